@@ -1,0 +1,6 @@
+#include "processor/PluginProcessor.h"
+
+int main()
+{
+    return 0;
+}

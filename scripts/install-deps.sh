@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Corvane needs on Debian 12 (run as root). Safe to run again.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config
+    juce-modules-source juce-tools
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
+    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
+    libflac-dev libvorbis-dev libogg-dev libgtk-3-dev libwebkit2gtk-4.0-dev libcurl4-openssl-dev
+    lv2-dev ladspa-sdk
+    googletest libgtest-dev libbenchmark-dev
+    espeak-ng sox
+    jalv jackd2 ecasound
+    clang libclang-rt-14-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,295 @@
+#include "host/HostComponent.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <cstring>
+#include <optional>
+
+struct CorvaneComponent
+{
+    CorvaneAudioProcessor processor;
+    juce::AudioBuffer<float> scratch;
+    juce::MidiBuffer midi;
+    bool initialised = false;
+
+    struct PlayHead final : juce::AudioPlayHead
+    {
+        CorvaneTransport transport {};
+        double sampleRate = 44100.0;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (transport.isPlaying != 0);
+            if (transport.timelineSample >= 0)
+            {
+                info.setTimeInSamples (transport.timelineSample);
+                info.setTimeInSeconds ((double) transport.timelineSample / sampleRate);
+            }
+            if (transport.tempoBpm > 0.0)
+            {
+                info.setBpm (transport.tempoBpm);
+                if (transport.timelineSample >= 0)
+                    info.setPpqPosition ((double) transport.timelineSample / sampleRate * transport.tempoBpm / 60.0);
+            }
+            return info;
+        }
+    } playHead;
+};
+
+namespace
+{
+constexpr uint32_t fourCharCode (const char (&code)[5])
+{
+    return ((uint32_t) (uint8_t) code[0] << 24) | ((uint32_t) (uint8_t) code[1] << 16)
+         | ((uint32_t) (uint8_t) code[2] << 8) | (uint32_t) (uint8_t) code[3];
+}
+
+bool describesUs (const CorvaneComponentDescription* description)
+{
+    if (description == nullptr)
+        return true;
+    return (description->componentType == 0 || description->componentType == fourCharCode ("aufx"))
+        && (description->componentSubType == 0 || description->componentSubType == fourCharCode ("Crvn"))
+        && (description->componentManufacturer == 0 || description->componentManufacturer == fourCharCode ("Crvn"));
+}
+
+CorvaneComponent* createComponent (const CorvaneComponentDescription* description)
+{
+    if (! describesUs (description))
+        return nullptr;
+    juce::MessageManager::getInstance();
+    return new CorvaneComponent();
+}
+
+int copyText (const juce::String& source, char* text, int32_t capacity)
+{
+    if (text == nullptr || capacity <= 0)
+        return corvaneInvalidArgument;
+    source.copyToUTF8 (text, (size_t) capacity);
+    return corvaneOk;
+}
+
+juce::AudioProcessor::BusesLayout layoutFor (int inputs, int outputs)
+{
+    auto setFor = [] (int channels)
+    { return juce::AudioChannelSet::canonicalChannelSet (channels); };
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (setFor (inputs));
+    layout.outputBuses.add (setFor (outputs));
+    return layout;
+}
+
+bool startsWithNumber (const juce::String& text)
+{
+    const auto trimmed = text.trimStart();
+    auto position = trimmed.getCharPointer();
+    if (*position == '+' || *position == '-')
+        ++position;
+    if (*position == '.')
+        ++position;
+    return juce::CharacterFunctions::isDigit (*position);
+}
+
+// A host-side reading of a value typed by a user: the parameter's own text conversion where the text holds a
+// number (or, for a choice or a switch, one of its item texts or an index); nullopt where it holds neither.
+std::optional<float> normalisedValueForText (juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+    {
+        for (int i = 0; i < choice->choices.size(); ++i)
+            if (choice->choices[i].equalsIgnoreCase (text.trim()))
+                return choice->convertTo0to1 ((float) i);
+        if (text.trim().containsOnly ("0123456789") && text.trim().isNotEmpty())
+        {
+            const auto index = text.trim().getIntValue();
+            if (index < choice->choices.size())
+                return choice->convertTo0to1 ((float) index);
+        }
+        return std::nullopt;
+    }
+    if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
+    {
+        const auto word = text.trim().toLowerCase();
+        if (word == "on" || word == "true" || word == "yes" || word == "1")
+            return 1.0f;
+        if (word == "off" || word == "false" || word == "no" || word == "0")
+            return 0.0f;
+        return std::nullopt;
+    }
+    if (! startsWithNumber (text))
+        return std::nullopt;
+    return parameter.getValueForText (text);
+}
+
+juce::RangedAudioParameter* findParameter (CorvaneComponent* component, const char* identifier)
+{
+    if (identifier == nullptr)
+        return nullptr;
+    for (auto* parameter : component->processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (ranged->getParameterID() == juce::String::fromUTF8 (identifier))
+                return ranged;
+    return nullptr;
+}
+} // namespace
+
+extern "C"
+{
+CorvaneComponent* CorvaneAUFactory (const CorvaneComponentDescription* description)
+{
+    return createComponent (description);
+}
+
+CorvaneComponent* JuceAUFactory (const CorvaneComponentDescription* description)
+{
+    return createComponent (description);
+}
+
+void corvaneDispose (CorvaneComponent* component)
+{
+    delete component;
+}
+
+int corvaneInitialise (CorvaneComponent* component, double sampleRate, int32_t maxFramesPerSlice,
+                       int32_t inputChannels, int32_t outputChannels)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    if (! (sampleRate > 0.0) || maxFramesPerSlice <= 0)
+        return corvaneInvalidArgument;
+
+    auto& processor = component->processor;
+    const auto layout = layoutFor (inputChannels, outputChannels);
+    if (! processor.checkBusesLayoutSupported (layout) || ! processor.setBusesLayout (layout))
+        return corvaneUnsupportedLayout;
+
+    processor.setRateAndBufferSizeDetails (sampleRate, maxFramesPerSlice);
+    component->playHead.sampleRate = sampleRate;
+    processor.setPlayHead (&component->playHead);
+    component->scratch.setSize (juce::jmax (inputChannels, outputChannels), maxFramesPerSlice);
+    component->midi.ensureSize (16);
+    processor.prepareToPlay (sampleRate, maxFramesPerSlice);
+    component->initialised = true;
+    return corvaneOk;
+}
+
+int corvaneUninitialise (CorvaneComponent* component)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    component->processor.releaseResources();
+    component->initialised = false;
+    return corvaneOk;
+}
+
+int corvaneRender (CorvaneComponent* component, const CorvaneTransport* transport, float* const* channels,
+                   int32_t numChannels, int32_t numFrames)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    if (! component->initialised)
+        return corvaneNotInitialised;
+    if (channels == nullptr || numFrames < 0 || numChannels != component->scratch.getNumChannels())
+        return corvaneInvalidArgument;
+
+    component->playHead.transport = transport != nullptr ? *transport : CorvaneTransport { -1, 0.0, 0 };
+    juce::AudioBuffer<float> buffer (channels, numChannels, numFrames);
+    component->midi.clear();
+
+    const juce::ScopedLock callbackLock (component->processor.getCallbackLock());
+    if (component->processor.isSuspended())
+        buffer.clear();
+    else
+        component->processor.processBlock (buffer, component->midi);
+    return corvaneOk;
+}
+
+int corvaneGetLatencySamples (CorvaneComponent* component)
+{
+    return component == nullptr ? corvaneInvalidHandle : component->processor.getLatencySamples();
+}
+
+double corvaneGetTailSeconds (CorvaneComponent* component)
+{
+    return component == nullptr ? 0.0 : component->processor.getTailLengthSeconds();
+}
+
+int64_t corvaneGetState (CorvaneComponent* component, void* data, int64_t capacity)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    juce::MemoryBlock block;
+    component->processor.getStateInformation (block);
+    if (data != nullptr && capacity >= (int64_t) block.getSize())
+        std::memcpy (data, block.getData(), block.getSize());
+    return (int64_t) block.getSize();
+}
+
+int corvaneSetState (CorvaneComponent* component, const void* data, int64_t size)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    if (data == nullptr || size < 0 || size > std::numeric_limits<int>::max())
+        return corvaneInvalidArgument;
+    component->processor.setStateInformation (data, (int) size);
+    return corvaneOk;
+}
+
+int corvaneGetParameterCount (CorvaneComponent* component)
+{
+    return component == nullptr ? corvaneInvalidHandle : component->processor.getParameters().size();
+}
+
+int corvaneSetParameterText (CorvaneComponent* component, const char* identifier, const char* text)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    auto* parameter = findParameter (component, identifier);
+    if (parameter == nullptr)
+        return corvaneNotFound;
+    if (text == nullptr)
+        return corvaneInvalidArgument;
+
+    const auto normalised = normalisedValueForText (*parameter, juce::String::fromUTF8 (text));
+    if (! normalised)
+        return corvaneInvalidArgument;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (*normalised);
+    parameter->endChangeGesture();
+    return corvaneOk;
+}
+
+int corvaneGetParameterText (CorvaneComponent* component, const char* identifier, char* text, int32_t capacity)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    auto* parameter = findParameter (component, identifier);
+    if (parameter == nullptr)
+        return corvaneNotFound;
+    return copyText (parameter->getCurrentValueAsText(), text, capacity);
+}
+
+int corvaneGetName (CorvaneComponent* component, char* text, int32_t capacity)
+{
+    return component == nullptr ? corvaneInvalidHandle : copyText (component->processor.getName(), text, capacity);
+}
+
+int corvaneGetProgramCount (CorvaneComponent* component)
+{
+    return component == nullptr ? corvaneInvalidHandle : component->processor.getNumPrograms();
+}
+
+int corvaneGetProgramName (CorvaneComponent* component, int32_t index, char* text, int32_t capacity)
+{
+    return component == nullptr ? corvaneInvalidHandle
+                                : copyText (component->processor.getProgramName (index), text, capacity);
+}
+
+int corvaneSupportsLayout (CorvaneComponent* component, int32_t inputChannels, int32_t outputChannels)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    return component->processor.checkBusesLayoutSupported (layoutFor (inputChannels, outputChannels)) ? 1 : 0;
+}
+}

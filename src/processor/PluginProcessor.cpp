@@ -1,29 +1,135 @@
 #include "processor/PluginProcessor.h"
 
+#include "parameters/Parameters.h"
+#include "processor/LoadLog.h"
+#include "processor/TailLength.h"
+#include "processor/TrackName.h"
+#include "util/ThreadStop.h"
+
+namespace
+{
+// The parameters whose changes the processor hears through its listener, in the order they are registered.
+const char* const listenedParameters[] = { "cleanAuditionDelta", "eqCleanupDelta", "deesserDelta", "outputAutoLevel",
+                                           "oversampling" };
+
+bool isMonoOrStereo (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+} // namespace
+
 CorvaneAudioProcessor::CorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "Parameters", Parameters::createParameterLayout()),
+      presetManager (parameters),
+      rawParams (parameters)
 {
+    cvAppendLoadLog ("Processor ctor: begin");
+
+    auto state = parameters.state;
+    state.setProperty ("stateVersion", 4, nullptr);
+    if (! state.hasProperty ("analyzerOpen"))
+        state.setProperty ("analyzerOpen", false, nullptr);
+    if (! state.hasProperty ("outputAutoTrim"))
+        state.setProperty ("outputAutoTrim", 1.0, nullptr);
+
+    for (const auto* identifier : listenedParameters)
+        parameters.addParameterListener (identifier, this);
+
+    startTimer (50);
+    cvAppendLoadLog ("Processor ctor: end");
 }
 
-CorvaneAudioProcessor::~CorvaneAudioProcessor() = default;
+CorvaneAudioProcessor::~CorvaneAudioProcessor()
+{
+    stopTimer();
+    stopWorkers();
+    for (const auto* identifier : listenedParameters)
+        parameters.removeParameterListener (identifier, this);
+}
 
-void CorvaneAudioProcessor::prepareToPlay (double, int) { prepared.store (true); }
+void CorvaneAudioProcessor::stopWorkers()
+{
+    const std::pair<std::unique_ptr<juce::Thread>*, int> slots[] = {
+        { &breathOfflineWorker, 5000 }, { &breathWorker, 2000 }, { &eqAutoDetectWorker, 5000 },
+        { &roomWorker, 5000 },          { &noiseWorker, 5000 },  { &clickWorker, 5000 },
+    };
+    for (const auto& [slot, limitMs] : slots)
+    {
+        if (*slot == nullptr)
+            continue;
+        stopThreadCooperatively (**slot, limitMs);
+        slot->reset();
+    }
+}
+
+const juce::String CorvaneAudioProcessor::getName() const { return "Corvane"; }
 
 void CorvaneAudioProcessor::releaseResources() { prepared.store (false); }
 
-void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+double CorvaneAudioProcessor::getTailLengthSeconds() const
 {
-    juce::ScopedNoDenormals noDenormals;
-    if (! prepared.load())
-        buffer.clear();
+    auto value = [this] (const char* identifier)
+    {
+        const auto* raw = parameters.getRawParameterValue (identifier);
+        return raw != nullptr ? raw->load() : 0.0f;
+    };
+    TailSettings settings;
+    settings.effectOn = value ("effectOn") >= 0.5f;
+    settings.reverbOn = value ("effectReverbOn") >= 0.5f;
+    settings.reverbSize = value ("effectReverbSize");
+    settings.delayOn = value ("effectDelayOn") >= 0.5f;
+    settings.delaySync = value ("effectDelaySync") >= 0.5f;
+    settings.delayTimeMs = value ("effectDelayTimeMs");
+    settings.delayFeedback = value ("effectDelayFeedback");
+    return tailLengthSeconds (settings);
+}
+
+bool CorvaneAudioProcessor::acceptsMidi() const { return false; }
+bool CorvaneAudioProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorParameter* CorvaneAudioProcessor::getBypassParameter() const
+{
+    return parameters.getParameter ("globalBypass");
+}
+
+juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
+{
+    cvAppendLoadLog ("Processor: createEditor");
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool CorvaneAudioProcessor::hasEditor() const { return true; }
+
+int CorvaneAudioProcessor::getNumPrograms() { return 1; }
+int CorvaneAudioProcessor::getCurrentProgram() { return 0; }
+void CorvaneAudioProcessor::setCurrentProgram (int) {}
+const juce::String CorvaneAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : ""; }
+void CorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void CorvaneAudioProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    setTrackName (trackNameOf (properties));
+}
+
+void CorvaneAudioProcessor::setTrackName (const std::optional<juce::String>& name)
+{
+    if (! name)
+        return;
+    const juce::ScopedLock lock (trackNameLock);
+    trackName = *name;
+}
+
+juce::String CorvaneAudioProcessor::getTrackName() const
+{
+    const juce::ScopedLock lock (trackNameLock);
+    return trackName;
 }
 
 bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    auto isMonoOrStereo = [] (const juce::AudioChannelSet& set)
-    { return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo(); };
     return isMonoOrStereo (layouts.getMainOutputChannelSet()) && isMonoOrStereo (layouts.getMainInputChannelSet());
 }
 

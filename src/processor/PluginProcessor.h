@@ -1,33 +1,114 @@
 #pragma once
 
+#include "processor/RawParamCache.h"
+#include "state/PresetManager.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class CorvaneAudioProcessor : public juce::AudioProcessor
+#include <atomic>
+#include <memory>
+#include <optional>
+
+/** The object the host creates once per plug-in instance and drives for its whole life. Members are reached
+    directly by the editor and by the processor's own parts (block callback, preparation, listeners, state). */
+class CorvaneAudioProcessor : public juce::AudioProcessor,
+                              public juce::Timer,
+                              public juce::AudioProcessorValueTreeState::Listener
 {
 public:
+    using RawParamCache = ::RawParamCache;
+
     CorvaneAudioProcessor();
     ~CorvaneAudioProcessor() override;
 
-    const juce::String getName() const override { return "Corvane"; }
+    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int index) override { return index == 0 ? "Default" : ""; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    bool isBusesLayoutSupported (const BusesLayout&) const override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void updateTrackProperties (const TrackProperties& properties) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+
+    /** Applies a host track name: a name replaces the earlier one (an empty name too); no name keeps it. */
+    void setTrackName (const std::optional<juce::String>& name);
+    juce::String getTrackName() const;
+
+    // Members, in the order of construction.
+    juce::AudioProcessorValueTreeState parameters;
+    PresetManager presetManager;
+
+    float hostBpm = 120.0f;
+    double hostPpqPosition = 0.0;
+    bool hostIsPlaying = false;
+    juce::uint32 hostInfoTimeMs = 0;
 
     std::atomic<bool> prepared { false };
+    int preparedMaxBlockSize = 0;
+    double preparedSampleRate = 0.0;
+    int preparedOversamplingFactor = 1;
+    std::atomic<bool> oversamplingChangePending { false };
+
+    RawParamCache rawParams;
+
+    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> cleanBuffer;
+    juce::AudioBuffer<float> dryDelayBuffer;
+    int dryDelayWritePos = 0;
+    float lastInputGain = 1.0f;
+
+    bool bypassFlag = false;
+
+    std::atomic<float> autoLevelTrim { 1.0f };
+    float mirroredAutoTrim = 1.0f;
+    bool autoLevelPassFinished = false;
+
+    std::atomic<int> reportedHostLatency { 0 };
+    std::atomic<int> pendingHostLatency { -1 };
+
+    juce::ValueTree abStateA, abStateB;
+    bool abShowingA = true;
+
+    juce::CriticalSection stateStatusLock;
+    juce::String stateStatus { "No state has been loaded" };
+
+    std::atomic<int> activeDelta { 0 };
+    std::atomic<bool> deltaExclusivityGuard { false };
+
+    // Analysis worker slots; the editor starts workers into them, the processor only stops and deletes them.
+    std::unique_ptr<juce::Thread> breathWorker;
+    std::unique_ptr<juce::Thread> roomWorker;
+    std::unique_ptr<juce::Thread> noiseWorker;
+    std::unique_ptr<juce::Thread> clickWorker;
+    std::unique_ptr<juce::Thread> eqAutoDetectWorker;
+    struct EqAutoDetectResult
+    {
+        juce::String label;
+    };
+    std::vector<EqAutoDetectResult> eqAutoDetectResults;
+    bool eqAutoDetectResultReady = false;
+    std::unique_ptr<juce::Thread> breathOfflineWorker;
+    juce::String breathOfflineFilePath;
+
+    juce::CriticalSection trackNameLock;
+    juce::String trackName;
 
 private:
+    void stopWorkers();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

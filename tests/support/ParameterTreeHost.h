@@ -3,10 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "parameters/Parameters.h"
+#include "support/NullProcessor.h"
 
 // A processor that only owns the plug-in's parameter tree, for tests that need real
 // parameter objects without the engine behind them.
-class ParameterTreeHost : public juce::AudioProcessor
+class ParameterTreeHost : public NullProcessor
 {
 public:
     ParameterTreeHost() = default;
@@ -19,21 +20,4 @@ public:
         jassert (p != nullptr);
         return *p;
     }
-
-    const juce::String getName() const override { return "ParameterTreeHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };

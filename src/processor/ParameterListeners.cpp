@@ -1,0 +1,3 @@
+#include "processor/PluginProcessor.h"
+
+void CorvaneAudioProcessor::parameterChanged (const juce::String&, float) {}

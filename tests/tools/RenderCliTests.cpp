@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+const juce::File renderTool { CORVANE_RENDER_PATH };
+
+struct RunResult
+{
+    int exitCode;
+    juce::String output;
+};
+
+RunResult run (const juce::StringArray& arguments)
+{
+    juce::StringArray command { renderTool.getFullPathName() };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return { -1, "could not start" };
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    return { (int) process.getExitCode(), output };
+}
+
+juce::File writeTestWav (const juce::File& file, double sampleRate, int channels, int samples)
+{
+    juce::AudioBuffer<float> audio (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            audio.setSample (ch, i, 0.25f * std::sin (juce::MathConstants<float>::twoPi * 220.0f * (float) i / (float) sampleRate));
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (file.createOutputStream().release(), sampleRate, (unsigned) channels, 24, {}, 0));
+    writer->writeFromAudioSampleBuffer (audio, 0, samples);
+    return file;
+}
+
+class RenderCli : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+
+    void SetUp() override { folder.createDirectory(); }
+    void TearDown() override { folder.deleteRecursively(); }
+};
+} // namespace
+
+TEST_F (RenderCli, InfoIsOneJsonObject)
+{
+    const auto result = run ({ "--info" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto info = juce::JSON::parse (result.output);
+    ASSERT_TRUE (info.isObject()) << result.output;
+    EXPECT_EQ (info["name"].toString(), "Corvane");
+    EXPECT_EQ ((int) info["parameters"], 200);
+    EXPECT_EQ ((int) info["programs"], 1);
+    EXPECT_EQ (info["firstProgramName"].toString(), "Default");
+    EXPECT_GE ((int) info["latencySamples"], 0);
+    EXPECT_GE ((double) info["tailSeconds"], 0.0);
+    ASSERT_TRUE (info["busLayouts"].isArray());
+    EXPECT_EQ (info["busLayouts"].size(), 4);
+}
+
+TEST_F (RenderCli, RenderKeepsLengthRateAndChannels)
+{
+    struct Case
+    {
+        double rate;
+        int channels, samples;
+        const char* block;
+    };
+    for (const auto& c : { Case { 44100.0, 1, 10000, "256" }, Case { 48000.0, 2, 4801, "512" }, Case { 96000.0, 2, 3000, "1000" } })
+    {
+        const auto in = writeTestWav (folder.getChildFile ("in.wav"), c.rate, c.channels, c.samples);
+        const auto out = folder.getChildFile ("out.wav");
+        const auto result = run ({ in.getFullPathName(), out.getFullPathName(), "--block", c.block, "--set", "mode=LIVE",
+                                   "--set", "inputGainDb=-3", "--start", "1.5" });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_TRUE (result.output.contains ("latency")) << result.output;
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (out.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->sampleRate, c.rate);
+        EXPECT_EQ ((int) reader->numChannels, c.channels);
+        EXPECT_EQ ((int) reader->lengthInSamples, c.samples);
+    }
+}
+
+TEST_F (RenderCli, BadInputGetsAnErrorAndNoOutputFile)
+{
+    const auto in = writeTestWav (folder.getChildFile ("in.wav"), 48000.0, 2, 1000);
+    const auto notAudio = folder.getChildFile ("notes.wav");
+    notAudio.replaceWithText ("this is not audio");
+    const auto out = folder.getChildFile ("out.wav");
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray arguments;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        { "unknown option", { in.getFullPathName(), out.getFullPathName(), "--frobnicate" }, "unknown option" },
+        { "missing output", { in.getFullPathName() }, "expected an input and an output" },
+        { "bad block size", { in.getFullPathName(), out.getFullPathName(), "--block", "0" }, "--block" },
+        { "missing input", { folder.getChildFile ("none.wav").getFullPathName(), out.getFullPathName() }, "not found" },
+        { "not audio", { notAudio.getFullPathName(), out.getFullPathName() }, "not a readable audio file" },
+        { "unknown parameter", { in.getFullPathName(), out.getFullPathName(), "--set", "warpDrive=1" }, "unknown parameter" },
+        { "unparsable value", { in.getFullPathName(), out.getFullPathName(), "--set", "inputGainDb=loud" }, "is not a value" },
+        { "unknown choice", { in.getFullPathName(), out.getFullPathName(), "--set", "mode=TURBO" }, "is not a value" },
+        { "missing state file", { in.getFullPathName(), out.getFullPathName(), "--state", "/nonexistent/state.bin" }, "state file" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = run (c.arguments);
+        EXPECT_NE (result.exitCode, 0) << c.what;
+        EXPECT_TRUE (result.output.contains (c.messagePart)) << c.what << ": " << result.output;
+        EXPECT_FALSE (out.exists()) << c.what;
+    }
+}

@@ -1,4 +1,5 @@
 #include "dsp/engine/ClickFreeSwitch.h"
+#include "support/TestBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ struct SwitchFixture : ::testing::Test
         fadeSwitch.prepare (48000.0);
         fadeSwitch.selectImmediately (false);
         a.clear();
-        for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill (b.getWritePointer (ch), 1.0f, b.getNumSamples());
+        TestBuffers::fill (b, 1.0f);
     }
 
     // Mixes numSamples and returns channel 0 of the output.
@@ -88,8 +88,7 @@ TEST_F (SwitchFixture, A720SampleFadeSpansTwoBlocksOf512)
 
 TEST_F (SwitchFixture, EqualPowerGainsSumToOne)
 {
-    for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::fill (a.getWritePointer (ch), 1.0f, a.getNumSamples());
+    TestBuffers::fill (a, 1.0f);
     b.clear();
     fadeSwitch.fadeTo (true);
     const auto gainsOfA = mix (720);

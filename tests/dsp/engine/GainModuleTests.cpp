@@ -1,17 +1,7 @@
 #include "dsp/engine/GainModule.h"
+#include "support/TestBuffers.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-juce::AudioBuffer<float> onesBuffer (int numSamples)
-{
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, numSamples);
-    return buffer;
-}
-} // namespace
 
 TEST (GainModule, PrepareGivesUnityAtOnceThenRampsOver480Samples)
 {
@@ -24,14 +14,14 @@ TEST (GainModule, PrepareGivesUnityAtOnceThenRampsOver480Samples)
     module.gain.setGainLinear (0.5f); // what the output stage may have set before a re-preparation
     module.prepare (spec);
 
-    auto buffer = onesBuffer (512);
+    auto buffer = TestBuffers::constant (2, 512, 1.0f);
     juce::dsp::AudioBlock<float> block (buffer);
     module.process (block);
     EXPECT_EQ (buffer.getSample (0, 0), 1.0f);
     EXPECT_EQ (buffer.getSample (1, 511), 1.0f);
 
     module.gain.setGainLinear (0.0f);
-    auto ramp = onesBuffer (512);
+    auto ramp = TestBuffers::constant (2, 512, 1.0f);
     juce::dsp::AudioBlock<float> rampBlock (ramp);
     module.process (rampBlock);
 
@@ -66,7 +56,7 @@ TEST (GainModule, BypassLeavesTheBlockBitExact)
 TEST (GainModule, SilentBeforeTheFirstPrepare)
 {
     GainModule module;
-    auto buffer = onesBuffer (16);
+    auto buffer = TestBuffers::constant (2, 16, 1.0f);
     juce::dsp::AudioBlock<float> block (buffer);
     module.process (block);
     EXPECT_EQ (buffer.getSample (0, 15), 0.0f);

@@ -1,0 +1,31 @@
+#include "dsp/engine/DeEsserProcessor.h"
+
+#include <algorithm>
+
+void DeEsserProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    maxBlockSize = (int) spec.maximumBlockSize;
+    numChannels = spec.numChannels >= 2 ? (int) spec.numChannels : 1;
+
+    preparedLookahead = std::max (1, (int) (0.002 * sampleRate));
+    lookahead = preparedLookahead;
+
+    highDelay.assign ((size_t) numChannels, std::vector<float> ((size_t) preparedLookahead + 1, 0.0f));
+    lowDelay.assign ((size_t) numChannels, std::vector<float> ((size_t) preparedLookahead + 1, 0.0f));
+    writeIndex = 0;
+}
+
+void DeEsserProcessor::process (juce::AudioBuffer<float>&) noexcept
+{
+}
+
+void DeEsserProcessor::useLookahead (bool useIt) noexcept
+{
+    lookahead = useIt ? preparedLookahead : 0;
+    writeIndex = 0;
+
+    for (auto* lines : { &highDelay, &lowDelay })
+        for (auto& line : *lines)
+            std::fill (line.begin(), line.end(), 0.0f);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// Minimal stand-in for the de-esser: the lookahead fields the router and the chain core use; the
+// block passes through. The de-esser work replaces it with the split-band de-esser.
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <vector>
+
+class DeEsserProcessor
+{
+public:
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void process (juce::AudioBuffer<float>& block) noexcept;
+
+    // Puts the prepared lookahead in use (or none) and empties the delay lines.
+    void useLookahead (bool useIt) noexcept;
+
+    double sampleRate = 44100.0;
+    int maxBlockSize = 512;
+    int numChannels = 2;
+    bool running = false;
+    bool listenDelta = false;
+    int preparedLookahead = 22;
+    int lookahead = 22;
+    std::vector<std::vector<float>> highDelay, lowDelay;
+    int writeIndex = 0;
+};

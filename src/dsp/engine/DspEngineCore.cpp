@@ -1,0 +1,244 @@
+#include "dsp/engine/DspEngineCore.h"
+
+#include "dsp/engine/StageSwitch.h"
+
+#include <cmath>
+
+namespace
+{
+// Smoothing coefficient for one block of numSamples with the given time constant.
+float blockCoefficient (int numSamples, double seconds, double sampleRate) noexcept
+{
+    return (float) std::exp (-(double) numSamples / (seconds * sampleRate));
+}
+
+float rmsOf (const juce::AudioBuffer<float>& block) noexcept
+{
+    float sum = 0.0f;
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const float* samples = block.getReadPointer (ch);
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            sum += samples[i] * samples[i];
+    }
+    return std::sqrt (sum / (float) std::max (block.getNumSamples() * block.getNumChannels(), 1));
+}
+
+constexpr float eqCleanupDeltaGain = 0.25118864f; // -12 dB
+} // namespace
+
+DspEngineCore::DspEngineCore()
+{
+    juce::Reverb::Parameters parameters;
+    parameters.roomSize = 0.5f;
+    parameters.damping = 0.5f;
+    parameters.wetLevel = 0.33f;
+    parameters.dryLevel = 0.4f;
+    parameters.width = 1.0f;
+    parameters.freezeMode = 0.0f;
+    reverb.setParameters (parameters);
+    reverb.setSampleRate (44100.0);
+}
+
+void DspEngineCore::prepare (const juce::dsp::ProcessSpec& chainSpec, const juce::dsp::ProcessSpec& baseSpec)
+{
+    // The worker reads the Vocal Suite's set-up: it must be stopped before anything is rebuilt.
+    vocoderShifter.stopWorker();
+
+    const double chainRate = chainSpec.sampleRate;
+    const double baseRate = baseSpec.sampleRate;
+
+    micPreSampleRate = chainRate;
+    micPreLevelMatch.prepare (chainRate, 9.0f, 9.0f);
+    dynMakeupDb = 0.0f;
+    dynAppliedGain = 1.0f;
+    eqLevelMatch.prepare (chainRate, 9.0f, 24.0f);
+    harmonyLevelMatch.prepare (baseRate, 6.0f, 18.0f);
+    characterLevelMatch.prepare (baseRate, 9.0f, 18.0f);
+
+    tapeLevelMatch.smoothingSeconds = (double) 0.9f;
+    tapeLevelMatch.attackSeconds = 0.5;
+    tapeLevelMatch.releaseSeconds = 2.5;
+    tapeLevelMatch.prepare (chainRate, 6.0f, 12.0f);
+
+    crossfadeDryBuffer.setSize ((int) chainSpec.numChannels, 4 * (int) chainSpec.maximumBlockSize);
+
+    stageFadeCoeff = StageSwitch::fadeCoefficient (chainRate);
+    micPreFade = dynamicsFade = eqFade = deesserFade = 0.0f;
+
+    micPreChannels = {};
+    micPreNoiseStates = { 2447445413u, 3266489909u };
+
+    deesser.prepare (chainSpec);
+    dynSampleRate = chainRate;
+    dynamics.prepare (chainSpec);
+    eqStage.prepare (chainSpec);
+    prepareTape (chainRate);
+
+    reverb.setSampleRate (baseRate);
+    suite.sampleRate = baseRate;
+
+    delayLines.resize (baseSpec.numChannels);
+    for (auto& line : delayLines)
+    {
+        line.setMaximumDelayInSamples ((int) std::ceil (2.0 * baseRate));
+        line.prepare ({ baseRate, baseSpec.maximumBlockSize, 1 });
+        line.reset();
+    }
+
+    vocoderShifter.setUp (baseRate);
+    vocoderShifter.startWorker();
+}
+
+void DspEngineCore::setUpForMode (bool live) noexcept
+{
+    liveChain = live;
+
+    proGate.lookahead = live ? 0 : proGate.maxLookahead;
+    proGate.writeIndex = 0;
+    proGate.delayBuffer.clear(); // a no-op when it is already marked clear
+
+    deesser.useLookahead (! live);
+}
+
+void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
+{
+    StageSwitch::run (block, crossfadeDryBuffer, micPreOn, micPreFade, stageFadeCoeff,
+                      [this] (juce::AudioBuffer<float>& b) { processMicPre (b); },
+                      [this] { micPreLevelMatch.resetState(); });
+
+    const bool eqActive = eqFade > StageSwitch::fullyOff || eqOn;
+    if (eqActive)
+    {
+        if (! eqStage.enabled)
+            eqStage.cleanupRecalcPending = true;
+        eqStage.enabled = true;
+        eqLevelMatch.measureReference (block);
+        trackEqInputLevel (block);
+    }
+    else
+    {
+        eqStage.enabled = false;
+        eqLevelMatch.resetState();
+        eqStage.captureToRingBuffer (block); // EQ AUTO hears the voice while the EQ is off
+    }
+
+    StageSwitch::run (block, crossfadeDryBuffer, eqOn, eqFade, stageFadeCoeff,
+                      [this] (juce::AudioBuffer<float>& b) { eqStage.process (b); },
+                      [] {});
+
+    if (eqCleanupDeltaListen)
+    {
+        outputEqCleanupDelta (block);
+        return;
+    }
+
+    if (eqActive)
+        eqLevelMatch.matchOutput (block, eqAutoGainOn);
+
+    const float holdGain = holdEqOutputLevel (block);
+
+    deesser.running = deesserFade > StageSwitch::fullyOff || deesserOn;
+
+    if (deesserPlacement == 0 && runDeEsser (block))
+        return;
+
+    StageSwitch::run (block, crossfadeDryBuffer, dynamicsOn && (dynPeakActive || dynLevelActive), dynamicsFade, stageFadeCoeff,
+                      [this] (juce::AudioBuffer<float>& b) { processDynamics (b); },
+                      [this]
+                      {
+                          dynMakeupDb = 0.0f;
+                          dynAppliedGain = 1.0f;
+                          dynReadings = { 0.0f, 0.0f, -100.0f, 0.0f };
+                      });
+
+    releaseEqLevelHold (block, holdGain);
+
+    if (deesserPlacement == 1 && runDeEsser (block))
+        return;
+
+    runTape (block);
+}
+
+void DspEngineCore::trackEqInputLevel (const juce::AudioBuffer<float>& eqInput) noexcept
+{
+    const float a = blockCoefficient (eqInput.getNumSamples(), 0.1, dynSampleRate);
+    eqInputRms = a * eqInputRms + (1.0f - a) * rmsOf (eqInput);
+}
+
+float DspEngineCore::holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept
+{
+    if (! eqStage.enabled)
+        return 1.0f;
+
+    const int numSamples = eqOutput.getNumSamples();
+    const float a = blockCoefficient (numSamples, 0.1, dynSampleRate);
+    eqOutputRms = a * eqOutputRms + (1.0f - a) * rmsOf (eqOutput);
+
+    if (eqOutputRms <= 1.0e-6f || eqInputRms <= 1.0e-6f)
+        return 1.0f;
+
+    const float ratio = juce::jlimit (0.5f, 2.0f, eqInputRms / eqOutputRms);
+    const float b = blockCoefficient (numSamples, 0.25, dynSampleRate);
+    eqLevelHold = b * eqLevelHold + (1.0f - b) * ratio;
+
+    if (eqOutput.getNumChannels() <= 0 || std::abs (eqLevelHold - 1.0f) <= 0.005f || eqOutput.hasBeenCleared())
+        return 1.0f;
+
+    eqOutput.applyGain (eqLevelHold);
+    return eqLevelHold;
+}
+
+void DspEngineCore::releaseEqLevelHold (juce::AudioBuffer<float>& block, float holdGain) noexcept
+{
+    if (std::abs (holdGain - 1.0f) > 0.005f && block.getNumChannels() > 0 && ! block.hasBeenCleared())
+        block.applyGain (1.0f / holdGain);
+}
+
+void DspEngineCore::outputEqCleanupDelta (juce::AudioBuffer<float>& block) noexcept
+{
+    if (! (eqStage.enabled && eqStage.cleanupMode && eqStage.cleanupDelta))
+    {
+        block.clear();
+        return;
+    }
+
+    const auto& dry = eqStage.deltaDryCopy;
+    const int numSamples = std::min (block.getNumSamples(), dry.getNumSamples());
+
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        float* processed = block.getWritePointer (ch);
+        if (ch >= dry.getNumChannels())
+        {
+            juce::FloatVectorOperations::clear (processed, block.getNumSamples());
+            continue;
+        }
+
+        juce::FloatVectorOperations::subtract (processed, dry.getReadPointer (ch), processed, numSamples);
+        juce::FloatVectorOperations::multiply (processed, eqCleanupDeltaGain, numSamples);
+        juce::FloatVectorOperations::clear (processed + numSamples, block.getNumSamples() - numSamples);
+    }
+}
+
+bool DspEngineCore::runDeEsser (juce::AudioBuffer<float>& block) noexcept
+{
+    StageSwitch::run (block, crossfadeDryBuffer, deesserOn, deesserFade, stageFadeCoeff,
+                      [this] (juce::AudioBuffer<float>& b) { deesser.process (b); },
+                      [] {});
+
+    return deesserOn && deesser.listenDelta;
+}
+
+void DspEngineCore::runTape (juce::AudioBuffer<float>& block) noexcept
+{
+    if (! (tapeOn || tapeMix > StageSwitch::fullyOff))
+    {
+        tapeLevelMatch.resetState();
+        return;
+    }
+
+    tapeLevelMatch.measureReference (block);
+    processTape (block);
+    tapeLevelMatch.matchOutput (block, tapeAutoGainOn);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "dsp/clean/CleanupTools.h"
+#include "dsp/effects/VocalSuiteState.h"
+#include "dsp/engine/DeEsserProcessor.h"
+#include "dsp/engine/EqStage.h"
+#include "dsp/engine/LevelMatchFollower.h"
+#include "dsp/engine/MicPreChannelState.h"
+#include "dsp/engine/VocalDynamicsProcessor.h"
+#include "dsp/pitch/VocoderPitchShifter.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One complete vocal chain: every module a voice passes through, with its settings and state.
+// The mode router holds three: the clean chain (only its cleanup stage runs), the LIVE chain at the
+// host rate and the POST chain at the host rate times the oversampling factor. LIVE and POST run
+// the same code and differ only in their rate and in `liveChain`.
+class DspEngineCore
+{
+public:
+    DspEngineCore();
+
+    // Prepares every module: chainSpec is the chain's own rate, block and channels, baseSpec the host
+    // rate and block at which the Vocal Suite runs. Stops the pitch worker first and starts it again
+    // last, so nothing it uses is rebuilt while it runs. Allocates; never while a block is processed.
+    void prepare (const juce::dsp::ProcessSpec& chainSpec, const juce::dsp::ProcessSpec& baseSpec);
+
+    // Runs the chain's stages on one block in place: mic pre, EQ, de-esser before or after the
+    // dynamics, dynamics, tape, with click-free stage switching and level matching.
+    void process (juce::AudioBuffer<float>& block) noexcept;
+
+    // Sets the chain up for LIVE (no lookahead) or POST (the prepared lookaheads), with the gate and
+    // de-esser lookahead buffers emptied.
+    void setUpForMode (bool live) noexcept;
+
+    // The EQ level hold around the detectors: the de-esser before the dynamics and the dynamics see
+    // the voice at about its level before the EQ; the hold is undone after the dynamics.
+    void trackEqInputLevel (const juce::AudioBuffer<float>& eqInput) noexcept;
+    float holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept; // returns the hold gain applied
+    static void releaseEqLevelHold (juce::AudioBuffer<float>& block, float holdGain) noexcept;
+
+    // Cleanup stage of the clean chain.
+    void prepareCleanup (double sampleRate, int maxBlock, int channels);
+    bool processClean (juce::AudioBuffer<float>& buffer) noexcept;
+
+    // The chain's Vocal Suite at the host rate.
+    void processEffects (juce::AudioBuffer<float>& buffer) noexcept;
+
+    // Stage operations.
+    void processMicPre (juce::AudioBuffer<float>& block) noexcept;
+    void processDynamics (juce::AudioBuffer<float>& block) noexcept;
+    void prepareTape (double sampleRate) noexcept;
+    void processTape (juce::AudioBuffer<float>& block) noexcept;
+
+    bool cleanEnabled = false;
+    bool liveChain = false;
+    bool gateEnabled = false;
+    bool deroomEnabled = false;
+    bool denoiseEnabled = false;
+    bool declickEnabled = false;
+    bool debreathEnabled = false;
+
+    float micPreFade = 0.0f;
+    float dynamicsFade = 0.0f;
+    float eqFade = 0.0f;
+    float deesserFade = 0.0f;
+    bool eqOn = false;
+    bool eqAutoGainOn = true;
+    LevelMatchFollower eqLevelMatch;
+    float stageFadeCoeff = 0.0f;
+    juce::AudioBuffer<float> crossfadeDryBuffer;
+
+    bool micPreOn = false;
+    bool micPreAutoGainOn = true;
+    int micPreTypeIndex = 0;
+    int micPreModeIndex = 1;
+    float micPreDriveAmount = 0.0f;
+    float micPreMixAmount = 1.0f;
+    LevelMatchFollower micPreLevelMatch;
+    double micPreSampleRate = 44100.0;
+    std::array<MicPreChannelState, 2> micPreChannels {};
+    std::array<std::uint32_t, 2> micPreNoiseStates { 2447445413u, 3266489909u };
+
+    ZuvovIvez::ProDeclick proDeclick;
+    ZuvovIvez::ProDenoise proDenoise;
+    ZuvovIvez::ProDeroom proDeroom;
+    ZuvovIvez::ProGate proGate;
+    ZuvovIvez::ProDeBreath proDeBreath;
+
+    bool dynamicsOn = false;
+    bool dynAutoGainOn = true;
+    bool dynPeakActive = true;
+    bool dynLevelActive = true;
+    double dynSampleRate = 44100.0;
+    VocalDynamicsProcessor dynamics;
+    float dynMakeupDb = 0.0f;
+    float dynAppliedGain = 1.0f;
+    std::array<float, 4> dynReadings { 0.0f, 0.0f, -100.0f, 0.0f };
+
+    EqStage eqStage;
+    bool eqCleanupDeltaListen = false;
+
+    DeEsserProcessor deesser;
+    bool deesserOn = false;
+    int deesserPlacement = 1; // 0 before the dynamics, 1 after
+
+    bool tapeOn = false;
+    bool tapeAutoGainOn = true;
+    LevelMatchFollower tapeLevelMatch;
+    int tapeSpeed = 2;
+    float tapeSaturation = 0.09f;
+    float tapePushDb = 0.0f;
+    float tapeToneAmount = 0.0f;
+    float tapeBiasAmount = 0.0f;
+    float tapeBumpAmount = 0.45f;
+    float tapeFlutterAmount = 0.0f;
+    float tapeWowAmount = 0.0f;
+    double tapeSampleRate = 44100.0;
+    float tapeMix = 0.0f; // the tape stage's own on/off mix
+
+    VocalSuiteState suite;
+    juce::Reverb reverb;
+    std::vector<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>> delayLines;
+    VocoderPitchShifter vocoderShifter;
+
+    float eqInputRms = 0.0f;
+    float eqOutputRms = 0.0f;
+    float eqLevelHold = 1.0f;
+    LevelMatchFollower harmonyLevelMatch;
+    LevelMatchFollower characterLevelMatch;
+
+private:
+    void outputEqCleanupDelta (juce::AudioBuffer<float>& block) noexcept;
+    bool runDeEsser (juce::AudioBuffer<float>& block) noexcept; // true when its delta listen ends the chain
+    void runTape (juce::AudioBuffer<float>& block) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (DspEngineCore)
+};

@@ -1,0 +1,106 @@
+#include "dsp/engine/LevelMatchFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+double LevelMatchFollower::meanSquare (const juce::AudioBuffer<float>& block) noexcept
+{
+    const int numChannels = block.getNumChannels();
+    const int numSamples = block.getNumSamples();
+
+    if (numChannels <= 0 || numSamples <= 0)
+        return 0.0;
+
+    // A non-finite sample makes the sum non-finite; finite floats squared cannot overflow a double.
+    double sum = 0.0;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const float* samples = block.getReadPointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            sum += (double) samples[i] * (double) samples[i];
+    }
+
+    if (! std::isfinite (sum))
+        return 0.0;
+
+    return sum / ((double) numChannels * (double) numSamples);
+}
+
+void LevelMatchFollower::prepare (double rate, float newMaxBoostDb, float newMaxCutDb) noexcept
+{
+    sampleRate = std::max (rate, 1.0);
+    maxBoostDb = newMaxBoostDb;
+    maxCutDb = newMaxCutDb;
+    resetState();
+}
+
+void LevelMatchFollower::resetState() noexcept
+{
+    primed = false;
+    smoothedReferencePower = 0.0;
+    smoothedOutputPower = 0.0;
+    pendingReferencePower = 0.0;
+    currentGain = 1.0f;
+}
+
+void LevelMatchFollower::measureReference (const juce::AudioBuffer<float>& stageInput) noexcept
+{
+    pendingReferencePower = meanSquare (stageInput);
+}
+
+void LevelMatchFollower::matchOutput (juce::AudioBuffer<float>& block, bool enabled) noexcept
+{
+    const int numChannels = block.getNumChannels();
+    const int numSamples = block.getNumSamples();
+    const double blockSeconds = (double) std::max (numSamples, 1) / sampleRate;
+
+    float targetGain = currentGain;
+    double timeConstant = releaseSeconds;
+
+    if (! enabled)
+    {
+        primed = false;
+        smoothedReferencePower = 0.0;
+        smoothedOutputPower = 0.0;
+        targetGain = 1.0f;
+        timeConstant = 0.05;
+    }
+    else if (numChannels > 0 && numSamples > 0)
+    {
+        const double outputPower = meanSquare (block);
+
+        if (pendingReferencePower > 1.0e-8 && outputPower > 1.0e-8)
+        {
+            if (primed)
+            {
+                const double h = std::exp (-blockSeconds / smoothingSeconds);
+                smoothedReferencePower = h * smoothedReferencePower + (1.0 - h) * pendingReferencePower;
+                smoothedOutputPower = h * smoothedOutputPower + (1.0 - h) * outputPower;
+            }
+            else
+            {
+                smoothedReferencePower = pendingReferencePower;
+                smoothedOutputPower = outputPower;
+                primed = true;
+            }
+
+            const auto ratio = (float) std::sqrt (smoothedReferencePower / std::max (smoothedOutputPower, 1.0e-12));
+            const float lowest = maxCutDb < 100.0f ? std::pow (10.0f, -maxCutDb / 20.0f) : 0.0f;
+            const float highest = maxBoostDb > -100.0f ? std::pow (10.0f, maxBoostDb / 20.0f) : 0.0f;
+
+            targetGain = ratio < lowest ? lowest : std::min (highest, ratio);
+            timeConstant = currentGain > targetGain ? attackSeconds : releaseSeconds;
+        }
+    }
+
+    const auto step = (float) std::exp (-blockSeconds / timeConstant);
+    const float newGain = step * currentGain + (1.0f - step) * targetGain;
+
+    const bool awayFromUnity = std::abs (currentGain - 1.0f) > 1.0e-5f || std::abs (newGain - 1.0f) > 1.0e-5f;
+    if (awayFromUnity && numChannels > 0 && numSamples > 0 && ! block.hasBeenCleared())
+        for (int ch = 0; ch < numChannels; ++ch)
+            block.applyGainRamp (ch, 0, numSamples, currentGain, newGain);
+
+    currentGain = newGain;
+    pendingReferencePower = 0.0;
+}

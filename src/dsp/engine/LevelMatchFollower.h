@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// A block-rate automatic gain that keeps a stage from changing loudness. The owner measures the
+// stage's input just before the stage (measureReference); matchOutput then smooths both powers,
+// limits and smooths the gain that brings the output back to the input power, and applies it as a
+// linear ramp over the block. Disabled, the gain glides back to unity in about 50 ms.
+struct LevelMatchFollower
+{
+    double sampleRate = 44100.0;
+    double smoothingSeconds = 0.45;
+    double attackSeconds = 0.15;
+    double releaseSeconds = 1.0;
+    double smoothedReferencePower = 0.0;
+    double smoothedOutputPower = 0.0;
+    double pendingReferencePower = 0.0;
+    float currentGain = 1.0f;
+    float maxBoostDb = 9.0f;
+    float maxCutDb = 9.0f;
+    bool primed = false;
+
+    // Mean square of every sample of every channel, summed in double; 0 for an empty block or
+    // when any sample is not finite.
+    static double meanSquare (const juce::AudioBuffer<float>& block) noexcept;
+
+    // Back to unity for a new rate with the given limits; the time constants stay as they are.
+    void prepare (double rate, float newMaxBoostDb, float newMaxCutDb) noexcept;
+
+    // Back to the prepared state (no measurement, unity gain) without touching rate, times or limits.
+    void resetState() noexcept;
+
+    void measureReference (const juce::AudioBuffer<float>& stageInput) noexcept;
+
+    void matchOutput (juce::AudioBuffer<float>& block, bool enabled) noexcept;
+};

@@ -1,0 +1,50 @@
+#include "dsp/pitch/VocoderPitchShifter.h"
+
+namespace
+{
+constexpr int stopTimeoutMs = 2000;
+constexpr int idleWaitMs = 20;
+} // namespace
+
+VocoderPitchShifter::VocoderPitchShifter()
+    : juce::Thread ("VocoderPitchShifter")
+{
+}
+
+VocoderPitchShifter::~VocoderPitchShifter()
+{
+    stopWorker();
+}
+
+void VocoderPitchShifter::stopWorker()
+{
+    if (! isThreadRunning())
+        return;
+
+    signalThreadShouldExit();
+    notify();
+
+    if (! waitForThreadToExit (stopTimeoutMs))
+    {
+        juce::Logger::writeToLog ("VocoderPitchShifter: worker still running after "
+                                  + juce::String (stopTimeoutMs) + " ms; waiting for it to finish");
+        waitForThreadToExit (-1);
+    }
+}
+
+void VocoderPitchShifter::setUp (double effectsSampleRate)
+{
+    jassert (! isThreadRunning());
+    sampleRate = effectsSampleRate > 0.0 ? (int) effectsSampleRate : 44100;
+}
+
+void VocoderPitchShifter::startWorker()
+{
+    startThread (juce::Thread::Priority::high);
+}
+
+void VocoderPitchShifter::run()
+{
+    while (! threadShouldExit())
+        wait (idleWaitMs);
+}

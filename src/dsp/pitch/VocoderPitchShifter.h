@@ -1,0 +1,34 @@
+#pragma once
+
+// Minimal stand-in for the Character pitch worker: a real thread that idles until it is asked to
+// exit, with the set-up fields the chain core and the router's latency read. The pitch engine
+// replaces it with the vocoder worker.
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+class VocoderPitchShifter : private juce::Thread
+{
+public:
+    VocoderPitchShifter();
+    ~VocoderPitchShifter() override;
+
+    // Asks the worker to exit and waits until it has; nothing it uses may be rebuilt before.
+    void stopWorker();
+
+    // Set-up for the effects rate; only while the worker is stopped.
+    void setUp (double effectsSampleRate);
+
+    void startWorker();
+
+    void wake() noexcept { notify(); }
+    bool isWorkerRunning() const { return isThreadRunning(); }
+
+    int sampleRate = 44100;
+    int latencySamples = 8192;
+    std::atomic<bool> workerEnabled { true };
+
+private:
+    void run() override;
+};

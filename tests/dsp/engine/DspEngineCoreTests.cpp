@@ -1,0 +1,181 @@
+#include "dsp/engine/DspEngineCore.h"
+#include "dsp/engine/StageSwitch.h"
+#include "support/TestBuffers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+const juce::dsp::ProcessSpec spec { rate, blockSize, 2 };
+
+juce::AudioBuffer<float> noiseBlock (juce::Random& random, float amplitude)
+{
+    return TestBuffers::noise (random, 2, blockSize, amplitude);
+}
+
+float rms (const juce::AudioBuffer<float>& block)
+{
+    return (float) std::sqrt (LevelMatchFollower::meanSquare (block));
+}
+
+struct ChainFixture : ::testing::Test
+{
+    DspEngineCore core;
+    juce::Random random { 21 };
+
+    void SetUp() override { core.prepare (spec, spec); }
+
+    void processBlocks (int count)
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            auto block = noiseBlock (random, 0.1f);
+            core.process (block);
+        }
+    }
+
+    // Feeds the level hold with blocks whose EQ output is the input times eqGain, for `seconds`.
+    float runLevelHold (float eqGain, double seconds, juce::AudioBuffer<float>& lastInput, juce::AudioBuffer<float>& lastOutput)
+    {
+        float holdGain = 1.0f;
+        for (int n = 0; n < (int) (seconds * rate / blockSize); ++n)
+        {
+            lastInput = noiseBlock (random, 0.1f);
+            core.trackEqInputLevel (lastInput);
+            lastOutput = lastInput;
+            lastOutput.applyGain (eqGain);
+            holdGain = core.holdEqOutputLevel (lastOutput);
+        }
+        return holdGain;
+    }
+};
+} // namespace
+
+TEST_F (ChainFixture, EveryStageFadesInAfterPrepare)
+{
+    core.micPreOn = core.eqOn = core.deesserOn = core.dynamicsOn = true;
+    processBlocks (1);
+
+    const float expected = 1.0f - std::pow (1.0f - core.stageFadeCoeff, (float) blockSize);
+    for (float fade : { core.micPreFade, core.eqFade, core.deesserFade, core.dynamicsFade })
+        EXPECT_NEAR (fade, expected, 1.0e-3f);
+    EXPECT_TRUE (core.eqStage.enabled);
+    EXPECT_TRUE (core.deesser.running);
+
+    processBlocks (8);
+    for (float fade : { core.micPreFade, core.eqFade, core.deesserFade, core.dynamicsFade })
+        EXPECT_EQ (fade, 1.0f);
+
+    core.prepare (spec, spec);
+    for (float fade : { core.micPreFade, core.eqFade, core.deesserFade, core.dynamicsFade })
+        EXPECT_EQ (fade, 0.0f);
+}
+
+TEST_F (ChainFixture, DynamicsWithoutActiveStagesFadeOutAndClearTheirReadings)
+{
+    core.dynamicsOn = true;
+    core.dynamicsFade = 1.0f;
+    core.dynPeakActive = core.dynLevelActive = false;
+    core.dynMakeupDb = 3.0f;
+    core.dynReadings = { -2.0f, -4.0f, -12.0f, -6.0f };
+
+    processBlocks (8);
+
+    EXPECT_EQ (core.dynamicsFade, 0.0f);
+    EXPECT_EQ (core.dynMakeupDb, 0.0f);
+    EXPECT_EQ (core.dynAppliedGain, 1.0f);
+    EXPECT_EQ (core.dynReadings, (std::array<float, 4> { 0.0f, 0.0f, -100.0f, 0.0f }));
+}
+
+TEST_F (ChainFixture, EqLevelHoldBringsABoostBackForTheDetectors)
+{
+    core.eqStage.enabled = true;
+    juce::AudioBuffer<float> input, output;
+
+    const float holdGain = runLevelHold (2.0f, 3.0, input, output);
+
+    EXPECT_NEAR (core.eqLevelHold, 0.5f, 0.01f);
+    EXPECT_EQ (holdGain, core.eqLevelHold);
+    EXPECT_NEAR (rms (output) / rms (input), 1.0f, 0.02f);
+
+    DspEngineCore::releaseEqLevelHold (output, holdGain);
+    EXPECT_NEAR (rms (output) / rms (input), 2.0f, 0.04f);
+}
+
+TEST_F (ChainFixture, EqLevelHoldIsCappedAtTwo)
+{
+    core.eqStage.enabled = true;
+    juce::AudioBuffer<float> input, output;
+
+    runLevelHold (juce::Decibels::decibelsToGain (-12.0f), 3.0, input, output);
+
+    EXPECT_NEAR (core.eqLevelHold, 2.0f, 0.01f);
+}
+
+TEST_F (ChainFixture, EqLevelHoldStaysAtUnityWhileTheEqIsOff)
+{
+    juce::AudioBuffer<float> input, output;
+    const float holdGain = runLevelHold (2.0f, 1.0, input, output);
+
+    EXPECT_EQ (holdGain, 1.0f);
+    EXPECT_EQ (core.eqLevelHold, 1.0f);
+    EXPECT_NEAR (rms (output) / rms (input), 2.0f, 1.0e-3f);
+}
+
+TEST_F (ChainFixture, EqCleanupDeltaListenOutputsTheRemovedSignalOrSilence)
+{
+    core.eqOn = true;
+    core.eqFade = 1.0f;
+    core.eqCleanupDeltaListen = true;
+    core.eqStage.cleanupMode = core.eqStage.cleanupDelta = true;
+    TestBuffers::fill (core.eqStage.deltaDryCopy, 0.5f);
+
+    auto block = TestBuffers::constant (2, blockSize, 0.1f);
+    core.process (block);
+    EXPECT_NEAR (block.getSample (1, 100), (0.5f - 0.1f) * 0.2511886f, 1.0e-6f);
+
+    core.eqStage.cleanupMode = false;
+    core.process (block);
+    EXPECT_TRUE (block.hasBeenCleared());
+    EXPECT_EQ (block.getSample (0, 0), 0.0f);
+}
+
+TEST_F (ChainFixture, DeEsserDeltaListenEndsTheChainBeforeTheTape)
+{
+    core.tapeOn = true;
+    processBlocks (1);
+    EXPECT_TRUE (core.tapeLevelMatch.primed); // the tape ran and its auto gain measured it
+
+    core.tapeLevelMatch.resetState();
+    core.deesserOn = true;
+    core.deesser.listenDelta = true;
+    processBlocks (1);
+    EXPECT_FALSE (core.tapeLevelMatch.primed);
+
+    core.tapeOn = false;
+    core.tapeMix = 0.0f;
+    core.deesser.listenDelta = false;
+    processBlocks (1);
+    EXPECT_FALSE (core.tapeLevelMatch.primed);
+}
+
+TEST (DspEngineCore, PreparationRestartsThePitchWorkerAndAnUnpreparedChainNeverStartsIt)
+{
+    DspEngineCore unprepared;
+    EXPECT_FALSE (unprepared.vocoderShifter.isWorkerRunning());
+
+    DspEngineCore core;
+    core.prepare ({ 96000.0, 1024, 2 }, spec);
+    EXPECT_TRUE (core.vocoderShifter.isWorkerRunning());
+    EXPECT_EQ (core.vocoderShifter.sampleRate, 48000);
+
+    core.prepare (spec, spec);
+    EXPECT_TRUE (core.vocoderShifter.isWorkerRunning());
+
+    core.vocoderShifter.stopWorker();
+    EXPECT_FALSE (core.vocoderShifter.isWorkerRunning());
+}

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "parameters/Parameters.h"
 #include "state/Base64Text.h"
 #include "state/StateSecurity.h"
 
@@ -304,4 +305,27 @@ TEST (Base64Text, RoundTripsEveryByteValueAndLength)
         ASSERT_TRUE (Base64Text::decode (Base64Text::encode (data), decoded)) << size;
         EXPECT_EQ (decoded, data) << size;
     }
+}
+
+namespace
+{
+struct CatalogueProcessor : FixtureProcessor
+{
+    CatalogueProcessor() : catalogue (*this, nullptr, "Parameters", Parameters::createParameterLayout()) {}
+    juce::AudioProcessorValueTreeState catalogue;
+};
+} // namespace
+
+TEST (StateSecurityCatalogue, SanitisedTreeHoldsEveryHostParameter)
+{
+    CatalogueProcessor processor;
+    auto candidate = treeFromXml ("<Parameters stateVersion=\"4\"><PARAM id=\"limiterCeilingDb\" value=\"-40\"/>"
+                                  "<PARAM id=\"mode\" value=\"0\"/></Parameters>");
+    const auto result = StateSecurity::validateTree (candidate, processor.catalogue);
+
+    ASSERT_TRUE (result.ok);
+    EXPECT_EQ (result.tree.getNumChildren(), 200);
+    EXPECT_DOUBLE_EQ (valueOf (result.tree, "limiterCeilingDb"), -12.0);
+    EXPECT_DOUBLE_EQ (valueOf (result.tree, "mode"), 0.0);
+    EXPECT_DOUBLE_EQ (valueOf (result.tree, "oversampling"), 1.0);
 }

@@ -1,0 +1,67 @@
+// Feeds arbitrary host state blocks to the processor's state restore.
+//
+// The first input byte chooses the form: 0 passes the rest as a raw block; any other value wraps the
+// rest as the XML text of a well-framed block, so the fuzzer can work on the XML and the embedded
+// records directly. After every restore the processor's own save must restore again ("State loaded."):
+// a project that the plug-in saved must always be restorable by the same plug-in.
+
+#include "processor/PluginProcessor.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+CorvaneAudioProcessor& processor()
+{
+    static juce::ScopedJuceInitialiser_GUI juce;
+    static CorvaneAudioProcessor instance;
+    return instance;
+}
+
+juce::MemoryBlock framedBlock (const uint8_t* text, size_t size)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.write ("VC2!", 4);
+    out.writeInt ((int) size);
+    out.write (text, size);
+    out.writeByte (0);
+    return block;
+}
+
+juce::String stateStatusOf (CorvaneAudioProcessor& p)
+{
+    const juce::ScopedLock lock (p.stateStatusLock);
+    return p.stateStatus;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+
+    auto& p = processor();
+    if (data[0] == 0)
+    {
+        p.setStateInformation (data + 1, (int) (size - 1));
+    }
+    else
+    {
+        const auto block = framedBlock (data + 1, size - 1);
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    if (! stateStatusOf (p).startsWith ("State loaded."))
+    {
+        std::cerr << "Saved state was not restorable: " << stateStatusOf (p) << "\n";
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <vector>
+
+/**
+    Level meters shared between the audio thread and the editor, for two meter points: the input
+    (the chunk as it leaves the input stage) and the source that `meterSource` chooses (the output
+    by default). Per point: block peaks, decaying peaks, a 0.3 s sliding RMS, per-chunk RMS and an
+    integrated loudness; the input point also has a held peak and a smoothed RMS.
+
+    The audio thread writes the atomics in `process`; the editor reads them and asks for a reset
+    through `resetRequested`. `prepare` and `prepareLufs` size and set up everything, so `process`
+    is allocation-free. All meter values are linear (0 is silence).
+*/
+class GlobalMeters
+{
+public:
+    using Filter = juce::dsp::IIR::Filter<float>;
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    /** Sliding 0.3 s windows of mid, left and right squares with running sums. */
+    struct RmsWindow
+    {
+        int index = 0;
+        int count = 0;
+        double sumMid = 0.0;
+        std::vector<float> mid;
+        double sumLeft = 0.0;
+        double sumRight = 0.0;
+        std::vector<float> left;
+        std::vector<float> right;
+
+        void resize (int length);
+        void clear() noexcept;
+        bool isSized (int length) const noexcept;
+    };
+
+    /** The two K-weighting stages of one meter point, per channel. */
+    struct KWeighting
+    {
+        Filter leftShelf, rightShelf, leftHighPass, rightHighPass;
+    };
+
+    /** Loudness sums of one meter point, integrated since the last reset. */
+    struct LoudnessSums
+    {
+        double gatedSum = 0.0, gatedSeconds = 0.0, relativeSum = 0.0, relativeSeconds = 0.0;
+    };
+
+    int rmsWindowLength = 1;
+    RmsWindow inputWindow;
+    RmsWindow sourceWindow;
+
+    std::atomic<float> inputPeakDecayed { 0.0f };
+    std::atomic<float> sourcePeakDecayed { 0.0f };
+    std::atomic<float> inputPeakDecayedLeft { 0.0f }, inputPeakDecayedRight { 0.0f };
+    std::atomic<float> sourcePeakDecayedLeft { 0.0f }, sourcePeakDecayedRight { 0.0f };
+    std::atomic<float> inputPeakLeft { 0.0f }, inputPeakRight { 0.0f };
+    std::atomic<float> inputPeakHold { 0.0f };
+    std::atomic<float> sourcePeakLeft { 0.0f }, sourcePeakRight { 0.0f };
+    std::atomic<float> inputRmsMid { 0.0f }, sourceRmsMid { 0.0f };
+    std::atomic<float> inputRmsLeft { 0.0f }, inputRmsRight { 0.0f };
+    std::atomic<float> sourceRmsLeft { 0.0f }, sourceRmsRight { 0.0f };
+    std::atomic<float> inputBlockRmsLeft { 0.0f }, inputBlockRmsRight { 0.0f };
+    std::atomic<float> sourceBlockRmsLeft { 0.0f }, sourceBlockRmsRight { 0.0f };
+    std::atomic<float> inputRmsSmoothed { 0.0f };
+
+    std::atomic<bool> resetRequested { false };
+    std::atomic<float> inputLufs { -100.0f };
+    std::atomic<bool> inputLufsReady { false };
+    std::atomic<float> sourceLufs { -100.0f };
+    std::atomic<bool> sourceLufsReady { false };
+
+    double lufsSampleRate = 44100.0;
+    bool lufsPrepared = false;
+    Coefficients::Ptr kShelfCoefficients;
+    Coefficients::Ptr kHighPassCoefficients;
+    KWeighting sourceKWeighting;
+    KWeighting inputKWeighting;
+    LoudnessSums sourceLoudness;
+    LoudnessSums inputLoudness;
+
+    float inputPeakStateLeft = 0.0f, inputPeakStateRight = 0.0f;
+    float sourcePeakStateLeft = 0.0f, sourcePeakStateRight = 0.0f;
+    float inputRmsState = 0.0f;
+
+    /** Sizes the RMS windows and sets the ballistics for a sample rate (a rate that is not finite
+        or not above 1 counts as 44100). Meter values and peak states survive. */
+    void prepare (double sampleRate);
+
+    /** Builds the K-weighting stages for a sample rate and clears the loudness. */
+    void prepareLufs (double sampleRate);
+
+    void resetLufs() noexcept;
+    void resetAll() noexcept;
+
+    /** Editor: asks the audio thread to start every meter again. */
+    void requestReset() noexcept { resetRequested.store (true); }
+
+    /** The meter step of one chunk. Both buffers are views of exactly the chunk's channels and
+        samples; `source` is the input again when `meterSource` is "IN". Performs a requested reset first. */
+    void process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source) noexcept;
+
+private:
+    struct PointValues
+    {
+        std::atomic<float>& peakLeft;
+        std::atomic<float>& peakRight;
+        std::atomic<float>& decayedLeft;
+        std::atomic<float>& decayedRight;
+        std::atomic<float>& decayed;
+        std::atomic<float>& rmsMid;
+        std::atomic<float>& rmsLeft;
+        std::atomic<float>& rmsRight;
+        std::atomic<float>& blockRmsLeft;
+        std::atomic<float>& blockRmsRight;
+        float& peakStateLeft;
+        float& peakStateRight;
+        RmsWindow& window;
+    };
+
+    struct PointLevels
+    {
+        float peakLeft, peakRight, midRms; // midRms is 0 when the window is not sized
+    };
+
+    PointLevels measurePoint (const juce::AudioBuffer<float>& buffer, PointValues point, float decay) noexcept;
+    void takeResetRequest() noexcept;
+
+    double ballisticsSampleRate = 44100.0;
+};
+
+/** Adds one chunk to a meter point's integrated loudness (K-weighted, gated at -70 LUFS absolute
+    and 10 LU below the running absolute-gated loudness) and stores the result, clamped to
+    -99.9 ... 9.9, with its ready flag. Silent chunks are not counted. */
+void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate,
+                      GlobalMeters::Filter& leftShelf, GlobalMeters::Filter& rightShelf,
+                      GlobalMeters::Filter& leftHighPass, GlobalMeters::Filter& rightHighPass,
+                      double& gatedSum, double& gatedSeconds, double& relativeSum, double& relativeSeconds,
+                      std::atomic<float>& loudness, std::atomic<bool>& ready) noexcept;

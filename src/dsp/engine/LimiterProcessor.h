@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+/**
+    The output limiter: a soft-knee gain computer on a four-point true-peak estimate, attack with
+    hold, a release that slows down after sustained limiting, an optional lookahead (a delay line
+    plus the running minimum of the gain over the lookahead) and a final clamp to the ceiling.
+
+    The block callback writes the settings every chunk; `prepare` sizes everything for the largest
+    lookahead (5 ms), so `process` never allocates. The running state survives chunks and is only
+    cleared by `prepare`.
+*/
+struct LimiterProcessor
+{
+    struct MinEntry
+    {
+        int64_t index = 0;
+        float gain = 0.0f;
+    };
+
+    /** The last four input samples of a channel, newest first. */
+    struct TruePeakState
+    {
+        float h[4] {};
+    };
+
+    double sampleRate = 44100.0;
+    int32_t numChannels = 2;
+    int32_t maxBlockSize = 512;
+
+    // Settings, written every chunk.
+    bool enabled = true;
+    bool live = true;            // LIVE mode: no lookahead, no delay
+    float releaseMs = 100.0f;    // 20 ... 500
+    float lookaheadMs = 2.0f;    // 0 ... 5
+    juce::LinearSmoothedValue<float> ceilingDb { -1.0f }; // -12 ... 0, the target is set every chunk
+
+    // Running state.
+    int32_t maxLookaheadSamples = 0;
+    int32_t lookaheadSamples = 0;
+    std::vector<std::vector<float>> delayLines;
+    int32_t delayWritePos = 0;
+    int64_t sampleCounter = 0; // 64-bit: a session never runs long enough to wrap it
+    std::vector<MinEntry> window;
+    int32_t windowHead = 0;
+    int32_t windowCount = 0;
+    std::vector<TruePeakState> truePeak;
+    float gain = 1.0f;
+    int32_t holdCounter = 0;
+    int32_t busyCounter = 0;
+    float reductionDb = 0.0f; // gain reduction of the last chunk, -48 ... 0
+
+    void prepare (double newSampleRate, int channels, int blockSize);
+
+    /** Limits the first channels and samples of buffer in place (delayed by the lookahead). */
+    void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** Lookahead in samples for the present settings: 0 in LIVE, else the lookahead time rounded,
+        limited to the prepared room. */
+    int32_t computeLookaheadSamples() const noexcept;
+
+    /** The knee's gain reduction in dB for a level L against a ceiling T (both dB). */
+    static float gainReductionDb (float levelDb, float ceilingDb) noexcept;
+
+private:
+    float applyLookaheadMinimum (float newGain, int32_t lookahead) noexcept;
+};

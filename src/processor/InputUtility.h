@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+/**
+    The input stage at the head of the chain: input gain ramp, mono sum, polarity, and a gliding
+    second-order Butterworth high-pass and low-pass on the first two channels.
+
+    `prepare` builds the coefficient sets and resets the state; `process` runs in place over a
+    chunk without allocating: a cut-off that glides only rewrites the shared coefficient values.
+*/
+class InputUtility
+{
+public:
+    /** The stage's settings for one chunk, as read from the parameters. */
+    struct Settings
+    {
+        bool enabled = true;       // gain, polarity and filters run only while enabled
+        float gain = 1.0f;         // linear input gain, ramped to over the chunk
+        bool mono = false;         // sums channels 0 and 1, also while the stage is disabled
+        bool invertPolarity = false;
+        bool highPassOn = false;
+        float highPassHz = 80.0f;
+        bool lowPassOn = false;
+        float lowPassHz = 20000.0f;
+    };
+
+    InputUtility();
+
+    void prepare (double newSampleRate);
+    void reset();
+
+    /** Runs the stage over the first numChannels channels and numSamples samples of buffer. */
+    void process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const Settings& settings) noexcept;
+
+    /** True when CV_INPUT_FILTER_TEST is "1": the filters then run at 300 Hz and 3000 Hz whatever
+        the frequency parameters say. Read once per process; `prepare` reads it first, off the audio thread. */
+    static bool filterTestSwitch();
+
+    float getHighPassCutoff() const noexcept { return hpfCutoff.getCurrentValue(); }
+    float getLowPassCutoff() const noexcept { return lpfCutoff.getCurrentValue(); }
+    float getCurrentGain() const noexcept { return lastInputGain; }
+
+private:
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using Filter = juce::dsp::IIR::Filter<float>;
+    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
+
+    struct Cutoffs { float highPass, lowPass; };
+    static Cutoffs clampCutoffs (float highPassHz, float lowPassHz) noexcept;
+
+    void applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float target) noexcept;
+    static void sumToMono (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void updateFilter (bool on, float cutoffHz, int numSamples, bool& wasEnabled, Smoother& cutoff,
+                       std::array<Filter, 2>& filters, bool highPass) noexcept;
+    void writeCoefficients (bool highPass, float cutoffHz) noexcept;
+
+    double sampleRate = 48000.0;
+    Coefficients::Ptr hpfCoefficients;
+    Coefficients::Ptr lpfCoefficients;
+    std::array<Filter, 2> hpfFilters;
+    std::array<Filter, 2> lpfFilters;
+    bool hpfWasEnabled = false;
+    bool lpfWasEnabled = false;
+    Smoother hpfCutoff;
+    Smoother lpfCutoff;
+    float lastInputGain = 1.0f;
+};

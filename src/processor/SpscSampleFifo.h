@@ -1,0 +1,145 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+/**
+    Lock-free float ring shared by one audio-thread writer and one display reader.
+
+    A single try-lock flag keeps a write piece and a read pass apart; neither side ever waits.
+    A busy ring makes the writer lose its piece and the reader skip its turn; a full ring drops
+    what does not fit. One slot always stays free, so equal indices mean empty.
+*/
+template <int N>
+class SpscSampleFifo
+{
+public:
+    static_assert (N > 1, "the ring needs at least two slots");
+
+    static constexpr int capacity = N;
+
+    /** Writes as much of the samples as fits; returns how many were written (0 when the ring is busy). */
+    int push (const float* samples, int numSamples) noexcept
+    {
+        if (numSamples <= 0 || ! tryLock())
+            return 0;
+
+        const int written = writeLocked (samples, numSamples);
+        unlock();
+        return written;
+    }
+
+    /** Reads up to maxSamples into dest; returns how many were read (0 when the ring is busy or empty). */
+    int pop (float* dest, int maxSamples) noexcept
+    {
+        if (maxSamples <= 0 || ! tryLock())
+            return 0;
+
+        const int available = getNumReady();
+        const int taken = std::min (available, maxSamples);
+        const int read = readIndex.load (std::memory_order_relaxed);
+        const int firstPart = std::min (taken, N - read);
+
+        std::copy_n (data.data() + read, firstPart, dest);
+        std::copy_n (data.data(), taken - firstPart, dest + firstPart);
+        readIndex.exchange ((read + taken) % N);
+
+        unlock();
+        return taken;
+    }
+
+    /** Empties the ring when its lock can be taken; returns false (and changes nothing) when it is busy. */
+    bool tryClear() noexcept
+    {
+        if (! tryLock())
+            return false;
+
+        writeIndex.exchange (0);
+        readIndex.exchange (0);
+        unlock();
+        return true;
+    }
+
+    int getNumReady() const noexcept
+    {
+        const int diff = writeIndex.load() - readIndex.load();
+        return diff < 0 ? diff + N : diff;
+    }
+
+    int getFreeSpace() const noexcept
+    {
+        const int read = readIndex.load();
+        const int write = writeIndex.load();
+        const int diff = read - write - 1;
+        return read <= write ? diff + N : diff;
+    }
+
+    /** The try-lock flag, exposed so a caller can hold the ring busy (e.g. a reader's whole pass). */
+    bool tryLock() noexcept
+    {
+        int expected = 0;
+        return lock.compare_exchange_strong (expected, 1);
+    }
+
+    void unlock() noexcept { lock.exchange (0); }
+
+private:
+    int writeLocked (const float* samples, int numSamples) noexcept
+    {
+        const int n = std::min (getFreeSpace(), numSamples);
+        if (n <= 0)
+            return 0;
+
+        const int write = writeIndex.load (std::memory_order_relaxed);
+        const int firstPart = std::min (n, N - write);
+
+        std::copy_n (samples, firstPart, data.data() + write);
+        std::copy_n (samples + firstPart, n - firstPart, data.data());
+        writeIndex.exchange ((write + n) % N);
+        return n;
+    }
+
+    std::atomic<int32_t> lock { 0 };
+    std::atomic<int32_t> readIndex { 0 };
+    std::atomic<int32_t> writeIndex { 0 };
+    std::array<float, (size_t) N> data {};
+};
+
+/** Pushes the mono sum of a block into a sample FIFO in pieces of 256 samples: (ch0 + ch1) / 2, or
+    channel 0 alone for a mono block. Each piece takes the FIFO's try-lock on its own; a busy FIFO
+    loses that piece whole and a full one the part that does not fit. Never allocates or waits. */
+template <int N>
+void pushMonoSummedToFifo (SpscSampleFifo<N>& fifo, const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+    if (numChannels <= 0 || numSamples <= 0)
+        return;
+
+    constexpr int pieceSize = 256;
+    float piece[pieceSize];
+
+    const float* left = buffer.getReadPointer (0);
+    const float* right = numChannels > 1 ? buffer.getReadPointer (1) : nullptr;
+
+    for (int start = 0; start < numSamples; start += pieceSize)
+    {
+        const int count = std::min (pieceSize, numSamples - start);
+
+        if (right != nullptr)
+        {
+            juce::FloatVectorOperations::add (piece, left + start, right + start, count);
+            juce::FloatVectorOperations::multiply (piece, 0.5f, count);
+        }
+        else
+        {
+            juce::FloatVectorOperations::copy (piece, left + start, count);
+        }
+
+        fifo.push (piece, count);
+    }
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "dsp/engine/GlobalMeters.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+std::unique_ptr<GlobalMeters> preparedMeters (double sampleRate = rate)
+{
+    auto meters = std::make_unique<GlobalMeters>();
+    meters->prepare (sampleRate);
+    meters->prepareLufs (sampleRate);
+    return meters;
+}
+
+juce::AudioBuffer<float> sine (int channels, int length, double hz, float amplitude)
+{
+    juce::AudioBuffer<float> buffer (channels, length);
+    for (int i = 0; i < length; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.setSample (ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate));
+    return buffer;
+}
+
+void meterInChunks (GlobalMeters& meters, juce::AudioBuffer<float>& buffer, int chunk)
+{
+    for (int start = 0; start < buffer.getNumSamples(); start += chunk)
+    {
+        const int len = std::min (chunk, buffer.getNumSamples() - start);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, len);
+        meters.process (view, view);
+    }
+}
+} // namespace
+
+TEST (GlobalMeters, WindowHoldsThreeTenthsOfASecond)
+{
+    EXPECT_EQ (preparedMeters (48000.0)->rmsWindowLength, 14400);
+    EXPECT_EQ (preparedMeters (44100.0)->rmsWindowLength, 13230);
+    EXPECT_EQ (preparedMeters (0.0)->rmsWindowLength, 13230); // an unusable rate counts as 44.1 kHz
+}
+
+TEST (GlobalMeters, FullScaleSineReadsPeakOneAndRmsPointSevenZeroSeven)
+{
+    auto meters = preparedMeters();
+    auto buffer = sine (2, 24000, 1000.0, 1.0f);
+    meterInChunks (*meters, buffer, 480); // whole periods per chunk
+
+    for (auto* peak : { &meters->inputPeakLeft, &meters->inputPeakRight, &meters->sourcePeakLeft, &meters->inputPeakHold })
+        EXPECT_NEAR (peak->load(), 1.0f, 1e-6f);
+    for (auto* rms : { &meters->inputRmsMid, &meters->inputRmsLeft, &meters->sourceRmsRight, &meters->inputBlockRmsLeft })
+        EXPECT_NEAR (rms->load(), 0.7071f, 1e-3f);
+    // An equal block peak does not re-arm the decaying peak: it stays within one chunk's decay of 1.
+    EXPECT_GE (meters->inputPeakDecayed.load(), std::exp (-480.0f / 14400.0f) - 1e-6f);
+    // The smoothed RMS rises with a 0.3 s time constant.
+    EXPECT_NEAR (meters->inputRmsSmoothed.load(), 0.7071f * (1.0f - std::exp (-24000.0f / 14400.0f)), 2e-3f);
+}
+
+TEST (GlobalMeters, MonoChunkMetersItsOnlyChannelOnBothSides)
+{
+    auto meters = preparedMeters();
+    auto buffer = sine (1, 4800, 1000.0, 0.5f);
+    meterInChunks (*meters, buffer, 480);
+
+    EXPECT_NEAR (meters->inputPeakLeft.load(), 0.5f, 1e-6f);
+    EXPECT_EQ (meters->inputPeakRight.load(), 0.0f);
+    EXPECT_FLOAT_EQ (meters->inputRmsRight.load(), meters->inputRmsLeft.load());
+    EXPECT_FLOAT_EQ (meters->inputRmsMid.load(), meters->inputRmsLeft.load());
+}
+
+TEST (GlobalMeters, LoudnessReadsTheChannelAverage)
+{
+    // A -20 dBFS 997 Hz sine reads the same whether it is mono or on both channels: the mean
+    // square is the channels' average, about 3 dB below the broadcast figure for the stereo case
+    // (-20 LUFS there). The cookbook shelf puts 997 Hz at +0.43 dB, hence -23.27 rather than -23.01.
+    float readings[2] {};
+    for (int channels : { 1, 2 })
+    {
+        auto meters = preparedMeters();
+        auto buffer = sine (channels, 3 * 48000, 997.0, 0.1f);
+        meterInChunks (*meters, buffer, 512);
+
+        EXPECT_TRUE (meters->inputLufsReady.load());
+        EXPECT_NEAR (meters->inputLufs.load(), -23.27f, 0.03f) << channels << " channels";
+        EXPECT_EQ (meters->sourceLufs.load(), meters->inputLufs.load());
+        readings[channels - 1] = meters->inputLufs.load();
+    }
+    EXPECT_NEAR (readings[0], readings[1], 0.01f);
+}
+
+TEST (GlobalMeters, LoudnessOfSilenceAndClampedExtremes)
+{
+    auto silent = preparedMeters();
+    juce::AudioBuffer<float> zeros (2, 48000);
+    zeros.clear();
+    meterInChunks (*silent, zeros, 512);
+    EXPECT_EQ (silent->inputLufs.load(), -100.0f);
+    EXPECT_FALSE (silent->inputLufsReady.load());
+
+    auto loud = preparedMeters();
+    auto hot = sine (2, 4800, 997.0, 10.0f);
+    meterInChunks (*loud, hot, 4800); // one chunk above the gate: its own loudness, clamped
+    EXPECT_FLOAT_EQ (loud->inputLufs.load(), 9.9f);
+
+    // A long near-silent history pulls the relative-gated mean below the display floor.
+    auto meters = preparedMeters();
+    auto faint = sine (1, 48, 997.0, 0.0008f);
+    double gatedSum = 1e-15, gatedSeconds = 1000.0, relativeSum = 1e-15, relativeSeconds = 1000.0;
+    lufsUpdateBlock (faint, rate, meters->inputKWeighting.leftShelf, meters->inputKWeighting.rightShelf,
+                     meters->inputKWeighting.leftHighPass, meters->inputKWeighting.rightHighPass, gatedSum,
+                     gatedSeconds, relativeSum, relativeSeconds, meters->inputLufs, meters->inputLufsReady);
+    EXPECT_FLOAT_EQ (meters->inputLufs.load(), -99.9f);
+}
+
+TEST (GlobalMeters, ResetDuringPlaybackStartsFromTheNextChunk)
+{
+    auto meters = preparedMeters();
+    auto loud = sine (2, 24000, 1000.0, 1.0f);
+    meterInChunks (*meters, loud, 512);
+    ASSERT_TRUE (meters->inputLufsReady.load());
+
+    meters->requestReset();
+    auto quiet = sine (2, 480, 1000.0, 0.25f);
+    meters->process (quiet, quiet);
+
+    EXPECT_FALSE (meters->resetRequested.load());
+    EXPECT_NEAR (meters->inputPeakHold.load(), 0.25f, 1e-6f);
+    EXPECT_NEAR (meters->inputPeakDecayed.load(), 0.25f, 1e-6f);
+    EXPECT_NEAR (meters->inputRmsLeft.load(), 0.25f * 0.7071f, 1e-3f); // window restarted from empty
+    EXPECT_LT (meters->inputLufs.load(), -10.0f);
+}
+
+TEST (GlobalMeters, BallisticsDoNotDependOnTheChunkLength)
+{
+    float decayed[2] {};
+    const int chunks[2] { 64, 512 };
+    for (int k = 0; k < 2; ++k)
+    {
+        auto meters = preparedMeters();
+        juce::AudioBuffer<float> rise (2, 512); // peaks at its last sample, so both chunkings end on 1.0
+        for (int i = 0; i < 512; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                rise.setSample (ch, i, (float) (i + 1) / 512.0f);
+        meterInChunks (*meters, rise, chunks[k]);
+
+        juce::AudioBuffer<float> silence (2, 14336); // divisible by both chunk lengths
+        silence.clear();
+        meterInChunks (*meters, silence, chunks[k]);
+        decayed[k] = meters->inputPeakDecayed.load();
+    }
+
+    EXPECT_NEAR (decayed[0], std::exp (-14336.0f / 14400.0f), 1e-4f);
+    EXPECT_NEAR (decayed[1], decayed[0], 1e-4f);
+}

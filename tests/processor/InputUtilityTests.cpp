@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "processor/InputUtility.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+/** Steady-state gain in dB of the stage at a frequency, measured on a long sine. */
+double gainAtDb (InputUtility& stage, const InputUtility::Settings& settings, double hz)
+{
+    const int length = 48000;
+    juce::AudioBuffer<float> buffer (2, length);
+    for (int i = 0; i < length; ++i)
+    {
+        const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
+        buffer.setSample (0, i, x);
+        buffer.setSample (1, i, x);
+    }
+
+    for (int start = 0; start < length; start += 480)
+    {
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), 2, start, 480);
+        stage.process (chunk, 2, 480, settings);
+    }
+
+    const int tail = length / 2;
+    return juce::Decibels::gainToDecibels (buffer.getRMSLevel (0, tail, tail) * std::sqrt (2.0f));
+}
+
+InputUtility::Settings filters (bool highPass, float highPassHz, bool lowPass, float lowPassHz)
+{
+    InputUtility::Settings s;
+    s.highPassOn = highPass;
+    s.highPassHz = highPassHz;
+    s.lowPassOn = lowPass;
+    s.lowPassHz = lowPassHz;
+    return s;
+}
+} // namespace
+
+TEST (InputUtility, FiltersAreThreeDecibelsDownAtTheirCutoffs)
+{
+    struct Case { bool highPass; float cutoff; };
+    for (const auto& c : { Case { true, 80.0f }, Case { true, 150.0f }, Case { false, 3000.0f }, Case { false, 12000.0f } })
+    {
+        InputUtility stage;
+        stage.prepare (rate);
+        const auto settings = filters (c.highPass, c.cutoff, ! c.highPass, c.cutoff);
+        EXPECT_NEAR (gainAtDb (stage, settings, c.cutoff), -3.01, 0.05) << (c.highPass ? "high-pass " : "low-pass ") << c.cutoff;
+
+        InputUtility passband;
+        passband.prepare (rate);
+        EXPECT_NEAR (gainAtDb (passband, settings, c.highPass ? c.cutoff * 8.0 : c.cutoff / 8.0), 0.0, 0.05);
+    }
+}
+
+TEST (InputUtility, CutoffChangeGlidesGeometricallyOverTwentyFiveMilliseconds)
+{
+    InputUtility stage;
+    stage.prepare (rate);
+    juce::AudioBuffer<float> chunk (2, 100);
+    chunk.clear();
+
+    stage.process (chunk, 2, 100, filters (true, 80.0f, false, 20000.0f)); // switched on: jumps to 80
+    EXPECT_FLOAT_EQ (stage.getHighPassCutoff(), 80.0f);
+
+    const auto glide = filters (true, 160.0f, false, 20000.0f);
+    stage.process (chunk, 2, 100, glide);
+    EXPECT_NEAR (stage.getHighPassCutoff(), 80.0f * std::pow (2.0f, 100.0f / 1200.0f), 0.01f);
+
+    for (int done = 200; done < 1200; done += 100)
+        stage.process (chunk, 2, 100, glide);
+    EXPECT_NEAR (stage.getHighPassCutoff(), 80.0f * std::pow (2.0f, 1100.0f / 1200.0f), 0.01f);
+
+    stage.process (chunk, 2, 100, glide); // sample 1200: the glide ends exactly on target
+    EXPECT_FLOAT_EQ (stage.getHighPassCutoff(), 160.0f);
+}
+
+TEST (InputUtility, HighPassStaysFiftyHertzBelowTheLowPass)
+{
+    InputUtility stage;
+    stage.prepare (rate);
+    juce::AudioBuffer<float> chunk (2, 64);
+    chunk.clear();
+
+    stage.process (chunk, 2, 64, filters (true, 500.0f, true, 520.0f));
+    EXPECT_FLOAT_EQ (stage.getHighPassCutoff(), 470.0f);
+    EXPECT_FLOAT_EQ (stage.getLowPassCutoff(), 520.0f);
+
+    InputUtility clamped;
+    clamped.prepare (rate);
+    clamped.process (chunk, 2, 64, filters (true, 5.0f, true, 100.0f)); // low-pass floor 200, high-pass floor 20
+    EXPECT_FLOAT_EQ (clamped.getHighPassCutoff(), 20.0f);
+    EXPECT_FLOAT_EQ (clamped.getLowPassCutoff(), 200.0f);
+}
+
+TEST (InputUtility, GainRampsLinearlyFromTheLastChunksGain)
+{
+    InputUtility stage;
+    stage.prepare (rate);
+    juce::AudioBuffer<float> chunk (2, 100);
+
+    InputUtility::Settings settings;
+    settings.gain = 2.0f;
+    chunk.clear();
+    for (int i = 0; i < 100; ++i)
+        chunk.setSample (0, i, 1.0f);
+    stage.process (chunk, 2, 100, settings);
+
+    EXPECT_FLOAT_EQ (chunk.getSample (0, 0), 1.0f);
+    EXPECT_NEAR (chunk.getSample (0, 50), 1.5f, 1e-5f);
+    EXPECT_NEAR (chunk.getSample (0, 99), 1.99f, 1e-5f);
+
+    for (int i = 0; i < 100; ++i)
+        chunk.setSample (0, i, 1.0f);
+    stage.process (chunk, 2, 100, settings);
+    EXPECT_FLOAT_EQ (chunk.getSample (0, 0), 2.0f);
+    EXPECT_FLOAT_EQ (chunk.getSample (0, 99), 2.0f);
+}
+
+TEST (InputUtility, DisabledStageRampsToUnityAndOnlySumsToMono)
+{
+    InputUtility stage;
+    stage.prepare (rate);
+    juce::AudioBuffer<float> chunk (2, 100);
+
+    InputUtility::Settings settings;
+    settings.gain = 0.5f;
+    settings.invertPolarity = true;
+    settings.highPassOn = true;
+    settings.highPassHz = 200.0f;
+    chunk.clear();
+    stage.process (chunk, 2, 100, settings); // gain now 0.5
+
+    settings.enabled = false;
+    settings.mono = true;
+    for (int i = 0; i < 100; ++i)
+    {
+        chunk.setSample (0, i, 1.0f);
+        chunk.setSample (1, i, 0.0f);
+    }
+    stage.process (chunk, 2, 100, settings);
+
+    // Gain ramps 0.5 -> 1 over the chunk, then the channels are summed; no polarity, no filter.
+    EXPECT_NEAR (chunk.getSample (0, 0), 0.25f, 1e-6f);
+    EXPECT_NEAR (chunk.getSample (1, 0), 0.25f, 1e-6f);
+    EXPECT_NEAR (chunk.getSample (0, 99), 0.4975f, 1e-5f);
+    EXPECT_FLOAT_EQ (stage.getCurrentGain(), 1.0f);
+}
+
+TEST (InputUtility, PolarityFlipsEveryChannelButFiltersOnlyTheFirstTwo)
+{
+    InputUtility stage;
+    stage.prepare (rate);
+    juce::AudioBuffer<float> chunk (3, 64);
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < 64; ++i)
+            chunk.setSample (ch, i, 1.0f);
+
+    auto settings = filters (true, 200.0f, false, 20000.0f);
+    settings.invertPolarity = true;
+    stage.process (chunk, 3, 64, settings);
+
+    EXPECT_FLOAT_EQ (chunk.getSample (2, 63), -1.0f);  // polarity only
+    EXPECT_GT (chunk.getSample (0, 63), -0.99f);        // the high-pass lets DC decay
+    EXPECT_FLOAT_EQ (chunk.getSample (0, 63), chunk.getSample (1, 63));
+}

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "dsp/engine/GlobalMeters.h"
+#include "dsp/engine/LimiterProcessor.h"
+#include "processor/InputUtility.h"
+#include "processor/OutputAutoLevelLearner.h"
+#include "processor/SpscSampleFifo.h"
+#include "support/AllocationCounter.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
+}
+} // namespace
+
+TEST (RealTimeAllocation, OutputAndInputStagesAllocateNothingAfterPreparation)
+{
+    InputUtility input;
+    LimiterProcessor limiter;
+    auto meters = std::make_unique<GlobalMeters>();
+    auto fifo = std::make_unique<SpscSampleFifo<32768>>();
+    OutputAutoLevelLearner learner;
+
+    input.prepare (rate);
+    limiter.prepare (rate, 2, blockSize);
+    limiter.live = false;
+    meters->prepare (rate);
+    meters->prepareLufs (rate);
+    learner.prepare (rate);
+
+    InputUtility::Settings settings;
+    settings.highPassOn = settings.lowPassOn = settings.mono = settings.invertPolarity = true;
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::Random random (7);
+    learner.requestStart (1.0f);
+    meters->requestReset();
+
+    ScopedAllocationCount allocations;
+    for (int block = 0; block < 2000; ++block)
+    {
+        fillNoise (buffer, random);
+        settings.highPassHz = block % 2 == 0 ? 80.0f : 160.0f; // keep the cut-offs gliding
+        settings.gain = block % 3 == 0 ? 2.0f : 0.5f;
+        limiter.ceilingDb.setTargetValue (block % 2 == 0 ? -1.0f : -6.0f);
+
+        const bool learning = learner.beginChunk();
+        if (learning)
+            learner.measureInput (buffer, 2, blockSize);
+        input.process (buffer, 2, blockSize, settings);
+        pushMonoSummedToFifo (*fifo, buffer);
+        limiter.process (buffer, blockSize);
+        meters->process (buffer, buffer);
+        float trim = 1.0f;
+        if (learning)
+            learner.endChunk (buffer, 2, blockSize, trim);
+        fifo->tryClear();
+    }
+
+    EXPECT_EQ (allocations.count(), 0u);
+}
+
+TEST (RealTimeAllocation, CounterSeesHeapAllocations)
+{
+    std::size_t counted = 0;
+    {
+        ScopedAllocationCount allocations;
+        auto viaNew = std::make_unique<std::vector<float>> (64); // operator new twice
+        juce::AudioBuffer<float> viaMalloc (2, 64);               // JUCE's HeapBlock: malloc
+        viaMalloc.setSample (1, 63, (*viaNew)[63]);
+        counted = allocations.count();
+    }
+    EXPECT_EQ (counted, 3u);
+}

@@ -1,5 +1,6 @@
 #include "parameters/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -46,20 +47,17 @@ juce::String integer (double value)
 
 LeadingNumber readLeadingNumber (std::string_view text) noexcept
 {
-    size_t pos = 0;
-    const auto skipDigits = [&] (size_t from)
+    const auto skipDigits = [text] (size_t from)
     {
         while (from < text.size() && isDigit (text[from]))
             ++from;
         return from;
     };
 
-    const bool negative = pos < text.size() && text[pos] == '-';
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
-        ++pos;
-
-    const auto mantissaStart = pos;
-    const auto integerEnd = skipDigits (pos);
+    const bool hasSign = ! text.empty() && (text[0] == '-' || text[0] == '+');
+    const bool negative = hasSign && text[0] == '-';
+    const size_t mantissaStart = hasSign ? 1 : 0;
+    const auto integerEnd = skipDigits (mantissaStart);
     auto mantissaEnd = integerEnd;
 
     if (mantissaEnd < text.size() && text[mantissaEnd] == '.')

@@ -51,13 +51,10 @@ juce::NormalisableRange<float> makePowRange01 (float exponent)
 void ParameterList::addFloat (const juce::String& id, const juce::String& name, juce::NormalisableRange<float> range,
                               float defaultValue, const juce::String& label, const TextFunctions& text)
 {
-    auto attributes = juce::AudioParameterFloatAttributes().withLabel (label);
-
-    if (text.toText != nullptr)
-        attributes = attributes.withStringFromValueFunction ([toText = text.toText] (float v, int) { return toText (v); });
-
-    if (text.fromText != nullptr)
-        attributes = attributes.withValueFromStringFunction (text.fromText);
+    const auto attributes = juce::AudioParameterFloatAttributes()
+                                .withLabel (label)
+                                .withStringFromValueFunction ([toText = text.toText] (float v, int) { return toText (v); })
+                                .withValueFromStringFunction (text.fromText);
 
     parameters.push_back (std::make_unique<juce::AudioParameterFloat> (idFor (id), name, range, defaultValue, attributes));
 }

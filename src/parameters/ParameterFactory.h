@@ -22,8 +22,8 @@ namespace Parameters
     // How a float parameter shows and reads its value.
     struct TextFunctions
     {
-        ValueToText toText;   // null: the framework's default text
-        TextToValue fromText; // null: the framework's default reader
+        ValueToText toText;
+        TextToValue fromText;
     };
 
     enum class Automation { automatable, notAutomatable };

@@ -25,7 +25,7 @@ namespace
     const TextFunctions peqGainText     { [] (float v) { return makeBandGainString (v, 1.0f); }, parseNumberLoose };
     const TextFunctions semitoneText    { makeSemitoneString, parseNumberLoose };
     const TextFunctions signedSemitoneText { makeSignedSemitoneString, parseNumberLoose };
-    const TextFunctions plainNumberText { nullptr, parseNumberPlain };
+    const TextFunctions plainNumberText { makePlainNumberString, parseNumberPlain };
 
     const juce::StringArray bandTypes { "Bell", "Low Shelf", "High Shelf", "Low Cut", "High Cut" };
     const juce::StringArray harmonyIntervals { "Off", "Oct Down", "5th Down", "3rd Down", "3rd Up", "5th Up", "Oct Up", "Double" };

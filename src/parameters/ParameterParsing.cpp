@@ -76,9 +76,15 @@ float parseCutDb (const juce::String& text)
     if (! text.containsIgnoreCase ("db"))
         return parsePercent (text);
 
-    const float depthDb = std::max (0.0f, parseNumberLoose (text.upToFirstOccurrenceOf ("db", false, true)));
-    const float root = std::min (depthDb / 30.0f, 2.0f); // deeper than the 30 dB range reads past 1, then clamps
-    return root * root;
+    const float depthDb = parseNumberLoose (text.upToFirstOccurrenceOf ("db", false, true));
+
+    if (depthDb <= 0.0f)
+        return 0.0f;
+
+    // Any depth shown in decibels stays above the "Off" threshold, so "0.9 dB" reads back
+    // as a cut; a depth beyond the 30 dB range reads past 1 and is clamped by the range.
+    const float root = std::min (depthDb / 30.0f, 2.0f);
+    return std::max (root * root, offThreshold);
 }
 
 float parseNumberPlain (const juce::String& text)

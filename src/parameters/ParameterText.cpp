@@ -91,7 +91,7 @@ juce::String makeBiasString (float amount)
 
 juce::String makeColourString (float amount)
 {
-    if (amount < 0.001f)
+    if (amount < offThreshold)
         return "Off";
 
     return integer (std::min (amount, 1.0f) * 100.0f) + "%";
@@ -117,7 +117,7 @@ juce::String makeDbString (float db)
 
 juce::String makeCutDbString (float amount)
 {
-    if (amount < 0.001f)
+    if (amount < offThreshold)
         return "Off";
 
     return fixed (30.0f * std::sqrt (amount), 1) + " dB";
@@ -159,6 +159,11 @@ int ratioStepFor (float ratio) noexcept
 juce::String makeRatioStepString (float ratio)
 {
     return juce::String (ratioStepFor (ratio)) + ":1";
+}
+
+juce::String makePlainNumberString (float value)
+{
+    return fixed (value, 7);
 }
 
 juce::String makeSemitoneString (float semitones)

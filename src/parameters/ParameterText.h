@@ -7,6 +7,9 @@
 // and may be called from any thread.
 namespace Parameters
 {
+    // Cut and colour amounts below this show as "Off".
+    inline constexpr float offThreshold = 0.001f;
+
     // Milliseconds: two decimals below 1 ms, one below 10 ms, whole milliseconds above.
     juce::String makeMsString (float ms);
     // Like makeMsString, but one decimal for everything below 10 ms.
@@ -50,6 +53,9 @@ namespace Parameters
     juce::String makeRatioStepString (float ratio);
     // The ratio step (4, 8, 12 or 20) that a continuous ratio value falls into.
     int ratioStepFor (float ratio) noexcept;
+
+    // A plain number with seven decimals ("-2.5000000"), for offsets without a unit.
+    juce::String makePlainNumberString (float value);
 
     // Semitones with one decimal ("12.0 st"), or signed whole semitones ("+5 st", "0" near zero).
     juce::String makeSemitoneString (float semitones);

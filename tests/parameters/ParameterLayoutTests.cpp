@@ -121,7 +121,9 @@ TEST_F (ParameterLayoutTest, EveryRowMatchesTheCatalogue)
             EXPECT_EQ (range.interval, row.interval);
             EXPECT_FALSE (range.symmetricSkew);
             if (row.range == Range::linear)
+            {
                 EXPECT_EQ (range.skew, row.shape);
+            }
 
             for (double x : { 0.0, 0.1, 0.3, 0.5, 0.6, 0.9, 1.0 }) // away from exact half steps
                 EXPECT_NEAR (f->convertFrom0to1 ((float) x), expectedValueAt (row, x), 1e-5 * (row.end - row.start)) << "at " << x;

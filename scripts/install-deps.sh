@@ -13,6 +13,7 @@ packages=(
     espeak-ng sox
     jalv jackd2 ecasound
     clang libclang-rt-14-dev
+    locales
 )
 
 missing=()
@@ -25,4 +26,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A decimal-comma locale, so the tests can check that texts do not depend on the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$'; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: could not build the de_DE.UTF-8 locale"
 fi

@@ -6,6 +6,8 @@
 class NullProcessor : public juce::AudioProcessor
 {
 public:
+    using juce::AudioProcessor::processBlock;
+
     const juce::String getName() const override { return "NullProcessor"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "dsp/engine/ClickFreeSwitch.h"
+#include "dsp/engine/GlobalMeters.h"
+#include "processor/InputUtility.h"
+#include "processor/MeterDataBus.h"
+#include "processor/OutputAutoLevelLearner.h"
 #include "processor/RawParamCache.h"
+#include "processor/SpscSampleFifo.h"
 #include "state/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +23,7 @@ class CorvaneAudioProcessor : public juce::AudioProcessor,
 {
 public:
     using RawParamCache = ::RawParamCache;
+    using InputUtility = ::InputUtility;
 
     CorvaneAudioProcessor();
     ~CorvaneAudioProcessor() override;
@@ -65,17 +72,25 @@ public:
 
     RawParamCache rawParams;
 
+    ClickFreeSwitch bypassSwitch;
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> cleanBuffer;
     juce::AudioBuffer<float> dryDelayBuffer;
     int dryDelayWritePos = 0;
-    float lastInputGain = 1.0f;
+
+    GlobalMeters meters;
+    SpscSampleFifo<32768> inputFifoA, outputFifo, inputFifoB;
+    SpscSampleFifo<32768> cleanInputFifo, cleanOutputFifo;
+    SpscSampleFifo<16384> micPreTapRing;
+    SpscSampleFifo<32768> micPreInputFifo, micPreOutputFifo;
+    InputUtility inputUtility; // also carries the input gain from one chunk to the next
 
     bool bypassFlag = false;
+    MeterDataBus meterBus;
 
+    OutputAutoLevelLearner autoLevelLearner; // its finished flag is taken by the timer
     std::atomic<float> autoLevelTrim { 1.0f };
     float mirroredAutoTrim = 1.0f;
-    bool autoLevelPassFinished = false;
 
     std::atomic<int> reportedHostLatency { 0 };
     std::atomic<int> pendingHostLatency { -1 };
@@ -109,6 +124,13 @@ public:
 
 private:
     void stopWorkers();
+
+    // The block callback's parts (ProcessBlock.cpp).
+    void fixUpChannels (juce::AudioBuffer<float>& buffer) noexcept;
+    void processChunk (juce::AudioBuffer<float>& chunk) noexcept;
+    InputUtility::Settings readInputSettings() const noexcept;
+    void measureMeters (const juce::AudioBuffer<float>& dry, const juce::AudioBuffer<float>& processed) noexcept;
+    void crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& processed) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

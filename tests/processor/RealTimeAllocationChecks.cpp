@@ -6,6 +6,7 @@
 #include "processor/OutputAutoLevelLearner.h"
 #include "processor/SpscSampleFifo.h"
 #include "support/AllocationCounter.h"
+#include "support/PreparedProcessor.h"
 
 #include <cmath>
 #include <memory>
@@ -68,6 +69,37 @@ TEST (RealTimeAllocation, OutputAndInputStagesAllocateNothingAfterPreparation)
     }
 
     EXPECT_EQ (allocations.count(), 0u);
+}
+
+TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
+{
+    for (int hostBlock : { 64, 512, 1000 }) // 1000 is cut into chunks of the prepared 512
+    {
+        PreparedProcessor p (blockSize);
+        for (const auto* on : { "inputHpfEnable", "inputLpfEnable", "inputMono", "inputPolarity", "outputAutoLevel" })
+            p.set (on, 1.0f);
+        p.set ("inputGainDb", 3.0f);
+        p.set ("inputHpfHz", 120.0f);
+        p.set ("inputLpfHz", 9000.0f);
+
+        juce::AudioBuffer<float> buffer (2, hostBlock);
+        juce::Random random (3);
+        std::size_t counted = 0;
+        for (float bypass : { 0.0f, 1.0f, 0.0f }) // each change starts a bypass crossfade
+        {
+            p.set ("globalBypass", bypass);
+            ScopedAllocationCount allocations;
+            for (int block = 0; block < 1000; ++block)
+            {
+                fillNoise (buffer, random);
+                if (block == 500)
+                    p->meters.requestReset();
+                p.process (buffer);
+            }
+            counted += allocations.count();
+        }
+        EXPECT_EQ (counted, 0u) << "host block " << hostBlock;
+    }
 }
 
 TEST (RealTimeAllocation, CounterSeesHeapAllocations)

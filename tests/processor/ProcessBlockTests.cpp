@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "support/PreparedProcessor.h"
+#include "support/TestBuffers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+int drainCount (SpscSampleFifo<32768>& fifo)
+{
+    std::vector<float> scratch (32768);
+    return fifo.pop (scratch.data(), (int) scratch.size());
+}
+} // namespace
+
+TEST (ProcessBlock, CutsTheHostBlockIntoPreparedChunks)
+{
+    struct Case { int preparedBlock; int firstChunk; int lastChunkStart; };
+    // A block size of 0 falls back to 512-sample chunks rather than one-sample ones.
+    for (const auto& c : { Case { 256, 256, 768 }, Case { 0, 512, 512 } })
+    {
+        PreparedProcessor p (c.preparedBlock);
+        p.set ("inputGainDb", 6.0206f); // twice the amplitude, ramped over the first chunk
+
+        juce::AudioBuffer<float> buffer (2, 1000);
+        TestBuffers::fill (buffer, 0.25f);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, c.lastChunkStart - 1, 0.4f); // a peak just before the last chunk
+        buffer.setSample (0, 999, 0.1f);
+        p.process (buffer);
+
+        EXPECT_NEAR (buffer.getSample (0, c.firstChunk / 2), 0.375f, 1e-5f) << "the ramp spans the first chunk";
+        EXPECT_NEAR (buffer.getSample (0, c.firstChunk), 0.5f, 1e-6f);
+        // The last chunk's meters see neither the earlier peak nor only the final sample.
+        EXPECT_NEAR (p->meters.inputPeakLeft.load(), 0.5f, 1e-6f);
+        EXPECT_NEAR (p->meters.inputPeakHold.load(), 0.8f, 2e-3f);
+
+        EXPECT_EQ (drainCount (p->inputFifoA), 1000);
+        EXPECT_EQ (drainCount (p->inputFifoB), 1000);
+        EXPECT_EQ (drainCount (p->outputFifo), 1000);
+    }
+}
+
+TEST (ProcessBlock, MismatchedLayoutsKeepBothInputChannels)
+{
+    struct Case { int inputs, outputs; float expected0, expected1; };
+    // Mono in, stereo out: channel 1 carries channel 0. Stereo in, mono out: channel 0 carries the sum.
+    for (const auto& c : { Case { 1, 2, 0.5f, 0.5f }, Case { 2, 1, 0.375f, -0.25f } })
+    {
+        PreparedProcessor p (256, 48000.0, c.inputs, c.outputs);
+        juce::AudioBuffer<float> buffer (2, 256);
+        for (int i = 0; i < 256; ++i)
+        {
+            buffer.setSample (0, i, 0.5f);
+            buffer.setSample (1, i, c.inputs == 1 ? 0.9f : 0.25f); // junk on a mono input's second slot
+        }
+        if (c.inputs == 2)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (1, i, -0.25f + 0.5f); // right input 0.25
+        p.process (buffer);
+
+        EXPECT_NEAR (buffer.getSample (0, 100), c.expected0, 1e-6f) << c.inputs << " in " << c.outputs << " out";
+        if (c.outputs == 2)
+            EXPECT_NEAR (buffer.getSample (1, 100), c.expected1, 1e-6f);
+    }
+}
+
+TEST (ProcessBlock, InputDisabledPassesAtUnityButStillSumsToMono)
+{
+    PreparedProcessor p (128);
+    p.set ("inputEnabled", 0.0f);
+    p.set ("inputGainDb", 12.0f);
+    p.set ("inputPolarity", 1.0f);
+    p.set ("inputHpfEnable", 1.0f);
+    p.set ("inputMono", 1.0f);
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    TestBuffers::fill (buffer, 0.0f);
+    for (int i = 0; i < 128; ++i)
+        buffer.setSample (0, i, 0.5f);
+    p.process (buffer);
+
+    for (int i : { 0, 64, 127 })
+    {
+        EXPECT_NEAR (buffer.getSample (0, i), 0.25f, 1e-6f);
+        EXPECT_NEAR (buffer.getSample (1, i), 0.25f, 1e-6f);
+    }
+}
+
+TEST (ProcessBlock, SafetyPassZeroesNonFiniteSamplesAndHoldsPlusMinusFour)
+{
+    PreparedProcessor p (64);
+    p.set ("outputOn", 0.0f);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    TestBuffers::fill (buffer, 0.5f);
+    buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
+    buffer.setSample (1, 4, std::numeric_limits<float>::infinity());
+    buffer.setSample (0, 10, 10.0f);
+    buffer.setSample (1, 11, -10.0f);
+    p.process (buffer);
+
+    EXPECT_EQ (buffer.getSample (0, 3), 0.0f);
+    EXPECT_EQ (buffer.getSample (1, 4), 0.0f);
+    EXPECT_EQ (buffer.getSample (0, 10), 4.0f);
+    EXPECT_EQ (buffer.getSample (1, 11), -4.0f);
+    EXPECT_EQ (buffer.getSample (0, 20), 0.5f);
+}
+
+TEST (ProcessBlock, BypassIsTheDryInputDelayedByTheReportedLatency)
+{
+    PreparedProcessor p (256);
+    p.set ("globalBypass", 1.0f);
+    p->prepareToPlay (48000.0, 256); // bypassed from the start: no fade
+    p->reportedHostLatency.store (100);
+    p.set ("inputGainDb", -12.0f); // the processed side differs from the dry one
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    p.process (buffer);
+
+    EXPECT_EQ (buffer.getSample (0, 0), 0.0f);
+    EXPECT_EQ (buffer.getSample (0, 100), 1.0f);
+    EXPECT_EQ (buffer.getSample (1, 100), 1.0f);
+    EXPECT_EQ (buffer.getMagnitude (0, 101, 155), 0.0f);
+}
+
+TEST (ProcessBlock, BypassChangeCrossfadesOverFifteenMilliseconds)
+{
+    PreparedProcessor p (720);
+    juce::AudioBuffer<float> buffer (2, 720);
+    TestBuffers::fill (buffer, 0.5f);
+    p.process (buffer);
+
+    p.set ("inputPolarity", 1.0f); // the processed side is now the inverted input
+    p.set ("globalBypass", 1.0f);
+    TestBuffers::fill (buffer, 0.5f);
+    p.process (buffer);
+
+    EXPECT_NEAR (buffer.getSample (0, 0), -0.5f, 1e-6f);            // starts on the processed side
+    EXPECT_NEAR (buffer.getSample (0, 360), 0.0f, 1e-6f);           // equal-power midpoint
+    TestBuffers::fill (buffer, 0.5f);
+    p.process (buffer);
+    EXPECT_NEAR (buffer.getSample (0, 0), 0.5f, 1e-6f);             // then the dry input alone
+}

@@ -1,5 +1,7 @@
 #include "dsp/pitch/VocoderPitchShifter.h"
 
+#include "util/ThreadStop.h"
+
 namespace
 {
 constexpr int stopTimeoutMs = 2000;
@@ -18,18 +20,8 @@ VocoderPitchShifter::~VocoderPitchShifter()
 
 void VocoderPitchShifter::stopWorker()
 {
-    if (! isThreadRunning())
-        return;
-
-    signalThreadShouldExit();
-    notify();
-
-    if (! waitForThreadToExit (stopTimeoutMs))
-    {
-        juce::Logger::writeToLog ("VocoderPitchShifter: worker still running after "
-                                  + juce::String (stopTimeoutMs) + " ms; waiting for it to finish");
-        waitForThreadToExit (-1);
-    }
+    if (isThreadRunning())
+        stopThreadCooperatively (*this, stopTimeoutMs);
 }
 
 void VocoderPitchShifter::setUp (double effectsSampleRate)

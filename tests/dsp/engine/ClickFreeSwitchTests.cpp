@@ -105,16 +105,20 @@ TEST_F (SwitchFixture, ReversalAtPosition300ContinuesWithoutAJump)
     fadeSwitch.fadeTo (false);
     EXPECT_EQ (fadeSwitch.fadePosition, 420);
 
-    const auto back = mix (420);
+    // Undoing 300 samples of fade takes 300 samples.
+    const auto back = mix (299);
     output.insert (output.end(), back.begin(), back.end());
+    EXPECT_TRUE (fadeSwitch.fading);
+    output.push_back (mix (1)[0]);
 
     const float sineSlope = (float) (juce::MathConstants<double>::halfPi / 720.0);
     for (size_t i = 1; i < output.size(); ++i)
         ASSERT_LE (std::abs (output[i] - output[i - 1]), sineSlope + 1.0e-6f) << "at sample " << i;
 
-    EXPECT_NEAR (output.back(), 0.0f, 1.0e-5f);
+    EXPECT_NEAR (output.back(), 0.0f, sineSlope + 1.0e-6f);
     EXPECT_FALSE (fadeSwitch.fading);
     EXPECT_FALSE (fadeSwitch.towardB);
+    EXPECT_EQ (mix (1)[0], 0.0f);
 }
 
 TEST_F (SwitchFixture, ReversalBeforeAnyMixCarriesTheStartingSideForOneBlock)

@@ -1,0 +1,48 @@
+#include "dsp/engine/DspEngine.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// One chunk through the router and the Vocal Suite of the selected chain, every switchable stage on,
+// at 48 kHz stereo. Arguments: mode (0 LIVE, 1 POST), oversampling factor, block size.
+void engineChunk (benchmark::State& state)
+{
+    const int mode = (int) state.range (0);
+    const int factor = (int) state.range (1);
+    const int blockSize = (int) state.range (2);
+
+    DspEngine engine;
+    engine.prepare (48000.0, blockSize, 2, factor);
+    engine.router.setModeImmediate (mode);
+    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
+        core->micPreOn = core->eqOn = core->deesserOn = core->dynamicsOn = core->tapeOn = true;
+
+    juce::AudioBuffer<float> chunk (2, blockSize);
+    juce::Random random (1);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            chunk.setSample (ch, i, 0.1f * (random.nextFloat() * 2.0f - 1.0f));
+
+    for (auto _ : state)
+    {
+        engine.router.requestMode (mode);
+        engine.router.route (chunk);
+        engine.router.applyEffects (chunk);
+        benchmark::DoNotOptimize (chunk.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * blockSize / 48000.0,
+                                                       benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (engineChunk)
+    ->ArgNames ({ "post", "factor", "block" })
+    ->Args ({ 0, 1, 64 })
+    ->Args ({ 0, 1, 512 })
+    ->Args ({ 1, 1, 64 })
+    ->Args ({ 1, 1, 512 })
+    ->Args ({ 1, 2, 64 })
+    ->Args ({ 1, 2, 512 });

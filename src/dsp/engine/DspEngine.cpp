@@ -1,0 +1,31 @@
+#include "dsp/engine/DspEngine.h"
+
+#include <cmath>
+
+void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int factor)
+{
+    prepared.store (false);
+
+    router.prepare (sampleRate, maxBlock, channels, factor);
+
+    const double tuningRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    tuningProcessor.prepare (tuningRate, maxBlock);
+
+    stretcher.configure (1, (int) std::round (0.06 * tuningRate), (int) std::round (0.015 * tuningRate));
+    stretcher.reset();
+
+    const auto stretchBlock = (size_t) std::max (64, maxBlock);
+    stretchInput.assign (stretchBlock, 0.0f);
+    stretchOutput.assign (stretchBlock, 0.0f);
+    stretchLatency = stretcher.inputLatency() + stretcher.outputLatency();
+    stretchSideRing.assign (stretchBlock + (size_t) stretchLatency + 16, 0.0f);
+    stretchSideWriteIndex = 0;
+
+    tuningLevelMatch.prepare (sampleRate, 9.0f, 9.0f);
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) channels };
+    outputGain.prepare (spec);
+    outputGain.reset();
+
+    prepared.store (true);
+}

@@ -1,0 +1,259 @@
+#include "dsp/engine/ModeRouter.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+// Latency of a chain's cleanup tools, with the gate's lookahead in use given separately.
+int cleanupLookahead (const DspEngineCore& core, int gateLookahead) noexcept
+{
+    if (! core.cleanEnabled)
+        return 0;
+
+    return (core.declickEnabled ? ZuvovIvez::ProDeclick::latencySamples : 0)
+         + (core.denoiseEnabled ? core.proDenoise.latencySamples : 0)
+         + (core.debreathEnabled ? core.proDeBreath.lookahead : 0)
+         + (core.deroomEnabled ? ZuvovIvez::ProDeroom::latencySamples : 0)
+         + (core.gateEnabled ? gateLookahead : 0);
+}
+
+int cleanupLookahead (const DspEngineCore& core) noexcept
+{
+    return cleanupLookahead (core, core.proGate.lookahead);
+}
+
+int deesserLookahead (const DspEngineCore& core) noexcept
+{
+    return core.deesser.running ? core.deesser.lookahead : 0;
+}
+
+bool harmonyAddsLatency (const VocalSuiteState& suite) noexcept
+{
+    if (! (suite.effectHarmonyOn || suite.harmonyLevel > 0.0005f) || suite.effectHarmonyMix <= 0.001f)
+        return false;
+
+    for (int voice : suite.effectHarmonyVoices)
+        if (voice != 0 && voice != 7) // neither Off nor Double
+            return true;
+
+    return false;
+}
+
+bool characterAddsLatency (const VocalSuiteState& suite) noexcept
+{
+    if (! (suite.effectCharacterOn || suite.characterLevel > 0.0005f))
+        return false;
+
+    if (std::max (suite.characterMixSmoothed, suite.effectCharacterMix) <= 0.001f)
+        return false;
+
+    const float formantRatio = std::pow (1.5f, suite.effectCharacterShift) * (1.0f - 0.12f * suite.effectCharacterMonster);
+    const bool shiftsPitch = std::abs (suite.effectCharacterPitch) > 0.1f;
+    const bool shiftsFormants = formantRatio < 0.65f || std::abs (std::min (formantRatio, 1.65f) - 1.0f) > 0.01f;
+    const bool drives = suite.effectCharacterDrive >= 0.0f && std::min (suite.effectCharacterDrive, 1.0f) > 0.01f;
+
+    return shiftsPitch || shiftsFormants || drives;
+}
+
+int effectsLatency (const DspEngineCore& core) noexcept
+{
+    const auto& suite = core.suite;
+    if (core.liveChain || (! suite.effectOn && suite.suiteLevel <= 0.0005f))
+        return 0;
+
+    return (harmonyAddsLatency (suite) ? suite.harmonyLatencySamples : 0)
+         + (characterAddsLatency (suite) ? core.vocoderShifter.latencySamples : 0);
+}
+
+// Read once for the life of the process.
+bool effectsTraceEnabled()
+{
+    static const bool enabled = juce::SystemStats::getEnvironmentVariable ("CV_FX_DEBUG", "0") == "1";
+    return enabled;
+}
+} // namespace
+
+void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int factor)
+{
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) channels };
+
+    oversamplingFactor = factor;
+    cleanCore.prepareCleanup (sampleRate, maxBlock, channels);
+    liveCore.prepare (spec, spec);
+    postCore.prepare ({ sampleRate * factor, (juce::uint32) (maxBlock * factor), (juce::uint32) channels }, spec);
+
+    postOversampler.prepare (sampleRate, maxBlock, channels);
+    postOversampler.factor = factor == 2 ? OversamplingManager::twoTimes : OversamplingManager::off;
+
+    oversampledScratch.setSize (channels, 4 * maxBlock);
+    oversampledScratch.clear();
+    modeSwitch.prepare (sampleRate);
+    liveFadeScratch.setSize (channels, 4 * maxBlock);
+    postFadeScratch.setSize (channels, 4 * maxBlock);
+
+    liveCore.setUpForMode (true);
+    postCore.setUpForMode (false);
+    cleanCore.setUpForMode (true);
+
+    postedImmediateMode.store (noModePosted, relaxed);
+    currentMode.store (LIVE, relaxed);
+    targetMode.store (LIVE, relaxed);
+    modeSwitch.selectImmediately (false);
+
+    effectsTraceEnabled(); // reads the environment here rather than on the audio thread
+}
+
+void ModeRouter::setModeImmediate (int mode) noexcept
+{
+    postedImmediateMode.store (noModePosted, relaxed);
+
+    cleanCore.setUpForMode (mode == LIVE);
+    targetMode.store (mode, relaxed);
+    currentMode.store (mode, relaxed);
+    modeSwitch.selectImmediately (mode == POST);
+}
+
+void ModeRouter::requestModeImmediate (int mode) noexcept
+{
+    postedImmediateMode.store (mode, relaxed);
+}
+
+void ModeRouter::applyPostedModeSwitch() noexcept
+{
+    const int posted = postedImmediateMode.exchange (noModePosted, relaxed);
+    if (posted != noModePosted)
+        setModeImmediate (posted);
+}
+
+void ModeRouter::requestMode (int mode) noexcept
+{
+    applyPostedModeSwitch();
+
+    if (mode == targetMode.load (relaxed))
+        return;
+
+    cleanCore.setUpForMode (mode == LIVE);
+    targetMode.store (mode, relaxed);
+
+    const bool towardPost = mode == POST;
+    if (modeSwitch.towardB == towardPost)
+    {
+        if (! modeSwitch.fading.load (relaxed))
+            currentMode.store (mode, relaxed);
+        return;
+    }
+
+    modeSwitch.fadeTo (towardPost);
+}
+
+void ModeRouter::route (juce::AudioBuffer<float>& buffer) noexcept
+{
+    applyPostedModeSwitch();
+
+    if (modeSwitch.fading.load (relaxed))
+        routeCrossfade (buffer);
+    else if (currentMode.load (relaxed) == POST)
+        processPost (buffer);
+    else
+        liveCore.process (buffer);
+}
+
+void ModeRouter::routeCrossfade (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numChannels = std::min (buffer.getNumChannels(), liveFadeScratch.getNumChannels());
+    const int numSamples = std::min (buffer.getNumSamples(), liveFadeScratch.getNumSamples());
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        liveFadeScratch.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+        postFadeScratch.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+    }
+
+    juce::AudioBuffer<float> liveView (liveFadeScratch.getArrayOfWritePointers(), numChannels, numSamples);
+    juce::AudioBuffer<float> postView (postFadeScratch.getArrayOfWritePointers(), numChannels, numSamples);
+    liveCore.process (liveView);
+    processPost (postView);
+
+    juce::dsp::AudioBlock<float> liveBlock (liveView), postBlock (postView), outBlock (buffer);
+    modeSwitch.processMix (liveBlock, postBlock, outBlock);
+
+    if (! modeSwitch.fading.load (relaxed))
+        currentMode.store (targetMode.load (relaxed), relaxed);
+}
+
+void ModeRouter::processPost (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (oversamplingFactor <= 1)
+    {
+        postCore.process (buffer);
+        return;
+    }
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        buffer.getWritePointer (ch); // marks the buffer as holding audio
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    auto upsampled = postOversampler.isActive()
+                         ? postOversampler.oversampler->processSamplesUp (block)
+                         : block;
+
+    const int numChannels = std::min ((int) upsampled.getNumChannels(), oversampledScratch.getNumChannels());
+    const int numSamples = std::min ((int) upsampled.getNumSamples(), oversampledScratch.getNumSamples());
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        oversampledScratch.copyFrom (ch, 0, upsampled.getChannelPointer ((size_t) ch), numSamples);
+
+    juce::AudioBuffer<float> oversampledView (oversampledScratch.getArrayOfWritePointers(), numChannels, numSamples);
+    postCore.process (oversampledView);
+
+    if (numChannels > 0 && numSamples > 0)
+        upsampled.copyFrom (oversampledView, 0, 0, (size_t) numSamples);
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        buffer.getWritePointer (ch);
+
+    if (postOversampler.isActive())
+        postOversampler.oversampler->processSamplesDown (block);
+}
+
+void ModeRouter::applyEffects (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (effectsTraceEnabled())
+    {
+        static std::atomic<int> callCount { 0 };
+        if (callCount.fetch_add (1, relaxed) % 200 == 0)
+            std::fprintf (stderr, "[router] cur=%d tgt=%d crossActive=%d\n",
+                          currentMode.load (relaxed), targetMode.load (relaxed),
+                          modeSwitch.fading.load (relaxed) ? 1 : 0);
+    }
+
+    coreOfModeInForce().processEffects (buffer);
+}
+
+int ModeRouter::getModeInForce() const noexcept
+{
+    return modeSwitch.fading.load (relaxed) ? targetMode.load (relaxed) : currentMode.load (relaxed);
+}
+
+int ModeRouter::getLatencySamples() const noexcept
+{
+    // A posted immediate switch is counted as done, so callers that post it see its latency at once.
+    const int posted = postedImmediateMode.load (relaxed);
+    const int mode = posted != noModePosted ? posted : getModeInForce();
+    const int cleanGateLookahead = posted != noModePosted ? (posted == LIVE ? 0 : cleanCore.proGate.maxLookahead)
+                                                          : cleanCore.proGate.lookahead;
+    const int cleanLatency = cleanupLookahead (cleanCore, cleanGateLookahead);
+
+    if (mode == POST)
+    {
+        const int f = oversamplingFactor;
+        const int chainLatency = (deesserLookahead (postCore) + cleanupLookahead (postCore) + f / 2) / f;
+        const int oversamplerLatency = postOversampler.factor == OversamplingManager::twoTimes ? postOversampler.latencySamples : 0;
+        return cleanLatency + chainLatency + oversamplerLatency + effectsLatency (postCore);
+    }
+
+    return cleanLatency + deesserLookahead (liveCore) + cleanupLookahead (liveCore) + effectsLatency (liveCore);
+}

@@ -8,6 +8,7 @@
 #include "dsp/engine/MicPreChannelState.h"
 #include "dsp/engine/VocalDynamicsProcessor.h"
 #include "dsp/pitch/VocoderPitchShifter.h"
+#include "processor/SpscSampleFifo.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -63,6 +64,13 @@ public:
     bool denoiseEnabled = false;
     bool declickEnabled = false;
     bool debreathEnabled = false;
+
+    // Scope taps; they point at the processor's sample FIFOs and own nothing.
+    SpscSampleFifo<32768>* cleanInputFifo = nullptr;
+    SpscSampleFifo<32768>* cleanOutputFifo = nullptr;
+    SpscSampleFifo<16384>* micPreTapRing = nullptr;
+    SpscSampleFifo<32768>* micPreInputFifo = nullptr;
+    SpscSampleFifo<32768>* micPreOutputFifo = nullptr;
 
     float micPreFade = 0.0f;
     float dynamicsFade = 0.0f;

@@ -92,6 +92,7 @@ TEST_F (EngineFixture, CrossfadeReversedAfter300SamplesReturnsIn300MoreWithoutAJ
     EXPECT_TRUE (router.modeSwitch.fading);
     EXPECT_EQ (router.currentMode, Mode::LIVE);
     EXPECT_EQ (router.getModeInForce(), Mode::POST);
+    EXPECT_EQ (&router.coreOfModeInForce(), &router.postCore); // the Vocal Suite of the target runs
     EXPECT_EQ (router.cleanCore.proGate.lookahead, router.cleanCore.proGate.maxLookahead);
 
     std::vector<float> output;
@@ -104,6 +105,7 @@ TEST_F (EngineFixture, CrossfadeReversedAfter300SamplesReturnsIn300MoreWithoutAJ
     router.requestMode (Mode::LIVE);
     EXPECT_EQ (router.modeSwitch.fadePosition, 420);
     EXPECT_EQ (router.getModeInForce(), Mode::LIVE);
+    EXPECT_EQ (&router.coreOfModeInForce(), &router.liveCore);
 
     for (int length : { 200, 99 })
     {

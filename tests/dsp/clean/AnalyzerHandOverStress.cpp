@@ -66,8 +66,8 @@ void runOneControlStep (Analyzers& a, std::mt19937& random, const std::vector<ui
         case 1: a.room.beginAnalysis(); analyse<RoomMap> (a.room, roomRegion); break;
         case 2: if (a.noise.tryBeginAnalysis()) analyse<NoiseMap> (a.noise, noiseRegion); break;
         case 3: a.click.beginAnalysis(); if (random() % 2 == 0) analyse<ClickMap> (a.click, clickRegion); else a.click.endAnalysisIdle(); break;
-        case 4: restoreMapRecord (a.breath, breathRecord.data(), breathRecord.size()); break;
-        case 5: restoreMapRecord (a.room, roomRecord.data(), roomRecord.size()); restoreMapRecord (a.noise, noiseRecord.data(), noiseRecord.size()); break;
+        case 4: restoreMapRecord (a.breath, breathRecord.data(), breathRecord.size(), rate); break;
+        case 5: restoreMapRecord (a.room, roomRecord.data(), roomRecord.size(), rate); restoreMapRecord (a.noise, noiseRecord.data(), noiseRecord.size(), 0.0); break;
         case 6: a.breath.resetToIdle(); a.click.resetToIdle(); break;
         case 7: a.room.restoreEmpty(); a.noise.resetToIdle(); break;
         default:

@@ -92,6 +92,66 @@ TEST (MapRecords, PositionsAreRescaledToTheCurrentRate)
     EXPECT_EQ (map->regions[1].coreEnd, 95999);  // 88199 x 48000 / 44100 = 95998.9
 }
 
+TEST (MapRecords, WithoutTargetRateTheStoredRateIsKept)
+{
+    const auto bytes = encodeMapRecord (breathMap (44100.0));
+    const auto map = decodeMapRecord<BreathMap> (bytes.data(), bytes.size(), 0.0);
+
+    ASSERT_NE (map, nullptr);
+    EXPECT_EQ (map->sampleRate, 44100.0);
+    EXPECT_EQ (map->regions[0].coreStart, 500);
+}
+
+TEST (MapRecords, ShortHeadersReadAsZeroAndTrailingBytesAreIgnored)
+{
+    const auto good = encodeMapRecord (breathMap (44100.0));
+
+    const auto headerOnly = std::vector<uint8_t> (good.begin(), good.begin() + 12);
+    const auto empty = decodeMapRecord<BreathMap> (headerOnly.data(), headerOnly.size(), 48000.0);
+    ASSERT_NE (empty, nullptr);
+    EXPECT_TRUE (empty->regions.empty());
+
+    auto padded = good;
+    padded.insert (padded.end(), { 1, 2, 3 });
+    const auto map = decodeMapRecord<BreathMap> (padded.data(), padded.size(), 44100.0);
+    ASSERT_NE (map, nullptr);
+    EXPECT_EQ (map->regions.size(), 2u);
+
+    // A noise record cut after the rate has no hum, zero floors and no regions.
+    const auto noise = encodeMapRecord (noiseMap());
+    const auto noiseHeader = std::vector<uint8_t> (noise.begin(), noise.begin() + 12);
+    const auto bare = decodeMapRecord<NoiseMap> (noiseHeader.data(), noiseHeader.size(), 48000.0);
+    ASSERT_NE (bare, nullptr);
+    EXPECT_EQ (bare->humFundamentalHz, 0.0f);
+    EXPECT_EQ (bare->bandFloorDb[0], 0.0f);
+}
+
+TEST (MapRecords, NoiseHarmonicCountKeepsTheFirstEightLevels)
+{
+    const auto noise = encodeMapRecord (noiseMap());
+    const auto header = std::vector<uint8_t> (noise.begin(), noise.begin() + 44);
+    const auto regions = std::vector<uint8_t> (noise.begin() + 76, noise.end());
+
+    const auto withLevels = [&] (int32_t count, std::vector<float> levels)
+    {
+        auto bytes = poked (header, 40, count);
+        const auto* raw = reinterpret_cast<const uint8_t*> (levels.data());
+        bytes.insert (bytes.end(), raw, raw + levels.size() * sizeof (float));
+        bytes.insert (bytes.end(), regions.begin(), regions.end());
+        return decodeMapRecord<NoiseMap> (bytes.data(), bytes.size(), 48000.0);
+    };
+
+    const auto three = withLevels (3, { 5.0f, 6.0f, 7.0f });
+    ASSERT_NE (three, nullptr);
+    EXPECT_EQ (three->humLevelDb, (std::array<float, 8> { 5.0f, 6.0f, 7.0f, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ (three->regions.size(), 1u);
+
+    const auto ten = withLevels (10, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 });
+    ASSERT_NE (ten, nullptr);
+    EXPECT_EQ (ten->humLevelDb[7], 8.0f);
+    EXPECT_EQ (ten->regions[0].coreEnd, 93216);
+}
+
 TEST (MapRecords, MalformedRecordsAreRefusedWhole)
 {
     const auto good = encodeMapRecord (breathMap (44100.0));
@@ -101,12 +161,13 @@ TEST (MapRecords, MalformedRecordsAreRefusedWhole)
     const Case cases[] = {
         { "empty", {}, 44100.0 },
         { "truncated", std::vector<uint8_t> (good.begin(), good.end() - 1), 44100.0 },
-        { "trailing byte", [&] { auto b = good; b.push_back (0); return b; }(), 44100.0 },
         { "wrong version", poked (good, 0, int32_t (2)), 44100.0 },
         { "zero rate", poked (good, 4, 0.0), 44100.0 },
         { "non-finite rate", poked (good, 4, std::numeric_limits<double>::infinity()), 44100.0 },
         { "absurd rate", poked (good, 4, 1.0e9), 44100.0 },
-        { "current rate unusable", good, 0.0 },
+        { "target rate unusable", good, 1.0e9 },
+        { "only a version", std::vector<uint8_t> (good.begin(), good.begin() + 4), 44100.0 },
+        { "rate cut short", std::vector<uint8_t> (good.begin(), good.begin() + 10), 44100.0 },
         { "count beyond the data", poked (good, breathCount, int32_t (3)), 44100.0 },
         { "negative count", poked (good, breathCount, int32_t (-1)), 44100.0 },
         { "count above the limit", poked (good, breathCount, int32_t (100001)), 44100.0 },
@@ -135,7 +196,8 @@ TEST (MapRecords, MalformedNoiseAndRoomRecordsAreRefused)
     const std::pair<const char*, std::vector<uint8_t>> badNoise[] = {
         { "NaN band floor", poked (noise, 16, nan) },
         { "unknown hum", poked (noise, 36, 55.0f) },
-        { "harmonic count", poked (noise, 40, int32_t (7)) },
+        { "harmonic count above 64", poked (noise, 40, int32_t (65)) },
+        { "negative harmonic count", poked (noise, 40, int32_t (-1)) },
         { "NaN hum level", poked (noise, 48, nan) },
         { "count beyond the data", poked (noise, 76, int32_t (2)) },
         { "NaN band weight", poked (noise, 80 + 36, nan) },
@@ -161,21 +223,21 @@ TEST (MapRecords, RestoreInstallsAReadyMapAndARefusalChangesNothing)
     ASSERT_TRUE (record.has_value());
 
     BreathAnalyzer restored;
-    restored.prepareForCapture (48000.0, 2);
-    ASSERT_EQ (restoreMapRecord (restored, record->data(), record->size()), BreathAnalyzer::RestoreResult::restored);
+    ASSERT_EQ (restoreMapRecord (restored, record->data(), record->size(), 48000.0), BreathAnalyzer::RestoreResult::restored);
+    EXPECT_EQ (restored.sampleRate, 48000.0);
     EXPECT_TRUE (restored.isReady());
     EXPECT_EQ (restored.regionCount.load(), 2);
     EXPECT_EQ (restored.progress.load(), 1.0f);
     EXPECT_FLOAT_EQ (restored.queryPosition (700), 0.75f);
 
     const auto truncated = std::vector<uint8_t> (record->begin(), record->end() - 4);
-    EXPECT_EQ (restoreMapRecord (restored, truncated.data(), truncated.size()), BreathAnalyzer::RestoreResult::refused);
+    EXPECT_EQ (restoreMapRecord (restored, truncated.data(), truncated.size(), 48000.0), BreathAnalyzer::RestoreResult::refused);
     EXPECT_TRUE (restored.isReady());
     EXPECT_EQ (restored.regionCount.load(), 2);
     EXPECT_FLOAT_EQ (restored.queryPosition (700), 0.75f);
 
     restored.beginAnalysis();
-    EXPECT_EQ (restoreMapRecord (restored, record->data(), record->size()), BreathAnalyzer::RestoreResult::skippedAnalysing);
+    EXPECT_EQ (restoreMapRecord (restored, record->data(), record->size(), 48000.0), BreathAnalyzer::RestoreResult::skippedAnalysing);
     EXPECT_FALSE (restored.restoreEmpty());
     EXPECT_EQ (restored.state.load(), AnalyzerState::Analysing);
 }

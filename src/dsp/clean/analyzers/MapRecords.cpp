@@ -1,5 +1,6 @@
 #include "dsp/clean/analyzers/MapRecords.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,12 @@ namespace ZuvovIvez
 namespace
 {
 static_assert (std::endian::native == std::endian::little, "map records are stored little-endian");
+
+constexpr size_t positionBytes = 4 * sizeof (int64_t);
+constexpr size_t breathRecordBytes = positionBytes + 2 * sizeof (float);
+constexpr size_t roomRecordBytes = positionBytes + 5 * sizeof (float);
+constexpr size_t noiseRecordBytes = positionBytes + 7 * sizeof (float);
+constexpr int32_t storedHumHarmonics = 8;
 
 class RecordWriter
 {
@@ -48,25 +55,42 @@ public:
         return true;
     }
 
+    /** A header field: when the record is too short to hold it, it reads as 0 and the record ends here. */
+    template <typename T>
+    T getOrZero()
+    {
+        T value {};
+
+        if (! get (value))
+            remaining = 0;
+
+        return value;
+    }
+
     bool getFinite (float& value) { return get (value) && std::isfinite (value); }
 
     template <size_t N>
     bool getFinite (std::array<float, N>& values)
     {
+        return std::all_of (values.begin(), values.end(), [this] (float& v) { return getFinite (v); });
+    }
+
+    template <size_t N>
+    bool getFiniteOrZero (std::array<float, N>& values)
+    {
         for (auto& v : values)
-            if (! getFinite (v))
+            if (! std::isfinite (v = getOrZero<float>()))
                 return false;
 
         return true;
     }
 
-    /** An int32 count read as unsigned: within the limit and with exactly its records left in the data. */
+    /** The region count, read as unsigned: within the limit and with its records all present. */
     bool getCount (uint32_t& count, size_t recordSize)
     {
-        return get (count) && count <= MapRecords::maxRegions && remaining == static_cast<size_t> (count) * recordSize;
+        count = getOrZero<uint32_t>();
+        return count <= MapRecords::maxRegions && remaining >= static_cast<size_t> (count) * recordSize;
     }
-
-    bool atEnd() const { return remaining == 0; }
 
 private:
     const uint8_t* bytes;
@@ -78,59 +102,55 @@ bool isSaneRate (double rate)
     return std::isfinite (rate) && rate >= MapRecords::minSampleRate && rate <= MapRecords::maxSampleRate;
 }
 
-/** Version and rate; gives the factor from saved to current positions. */
-bool readHeader (RecordReader& reader, double currentRate, double& scale)
+/** Version and stored rate; gives the rate the map is restored at and the factor for its positions. */
+bool readHeader (RecordReader& reader, double targetRate, double& rate, double& scale)
 {
     int32_t version = 0;
-    double savedRate = 0.0;
 
-    if (! reader.get (version) || version != MapRecords::version || ! reader.get (savedRate))
+    if (! reader.get (version) || version != MapRecords::version)
         return false;
 
-    if (! isSaneRate (savedRate) || ! isSaneRate (currentRate))
+    const auto storedRate = reader.getOrZero<double>();
+    rate = targetRate > 0.0 ? targetRate : storedRate;
+
+    if (! isSaneRate (storedRate) || ! isSaneRate (rate))
         return false;
 
-    scale = currentRate / savedRate;
+    scale = rate / storedRate;
     return true;
 }
 
-void writeHeader (RecordWriter& writer, double sampleRate)
+bool rescale (int64_t stored, double scale, int64_t& position)
 {
-    writer.put (MapRecords::version);
-    writer.put (sampleRate);
-}
-
-bool rescale (int64_t saved, double scale, int64_t& current)
-{
-    if (saved < 0)
+    if (stored < 0)
         return false;
 
-    const auto scaled = static_cast<double> (saved) * scale;
+    const auto scaled = static_cast<double> (stored) * scale;
 
     if (! (scaled <= static_cast<double> (MapRecords::maxTimelineSample)))
         return false;
 
-    current = std::llround (scaled);
+    position = std::llround (scaled);
     return true;
 }
 
 /** The four positions of a region, rescaled; its start may not pass its end nor come before the previous
-    region's start (both compared as saved). */
+    region's start (both compared as stored). */
 template <typename Region>
 bool readPositions (RecordReader& reader, double scale, int64_t& previousStart, Region& region)
 {
-    int64_t saved[4] {};
+    int64_t stored[4] {};
 
-    for (auto& p : saved)
+    for (auto& p : stored)
         if (! reader.get (p))
             return false;
 
-    if (saved[0] > saved[1] || saved[0] < previousStart)
+    if (stored[0] > stored[1] || stored[0] < previousStart)
         return false;
 
-    previousStart = saved[0];
-    return rescale (saved[0], scale, region.start) && rescale (saved[1], scale, region.end)
-           && rescale (saved[2], scale, region.coreStart) && rescale (saved[3], scale, region.coreEnd);
+    previousStart = stored[0];
+    return rescale (stored[0], scale, region.start) && rescale (stored[1], scale, region.end)
+           && rescale (stored[2], scale, region.coreStart) && rescale (stored[3], scale, region.coreEnd);
 }
 
 template <typename Region>
@@ -142,26 +162,6 @@ void writePositions (RecordWriter& writer, const Region& region)
     writer.put (region.coreEnd);
 }
 
-/** Reads `count` regions: the positions, then the region's own fields. */
-template <typename Region, typename ReadFields>
-bool readRegions (RecordReader& reader, uint32_t count, double scale, std::vector<Region>& regions, ReadFields&& readFields)
-{
-    regions.resize (count);
-    int64_t previousStart = 0;
-
-    for (auto& region : regions)
-        if (! readPositions (reader, scale, previousStart, region) || ! readFields (region))
-            return false;
-
-    return reader.atEnd();
-}
-
-constexpr size_t positionBytes = 4 * sizeof (int64_t);
-constexpr size_t breathRecordBytes = positionBytes + 2 * sizeof (float);
-constexpr size_t roomRecordBytes = positionBytes + 5 * sizeof (float);
-constexpr size_t noiseRecordBytes = positionBytes + 7 * sizeof (float);
-constexpr int32_t humHarmonics = 8;
-
 bool isKnownHum (float hz) { return hz == 0.0f || hz == 50.0f || hz == 60.0f; }
 
 /** Header, the map's own fields, the region count and the regions with their positions and own fields. */
@@ -169,7 +169,8 @@ template <typename Map, typename WriteProfile, typename WriteFields>
 std::vector<uint8_t> encodeRecord (const Map& map, WriteProfile&& writeProfile, WriteFields&& writeFields)
 {
     RecordWriter writer;
-    writeHeader (writer, map.sampleRate);
+    writer.put (MapRecords::version);
+    writer.put (map.sampleRate);
     writeProfile (writer);
     writer.put (static_cast<int32_t> (map.regions.size()));
 
@@ -183,26 +184,29 @@ std::vector<uint8_t> encodeRecord (const Map& map, WriteProfile&& writeProfile, 
 }
 
 template <typename Map, typename ReadProfile, typename ReadFields>
-std::unique_ptr<Map> decodeRecord (const void* data, size_t size, double currentRate, size_t recordBytes,
+std::unique_ptr<Map> decodeRecord (const void* data, size_t size, double targetRate, size_t recordBytes,
                                    ReadProfile&& readProfile, ReadFields&& readFields)
 {
     RecordReader reader (data, size);
+    auto map = std::make_unique<Map>();
     double scale = 1.0;
     uint32_t count = 0;
-    auto map = std::make_unique<Map>();
 
-    if (! readHeader (reader, currentRate, scale) || ! readProfile (reader, *map) || ! reader.getCount (count, recordBytes))
+    if (! readHeader (reader, targetRate, map->sampleRate, scale) || ! readProfile (reader, *map)
+        || ! reader.getCount (count, recordBytes))
         return nullptr;
 
-    const bool regionsOk = readRegions (reader, count, scale, map->regions,
-                                        [&] (auto& region) { return readFields (reader, region); });
+    map->regions.resize (count);
+    int64_t previousStart = 0;
 
-    if (! regionsOk)
-        return nullptr;
+    for (auto& region : map->regions)
+        if (! readPositions (reader, scale, previousStart, region) || ! readFields (reader, region))
+            return nullptr;
 
-    map->sampleRate = currentRate;
     return map;
 }
+
+bool readNoProfile (RecordReader&, const auto&) { return true; }
 
 } // namespace
 
@@ -230,7 +234,7 @@ std::vector<uint8_t> encodeMapRecord (const NoiseMap& map)
     {
         writer.putAll (map.bandFloorDb);
         writer.put (map.humFundamentalHz);
-        writer.put (humHarmonics);
+        writer.put (storedHumHarmonics);
         writer.putAll (map.humLevelDb);
     };
 
@@ -242,36 +246,54 @@ std::vector<uint8_t> encodeMapRecord (const NoiseMap& map)
 }
 
 template <>
-std::unique_ptr<BreathMap> decodeMapRecord<BreathMap> (const void* data, size_t size, double currentRate)
+std::unique_ptr<BreathMap> decodeMapRecord<BreathMap> (const void* data, size_t size, double targetRate)
 {
-    return decodeRecord<BreathMap> (data, size, currentRate, breathRecordBytes,
-                                    [] (RecordReader&, BreathMap&) { return true; },
+    return decodeRecord<BreathMap> (data, size, targetRate, breathRecordBytes, readNoProfile<BreathMap>,
                                     [] (RecordReader& reader, BreathRegion& region)
                                     { return reader.getFinite (region.confidence) && reader.getFinite (region.avg); });
 }
 
 template <>
-std::unique_ptr<RoomMap> decodeMapRecord<RoomMap> (const void* data, size_t size, double currentRate)
+std::unique_ptr<RoomMap> decodeMapRecord<RoomMap> (const void* data, size_t size, double targetRate)
 {
-    return decodeRecord<RoomMap> (data, size, currentRate, roomRecordBytes,
-                                  [] (RecordReader&, RoomMap&) { return true; },
+    return decodeRecord<RoomMap> (data, size, targetRate, roomRecordBytes, readNoProfile<RoomMap>,
                                   [] (RecordReader& reader, RoomRegion& region)
                                   { return reader.getFinite (region.confidence) && reader.getFinite (region.bandDepth); });
 }
 
 template <>
-std::unique_ptr<NoiseMap> decodeMapRecord<NoiseMap> (const void* data, size_t size, double currentRate)
+std::unique_ptr<NoiseMap> decodeMapRecord<NoiseMap> (const void* data, size_t size, double targetRate)
 {
+    // The profile: six band floors and the hum fundamental, then a harmonic count with that many levels, of which
+    // the first eight are kept (missing ones read as 0).
     const auto readProfile = [] (RecordReader& reader, NoiseMap& map)
     {
-        int32_t harmonics = 0;
-        return reader.getFinite (map.bandFloorDb)
-               && reader.getFinite (map.humFundamentalHz) && isKnownHum (map.humFundamentalHz)
-               && reader.get (harmonics) && harmonics == humHarmonics
-               && reader.getFinite (map.humLevelDb);
+        if (! reader.getFiniteOrZero (map.bandFloorDb))
+            return false;
+
+        map.humFundamentalHz = reader.getOrZero<float>();
+        const auto harmonics = reader.getOrZero<uint32_t>();
+
+        if (! isKnownHum (map.humFundamentalHz) || harmonics > MapRecords::maxHumHarmonics)
+            return false;
+
+        map.humLevelDb.fill (0.0f);
+
+        for (uint32_t k = 0; k < harmonics; ++k)
+        {
+            const auto level = reader.getOrZero<float>();
+
+            if (! std::isfinite (level))
+                return false;
+
+            if (k < map.humLevelDb.size())
+                map.humLevelDb[k] = level;
+        }
+
+        return true;
     };
 
-    return decodeRecord<NoiseMap> (data, size, currentRate, noiseRecordBytes, readProfile,
+    return decodeRecord<NoiseMap> (data, size, targetRate, noiseRecordBytes, readProfile,
                                    [] (RecordReader& reader, NoiseRegion& region)
                                    { return reader.getFinite (region.confidence) && reader.getFinite (region.bandWeight); });
 }

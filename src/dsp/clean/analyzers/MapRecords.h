@@ -23,6 +23,7 @@ struct MapRecords
 {
     static constexpr int32_t version = 1;
     static constexpr uint32_t maxRegions = 100000;
+    static constexpr uint32_t maxHumHarmonics = 64;
     static constexpr double minSampleRate = 1000.0;
     static constexpr double maxSampleRate = 1000000.0;
     static constexpr int64_t maxTimelineSample = int64_t (1) << 50;
@@ -32,12 +33,14 @@ std::vector<uint8_t> encodeMapRecord (const BreathMap& map);
 std::vector<uint8_t> encodeMapRecord (const RoomMap& map);
 std::vector<uint8_t> encodeMapRecord (const NoiseMap& map);
 
-/** Decodes a record into a map whose positions are rescaled to `currentRate` (rounded to the nearest sample).
-    The whole record is refused (null) unless it is exactly well-formed: version 1, a rate within the sane range,
-    a region count within bounds that matches the size exactly, finite values only, positions non-negative with
-    `start` at most `end` and regions ordered by `start`, and every rescaled position within range. */
+/** Decodes a record into a map at the target rate when it is above 0, else at the stored rate; positions are
+    rescaled to that rate and rounded to the nearest sample. A header field the record is too short to hold reads as
+    0, and bytes after the last region are ignored. The whole record is refused (null) when: it has no version 1;
+    the stored (or target) rate is not within the sane range; the region count (unsigned) is above the limit or
+    more than the bytes left hold; a noise record's harmonic count is above 64; any value is not finite; a position
+    is negative, a region starts after its end or before the previous region; a rescaled position is out of range. */
 template <typename Map>
-std::unique_ptr<Map> decodeMapRecord (const void* data, size_t size, double currentRate);
+std::unique_ptr<Map> decodeMapRecord (const void* data, size_t size, double targetRate);
 
 template <> std::unique_ptr<BreathMap> decodeMapRecord<BreathMap> (const void*, size_t, double);
 template <> std::unique_ptr<RoomMap> decodeMapRecord<RoomMap> (const void*, size_t, double);
@@ -53,11 +56,12 @@ std::optional<std::vector<uint8_t>> saveMapRecord (const TrackAnalyzer<Map>& ana
     return analyzer.map.read ([] (const Map& map) { return encodeMapRecord (map); });
 }
 
-/** Restores a saved record into an analyzer that is not Analysing; a record that fails validation changes nothing. */
+/** Restores a saved record into an analyzer that is not Analysing, at the target rate (0 before the processor is
+    prepared: the stored rate); a record that fails validation changes nothing. */
 template <typename Map>
-typename TrackAnalyzer<Map>::RestoreResult restoreMapRecord (TrackAnalyzer<Map>& analyzer, const void* data, size_t size)
+typename TrackAnalyzer<Map>::RestoreResult restoreMapRecord (TrackAnalyzer<Map>& analyzer, const void* data, size_t size, double targetRate)
 {
-    return analyzer.restoreMap ([&] (double currentRate) { return decodeMapRecord<Map> (data, size, currentRate); });
+    return analyzer.restoreMap (decodeMapRecord<Map> (data, size, targetRate));
 }
 
 } // namespace ZuvovIvez

@@ -127,27 +127,21 @@ struct TrackAnalyzer : TrackAnalyzerBase
         state.store (AnalyzerState::Ready);
     }
 
-    /** Restore of a saved map: `decode (currentRate)` returns the map rescaled to the analyzer's rate, or null for a
-        record that must be refused. An Analysing analyzer is skipped; a refused record changes nothing. */
+    /** Restore of a saved map (null when the record was refused), already at the rate it is to be used at:
+        installs it with its rate, region count, progress 1 and, last, Ready. An Analysing analyzer is skipped, and
+        a refused record changes nothing. */
     enum class RestoreResult { restored, skippedAnalysing, refused };
 
-    template <typename Decode>
-    RestoreResult restoreMap (Decode&& decode)
+    RestoreResult restoreMap (std::unique_ptr<Map> restored)
     {
-        const auto previous = claim (true);
+        if (restored == nullptr)
+            return RestoreResult::refused;
 
-        if (previous == notClaimed)
+        if (claim (true) == notClaimed)
             return RestoreResult::skippedAnalysing;
 
-        std::unique_ptr<Map> restored = decode (sampleRate);
-
-        if (restored == nullptr)
-        {
-            state.store (previous);
-            return RestoreResult::refused;
-        }
-
         const auto count = static_cast<int> (restored->regions.size());
+        sampleRate = restored->sampleRate;
         map.publish (std::move (restored));
         regionCount.store (count);
         progress.store (1.0f);

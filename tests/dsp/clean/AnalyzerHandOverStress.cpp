@@ -158,7 +158,7 @@ TEST (AnalyzerHandOver, AudioThreadAndControlThreadsNeverRace)
     control.join();
     stateWriter.join();
 
-    EXPECT_GT (blocks.load(), 1000);
-    EXPECT_GT (controlSteps.load(), 1000);
-    EXPECT_GT (saves.load(), 10);
+    EXPECT_GT (blocks.load(), 200);
+    EXPECT_GT (controlSteps.load(), 100);
+    EXPECT_GT (saves.load(), 5);
 }

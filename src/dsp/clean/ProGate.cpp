@@ -91,15 +91,26 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* const* delay = delayBuffer.getArrayOfWritePointers();
     auto* const* delta = deltaChannels > 0 ? deltaBus->getArrayOfWritePointers() : nullptr;
 
+    // Recomputed only when their ramp moves.
+    float release = -1.0f, releaseCoef = 0.0f, floorGainInDb = 1.0f, floorGain = 0.0f;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto threshold = thresholdDb.getNextValue();
-        const auto floorGainInDb = floorGainDb.getNextValue();
         const auto attack = attackMs.getNextValue();
-        const auto release = releaseMs.getNextValue();
         const auto hold = holdMs.getNextValue();
-        const auto releaseCoef = std::exp (-1.0f / (release * rate * 0.001f));
-        const auto floorGain = floorGainInDb <= -100.0f ? 0.0f : std::pow (10.0f, floorGainInDb / 20.0f);
+
+        if (const auto next = releaseMs.getNextValue(); next != release)
+        {
+            release = next;
+            releaseCoef = std::exp (-1.0f / (release * rate * 0.001f));
+        }
+
+        if (const auto next = floorGainDb.getNextValue(); next != floorGainInDb)
+        {
+            floorGainInDb = next;
+            floorGain = floorGainInDb <= -100.0f ? 0.0f : std::pow (10.0f, floorGainInDb / 20.0f);
+        }
 
         float sumSq = 0.0f, sumBand = 0.0f, peak = 0.0f;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/clean/CleanupStageState.h"
 #include "dsp/clean/CleanupTools.h"
 #include "dsp/effects/VocalSuiteState.h"
 #include "dsp/engine/DeEsserProcessor.h"
@@ -44,9 +45,11 @@ public:
     float holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept; // returns the hold gain applied
     static void releaseEqLevelHold (juce::AudioBuffer<float>& block, float holdGain) noexcept;
 
-    // Cleanup stage of the clean chain.
+    // Cleanup stage of the clean chain: returns true when the clean audition replaced the buffer.
     void prepareCleanup (double sampleRate, int maxBlock, int channels);
     bool processClean (juce::AudioBuffer<float>& buffer) noexcept;
+    void delayCleanDeltaBus (int lane, int delay, int numChannels, int numSamples) noexcept;
+    using CleanDeltaDelayLane = ::CleanDeltaDelayLane;
 
     // The chain's Vocal Suite at the host rate.
     void processEffects (juce::AudioBuffer<float>& buffer) noexcept;
@@ -64,6 +67,7 @@ public:
     bool denoiseEnabled = false;
     bool declickEnabled = false;
     bool debreathEnabled = false;
+    bool cleanDelta = false; // the clean audition listen is on
 
     // Scope taps; they point at the processor's sample FIFOs and own nothing.
     SpscSampleFifo<32768>* cleanInputFifo = nullptr;
@@ -98,6 +102,7 @@ public:
     ZuvovIvez::ProDeroom proDeroom;
     ZuvovIvez::ProGate proGate;
     ZuvovIvez::ProDeBreath proDeBreath;
+    CleanupStageState cleanupStage;
 
     bool dynamicsOn = false;
     bool dynAutoGainOn = true;
@@ -142,6 +147,8 @@ public:
     LevelMatchFollower characterLevelMatch;
 
 private:
+    void writeCleanStats (const juce::AudioBuffer<float>& input) noexcept;
+    void updateCleanupActivity (bool measured, int numChannels, int numSamples) noexcept;
     void outputEqCleanupDelta (juce::AudioBuffer<float>& block) noexcept;
     bool runDeEsser (juce::AudioBuffer<float>& block) noexcept; // true when its delta listen ends the chain
     void runTape (juce::AudioBuffer<float>& block) noexcept;

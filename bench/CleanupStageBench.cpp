@@ -1,0 +1,103 @@
+#include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "dsp/engine/DspEngineCore.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+juce::AudioBuffer<float> noise (int numSamples)
+{
+    juce::Random random (3);
+    juce::AudioBuffer<float> buffer (2, numSamples);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (c, i, 0.2f * (random.nextFloat() * 2.0f - 1.0f));
+
+    return buffer;
+}
+
+/** One chunk through the cleanup stage in POST: the gate alone (arg 1 = 0) or every tool (arg 1 = 1). */
+void cleanupStage (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (0);
+    DspEngineCore core;
+    core.prepareCleanup (rate, blockSize, 2);
+    core.setUpForMode (false);
+    core.cleanEnabled = core.gateEnabled = true;
+    core.declickEnabled = core.denoiseEnabled = core.debreathEnabled = core.deroomEnabled = state.range (1) != 0;
+    core.proGate.setParameters (0.5f, true, 5.0f, 100.0f);
+    const auto input = noise (blockSize);
+    auto chunk = input;
+
+    for (auto _ : state)
+    {
+        chunk.makeCopyOf (input, true);
+        benchmark::DoNotOptimize (core.processClean (chunk));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (cleanupStage)->Args ({ 64, 0 })->Args ({ 512, 0 })->Args ({ 512, 1 });
+
+/** A chunk's capture into the four idle analyzers. */
+void analyzerCapture (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (0);
+    ZuvovIvez::BreathAnalyzer breath;
+    ZuvovIvez::RoomAnalyzer room;
+    ZuvovIvez::NoiseAnalyzer noiseAnalyzer;
+    ZuvovIvez::ClickAnalyzer click;
+    const auto input = noise (blockSize);
+    int64_t position = 0;
+
+    for (auto _ : state)
+    {
+        if (breath.captureLen + blockSize > breath.captureLimit)
+        {
+            state.PauseTiming();
+            for (ZuvovIvez::TrackAnalyzerBase* a : { (ZuvovIvez::TrackAnalyzerBase*) &breath, (ZuvovIvez::TrackAnalyzerBase*) &room,
+                                                     (ZuvovIvez::TrackAnalyzerBase*) &noiseAnalyzer, (ZuvovIvez::TrackAnalyzerBase*) &click })
+                a->prepareForCapture (rate, 2);
+            state.ResumeTiming();
+        }
+
+        ZuvovIvez::captureChunkForIdleAnalyzers (breath, room, noiseAnalyzer, click, input.getReadPointer (0), input.getReadPointer (1),
+                                                 blockSize, position, true);
+        position += blockSize;
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (analyzerCapture)->Arg (512);
+
+/** One breath-map lookup per sample of a chunk, over a map of 2000 breaths. */
+void breathLookup (benchmark::State& state)
+{
+    ZuvovIvez::BreathAnalyzer breath;
+    auto map = std::make_unique<ZuvovIvez::BreathMap>();
+
+    for (int64_t i = 0; i < 2000; ++i)
+        map->regions.push_back ({ i * 24000, i * 24000 + 9000, i * 24000 + 500, i * 24000 + 8000, 0.8f, 0.5f });
+
+    breath.beginAnalysis();
+    breath.publishResult (std::move (map));
+    int64_t position = 0;
+
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+
+        for (int i = 0; i < 512; ++i)
+            sum += breath.queryPosition (position + i);
+
+        benchmark::DoNotOptimize (sum);
+        position = (position + 512) % (2000 * 24000);
+    }
+
+    state.SetItemsProcessed (state.iterations() * 512);
+}
+BENCHMARK (breathLookup);
+} // namespace

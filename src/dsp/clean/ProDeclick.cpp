@@ -1,0 +1,103 @@
+#include "dsp/clean/ProDeclick.h"
+
+#include "dsp/clean/ToolSetup.h"
+
+#include <cmath>
+
+namespace ZuvovIvez
+{
+
+void ProDeclick::prepare (double newSampleRate, int channels)
+{
+    sampleRate = newSampleRate;
+    numChannels = juce::jlimit (0, maxChannels, channels);
+
+    energyAttackCoef = ToolSetup::increment (0.002, sampleRate);
+    energyReleaseCoef = ToolSetup::increment (0.2, sampleRate);
+    slopeAttackCoef = ToolSetup::increment (0.008, sampleRate);
+    slopeReleaseCoef = ToolSetup::increment (0.12, sampleRate);
+    curveAttackCoef = ToolSetup::increment (0.012, sampleRate);
+    curveReleaseCoef = ToolSetup::increment (0.12, sampleRate);
+
+    const auto fc = std::min (3000.0, 0.45 * sampleRate);
+    const auto g = std::tan (juce::MathConstants<double>::pi * fc / sampleRate);
+    svfG = (float) g;
+    svfK = 1.41421f;
+    svfH = (float) (1.0 / (1.0 + g * (g + (double) svfK)));
+
+    gainCoefs = { ToolSetup::increment (0.0002, sampleRate), ToolSetup::increment (0.004, sampleRate), ToolSetup::increment (0.08, sampleRate), ToolSetup::increment (0.0008, sampleRate) };
+    highGainRiseCoef = ToolSetup::increment (0.008, sampleRate);
+    broadGainCoefs = { ToolSetup::increment (0.001, sampleRate), ToolSetup::increment (0.01, sampleRate) };
+    latchLimit = (int) (0.02 * sampleRate);
+    levelCoefs = { ToolSetup::increment (0.002, sampleRate), ToolSetup::increment (0.2, sampleRate) };
+    slowCoef = ToolSetup::increment (0.09, sampleRate);
+    trendCoefs = { ToolSetup::increment (0.4, sampleRate), ToolSetup::increment (4.0, sampleRate) };
+
+    for (auto* ring : { &inputRing, &removedRing })
+        for (auto& channel : *ring)
+            channel.fill (0.0f);
+
+    for (auto* ring : { &highGainRing, &broadGainRing })
+        for (auto& channel : *ring)
+            channel.fill (1.0f);
+
+    for (size_t c = 0; c < (size_t) maxChannels; ++c)
+    {
+        writeIndex[c] = 0;
+        prevSample[c] = prevSlope[c] = 0.0f;
+        energyEnv[c] = slopeEnv[c] = curveEnv[c] = 1.0e-6f;
+        runLength[c] = 0;
+        runPeakSlope[c] = runPeakCurve[c] = 0.0f;
+        repairCenter[c] = -1;
+        pendingWidth[c] = 0;
+        pending[c] = false;
+        countdown[c] = holdoff[c] = 0;
+        hpFastEnv[c] = 0.0f;
+        hpSlowEnv[c] = 1.0e-6f;
+        hpRun[c] = 0;
+        hpLatched[c] = false;
+        highGainEnv[c] = broadGainEnv[c] = 1.0f;
+        prevHighGain[c] = prevBroadGain[c] = 1.0f;
+        levelEnv[c] = levelTrend[c] = fastEnv[c] = 0.0f;
+        slowEnv[c] = 1.0e-6f;
+        broadRun[c] = 0;
+    }
+
+    for (auto& states : splitState)
+        states.fill (0.0f);
+
+    for (auto& states : detectState)
+        states.fill (0.0f);
+
+    dipCount = 0;
+    ToolSetup::resetRamp (clickSensitivity, sampleRate, 0.02, 0.5f);
+    clicksLastChunk = 0;
+}
+
+void ProDeclick::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int handled = std::min (numChannels, buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+    clicksLastChunk = 0;
+
+    if (handled < 1 || numSamples < 1)
+        return;
+
+    clickSensitivity.skip (numSamples);
+
+    for (int c = 0; c < handled; ++c)
+    {
+        auto* audio = buffer.getWritePointer (c);
+        auto& ring = inputRing[(size_t) c];
+        auto& w = writeIndex[(size_t) c];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            ring[(size_t) w] = std::isfinite (audio[i]) ? audio[i] : 0.0f;
+            audio[i] = ring[(size_t) ((w - latencySamples) & (ringSize - 1))];
+            w = (w + 1) & (ringSize - 1);
+        }
+    }
+}
+
+} // namespace ZuvovIvez

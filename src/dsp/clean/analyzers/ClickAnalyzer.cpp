@@ -1,0 +1,44 @@
+#include "dsp/clean/analyzers/ClickAnalyzer.h"
+
+#include <algorithm>
+
+namespace ZuvovIvez
+{
+
+void ClickAnalyzer::resetCaptureStorage()
+{
+    TrackAnalyzerBase::resetCaptureStorage();
+    captureLeft.clear();
+    captureRight.clear();
+
+    if (numChannels >= 2)
+    {
+        const auto limit = static_cast<size_t> (std::max<int64_t> (0, captureLimit));
+        captureLeft.reserve (limit);
+        captureRight.reserve (limit);
+    }
+
+    stereoCaptured = false;
+}
+
+bool ClickAnalyzer::channelCapturesFit (int numSamples, bool stereo) const noexcept
+{
+    if (! stereo)
+        return true;
+
+    const auto n = static_cast<size_t> (numSamples);
+    return captureLeft.size() + n <= captureLeft.capacity() && captureRight.size() + n <= captureRight.capacity();
+}
+
+void ClickAnalyzer::appendChannelCaptures (const float* left, const float* right, int numSamples) noexcept
+{
+    if (right == nullptr)
+        return;
+
+    const auto n = static_cast<size_t> (numSamples);
+    captureLeft.insert (captureLeft.end(), left, left + n);
+    captureRight.insert (captureRight.end(), right, right + n);
+    stereoCaptured = true;
+}
+
+} // namespace ZuvovIvez

@@ -1,0 +1,155 @@
+#include "dsp/clean/analyzers/TrackAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace ZuvovIvez
+{
+
+bool TrackAnalyzerBase::appendChunk (const float* left, const float* right, int numSamples, int64_t transportPos) noexcept
+{
+    if (left == nullptr || numSamples <= 0)
+        return false;
+
+    auto expected = static_cast<int> (AnalyzerState::Idle);
+
+    if (! state.compare_exchange_strong (expected, AnalyzerState::Capturing))
+        return false;
+
+    const auto n = static_cast<size_t> (numSamples);
+    const bool fits = captureLen + numSamples <= captureLimit
+                      && capture.size() == static_cast<size_t> (captureLen)
+                      && capture.size() + n <= capture.capacity()
+                      && chunks.size() < chunks.capacity()
+                      && channelCapturesFit (numSamples, right != nullptr);
+
+    if (fits)
+    {
+        chunks.push_back ({ captureLen, transportPos, static_cast<int32_t> (numSamples) });
+
+        const auto offset = capture.size();
+        capture.resize (offset + n);
+        auto* dest = capture.data() + offset;
+
+        if (right == nullptr)
+            std::copy (left, left + n, dest);
+        else
+            for (size_t i = 0; i < n; ++i)
+                dest[i] = (left[i] + right[i]) * 0.5f;
+
+        appendChannelCaptures (left, right, numSamples);
+        captureLen += numSamples;
+    }
+
+    state.store (AnalyzerState::Idle);
+    return fits;
+}
+
+int TrackAnalyzerBase::claim (bool skipAnalysing)
+{
+    for (;;)
+    {
+        auto current = state.load();
+
+        if (current == AnalyzerState::Capturing)
+        {
+            std::this_thread::yield();
+            continue;
+        }
+
+        if (skipAnalysing && current == AnalyzerState::Analysing)
+            return notClaimed;
+
+        if (state.compare_exchange_weak (current, AnalyzerState::Analysing))
+            return current;
+    }
+}
+
+void TrackAnalyzerBase::prepareForCapture (double newSampleRate, int channelCount)
+{
+    const auto previous = claim (true);
+
+    if (previous == notClaimed)
+        return;
+
+    const auto previousRate = sampleRate;
+    sampleRate = newSampleRate;
+    numChannels = std::max (1, channelCount);
+    captureLimit = static_cast<int64_t> (captureSeconds * newSampleRate);
+    resetCaptureStorage();
+
+    if (previous == AnalyzerState::Ready && std::abs (previousRate - newSampleRate) < 0.1)
+    {
+        state.store (AnalyzerState::Ready);
+        return;
+    }
+
+    returnToIdle();
+}
+
+int TrackAnalyzerBase::beginAnalysis()
+{
+    return claim (false);
+}
+
+bool TrackAnalyzerBase::tryBeginAnalysis()
+{
+    for (;;)
+    {
+        auto expected = static_cast<int> (AnalyzerState::Idle);
+
+        if (state.compare_exchange_weak (expected, AnalyzerState::Analysing))
+            return true;
+
+        if (expected == AnalyzerState::Capturing || expected == AnalyzerState::Idle)
+            std::this_thread::yield();
+        else
+            return false;
+    }
+}
+
+bool TrackAnalyzerBase::endAnalysisIdle()
+{
+    if (state.load() != AnalyzerState::Analysing)
+        return false;
+
+    resetCaptureStorage();
+    state.store (AnalyzerState::Idle);
+    return true;
+}
+
+void TrackAnalyzerBase::resetToIdle()
+{
+    claim (false);
+    returnToIdle();
+}
+
+bool TrackAnalyzerBase::restoreEmpty()
+{
+    if (claim (true) == notClaimed)
+        return false;
+
+    returnToIdle();
+    return true;
+}
+
+void TrackAnalyzerBase::returnToIdle()
+{
+    discardMap();
+    regionCount.store (0);
+    progress.store (0.0f);
+    resetCaptureStorage();
+    state.store (AnalyzerState::Idle);
+}
+
+void TrackAnalyzerBase::resetCaptureStorage()
+{
+    capture.clear();
+    capture.reserve (static_cast<size_t> (std::max<int64_t> (0, captureLimit)));
+    chunks.clear();
+    chunks.reserve (static_cast<size_t> (std::max<int64_t> (0, captureLimit)) / 16 + 256);
+    captureLen = 0;
+}
+
+} // namespace ZuvovIvez

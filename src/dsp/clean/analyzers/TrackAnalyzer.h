@@ -1,0 +1,161 @@
+#pragma once
+
+#include "dsp/clean/analyzers/AnalyzerState.h"
+#include "dsp/clean/analyzers/PublishedMap.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ZuvovIvez
+{
+
+/** What the four track analyzers share: the atomic state that hands the analyzer between threads, the mono capture
+    of played audio with its chunk records, and the capture sizing.
+
+    Ownership rules:
+    - the audio thread claims an Idle analyzer (Idle -> Capturing) for the length of one append and gives it back;
+    - every other thread takes the analyzer (-> Analysing) before it touches capture, chunks or results, waiting
+      out an append in progress, and leaves it Idle or Ready when done;
+    - every path back to Idle empties the capture and reserves it again, so appends never allocate.
+*/
+struct TrackAnalyzerBase
+{
+    TrackAnalyzerBase() = default;
+    virtual ~TrackAnalyzerBase() = default;
+
+    TrackAnalyzerBase (const TrackAnalyzerBase&) = delete;
+    TrackAnalyzerBase& operator= (const TrackAnalyzerBase&) = delete;
+
+    std::atomic<int> state { AnalyzerState::Idle };
+    std::atomic<float> progress { 0.0f };
+    std::atomic<int> regionCount { 0 };
+
+    double sampleRate = 44100.0; // rate of the capture and of every map position
+    int numChannels = 2;         // channels of the bus the capture came from (1 for media)
+    int64_t captureLimit = 0;    // capture capacity in samples
+    std::vector<float> capture;  // mono capture
+    std::vector<ChunkPos> chunks;
+    int64_t captureLen = 0;      // valid samples in the capture
+
+    static constexpr double captureSeconds = 60.0;
+
+    //==============================================================================
+    /** Audio thread: appends one chunk when the analyzer is Idle and the chunk fits the reserved capture and chunk
+        list; `right` is null for a one-channel chunk. Returns true when the chunk was appended. */
+    bool appendChunk (const float* left, const float* right, int numSamples, int64_t transportPos) noexcept;
+
+    bool isReady() const noexcept { return state.load() == AnalyzerState::Ready; }
+
+    //==============================================================================
+    // Off the audio thread.
+
+    /** Sizes the capture for 60 s at the new rate and empties it; a Ready map survives when the rate moved by less
+        than 0.1 Hz, otherwise the results are discarded and the analyzer becomes Idle. An Analysing analyzer is
+        left untouched. */
+    void prepareForCapture (double newSampleRate, int channelCount);
+
+    /** Takes the analyzer for a worker whatever its state (waiting out an append); returns the previous state. */
+    int beginAnalysis();
+
+    /** Takes the analyzer for a worker only when it is Idle. */
+    bool tryBeginAnalysis();
+
+    /** An analysis that ends without a map: Analysing -> Idle with an emptied, re-reserved capture. Returns false
+        when the analyzer was not Analysing. */
+    bool endAnalysisIdle();
+
+    /** Discards capture and results and leaves the analyzer Idle (its workers must have been stopped). */
+    void resetToIdle();
+
+    /** Restore of an absent map: an analyzer that is not Analysing returns to Idle with empty results. Returns false
+        when the analyzer was Analysing and so was left alone. */
+    bool restoreEmpty();
+
+protected:
+    static constexpr int notClaimed = -1;
+
+    /** Takes the analyzer (-> Analysing), waiting out an append; with skipAnalysing an Analysing analyzer is not
+        taken and notClaimed is returned. Otherwise returns the previous state. */
+    int claim (bool skipAnalysing);
+
+    /** Back to Idle with empty results and an emptied, re-reserved capture; the caller holds the claim. */
+    void returnToIdle();
+
+    /** Empties the capture and chunk list and reserves them for `captureLimit` samples. */
+    virtual void resetCaptureStorage();
+
+    /** Extra per-channel captures of one chunk (click analyzer); called under the append's claim. */
+    virtual bool channelCapturesFit (int /*numSamples*/, bool /*stereo*/) const noexcept { return true; }
+    virtual void appendChannelCaptures (const float* /*left*/, const float* /*right*/, int /*numSamples*/) noexcept {}
+
+    /** Replaces the published map by an empty one; the caller holds the claim. */
+    virtual void discardMap() = 0;
+};
+
+/** A track analyzer with its published map. */
+template <typename Map>
+struct TrackAnalyzer : TrackAnalyzerBase
+{
+    PublishedMap<Map> map;
+
+    /** Audio thread: the published map while the analyzer is Ready, else an empty view. */
+    PinnedMap<Map> pinReadyMap() const noexcept
+    {
+        if (! isReady())
+            return {};
+
+        return PinnedMap<Map> (map);
+    }
+
+    /** Audio thread: whatever map is published (possibly stale or empty), for statistics. */
+    PinnedMap<Map> pinMap() const noexcept { return PinnedMap<Map> (map); }
+
+    /** The analysis's last step, by the thread that owns the Analysing analyzer: publishes the map at the
+        analyzer's rate, then the region count, progress 1 and, last, Ready. */
+    void publishResult (std::unique_ptr<Map> result)
+    {
+        if (result == nullptr)
+            result = std::make_unique<Map>();
+
+        result->sampleRate = sampleRate;
+        const auto count = static_cast<int> (result->regions.size());
+        map.publish (std::move (result));
+        regionCount.store (count);
+        progress.store (1.0f);
+        state.store (AnalyzerState::Ready);
+    }
+
+    /** Restore of a saved map (null when the record was refused), already at the rate it is to be used at:
+        installs it with its rate, region count, progress 1 and, last, Ready. An Analysing analyzer is skipped, and
+        a refused record changes nothing. */
+    enum class RestoreResult { restored, skippedAnalysing, refused };
+
+    RestoreResult restoreMap (std::unique_ptr<Map> restored)
+    {
+        if (restored == nullptr)
+            return RestoreResult::refused;
+
+        if (claim (true) == notClaimed)
+            return RestoreResult::skippedAnalysing;
+
+        const auto count = static_cast<int> (restored->regions.size());
+        sampleRate = restored->sampleRate;
+        map.publish (std::move (restored));
+        regionCount.store (count);
+        progress.store (1.0f);
+        state.store (AnalyzerState::Ready);
+        return RestoreResult::restored;
+    }
+
+protected:
+    void discardMap() override
+    {
+        auto empty = std::make_unique<Map>();
+        empty->sampleRate = sampleRate;
+        map.publish (std::move (empty));
+    }
+};
+
+} // namespace ZuvovIvez

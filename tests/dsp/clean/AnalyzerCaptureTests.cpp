@@ -1,0 +1,227 @@
+#include "dsp/clean/analyzers/AnalyzerCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ZuvovIvez;
+
+namespace
+{
+// At 1 kHz the 60 s capture holds 60000 samples and the chunk list 60000 / 16 + 256 = 4006 records.
+constexpr double testRate = 1000.0;
+
+struct Analyzers : ::testing::Test
+{
+    BreathAnalyzer breath;
+    RoomAnalyzer room;
+    NoiseAnalyzer noise;
+    ClickAnalyzer click;
+    std::vector<float> left = std::vector<float> (100, 0.5f);
+    std::vector<float> right = std::vector<float> (100, -0.25f);
+
+    void SetUp() override
+    {
+        for (TrackAnalyzerBase* a : all())
+            a->prepareForCapture (testRate, 2);
+    }
+
+    std::vector<TrackAnalyzerBase*> all() { return { &breath, &room, &noise, &click }; }
+
+    void capture (int64_t position, bool cleanOn = true, int n = 100, bool stereo = true)
+    {
+        captureChunkForIdleAnalyzers (breath, room, noise, click, left.data(), stereo ? right.data() : nullptr, n, position, cleanOn);
+    }
+};
+
+template <typename Analyzer, typename Map>
+void makeReady (Analyzer& analyzer, Map map)
+{
+    analyzer.beginAnalysis();
+    analyzer.publishResult (std::make_unique<Map> (std::move (map)));
+}
+} // namespace
+
+TEST_F (Analyzers, PreparationSizesTheCaptureForSixtySeconds)
+{
+    for (auto* a : all())
+    {
+        EXPECT_EQ (a->captureLimit, 60000);
+        EXPECT_GE (a->capture.capacity(), 60000u);
+        EXPECT_GE (a->chunks.capacity(), 4006u);
+        EXPECT_EQ (a->numChannels, 2);
+    }
+
+    EXPECT_GE (click.captureLeft.capacity(), 60000u);
+    EXPECT_GE (click.captureRight.capacity(), 60000u);
+}
+
+TEST_F (Analyzers, StereoChunkIsCapturedAsItsMeanWithItsTimelinePosition)
+{
+    capture (4800);
+    capture (4900);
+
+    for (auto* a : all())
+    {
+        ASSERT_EQ (a->captureLen, 200);
+        ASSERT_EQ (a->chunks.size(), 2u);
+        EXPECT_EQ (a->chunks[1].captureOffset, 100);
+        EXPECT_EQ (a->chunks[1].transportPos, 4900);
+        EXPECT_EQ (a->chunks[1].numSamples, 100);
+        EXPECT_FLOAT_EQ (a->capture[150], 0.125f);
+    }
+
+    EXPECT_TRUE (click.stereoCaptured);
+    ASSERT_EQ (click.captureLeft.size(), 200u);
+    EXPECT_EQ (click.captureLeft[5], 0.5f);
+    EXPECT_EQ (click.captureRight[5], -0.25f);
+}
+
+TEST_F (Analyzers, MonoChunkIsCapturedUnchanged)
+{
+    capture (0, true, 100, false);
+
+    EXPECT_EQ (breath.capture[7], 0.5f);
+    EXPECT_FALSE (click.stereoCaptured);
+    EXPECT_TRUE (click.captureLeft.empty());
+}
+
+TEST_F (Analyzers, NothingIsCapturedWithoutPositionOrWithCleanOff)
+{
+    capture (-1);
+    capture (0, false);
+
+    for (auto* a : all())
+    {
+        EXPECT_EQ (a->captureLen, 0);
+        EXPECT_TRUE (a->chunks.empty());
+    }
+}
+
+TEST_F (Analyzers, OnlyIdleAnalyzersCapture)
+{
+    makeReady (room, RoomMap {});
+    noise.beginAnalysis();
+
+    capture (0);
+
+    EXPECT_EQ (breath.captureLen, 100);
+    EXPECT_EQ (room.captureLen, 0);
+    EXPECT_EQ (noise.captureLen, 0);
+    EXPECT_EQ (click.captureLen, 100);
+    EXPECT_EQ (room.state.load(), AnalyzerState::Ready);
+    EXPECT_EQ (noise.state.load(), AnalyzerState::Analysing);
+}
+
+TEST_F (Analyzers, CaptureStopsAtSixtySecondsWithoutReallocating)
+{
+    const auto* storage = breath.capture.data();
+
+    for (int i = 0; i < 600; ++i)
+        capture (i * 100);
+
+    EXPECT_EQ (breath.captureLen, 60000);
+    capture (60000);
+    capture (60000, true, 1);
+
+    EXPECT_EQ (breath.captureLen, 60000);
+    EXPECT_EQ (breath.chunks.size(), 600u);
+    EXPECT_EQ (breath.capture.data(), storage);
+}
+
+TEST_F (Analyzers, CaptureStopsWhenTheChunkListIsFull)
+{
+    const auto records = breath.chunks.capacity();
+
+    for (size_t i = 0; i < records + 10; ++i)
+        capture (static_cast<int64_t> (i), true, 1);
+
+    EXPECT_EQ (breath.chunks.size(), records);
+    EXPECT_EQ (breath.captureLen, static_cast<int64_t> (records));
+    EXPECT_EQ (breath.chunks.capacity(), records);
+}
+
+TEST_F (Analyzers, RepreparationKeepsAReadyMapOnlyAtTheSameRate)
+{
+    BreathMap map;
+    map.regions = { { 100, 500, 100, 500, 1.0f, 0.0f } };
+
+    struct Case { double newRate; bool kept; };
+    const Case cases[] = { { testRate, true }, { testRate + 0.09, true }, { testRate + 0.1, false }, { testRate - 0.1, false } };
+
+    for (const auto& c : cases)
+    {
+        BreathAnalyzer analyzer;
+        analyzer.prepareForCapture (testRate, 2);
+        makeReady (analyzer, map);
+        analyzer.prepareForCapture (c.newRate, 1);
+
+        EXPECT_EQ (analyzer.isReady(), c.kept) << c.newRate;
+        EXPECT_EQ (analyzer.regionCount.load(), c.kept ? 1 : 0) << c.newRate;
+        EXPECT_EQ (analyzer.progress.load(), c.kept ? 1.0f : 0.0f) << c.newRate;
+        EXPECT_EQ (analyzer.map.read ([] (const BreathMap& m) { return m.regions.size(); }), c.kept ? 1u : 0u);
+        EXPECT_EQ (analyzer.numChannels, 1);
+    }
+}
+
+TEST_F (Analyzers, PreparationEmptiesTheCaptureButLeavesAnAnalysingAnalyzerAlone)
+{
+    capture (0);
+    noise.beginAnalysis();
+
+    for (auto* a : all())
+        a->prepareForCapture (2 * testRate, 2);
+
+    EXPECT_EQ (breath.captureLen, 0);
+    EXPECT_TRUE (breath.capture.empty());
+    EXPECT_EQ (breath.captureLimit, 120000);
+    EXPECT_EQ (noise.captureLen, 100);
+    EXPECT_EQ (noise.sampleRate, testRate);
+    EXPECT_EQ (noise.captureLimit, 60000);
+}
+
+TEST_F (Analyzers, EveryReturnToIdleRestoresTheReservedCapture)
+{
+    // A worker replaces the capture by a compacted copy without spare capacity; each way back to Idle must hand
+    // the audio thread a fully reserved capture again.
+    const auto shrinkCapture = [] (ClickAnalyzer& a)
+    {
+        a.beginAnalysis();
+        a.capture.assign (10, 0.0f);
+        a.capture.shrink_to_fit();
+        a.captureLeft.shrink_to_fit();
+        a.chunks.shrink_to_fit();
+        a.captureLen = 10;
+    };
+
+    const std::function<void (ClickAnalyzer&)> returns[] = {
+        [] (ClickAnalyzer& a) { a.endAnalysisIdle(); },
+        [] (ClickAnalyzer& a) { a.resetToIdle(); },
+        [] (ClickAnalyzer& a) { a.publishResult ({}); a.restoreEmpty(); },
+    };
+
+    for (const auto& backToIdle : returns)
+    {
+        shrinkCapture (click);
+        backToIdle (click);
+
+        EXPECT_EQ (click.state.load(), AnalyzerState::Idle);
+        EXPECT_EQ (click.captureLen, 0);
+        EXPECT_GE (click.capture.capacity(), 60000u);
+        EXPECT_GE (click.captureLeft.capacity(), 60000u);
+        EXPECT_GE (click.chunks.capacity(), 4006u);
+    }
+}
+
+TEST_F (Analyzers, StartsClaimTheAnalyzer)
+{
+    EXPECT_TRUE (breath.tryBeginAnalysis());
+    EXPECT_FALSE (breath.tryBeginAnalysis());
+    EXPECT_EQ (breath.beginAnalysis(), AnalyzerState::Analysing);
+
+    makeReady (room, RoomMap {});
+    EXPECT_FALSE (room.tryBeginAnalysis());
+    EXPECT_EQ (room.beginAnalysis(), AnalyzerState::Ready);
+    EXPECT_FALSE (room.restoreEmpty());
+    EXPECT_EQ (room.state.load(), AnalyzerState::Analysing);
+}

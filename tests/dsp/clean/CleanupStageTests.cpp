@@ -1,0 +1,259 @@
+#include "dsp/engine/DspEngineCore.h"
+#include "support/TestBuffers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+struct CleanStage : ::testing::Test
+{
+    DspEngineCore core;
+    juce::Random random { 7 };
+
+    void SetUp() override
+    {
+        core.prepareCleanup (rate, blockSize, 2);
+        core.setUpForMode (false);
+    }
+
+    void enableGate (float amount, bool automatic)
+    {
+        core.cleanEnabled = true;
+        core.gateEnabled = true;
+        core.proGate.setParameters (amount, automatic, 5.0f, 100.0f);
+    }
+
+    /** Noise that alternates between a loud and a quiet stretch every few blocks, so the gate keeps moving. */
+    juce::AudioBuffer<float> nextChunk (int index, int numSamples = blockSize)
+    {
+        const auto amplitude = (index / 6) % 2 == 0 ? 0.3f : 0.0005f;
+        return TestBuffers::noise (random, 2, numSamples, amplitude);
+    }
+
+    /** Runs chunks and checks that output + delta bus equals the input delayed by `latency`, sample by sample. */
+    float largestDeltaError (int numChunks, int latency)
+    {
+        std::vector<std::vector<float>> input (2);
+        float largest = 0.0f;
+
+        for (int n = 0; n < numChunks; ++n)
+        {
+            auto chunk = nextChunk (n);
+            const auto offset = (int) input[0].size();
+
+            for (int c = 0; c < 2; ++c)
+                input[(size_t) c].insert (input[(size_t) c].end(), chunk.getReadPointer (c), chunk.getReadPointer (c) + blockSize);
+
+            EXPECT_FALSE (core.processClean (chunk));
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto source = offset + i - latency;
+                    const auto expected = source >= 0 ? input[(size_t) c][(size_t) source] : 0.0f;
+                    const auto sum = chunk.getSample (c, i) + core.cleanupStage.deltaBus.getSample (c, i);
+                    largest = std::max (largest, std::abs (sum - expected));
+                }
+        }
+
+        return largest;
+    }
+};
+} // namespace
+
+TEST_F (CleanStage, WithCleanOffTheChunkPassesUntouched)
+{
+    auto chunk = TestBuffers::noise (random, 2, blockSize, 0.5f);
+    const auto original = chunk;
+
+    EXPECT_FALSE (core.processClean (chunk));
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (chunk.getSample (c, i), original.getSample (c, i));
+
+    const auto& stats = core.cleanupStage.stats;
+    EXPECT_EQ (stats.inputLevelDb, -100.0f);
+    EXPECT_EQ (stats.gateGain, 0.0f);
+    EXPECT_EQ (stats.gateThresholdDb, -60.0f);
+    EXPECT_EQ (stats.debreathPosition, -1);
+    EXPECT_EQ (stats.breathVerifiedCount, -1);
+}
+
+TEST_F (CleanStage, AuditionIsSilentWhenThereIsNothingToHear)
+{
+    struct Case { const char* what; bool cleanOn; bool gateOn; int chunkLength; };
+    const Case cases[] = {
+        { "Clean off", false, false, blockSize },
+        { "no tool active", true, false, blockSize },
+        { "delta bus shorter than the chunk", true, true, 2 * blockSize },
+    };
+
+    for (const auto& c : cases)
+    {
+        core.cleanEnabled = c.cleanOn;
+        core.gateEnabled = c.gateOn;
+        core.cleanDelta = true;
+        auto chunk = TestBuffers::noise (random, 2, c.chunkLength, 0.5f);
+
+        EXPECT_TRUE (core.processClean (chunk)) << c.what;
+        EXPECT_EQ (chunk.getMagnitude (0, c.chunkLength), 0.0f) << c.what;
+        EXPECT_EQ (chunk.getMagnitude (1, c.chunkLength), 0.0f) << c.what;
+    }
+}
+
+TEST_F (CleanStage, AuditionPlaysWhatTheGateRemoves)
+{
+    enableGate (1.0f, false);
+    core.cleanDelta = true;
+
+    for (int n = 0; n < 40; ++n)
+    {
+        auto chunk = TestBuffers::noise (random, 2, blockSize, 0.001f); // far below the -25 dB threshold
+        ASSERT_TRUE (core.processClean (chunk));
+
+        if (n == 39)
+        {
+            EXPECT_GT (chunk.getRMSLevel (0, 0, blockSize), 0.0005f); // nearly all of it is removed
+        }
+    }
+}
+
+TEST_F (CleanStage, GateAtFullAmountClosesToItsFloorBelowMinus25Decibels)
+{
+    enableGate (1.0f, false);
+    auto quiet = TestBuffers::noise (random, 2, blockSize, 0.003f); // about -55 dB RMS
+
+    for (int n = 0; n < 400; ++n) // about 2 s: the 100 ms release has long reached the floor
+    {
+        auto chunk = quiet;
+        core.processClean (chunk);
+    }
+
+    EXPECT_FLOAT_EQ (core.proGate.thresholdDb.getCurrentValue(), -25.0f);
+    EXPECT_FLOAT_EQ (core.proGate.floorGainDb.getCurrentValue(), -80.0f);
+    EXPECT_NEAR (core.proGate.gainDb, -80.0f, 0.5f);
+
+    for (int n = 0; n < 60; ++n)
+    {
+        auto chunk = TestBuffers::noise (random, 2, blockSize, 0.9f);
+        core.processClean (chunk);
+    }
+
+    EXPECT_GT (core.proGate.gainDb, -0.5f);
+}
+
+TEST_F (CleanStage, AutomaticThresholdNeverRisesAboveMinus28Decibels)
+{
+    enableGate (1.0f, true);
+    float highest = -1000.0f;
+
+    for (int n = 0; n < 400; ++n)
+    {
+        auto chunk = nextChunk (n);
+        core.processClean (chunk);
+        highest = std::max (highest, core.proGate.effectiveThresholdDb);
+    }
+
+    EXPECT_LE (highest, -28.0f);
+    EXPECT_GE (highest, -70.0f);
+}
+
+TEST_F (CleanStage, OutputPlusDeltaIsTheDelayedInput)
+{
+    enableGate (0.8f, true);
+    EXPECT_LE (largestDeltaError (60, 144), 1.0e-6f); // POST: 3 ms lookahead
+
+    core.setUpForMode (true);
+    core.proGate.writeIndex = 0;
+    core.prepareCleanup (rate, blockSize, 2);
+    core.setUpForMode (true);
+    enableGate (0.8f, false);
+    EXPECT_LE (largestDeltaError (60, 0), 1.0e-6f); // LIVE: no lookahead
+
+    // Every tool on: the bus stays aligned through all four lanes.
+    core.prepareCleanup (rate, blockSize, 2);
+    core.setUpForMode (false);
+    enableGate (0.8f, true);
+    core.declickEnabled = core.denoiseEnabled = core.debreathEnabled = core.deroomEnabled = true;
+    EXPECT_LE (largestDeltaError (120, 96 + 1200 + 7200 + 2048 + 144), 1.0e-6f);
+}
+
+TEST_F (CleanStage, ActivityFollowsTheGateAndDecaysWhenTheToolsStop)
+{
+    enableGate (1.0f, false);
+
+    for (int n = 0; n < 200; ++n)
+    {
+        auto chunk = TestBuffers::noise (random, 2, blockSize, 0.001f);
+        core.processClean (chunk);
+    }
+
+    EXPECT_GT (core.cleanupStage.stats.cleanupActivity, 23.0f);
+
+    core.gateEnabled = false;
+
+    for (int n = 0; n < 200; ++n)
+    {
+        auto chunk = TestBuffers::noise (random, 2, blockSize, 0.001f);
+        core.processClean (chunk);
+    }
+
+    EXPECT_LT (core.cleanupStage.stats.cleanupActivity, 1.0f);
+}
+
+TEST_F (CleanStage, StatisticsDescribeTheBreathMap)
+{
+    ZuvovIvez::BreathAnalyzer breath;
+    ZuvovIvez::BreathMap map;
+    map.regions = { { 1000, 2000, 1000, 2000, 1.0f, 0.0f }, { 5000, 9000, 5000, 9000, 1.0f, 0.0f } };
+    breath.beginAnalysis();
+    breath.publishResult (std::make_unique<ZuvovIvez::BreathMap> (map));
+    core.proDeBreath.analyzer = &breath;
+    core.cleanEnabled = true;
+
+    auto chunk = TestBuffers::constant (2, blockSize, 0.1f);
+    core.processClean (chunk);
+
+    const auto& stats = core.cleanupStage.stats;
+    EXPECT_EQ (stats.breathRegionCount, 2);
+    EXPECT_EQ (stats.firstBreathStart, 1000);
+    EXPECT_EQ (stats.lastBreathEnd, 9000);
+    EXPECT_NEAR (stats.inputLevelDb, -20.0f, 1.0e-4f);
+}
+
+TEST (CleanDeltaDelayLane, DelaysTwoChannelsAtMostAndOnlyWhenTheRingIsLonger)
+{
+    struct Case { int ringLength; int delay; int channels; int expectedShift0; int expectedShift2; };
+    const Case cases[] = {
+        { 16, 3, 3, 3, 0 },  // channel 2 is never delayed
+        { 16, 16, 3, 0, 0 }, // a ring not longer than the delay leaves the bus alone
+        { 16, 0, 3, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        CleanDeltaDelayLane lane;
+        lane.prepare (c.ringLength);
+        juce::AudioBuffer<float> bus (3, 8);
+
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < 8; ++i)
+                bus.setSample (ch, i, (float) (i + 1));
+
+        lane.delay (bus, c.delay, c.channels, 8);
+
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto shifted = [&] (int shift) { return i - shift >= 0 ? (float) (i - shift + 1) : 0.0f; };
+            EXPECT_EQ (bus.getSample (0, i), shifted (c.expectedShift0));
+            EXPECT_EQ (bus.getSample (1, i), shifted (c.expectedShift0));
+            EXPECT_EQ (bus.getSample (2, i), shifted (c.expectedShift2));
+        }
+    }
+}

@@ -95,6 +95,7 @@ public:
     std::atomic<int> reportedHostLatency { 0 };
     std::atomic<int> pendingHostLatency { -1 };
 
+    juce::CriticalSection abStateLock; // guards the A/B slots: hosts may ask for state off the message thread
     juce::ValueTree abStateA, abStateB;
     bool abShowingA = true;
 

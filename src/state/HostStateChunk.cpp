@@ -1,13 +1,188 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/LoadLog.h"
+#include "state/HostStateBlock.h"
+#include "state/StateProperties.h"
+#include "state/StateSecurity.h"
+
+#include <cmath>
+
+namespace
+{
+namespace Props = StateProperties;
+
+struct RestoredSlots
+{
+    juce::ValueTree a, b;
+    bool malformed = false;
+};
+
+// Decodes the A/B snapshots that a validated state carries; one bad snapshot empties both slots.
+RestoredSlots decodeSlots (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    RestoredSlots slots;
+    for (auto [name, slot] : { std::pair { Props::abStateA, &slots.a }, std::pair { Props::abStateB, &slots.b } })
+    {
+        const auto text = state.getProperty (name).toString();
+        if (text.isEmpty())
+            continue;
+
+        auto decoded = StateSecurity::decodeAndValidateTreeBase64 (text, parameters);
+        if (! decoded.ok)
+            return { {}, {}, true };
+
+        *slot = decoded.tree;
+        Props::removeEmbeddedData (*slot);
+    }
+    return slots;
+}
+
+// A trim that does not read as a finite number is refused and unity gain used instead.
+float restoredTrim (const juce::ValueTree& state)
+{
+    if (! state.hasProperty (Props::outputAutoTrim))
+        return 1.0f;
+
+    const auto trim = static_cast<double> (state.getProperty (Props::outputAutoTrim));
+    if (! std::isfinite (trim))
+        return 1.0f;
+
+    return static_cast<float> (juce::jlimit (1.0e-6, 1024.0, trim));
+}
+
+bool isOn (juce::AudioProcessorValueTreeState& parameters, const char* identifier)
+{
+    const auto* value = parameters.getRawParameterValue (identifier);
+    return value != nullptr && value->load() >= 0.5f;
+}
+
+int activeDeltaOf (juce::AudioProcessorValueTreeState& parameters)
+{
+    if (isOn (parameters, "deesserDelta"))
+        return 3;
+    if (isOn (parameters, "eqCleanupDelta"))
+        return 2;
+    if (isOn (parameters, "cleanAuditionDelta"))
+        return 1;
+    return 0;
+}
+
+juce::String describeDropped (bool slotsDropped, bool mapsDropped)
+{
+    const auto what = slotsDropped && mapsDropped ? "the A/B snapshots and the analysis maps"
+                      : slotsDropped              ? "the A/B snapshots"
+                                                  : "the analysis maps";
+    return juce::String ("State saved without ") + what + ": the full state would exceed the host state size limit.";
+}
+} // namespace
+
 void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    auto state = parameters.copyState();
+    Props::stampVersion (state);
+    state.setProperty (Props::outputAutoTrim, (double) autoLevelTrim.load(), nullptr);
+
+    Props::removeAnalysisMaps (state);
+
+    juce::ValueTree slotA, slotB;
+    bool showingA = true;
+    {
+        const juce::ScopedLock lock (abStateLock);
+        slotA = abStateA.createCopy();
+        slotB = abStateB.createCopy();
+        showingA = abShowingA;
+    }
+
+    Props::removeSlotSnapshots (state);
+    for (auto [name, slot] : { std::pair { Props::abStateA, &slotA }, std::pair { Props::abStateB, &slotB } })
+    {
+        if (! slot->isValid())
+            continue;
+        Props::removeEmbeddedData (*slot);
+        state.setProperty (name, StateSecurity::encodeTreeBase64 (*slot), nullptr);
+    }
+    state.setProperty (Props::abShowingA, showingA, nullptr);
+
+    // A saved project must always load again: what does not fit the restore's size limit is left out,
+    // the A/B snapshots first, then the analysis maps; parameters are always kept.
+    auto block = HostStateBlock::write (*state.createXml());
+    bool slotsDropped = false, mapsDropped = false;
+
+    if (block.getSize() > (size_t) HostStateBlock::maxBlockBytes && (slotA.isValid() || slotB.isValid()))
+    {
+        Props::removeSlotSnapshots (state);
+        slotsDropped = true;
+        block = HostStateBlock::write (*state.createXml());
+    }
+
+    if (block.getSize() > (size_t) HostStateBlock::maxBlockBytes)
+    {
+        Props::removeAnalysisMaps (state);
+        mapsDropped = true;
+        block = HostStateBlock::write (*state.createXml());
+    }
+
+    if (slotsDropped || mapsDropped)
+    {
+        const auto message = describeDropped (slotsDropped, mapsDropped);
+        cvAppendLoadLog ("getStateInformation: " + message);
+        const juce::ScopedLock lock (stateStatusLock);
+        stateStatus = message;
+    }
+
+    destData = std::move (block);
 }
 
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes); xml != nullptr && xml->hasTagName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    cvAppendLoadLog ("setStateInformation: begin bytes=" + juce::String (sizeInBytes));
+
+    const auto reject = [this] (const juce::String& message)
+    {
+        {
+            const juce::ScopedLock lock (stateStatusLock);
+            stateStatus = message;
+        }
+        cvAppendLoadLog ("setStateInformation: " + message);
+    };
+
+    if (data == nullptr)
+        return reject ("Rejected null state data");
+    if (sizeInBytes <= 0)
+        return reject ("Rejected empty state data");
+    if (sizeInBytes > HostStateBlock::maxBlockBytes)
+        return reject ("Rejected oversized state data");
+
+    const auto xml = HostStateBlock::read (data, sizeInBytes);
+    if (xml == nullptr)
+        return reject ("Rejected malformed state data");
+
+    const auto validated = StateSecurity::validateTree (juce::ValueTree::fromXml (*xml), parameters);
+    if (! validated.ok)
+        return reject (validated.message);
+
+    const auto slots = decodeSlots (validated.tree, parameters);
+
+    // The maps live in the analyzers; the live tree does not carry their texts on into slot copies and saves.
+    auto installed = validated.tree.createCopy();
+    Props::removeAnalysisMaps (installed);
+    parameters.replaceState (installed);
+
+    {
+        const juce::ScopedLock lock (abStateLock);
+        abStateA = slots.a;
+        abStateB = slots.b;
+        abShowingA = validated.tree.getProperty (Props::abShowingA, true);
+    }
+
+    const auto trim = restoredTrim (validated.tree);
+    autoLevelTrim.store (trim);
+    mirroredAutoTrim = trim;
+
+    oversamplingChangePending.store (true);
+    activeDelta.store (activeDeltaOf (parameters));
+
+    cvAppendLoadLog ("setStateInformation: end");
+    const juce::ScopedLock lock (stateStatusLock);
+    stateStatus = juce::String ("State loaded.") + (slots.malformed ? " A/B data was malformed and was reset." : "");
 }

@@ -2,17 +2,15 @@
 
 #include <map>
 
-#include "parameters/Parameters.h"
 #include "state/Base64Text.h"
 #include "state/StateSecurity.h"
+#include "support/ParameterTreeHost.h"
 
 namespace
 {
 // A small parameter catalogue: enough kinds and ranges to show every rule of the validator.
-struct FixtureProcessor : juce::AudioProcessor
+struct FixtureProcessor : NullProcessor
 {
-    FixtureProcessor() : parameters (*this, nullptr, "Parameters", makeLayout()) {}
-
     static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -26,24 +24,7 @@ struct FixtureProcessor : juce::AudioProcessor
         return layout;
     }
 
-    const juce::String getName() const override { return "Fixture"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState parameters;
+    juce::AudioProcessorValueTreeState parameters { *this, nullptr, "Parameters", makeLayout() };
 };
 
 juce::ValueTree treeFromXml (const juce::String& xml) { return juce::ValueTree::fromXml (xml); }
@@ -307,21 +288,12 @@ TEST (Base64Text, RoundTripsEveryByteValueAndLength)
     }
 }
 
-namespace
-{
-struct CatalogueProcessor : FixtureProcessor
-{
-    CatalogueProcessor() : catalogue (*this, nullptr, "Parameters", Parameters::createParameterLayout()) {}
-    juce::AudioProcessorValueTreeState catalogue;
-};
-} // namespace
-
 TEST (StateSecurityCatalogue, SanitisedTreeHoldsEveryHostParameter)
 {
-    CatalogueProcessor processor;
+    ParameterTreeHost processor;
     auto candidate = treeFromXml ("<Parameters stateVersion=\"4\"><PARAM id=\"limiterCeilingDb\" value=\"-40\"/>"
                                   "<PARAM id=\"mode\" value=\"0\"/></Parameters>");
-    const auto result = StateSecurity::validateTree (candidate, processor.catalogue);
+    const auto result = StateSecurity::validateTree (candidate, processor.tree);
 
     ASSERT_TRUE (result.ok);
     EXPECT_EQ (result.tree.getNumChildren(), 200);

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include "processor/PluginProcessor.h"
+#include "state/Base64Text.h"
+#include "state/StateSecurity.h"
+
+namespace
+{
+juce::MemoryBlock framed (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.write ("VC2!", 4);
+    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return block;
+}
+
+juce::MemoryBlock saveOf (CorvaneAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (CorvaneAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+juce::String statusOf (CorvaneAudioProcessor& processor)
+{
+    const juce::ScopedLock lock (processor.stateStatusLock);
+    return processor.stateStatus;
+}
+
+juce::String textOf (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+}
+
+juce::ValueTree rootOf (const juce::MemoryBlock& block)
+{
+    return juce::ValueTree::fromXml (textOf (block));
+}
+
+juce::String parameterEntriesOf (const juce::MemoryBlock& block)
+{
+    auto root = rootOf (block);
+    root.removeAllProperties (nullptr);
+    return root.toXmlString();
+}
+
+void setPlain (CorvaneAudioProcessor& processor, const char* id, float plainValue)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+float plainOf (CorvaneAudioProcessor& processor, const char* id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
+juce::ValueTree slotWithGain (CorvaneAudioProcessor& processor, float gainDb)
+{
+    auto slot = processor.parameters.copyState();
+    slot.getChildWithProperty ("id", "outputGainDb").setProperty ("value", gainDb, nullptr);
+    return slot;
+}
+
+// Everything a rejected block must leave alone.
+struct Snapshot
+{
+    juce::String parameters, slotA, slotB;
+    bool showingA;
+    float trim;
+
+    static Snapshot of (CorvaneAudioProcessor& p)
+    {
+        return { p.parameters.copyState().toXmlString(), p.abStateA.toXmlString(), p.abStateB.toXmlString(),
+                 p.abShowingA, p.autoLevelTrim.load() };
+    }
+
+    bool operator== (const Snapshot& o) const
+    {
+        return parameters == o.parameters && slotA == o.slotA && slotB == o.slotB && showingA == o.showingA && trim == o.trim;
+    }
+};
+
+class HostStateChunkTest : public ::testing::Test
+{
+protected:
+    CorvaneAudioProcessor processor;
+
+    juce::String minimalState (const juce::String& rootAttributes = {}, const juce::String& children = {})
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters stateVersion=\"4\" " + rootAttributes + ">"
+               + children + "</Parameters>";
+    }
+};
+} // namespace
+
+TEST_F (HostStateChunkTest, BlockIsFramedXmlOnOneLine)
+{
+    const auto block = saveOf (processor);
+    const auto* bytes = static_cast<const char*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], '\0');
+
+    const auto text = textOf (block);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters "));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_FALSE (text.containsChar (0));
+
+    const auto root = rootOf (block);
+    EXPECT_EQ (root.getNumChildren(), 200);
+    EXPECT_EQ (root.getProperty ("stateVersion").toString(), "4");
+    EXPECT_EQ (root.getProperty ("stateFormatVersion").toString(), "4");
+    EXPECT_EQ (root.getProperty ("createdWithVersion").toString(), "0.9.0-beta.1");
+    EXPECT_EQ (root.getProperty ("createdWithBuild").toString(), "1");
+    EXPECT_EQ (root.getProperty ("edition").toString(), "beta");
+    EXPECT_EQ (root.getProperty ("outputAutoTrim").toString(), "1.0");
+    EXPECT_EQ (root.getProperty ("abShowingA").toString(), "1");
+    for (const char* absent : { "abStateA", "abStateB", "breathAnalysisV1", "roomAnalysisV1", "noiseAnalysisV1" })
+        EXPECT_FALSE (root.hasProperty (absent)) << absent;
+}
+
+TEST_F (HostStateChunkTest, SaveThenRestoreOnUnpreparedAndPreparedProcessors)
+{
+    setPlain (processor, "outputGainDb", -4.5f);
+    setPlain (processor, "mode", 0.0f);
+    processor.abStateA = slotWithGain (processor, 3.0f);
+    processor.abShowingA = false;
+    processor.autoLevelTrim.store (0.5f);
+    const auto block = saveOf (processor);
+
+    for (const bool prepare : { false, true })
+    {
+        CorvaneAudioProcessor restored;
+        if (prepare)
+            restored.prepareToPlay (48000.0, 256);
+
+        restore (restored, block);
+        EXPECT_EQ (statusOf (restored), "State loaded.");
+        EXPECT_FLOAT_EQ (plainOf (restored, "outputGainDb"), -4.5f);
+        EXPECT_FLOAT_EQ (plainOf (restored, "mode"), 0.0f);
+        EXPECT_FLOAT_EQ (restored.autoLevelTrim.load(), 0.5f);
+        EXPECT_FALSE (restored.abShowingA);
+        ASSERT_TRUE (restored.abStateA.isValid());
+        EXPECT_FALSE (restored.abStateB.isValid());
+        EXPECT_DOUBLE_EQ ((double) restored.abStateA.getChildWithProperty ("id", "outputGainDb").getProperty ("value"), 3.0);
+        EXPECT_FALSE (restored.abStateA.hasProperty ("abStateA"));
+
+        // The restored instance saves the same parameter values again.
+        EXPECT_EQ (parameterEntriesOf (saveOf (restored)), parameterEntriesOf (block));
+    }
+}
+
+TEST_F (HostStateChunkTest, RejectedBlocksChangeNothingButTheStatus)
+{
+    juce::MemoryBlock nineBytes;
+    nineBytes.append ("VC2!\x01\x00\x00\x00\x00", 9);
+    auto wrongMagic = framed (minimalState());
+    static_cast<char*> (wrongMagic.getData())[3] = '?';
+    auto zeroLength = framed (minimalState());
+    static_cast<juce::uint32*> (zeroLength.getData())[1] = 0;
+    auto negativeLength = framed (minimalState());
+    static_cast<juce::uint32*> (negativeLength.getData())[1] = juce::ByteOrder::swapIfBigEndian (0x80000000u);
+
+    constexpr int wholeBlock = std::numeric_limits<int>::min();
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock block;
+        int size;
+        juce::String message;
+    } cases[] = {
+        { "empty", framed (minimalState()), 0, "Rejected empty state data" },
+        { "negative size", framed (minimalState()), -7, "Rejected empty state data" },
+        { "oversized", juce::MemoryBlock (4'194'305, true), 4'194'305, "Rejected oversized state data" },
+        { "nine bytes, empty text", nineBytes, 9, "Rejected malformed state data" },
+        { "eight bytes", framed (minimalState()), 8, "Rejected malformed state data" },
+        { "wrong magic", wrongMagic, wholeBlock, "Rejected malformed state data" },
+        { "zero length", zeroLength, wholeBlock, "Rejected malformed state data" },
+        { "negative length", negativeLength, wholeBlock, "Rejected malformed state data" },
+        { "not xml", framed ("hello"), wholeBlock, "Rejected malformed state data" },
+        { "doctype", framed ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><Parameters>&e;</Parameters>"), wholeBlock, "Rejected malformed state data" },
+        { "deep nesting", framed ("<Parameters>" + juce::String::repeatedString ("<a>", 5000) + "</Parameters>"), wholeBlock, "Rejected malformed state data" },
+        { "wrong root", framed ("<Other/>"), wholeBlock, "Rejected state with an unexpected root element" },
+        { "bad version", framed (minimalState ("stateFormatVersion=\"7\"")), wholeBlock, "Rejected unsupported state format version 7" },
+        { "nan value", framed (minimalState ({}, "<PARAM id=\"mode\" value=\"nan\"/>")), wholeBlock, "Rejected state containing NaN or infinity" },
+    };
+
+    setPlain (processor, "outputGainDb", 2.0f);
+    processor.abStateA = slotWithGain (processor, 1.0f);
+    processor.autoLevelTrim.store (0.25f);
+    const auto before = Snapshot::of (processor);
+
+    for (const auto& c : cases)
+    {
+        processor.setStateInformation (c.block.getData(), c.size == wholeBlock ? (int) c.block.getSize() : c.size);
+        EXPECT_EQ (statusOf (processor), c.message) << c.name;
+        EXPECT_TRUE (Snapshot::of (processor) == before) << c.name;
+    }
+
+    processor.setStateInformation (nullptr, 100);
+    EXPECT_EQ (statusOf (processor), "Rejected null state data");
+    EXPECT_TRUE (Snapshot::of (processor) == before);
+}
+
+TEST_F (HostStateChunkTest, BlockAtTheSizeLimitIsRead)
+{
+    auto block = framed (minimalState ({}, "<PARAM id=\"outputGainDb\" value=\"-2\"/>"));
+    block.setSize (4'194'304, true); // zero padding after the text is ignored
+    restore (processor, block);
+    EXPECT_EQ (statusOf (processor), "State loaded.");
+    EXPECT_FLOAT_EQ (plainOf (processor, "outputGainDb"), -2.0f);
+}
+
+TEST_F (HostStateChunkTest, SlotSnapshotsAreDecodedOrResetTogether)
+{
+    const auto encodedSlot = StateSecurity::encodeTreeBase64 (slotWithGain (processor, 6.0f));
+    const struct
+    {
+        const char* name;
+        juce::String attributes;
+        bool slotA, slotB, showingA;
+        juce::String status;
+    } cases[] = {
+        { "only A", "abStateA=\"" + encodedSlot + "\"", true, false, true, "State loaded." },
+        { "both, B current", "abStateA=\"" + encodedSlot + "\" abStateB=\"" + encodedSlot + "\" abShowingA=\"0\"", true, true, false, "State loaded." },
+        { "B malformed", "abStateA=\"" + encodedSlot + "\" abStateB=\"not base64!\"", false, false, true,
+          "State loaded. A/B data was malformed and was reset." },
+        { "A of another kind", "abStateA=\"" + Base64Text::encode ("<Other/>", 8) + "\"", false, false, true,
+          "State loaded. A/B data was malformed and was reset." },
+        { "none", "", false, false, true, "State loaded." },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.abStateA = slotWithGain (processor, -1.0f);
+        processor.abStateB = slotWithGain (processor, -1.0f);
+        restore (processor, framed (minimalState (c.attributes, "<PARAM id=\"outputGainDb\" value=\"-3\"/>")));
+
+        EXPECT_EQ (statusOf (processor), c.status) << c.name;
+        EXPECT_FLOAT_EQ (plainOf (processor, "outputGainDb"), -3.0f) << c.name;
+        EXPECT_EQ (processor.abStateA.isValid(), c.slotA) << c.name;
+        EXPECT_EQ (processor.abStateB.isValid(), c.slotB) << c.name;
+        EXPECT_EQ (processor.abShowingA, c.showingA) << c.name;
+        if (c.slotA)
+            EXPECT_DOUBLE_EQ ((double) processor.abStateA.getChildWithProperty ("id", "outputGainDb").getProperty ("value"), 6.0) << c.name;
+    }
+}
+
+TEST_F (HostStateChunkTest, SlotsAndLiveTreeDoNotCarryEmbeddedTexts)
+{
+    auto nested = slotWithGain (processor, 2.0f);
+    nested.setProperty ("abStateA", "QUJD", nullptr);
+    nested.setProperty ("breathAnalysisV1", "QUJD", nullptr);
+    const auto encoded = StateSecurity::encodeTreeBase64 (nested);
+
+    restore (processor, framed (minimalState ("abStateA=\"" + encoded + "\" roomAnalysisV1=\"QUJD\"")));
+    ASSERT_TRUE (processor.abStateA.isValid());
+    for (const char* name : { "abStateA", "abStateB", "breathAnalysisV1" })
+        EXPECT_FALSE (processor.abStateA.hasProperty (name)) << name;
+    EXPECT_FALSE (processor.parameters.state.hasProperty ("roomAnalysisV1"));
+    EXPECT_TRUE (processor.parameters.state.hasProperty ("abStateA"));
+}
+
+TEST_F (HostStateChunkTest, OutputTrimIsClampedAndNonFiniteTrimRefused)
+{
+    const struct
+    {
+        const char* attribute;
+        float expected;
+    } cases[] = {
+        { "", 1.0f },
+        { "outputAutoTrim=\"0\"", 1.0e-6f },
+        { "outputAutoTrim=\"5000\"", 1024.0f },
+        { "outputAutoTrim=\"0.5\"", 0.5f },
+        { "outputAutoTrim=\"1e300\"", 1024.0f },
+        { "outputAutoTrim=\"nan\"", 1.0f },
+        { "outputAutoTrim=\"-inf\"", 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.autoLevelTrim.store (0.3f);
+        restore (processor, framed (minimalState (c.attribute)));
+        EXPECT_EQ (statusOf (processor), "State loaded.") << c.attribute;
+        EXPECT_FLOAT_EQ (processor.autoLevelTrim.load(), c.expected) << c.attribute;
+        EXPECT_FLOAT_EQ (processor.mirroredAutoTrim, c.expected) << c.attribute;
+    }
+}
+
+TEST_F (HostStateChunkTest, ActiveDeltaFollowsTheRestoredSwitches)
+{
+    const struct
+    {
+        const char* children;
+        int expected;
+    } cases[] = {
+        { "", 0 },
+        { "<PARAM id=\"cleanAuditionDelta\" value=\"1\"/>", 1 },
+        { "<PARAM id=\"cleanAuditionDelta\" value=\"1\"/><PARAM id=\"eqCleanupDelta\" value=\"1\"/>", 2 },
+        { "<PARAM id=\"eqCleanupDelta\" value=\"1\"/><PARAM id=\"deesserDelta\" value=\"1\"/>", 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        restore (processor, framed (minimalState ({}, c.children)));
+        EXPECT_EQ (processor.activeDelta.load(), c.expected) << c.children;
+        EXPECT_TRUE (processor.oversamplingChangePending.load());
+    }
+}
+
+TEST_F (HostStateChunkTest, SaveLeavesOutSlotsThatWouldExceedTheRestoreLimit)
+{
+    auto hugeSlot = processor.parameters.copyState();
+    hugeSlot.setProperty ("padding", juce::String::repeatedString ("x", 3'500'000), nullptr);
+    processor.abStateA = hugeSlot;
+    processor.abStateB = slotWithGain (processor, 1.0f);
+    setPlain (processor, "outputGainDb", -7.0f);
+
+    const auto block = saveOf (processor);
+    EXPECT_LE (block.getSize(), 4'194'304u);
+    EXPECT_TRUE (statusOf (processor).startsWith ("State saved without the A/B snapshots"));
+    EXPECT_FALSE (rootOf (block).hasProperty ("abStateA"));
+    EXPECT_FALSE (rootOf (block).hasProperty ("abStateB"));
+
+    CorvaneAudioProcessor restored;
+    restore (restored, block);
+    EXPECT_EQ (statusOf (restored), "State loaded.");
+    EXPECT_FLOAT_EQ (plainOf (restored, "outputGainDb"), -7.0f);
+}

@@ -115,6 +115,8 @@ bool DspEngineCore::processClean (juce::AudioBuffer<float>& buffer) noexcept
     proDeroom.deltaBus = deltaBus;
     proGate.deltaBus = deltaBus;
 
+    pushMonoSummedToFifo (cleanInputFifo, buffer);
+
     if (numChannels > 0)
         buffer.getWritePointer (0); // from here on the buffer holds audio, not a cleared block
 
@@ -172,6 +174,7 @@ bool DspEngineCore::processClean (juce::AudioBuffer<float>& buffer) noexcept
         }
     }
 
+    pushMonoSummedToFifo (cleanOutputFifo, buffer);
     updateCleanupActivity (toolsActive && busInUse, numChannels, numSamples);
 
     if (! cleanDelta)

@@ -49,6 +49,13 @@ public:
     void prepareCleanup (double sampleRate, int maxBlock, int channels);
     bool processClean (juce::AudioBuffer<float>& buffer) noexcept;
     void delayCleanDeltaBus (int lane, int delay, int numChannels, int numSamples) noexcept;
+
+    // Pushes the mono sum of a block into a scope FIFO; nothing for a null FIFO.
+    static void pushMonoSummedToFifo (SpscSampleFifo<32768>* fifo, const juce::AudioBuffer<float>& block) noexcept
+    {
+        if (fifo != nullptr)
+            ::pushMonoSummedToFifo (*fifo, block);
+    }
     using CleanDeltaDelayLane = ::CleanDeltaDelayLane;
 
     // The chain's Vocal Suite at the host rate.

@@ -257,3 +257,74 @@ TEST (CleanDeltaDelayLane, DelaysTwoChannelsAtMostAndOnlyWhenTheRingIsLonger)
         }
     }
 }
+
+namespace
+{
+std::vector<float> drain (SpscSampleFifo<32768>& fifo)
+{
+    std::vector<float> samples (32768);
+    samples.resize ((size_t) fifo.pop (samples.data(), (int) samples.size()));
+    return samples;
+}
+
+juce::AudioBuffer<float> ramp (int numChannels, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (c, i, (float) i + 1000.0f * (float) c);
+
+    return buffer;
+}
+
+struct CleanStageTaps : CleanStage
+{
+    SpscSampleFifo<32768> before, after;
+
+    void SetUp() override
+    {
+        CleanStage::SetUp();
+        core.cleanInputFifo = &before;
+        core.cleanOutputFifo = &after;
+    }
+};
+} // namespace
+
+TEST_F (CleanStageTaps, CarryTheMonoSumBeforeAndAfterCleanup)
+{
+    struct Case { int channels; float expectedFirst; float expectedLast; };
+    const Case cases[] = { { 1, 0.0f, 599.0f }, { 2, 500.0f, 1099.0f }, { 3, 500.0f, 1099.0f } };
+
+    for (const auto& c : cases)
+    {
+        auto chunk = ramp (c.channels, 600); // Clean off: the chunk passes unchanged
+        core.processClean (chunk);
+
+        for (auto* fifo : { &before, &after })
+        {
+            const auto samples = drain (*fifo);
+            ASSERT_EQ (samples.size(), 600u) << c.channels;
+            EXPECT_EQ (samples.front(), c.expectedFirst) << c.channels;
+            EXPECT_EQ (samples.back(), c.expectedLast) << c.channels;
+        }
+    }
+}
+
+TEST_F (CleanStageTaps, KeepOnlyWhatFits)
+{
+    std::vector<float> filler (32767 - 100, 0.0f);
+    before.push (filler.data(), (int) filler.size());
+
+    auto chunk = ramp (1, 600); // pieces of 256, 256 and 88: only the first 100 samples of the first piece fit
+    core.processClean (chunk);
+
+    const auto samples = drain (before);
+    ASSERT_EQ (samples.size(), filler.size() + 100);
+    EXPECT_EQ (samples.back(), 99.0f);
+
+    ASSERT_TRUE (before.tryLock()); // a display holding the ring: every piece is dropped
+    core.processClean (chunk);
+    before.unlock();
+    EXPECT_TRUE (drain (before).empty());
+}

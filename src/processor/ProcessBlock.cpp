@@ -45,13 +45,18 @@ int delayThroughRing (juce::AudioBuffer<float>& chunk, int numChannels, juce::Au
         float* line = ring.getWritePointer (ch);
         pos = writePos;
 
+        int readPos = pos - delay < 0 ? pos - delay + ringLength : pos - delay;
+
         for (int i = 0; i < chunk.getNumSamples(); ++i)
         {
-            const float delayed = line[(pos - delay + ringLength) % ringLength];
+            const float delayed = line[readPos];
             line[pos] = samples[i];
             if (delay > 0)
                 samples[i] = delayed;
-            pos = (pos + 1) % ringLength;
+            if (++pos == ringLength)
+                pos = 0;
+            if (++readPos == ringLength)
+                readPos = 0;
         }
     }
     return pos;

@@ -8,14 +8,17 @@
 
 namespace
 {
-// The block callback at 48 kHz stereo with the default settings (input stage, output stage with the
-// limiter, meters, bypass path and taps all running), for a given host block size.
+// The block callback at 48 kHz stereo with the default settings (input stage, chain, output stage with
+// the limiter, meters, bypass path and taps all running), for a host block size and a mode (0 LIVE,
+// 1 POST with its default 2x oversampling).
 void blockCallback (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const int blockSize = (int) state.range (0);
 
     auto processor = std::make_unique<CorvaneAudioProcessor>();
+    auto* mode = processor->parameters.getParameter ("mode");
+    mode->setValueNotifyingHost (mode->convertTo0to1 ((float) state.range (1)));
     processor->setPlayConfigDetails (2, 2, 48000.0, blockSize);
     processor->prepareToPlay (48000.0, blockSize);
 
@@ -38,4 +41,4 @@ void blockCallback (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (blockCallback)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (blockCallback)->ArgNames ({ "block", "post" })->ArgsProduct ({ { 64, 512 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);

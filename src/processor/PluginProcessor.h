@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/engine/ClickFreeSwitch.h"
+#include "dsp/engine/DspEngine.h"
 #include "dsp/engine/GlobalMeters.h"
 #include "processor/InputUtility.h"
 #include "processor/MeterDataBus.h"
@@ -51,6 +52,9 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback() override;
 
+    /** The host latency: the router's, the POST tuning stretcher's and the output limiter's lookahead. */
+    int computeHostLatencySamples() const noexcept;
+
     /** Applies a host track name: a name replaces the earlier one (an empty name too); no name keeps it. */
     void setTrackName (const std::optional<juce::String>& name);
     juce::String getTrackName() const;
@@ -71,6 +75,7 @@ public:
     std::atomic<bool> oversamplingChangePending { false };
 
     RawParamCache rawParams;
+    DspEngine engine;
 
     ClickFreeSwitch bypassSwitch;
     juce::AudioBuffer<float> dryBuffer;
@@ -130,6 +135,12 @@ private:
     void fixUpChannels (juce::AudioBuffer<float>& buffer) noexcept;
     void processChunk (juce::AudioBuffer<float>& chunk) noexcept;
     InputUtility::Settings readInputSettings() const noexcept;
+    bool pushChainSettings (int mode) noexcept; // true when a delta listen ends the chunk's chain
+    void pushOutputSettings (int mode) noexcept;
+    void readPlayHead() noexcept;
+    void postLatency() noexcept;
+    bool runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept; // true when the output stage follows
+    void runOutputStage (juce::AudioBuffer<float>& processed) noexcept;
     void measureMeters (const juce::AudioBuffer<float>& dry, const juce::AudioBuffer<float>& processed) noexcept;
     void crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& processed) noexcept;
 

@@ -24,6 +24,14 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     meterBus.resetForPreparation();
 
+    const int oversamplingFactor = (int) rawParams.oversampling->load() == 1 ? 2 : 1;
+    preparedOversamplingFactor = oversamplingFactor;
+    engine.prepare (sampleRate, preparedMaxBlockSize, scratchChannels, oversamplingFactor);
+    engine.meterDataBus = &meterBus;
+    const int mode = (int) rawParams.mode->load();
+    engine.router.setModeImmediate (mode);
+    pushOutputSettings (mode);
+
     inputFifoA.tryClear();
     outputFifo.tryClear();
     cleanInputFifo.tryClear();
@@ -42,8 +50,9 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     dryDelayBuffer.clear();
     dryDelayWritePos = 0;
 
-    setLatencySamples (0);
-    reportedHostLatency.store (0);
+    const int latency = computeHostLatencySamples();
+    setLatencySamples (latency);
+    reportedHostLatency.store (latency);
     pendingHostLatency.store (-1);
 
     meters.prepare (sampleRate);
@@ -54,8 +63,23 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     prepared.exchange (true);
 }
 
+int CorvaneAudioProcessor::computeHostLatencySamples() const noexcept
+{
+    const auto& limiter = engine.limiter;
+    const bool post = engine.router.getModeInForce() == ModeRouter::POST;
+    const int stretcherTerm = engine.tuningOn && post ? engine.stretchLatency : 0;
+    const int limiterTerm = engine.outputOn && limiter.enabled ? limiter.computeLookaheadSamples() : 0;
+    return engine.router.getLatencySamples() + stretcherTerm + limiterTerm;
+}
+
 void CorvaneAudioProcessor::timerCallback()
 {
+    if (const int posted = pendingHostLatency.exchange (-1); posted >= 0 && posted != reportedHostLatency.load())
+    {
+        setLatencySamples (posted);
+        reportedHostLatency.store (posted);
+    }
+
     if (autoLevelLearner.takeFinished())
         if (auto* autoLevel = parameters.getParameter ("outputAutoLevel"); autoLevel != nullptr && autoLevel->getValue() >= 0.5f)
         {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The block callback. It runs on the host's render thread: it allocates nothing, takes no lock,
 // makes no system call and writes no log. Everything it needs is sized by prepareToPlay.
@@ -12,6 +13,11 @@ constexpr float safetyLimit = 4.0f;
 
 float valueOf (const std::atomic<float>* slot) noexcept { return slot->load (std::memory_order_relaxed); }
 bool isOn (const std::atomic<float>* slot) noexcept { return valueOf (slot) >= 0.5f; }
+int choiceOf (const std::atomic<float>* slot) noexcept { return (int) valueOf (slot); }
+float clampedValueOf (const std::atomic<float>* slot, float low, float high) noexcept { return std::clamp (valueOf (slot), low, high); }
+
+/** Linear gain of a level in dB; -100 dB and below is silence. */
+float gainOf (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
 
 /** A view of the first channels and samples of a buffer; never allocates for up to 32 channels. */
 juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
@@ -39,13 +45,18 @@ int delayThroughRing (juce::AudioBuffer<float>& chunk, int numChannels, juce::Au
         float* line = ring.getWritePointer (ch);
         pos = writePos;
 
+        int readPos = pos - delay < 0 ? pos - delay + ringLength : pos - delay;
+
         for (int i = 0; i < chunk.getNumSamples(); ++i)
         {
-            const float delayed = line[(pos - delay + ringLength) % ringLength];
+            const float delayed = line[readPos];
             line[pos] = samples[i];
             if (delay > 0)
                 samples[i] = delayed;
-            pos = (pos + 1) % ringLength;
+            if (++pos == ringLength)
+                pos = 0;
+            if (++readPos == ringLength)
+                readPos = 0;
         }
     }
     return pos;
@@ -152,11 +163,20 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexc
     if (learning)
         autoLevelLearner.measureInput (chunk, n, len);
 
+    const int mode = choiceOf (rawParams.mode);
+    const bool deltaListen = pushChainSettings (mode);
+    readPlayHead();
+    engine.router.requestMode (mode);
+    postLatency();
+
     for (int ch = 0; ch < n; ++ch)
         cleanBuffer.copyFrom (ch, 0, dryBuffer, ch, 0, len);
 
     auto dry = viewOf (dryBuffer, n, len);
     auto processed = viewOf (cleanBuffer, n, len);
+
+    if (engine.prepared.load() && runChain (processed, deltaListen))
+        runOutputStage (processed);
 
     measureMeters (dry, processed);
     crossfadeBypass (chunk, dry, processed);
@@ -197,4 +217,163 @@ void CorvaneAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& chunk, ju
 
     for (int ch = 0; ch < n; ++ch)
         chunk.copyFrom (ch, 0, dry, ch, 0, chunk.getNumSamples());
+}
+
+bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
+{
+    const auto& p = rawParams;
+    const bool post = mode != 0;
+    const int delta = activeDelta.load();
+
+    engine.outputGain.gain.setGainLinear (gainOf (valueOf (p.outputGainDb)) * autoLevelTrim.load());
+    engine.pushGain = std::clamp (gainOf (valueOf (p.outputLoudness)), 0.01f, 100.0f);
+
+    auto& clean = engine.router.cleanCore;
+    clean.cleanEnabled = isOn (p.cleanOn);
+    clean.gateEnabled = clean.cleanEnabled && valueOf (p.cleanGateAmount) > 0.001f;
+    clean.declickEnabled = clean.cleanEnabled && post && valueOf (p.cleanClickSensitivity) > 0.001f;
+    // De-room, de-noise and de-breath follow a ready track analysis; without one they stay off.
+    clean.deroomEnabled = clean.denoiseEnabled = clean.debreathEnabled = false;
+
+    const bool eqDeltaListen = delta == 2 && choiceOf (p.eqMode) == 1 && isOn (p.eqOn);
+    const bool deesserDeltaListen = isOn (p.deesserOn) && isOn (p.deesserDelta) && delta == 3;
+
+    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
+    {
+        core->micPreOn = isOn (p.micPreOn);
+        core->micPreAutoGainOn = isOn (p.micPreAutoGain);
+        core->micPreTypeIndex = choiceOf (p.micPreType);
+        core->micPreModeIndex = choiceOf (p.micPreMode);
+        core->micPreDriveAmount = clampedValueOf (p.micPreDrive, 0.0f, 1.0f);
+        core->micPreMixAmount = clampedValueOf (p.micPreMix, 0.0f, 1.0f);
+
+        core->dynamicsOn = isOn (p.dynamicsOn);
+        core->dynAutoGainOn = isOn (p.dynAutoGain);
+
+        core->eqOn = isOn (p.eqOn);
+        core->eqAutoGainOn = isOn (p.eqAutoGain);
+        core->eqStage.cleanupMode = choiceOf (p.eqMode) == 1;
+        core->eqCleanupDeltaListen = eqDeltaListen;
+        core->eqStage.cleanupDelta = eqDeltaListen;
+
+        core->deesserOn = isOn (p.deesserOn);
+        core->deesserPlacement = choiceOf (p.deesserPlacement) > 0 ? 1 : 0;
+        core->deesser.listenDelta = deesserDeltaListen;
+
+        core->tapeOn = isOn (p.tapeOn);
+        core->tapeAutoGainOn = isOn (p.tapeAutoGain);
+        core->tapeSpeed = std::clamp (choiceOf (p.tapeMode), 0, 2);
+        core->tapeSaturation = clampedValueOf (p.tapeSat, 0.0f, 1.0f);
+        core->tapePushDb = clampedValueOf (p.tapePush, 0.0f, 18.0f);
+        core->tapeToneAmount = clampedValueOf (p.tapeTone, -1.0f, 1.0f);
+        core->tapeBiasAmount = clampedValueOf (p.tapeBias, -1.0f, 1.0f);
+        core->tapeBumpAmount = clampedValueOf (p.tapeBump, 0.0f, 2.0f);
+        core->tapeFlutterAmount = clampedValueOf (p.tapeVibe, 0.0f, 1.0f);
+        core->tapeWowAmount = clampedValueOf (p.tapeWow, 0.0f, 1.0f);
+
+        auto& suite = core->suite;
+        suite.effectOn = isOn (p.effectOn);
+        suite.effectHarmonyOn = isOn (p.effectHarmonyOn);
+        suite.effectHarmonyVoices = { std::clamp (choiceOf (p.effectHarmonyVoice1), 0, 7),
+                                      std::clamp (choiceOf (p.effectHarmonyVoice2), 0, 7),
+                                      std::clamp (choiceOf (p.effectHarmonyVoice3), 0, 7) };
+        suite.effectHarmonyMix = clampedValueOf (p.effectHarmonyMix, 0.0f, 1.0f);
+        suite.effectCharacterOn = isOn (p.effectCharacterOn);
+        suite.effectCharacterShift = clampedValueOf (p.effectCharacterShift, -1.0f, 1.0f);
+        suite.effectCharacterPitch = clampedValueOf (p.effectCharacterPitch, -12.0f, 12.0f);
+        suite.effectCharacterMonster = clampedValueOf (p.effectCharacterMonster, -1.0f, 1.0f);
+        suite.effectCharacterDrive = clampedValueOf (p.effectCharacterDrive, 0.0f, 1.0f);
+        suite.effectCharacterMix = clampedValueOf (p.effectCharacterMix, 0.0f, 1.0f);
+    }
+
+    engine.tuningOn = isOn (p.tuningOn);
+    pushOutputSettings (mode);
+    return eqDeltaListen || deesserDeltaListen;
+}
+
+void CorvaneAudioProcessor::pushOutputSettings (int mode) noexcept
+{
+    auto& limiter = engine.limiter;
+    engine.outputOn = isOn (rawParams.outputOn);
+    limiter.enabled = isOn (rawParams.limiterOn);
+    limiter.ceilingDb.setTargetValue (clampedValueOf (rawParams.limiterCeilingDb, -12.0f, 0.0f));
+    limiter.releaseMs = clampedValueOf (rawParams.limiterReleaseMs, 20.0f, 500.0f);
+    limiter.lookaheadMs = clampedValueOf (rawParams.limiterLookaheadMs, 0.0f, 5.0f);
+    limiter.live = mode == 0;
+}
+
+void CorvaneAudioProcessor::readPlayHead() noexcept
+{
+    auto* playHead = getPlayHead();
+    const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    if (! position.hasValue())
+        return;
+
+    if (const auto bpm = position->getBpm(); bpm.hasValue())
+        hostBpm = (float) *bpm;
+    if (const auto ppq = position->getPpqPosition(); ppq.hasValue())
+        hostPpqPosition = *ppq;
+    hostIsPlaying = position->getIsPlaying();
+    hostInfoTimeMs = juce::Time::getMillisecondCounter();
+}
+
+void CorvaneAudioProcessor::postLatency() noexcept
+{
+    const int total = computeHostLatencySamples();
+    if (total != reportedHostLatency.load())
+        pendingHostLatency.store (total);
+}
+
+bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept
+{
+    auto& router = engine.router;
+    if (router.cleanCore.processClean (processed))
+        return false; // the clean audition listen replaces the chain's output
+
+    engine.tuningLevelMatch.measureReference (processed);
+    engine.tuningLevelMatch.matchOutput (processed, engine.tuningOn);
+
+    router.route (processed);
+
+    if (engine.meterDataBus != nullptr)
+    {
+        const auto& readings = router.coreOfModeInForce().dynReadings;
+        meterBus.dynPeakReductionDb.store (readings[0], std::memory_order_relaxed);
+        meterBus.dynLevelReductionDb.store (readings[1], std::memory_order_relaxed);
+        meterBus.dynInputDb.store (readings[2], std::memory_order_relaxed);
+        meterBus.dynTotalReductionDb.store (readings[3], std::memory_order_relaxed);
+    }
+
+    if (deltaListen)
+        return false; // the chain already produced the delta signal
+
+    router.applyEffects (processed);
+    return true;
+}
+
+void CorvaneAudioProcessor::runOutputStage (juce::AudioBuffer<float>& processed) noexcept
+{
+    const int numChannels = processed.getNumChannels();
+    const int numSamples = processed.getNumSamples();
+
+    if (engine.outputOn)
+    {
+        juce::dsp::AudioBlock<float> block (processed);
+        engine.outputGain.process (block);
+
+        if (std::abs (engine.pushGainApplied - 1.0f) > 0.0001f || std::abs (engine.pushGain - 1.0f) > 0.0001f)
+            for (int ch = 0; ch < numChannels; ++ch)
+                processed.applyGainRamp (ch, 0, numSamples, engine.pushGainApplied, engine.pushGain);
+        engine.pushGainApplied = engine.pushGain;
+
+        if (engine.limiter.enabled)
+            engine.limiter.process (processed, numSamples);
+        else
+            engine.limiter.reductionDb = 0.0f;
+    }
+
+    sanitise (processed, numChannels, engine.outputOn ? 1.0f : std::numeric_limits<float>::infinity());
+
+    if (engine.meterDataBus != nullptr)
+        meterBus.limiterReductionDb.store (engine.outputOn ? engine.limiter.reductionDb : 0.0f, std::memory_order_relaxed);
 }

@@ -22,6 +22,7 @@ TEST (ProcessBlock, CutsTheHostBlockIntoPreparedChunks)
     for (const auto& c : { Case { 256, 256, 768 }, Case { 0, 512, 512 } })
     {
         PreparedProcessor p (c.preparedBlock);
+        p.chainSectionsOff();
         p.set ("inputGainDb", 6.0206f); // twice the amplitude, ramped over the first chunk
 
         juce::AudioBuffer<float> buffer (2, 1000);
@@ -50,6 +51,7 @@ TEST (ProcessBlock, MismatchedLayoutsKeepBothInputChannels)
     for (const auto& c : { Case { 1, 2, 0.5f, 0.5f }, Case { 2, 1, 0.375f, -0.25f } })
     {
         PreparedProcessor p (256, 48000.0, c.inputs, c.outputs);
+        p.chainSectionsOff();
         juce::AudioBuffer<float> buffer (2, 256);
         for (int i = 0; i < 256; ++i)
         {
@@ -70,6 +72,7 @@ TEST (ProcessBlock, MismatchedLayoutsKeepBothInputChannels)
 TEST (ProcessBlock, InputDisabledPassesAtUnityButStillSumsToMono)
 {
     PreparedProcessor p (128);
+    p.chainSectionsOff();
     p.set ("inputEnabled", 0.0f);
     p.set ("inputGainDb", 12.0f);
     p.set ("inputPolarity", 1.0f);
@@ -92,7 +95,7 @@ TEST (ProcessBlock, InputDisabledPassesAtUnityButStillSumsToMono)
 TEST (ProcessBlock, SafetyPassZeroesNonFiniteSamplesAndHoldsPlusMinusFour)
 {
     PreparedProcessor p (64);
-    p.set ("outputOn", 0.0f);
+    p.chainSectionsOff();
 
     juce::AudioBuffer<float> buffer (2, 64);
     TestBuffers::fill (buffer, 0.5f);
@@ -113,7 +116,7 @@ TEST (ProcessBlock, BypassIsTheDryInputDelayedByTheReportedLatency)
 {
     PreparedProcessor p (256);
     p.set ("globalBypass", 1.0f);
-    p->prepareToPlay (48000.0, 256); // bypassed from the start: no fade
+    p.prepare(); // bypassed from the start: no fade
     p->reportedHostLatency.store (100);
     p.set ("inputGainDb", -12.0f); // the processed side differs from the dry one
 
@@ -132,6 +135,7 @@ TEST (ProcessBlock, BypassIsTheDryInputDelayedByTheReportedLatency)
 TEST (ProcessBlock, BypassChangeCrossfadesOverFifteenMilliseconds)
 {
     PreparedProcessor p (720);
+    p.chainSectionsOff();
     juce::AudioBuffer<float> buffer (2, 720);
     TestBuffers::fill (buffer, 0.5f);
     p.process (buffer);

@@ -75,9 +75,11 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
 {
     for (int hostBlock : { 64, 512, 1000 }) // 1000 is cut into chunks of the prepared 512
     {
-        PreparedProcessor p (blockSize);
+        PreparedProcessor p (blockSize); // POST with 2x oversampling, output section and limiter on
         for (const auto* on : { "inputHpfEnable", "inputLpfEnable", "inputMono", "inputPolarity", "outputAutoLevel" })
             p.set (on, 1.0f);
+        p.set ("limiterLookaheadMs", 5.0f);
+        p.set ("outputLoudness", 3.0f);
         p.set ("inputGainDb", 3.0f);
         p.set ("inputHpfHz", 120.0f);
         p.set ("inputLpfHz", 9000.0f);
@@ -85,15 +87,19 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
         juce::AudioBuffer<float> buffer (2, hostBlock);
         juce::Random random (3);
         std::size_t counted = 0;
-        for (float bypass : { 0.0f, 1.0f, 0.0f }) // each change starts a bypass crossfade
+        // Each segment changes the bypass or the mode, so both crossfades run too.
+        for (const auto [bypass, mode] : { std::pair { 0.0f, 1.0f }, { 1.0f, 1.0f }, { 1.0f, 0.0f }, { 0.0f, 1.0f } })
         {
             p.set ("globalBypass", bypass);
+            p.set ("mode", mode);
             ScopedAllocationCount allocations;
             for (int block = 0; block < 1000; ++block)
             {
                 fillNoise (buffer, random);
                 if (block == 500)
                     p->meters.requestReset();
+                if (block == 700)
+                    p->meterBus.collectClickCount();
                 p.process (buffer);
             }
             counted += allocations.count();

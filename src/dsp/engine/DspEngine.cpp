@@ -26,6 +26,7 @@ void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int fact
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) channels };
     outputGain.prepare (spec);
     outputGain.reset();
+    limiter.prepare (sampleRate, channels, maxBlock);
 
     prepared.store (true);
 }

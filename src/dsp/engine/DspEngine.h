@@ -2,6 +2,7 @@
 
 #include "dsp/engine/GainModule.h"
 #include "dsp/engine/LevelMatchFollower.h"
+#include "dsp/engine/LimiterProcessor.h"
 #include "dsp/engine/ModeRouter.h"
 #include "dsp/pitch/SpectralStretch.h"
 #include "dsp/pitch/VocalTuningProcessor.h"
@@ -32,6 +33,7 @@ public:
     int stretchLatency = 0;
     LevelMatchFollower tuningLevelMatch;
     GainModule outputGain;
+    LimiterProcessor limiter;
     bool tuningOn = false;
     int manualKey = 12; // 12 or more: automatic key
     int manualScale = 0;

@@ -243,8 +243,10 @@ GlobalMeters::PointLevels GlobalMeters::measurePoint (const juce::AudioBuffer<fl
         w.mid[slot] = midSquare;
         w.left[slot] = leftSquare;
         w.right[slot] = rightSquare;
-        w.index = (w.index + 1) % rmsWindowLength;
-        w.count = std::min (w.count + 1, rmsWindowLength);
+        if (++w.index == rmsWindowLength)
+            w.index = 0;
+        if (w.count < rmsWindowLength)
+            ++w.count;
 
         chunkLeft += leftSquare;
         chunkRight += rightSquare;
@@ -274,12 +276,27 @@ void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate,
     const float* x0 = block.getReadPointer (0);
     const float* x1 = block.getNumChannels() > 1 ? block.getReadPointer (1) : x0;
 
+    // The filters run over pieces copied to the stack, so the block stays untouched and nothing is allocated.
+    constexpr int pieceSize = 256;
+    float left[pieceSize], right[pieceSize];
     double sum = 0.0;
-    for (int i = 0; i < numSamples; ++i)
+
+    for (int start = 0; start < numSamples; start += pieceSize)
     {
-        const float yL = leftHighPass.processSample (leftShelf.processSample (x0[i]));
-        const float yR = rightHighPass.processSample (rightShelf.processSample (x1[i]));
-        sum += 0.5 * ((double) yL * yL + (double) yR * yR);
+        const int count = std::min (pieceSize, numSamples - start);
+        juce::FloatVectorOperations::copy (left, x0 + start, count);
+        juce::FloatVectorOperations::copy (right, x1 + start, count);
+
+        float* leftChannel[] { left };
+        float* rightChannel[] { right };
+        juce::dsp::AudioBlock<float> leftBlock (leftChannel, 1, (size_t) count), rightBlock (rightChannel, 1, (size_t) count);
+        for (auto* filter : { &leftShelf, &leftHighPass })
+            filter->process (juce::dsp::ProcessContextReplacing<float> (leftBlock));
+        for (auto* filter : { &rightShelf, &rightHighPass })
+            filter->process (juce::dsp::ProcessContextReplacing<float> (rightBlock));
+
+        for (int i = 0; i < count; ++i)
+            sum += 0.5 * ((double) left[i] * left[i] + (double) right[i] * right[i]);
     }
 
     const double meanSquare = sum / numSamples;

@@ -173,14 +173,15 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         const float applied = la > 0 ? applyLookaheadMinimum (gain, la) : gain;
         ++sampleCounter;
 
-        const int32_t readPos = (delayWritePos + 2 * ringLength - la) % ringLength;
+        const int32_t readPos = delayWritePos - la < 0 ? delayWritePos - la + ringLength : delayWritePos - la;
         for (int ch = 0; ch < channels; ++ch)
         {
             auto& line = delayLines[(size_t) ch];
             line[(size_t) delayWritePos] = writePointers[ch][frame];
             writePointers[ch][frame] = std::clamp (line[(size_t) readPos] * applied, -ceilingGain, ceilingGain);
         }
-        delayWritePos = (delayWritePos + 1) % ringLength;
+        if (++delayWritePos == ringLength)
+            delayWritePos = 0;
 
         minimumApplied = std::min (minimumApplied, applied);
     }

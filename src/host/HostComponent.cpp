@@ -232,8 +232,18 @@ int corvaneSetState (CorvaneComponent* component, const void* data, int64_t size
         return corvaneInvalidHandle;
     if (data == nullptr || size < 0 || size > std::numeric_limits<int>::max())
         return corvaneInvalidArgument;
-    component->processor.setStateInformation (data, (int) size);
-    return corvaneOk;
+    auto& processor = component->processor;
+    processor.setStateInformation (data, (int) size);
+    const juce::ScopedLock lock (processor.stateStatusLock);
+    return processor.stateStatus.startsWith ("State loaded") ? corvaneOk : corvaneStateRejected;
+}
+
+int corvaneGetStateStatus (CorvaneComponent* component, char* text, int32_t capacity)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    const juce::ScopedLock lock (component->processor.stateStatusLock);
+    return copyText (component->processor.stateStatus, text, capacity);
 }
 
 int corvaneGetParameterCount (CorvaneComponent* component)

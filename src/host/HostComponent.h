@@ -39,7 +39,8 @@ extern "C"
         corvaneUnsupportedLayout = -2,
         corvaneInvalidArgument = -3,
         corvaneNotFound = -4,
-        corvaneNotInitialised = -5
+        corvaneNotInitialised = -5,
+        corvaneStateRejected = -6
     };
 
     /** Creates one instance; null when the description names another component. Null description: ours. */
@@ -61,7 +62,10 @@ extern "C"
 
     /** Copies the state chunk into data when it fits; always returns its size, negative on error. */
     CORVANE_EXPORT int64_t corvaneGetState (CorvaneComponent*, void* data, int64_t capacity);
+    /** Restores a state chunk; corvaneStateRejected when the plug-in refused it (nothing changed then). */
     CORVANE_EXPORT int corvaneSetState (CorvaneComponent*, const void* data, int64_t size);
+    /** The outcome text of the last state restore. */
+    CORVANE_EXPORT int corvaneGetStateStatus (CorvaneComponent*, char* text, int32_t capacity);
 
     CORVANE_EXPORT int corvaneGetParameterCount (CorvaneComponent*);
     /** Sets a parameter by identifier from a text in its own units or display form (e.g. "-3", "POST"). */

@@ -123,3 +123,45 @@ TEST_F (RenderCli, BadInputGetsAnErrorAndNoOutputFile)
         EXPECT_FALSE (out.exists()) << c.what;
     }
 }
+
+TEST_F (RenderCli, SavedStateRendersTheSameAsTheSettingsItCameFrom)
+{
+    const auto in = writeTestWav (folder.getChildFile ("in.wav"), 48000.0, 2, 9600);
+    const auto direct = folder.getChildFile ("direct.wav");
+    const auto restored = folder.getChildFile ("restored.wav");
+    const auto plain = folder.getChildFile ("plain.wav");
+    const auto state = folder.getChildFile ("state.bin");
+
+    auto result = run ({ in.getFullPathName(), direct.getFullPathName(), "--set", "inputGainDb=-6", "--set", "mode=LIVE",
+                         "--save-state", state.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    ASSERT_GT (state.getSize(), 0);
+    result = run ({ in.getFullPathName(), restored.getFullPathName(), "--state", state.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    result = run ({ in.getFullPathName(), plain.getFullPathName(), "--set", "mode=LIVE" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    auto read = [] (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        return audio;
+    };
+    const auto a = read (direct), b = read (restored), c = read (plain);
+    float restoredDifference = 0.0f, settingsDifference = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+        {
+            restoredDifference = std::max (restoredDifference, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+            settingsDifference = std::max (settingsDifference, std::abs (a.getSample (ch, i) - c.getSample (ch, i)));
+        }
+    EXPECT_EQ (restoredDifference, 0.0f);
+    EXPECT_GT (settingsDifference, 0.05f) << "the saved input gain must make an audible difference";
+
+    const auto garbage = folder.getChildFile ("garbage.bin");
+    garbage.replaceWithText ("VC2! not a state");
+    result = run ({ in.getFullPathName(), folder.getChildFile ("g.wav").getFullPathName(), "--state", garbage.getFullPathName() });
+    EXPECT_NE (result.exitCode, 0) << "a rejected state is an error for the command-line host";
+}

@@ -8,6 +8,7 @@
 #include <juce_events/juce_events.h>
 
 #include <iostream>
+#include <thread>
 #include <optional>
 
 namespace
@@ -176,7 +177,13 @@ bool applyState (CorvaneComponent* component, const juce::File& file)
         std::cerr << "corvane-render: cannot read state file " << file.getFullPathName() << "\n";
         return false;
     }
-    return corvaneSetState (component, block.getData(), (int64_t) block.getSize()) == corvaneOk;
+    if (corvaneSetState (component, block.getData(), (int64_t) block.getSize()) != corvaneOk)
+    {
+        std::cerr << "corvane-render: the plug-in refused the state file: "
+                  << textOf (corvaneGetStateStatus, component) << "\n";
+        return false;
+    }
+    return true;
 }
 
 bool saveState (CorvaneComponent* component, const juce::File& file)
@@ -187,7 +194,12 @@ bool saveState (CorvaneComponent* component, const juce::File& file)
     juce::MemoryBlock block ((size_t) size);
     corvaneGetState (component, block.getData(), size);
     juce::TemporaryFile temporary (file);
-    return temporary.getFile().replaceWithData (block.getData(), block.getSize()) && temporary.overwriteTargetFileWithTemporary();
+    {
+        juce::FileOutputStream stream (temporary.getFile());
+        if (! stream.openedOk() || ! stream.write (block.getData(), block.getSize()))
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 struct RenderJob

@@ -8,13 +8,13 @@ namespace ZuvovIvez
 void ProDeBreath::prepare (double newSampleRate, int maxBlockSize, int channels)
 {
     sampleRate = newSampleRate;
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), (juce::uint32) std::max (1, channels) };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), (juce::uint32) std::max (1, channels) };
     const float splits[] = { 80.0f, 500.0f, 2000.0f, 5000.0f, 10000.0f };
 
     for (size_t i = 0; i < detectBank.size(); ++i)
-        ToolSetup::prepareLowPass (detectBank[i], spec, splits[i]);
+        ToolSetup::prepareLowPass (detectBank[i], processSpec, splits[i]);
 
-    ToolSetup::prepareLowPass (outputFilter, spec, 2000.0f);
+    ToolSetup::prepareLowPass (outputFilter, processSpec, 2000.0f);
 
     lookahead = (int) (0.15 * sampleRate);
     ToolSetup::prepareLine (delayBuffer, channels, lookahead + 1);

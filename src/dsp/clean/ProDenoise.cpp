@@ -17,12 +17,12 @@ void ProDenoise::prepare (double newSampleRate, int maxBlockSize, int channels)
     numChannels = std::max (1, channels);
     segmentLength = (int) (sampleRate * (double) 0.06f);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), (juce::uint32) numChannels };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), (juce::uint32) numChannels };
     const float splits[] = { 80.0f, 300.0f, 1200.0f, 3500.0f, 9000.0f };
 
     for (auto* bank : { &detectBank, &synthBank })
         for (size_t i = 0; i < bank->size(); ++i)
-            ToolSetup::prepareLowPass ((*bank)[i], spec, splits[i]);
+            ToolSetup::prepareLowPass ((*bank)[i], processSpec, splits[i]);
 
     latencySamples = (int) (sampleRate * 0.025);
     ToolSetup::prepareLine (delayBuffer, numChannels, latencySamples + 1);
@@ -34,7 +34,7 @@ void ProDenoise::prepare (double newSampleRate, int maxBlockSize, int channels)
     presence = 0.0f;
 
     for (auto& set : presenceFilters)
-        set.prepare (spec);
+        set.prepare (processSpec);
 
     presenceDb.fill (0.0f);
     reductionDb = 0.0f;

@@ -26,11 +26,11 @@ void ProDeroom::prepare (double newSampleRate, int maxBlockSize, int channels)
     delayIndex = 0;
     lastAmount = lastTailMs = -1.0f;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), (juce::uint32) numChannels };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), (juce::uint32) numChannels };
     const float splits[] = { 250.0f, 1000.0f, 4000.0f };
 
     for (size_t i = 0; i < bandSplit.size(); ++i)
-        ToolSetup::prepareLowPass (bandSplit[i], spec, splits[i]);
+        ToolSetup::prepareLowPass (bandSplit[i], processSpec, splits[i]);
 
     mapDelayLength = latencySamples;
     ToolSetup::prepareLine (mapDelay, numChannels, mapDelayLength + 1);
@@ -40,7 +40,7 @@ void ProDeroom::prepare (double newSampleRate, int maxBlockSize, int channels)
     presence = 0.0f;
 
     for (auto& set : presenceEq)
-        set.prepare (spec);
+        set.prepare (processSpec);
 
     envAttackCoef = ToolSetup::increment (0.001, sampleRate);
     envReleaseCoef = ToolSetup::increment (0.025, sampleRate);
@@ -49,7 +49,7 @@ void ProDeroom::prepare (double newSampleRate, int maxBlockSize, int channels)
     peakHoldSamples = (int) (0.035 * sampleRate);
 
     for (auto& set : correctionEq)
-        set.prepare (spec);
+        set.prepare (processSpec);
 
     updateCorrectionEQ (0.0f, 200.0f);
     presenceGainDb.fill (0.0f);

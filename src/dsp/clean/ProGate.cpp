@@ -22,14 +22,14 @@ void ProGate::prepare (double newSampleRate, int maxBlockSize, int numChannels)
     ToolSetup::prepareLine (delayBuffer, numChannels, maxLookahead + 1);
     writeIndex = 0;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), (juce::uint32) std::max (1, numChannels) };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), (juce::uint32) std::max (1, numChannels) };
     levelFilter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
     levelFilter.setCutoffFrequency (80.0f);
-    levelFilter.prepare (spec);
+    levelFilter.prepare (processSpec);
     bandFilter.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
     bandFilter.setCutoffFrequency (3500.0f);
     bandFilter.setResonance (0.5f);
-    bandFilter.prepare (spec);
+    bandFilter.prepare (processSpec);
 
     rmsEnv = peakEnv = bandEnv = 0.0f;
     gain = outputGain = 0.0f;

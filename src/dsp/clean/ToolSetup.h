@@ -22,11 +22,11 @@ struct ToolSetup
     }
 
     /** A state-variable low-pass at the given cutoff, prepared with cleared state. */
-    static void prepareLowPass (juce::dsp::StateVariableTPTFilter<float>& filter, const juce::dsp::ProcessSpec& spec, float cutoffHz)
+    static void prepareLowPass (juce::dsp::StateVariableTPTFilter<float>& filter, const juce::dsp::ProcessSpec& processSpec, float cutoffHz)
     {
         filter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
         filter.setCutoffFrequency (cutoffHz);
-        filter.prepare (spec);
+        filter.prepare (processSpec);
     }
 
     /** A buffer resized only when its shape differs, then cleared. */

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-void DeEsserProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+void DeEsserProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    sampleRate = spec.sampleRate;
-    maxBlockSize = (int) spec.maximumBlockSize;
-    numChannels = spec.numChannels >= 2 ? (int) spec.numChannels : 1;
+    sampleRate = processSpec.sampleRate;
+    maxBlockSize = (int) processSpec.maximumBlockSize;
+    numChannels = processSpec.numChannels >= 2 ? (int) processSpec.numChannels : 1;
 
     preparedLookahead = std::max (1, (int) (0.002 * sampleRate));
     lookahead = preparedLookahead;

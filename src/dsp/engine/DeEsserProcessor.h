@@ -10,7 +10,7 @@
 class DeEsserProcessor
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& processSpec);
     void process (juce::AudioBuffer<float>& block) noexcept;
 
     // Puts the prepared lookahead in use (or none) and empties the delay lines.

@@ -23,8 +23,8 @@ void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int fact
 
     tuningLevelMatch.prepare (sampleRate, 9.0f, 9.0f);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) channels };
-    outputGain.prepare (spec);
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) channels };
+    outputGain.prepare (processSpec);
     outputGain.reset();
     limiter.prepare (sampleRate, channels, maxBlock);
 

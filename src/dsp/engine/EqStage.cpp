@@ -1,10 +1,10 @@
 #include "dsp/engine/EqStage.h"
 
-void EqStage::prepare (const juce::dsp::ProcessSpec& spec)
+void EqStage::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    sampleRate = spec.sampleRate;
-    maxBlockSize = (int) spec.maximumBlockSize;
-    numChannels = (int) spec.numChannels;
+    sampleRate = processSpec.sampleRate;
+    maxBlockSize = (int) processSpec.maximumBlockSize;
+    numChannels = (int) processSpec.numChannels;
     deltaDryCopy.setSize (numChannels, 4 * maxBlockSize);
     deltaDryCopy.clear();
 }

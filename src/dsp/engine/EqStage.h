@@ -8,7 +8,7 @@
 class EqStage
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& processSpec);
     void process (juce::AudioBuffer<float>& block) noexcept;
     void captureToRingBuffer (const juce::AudioBuffer<float>& block) noexcept;
 

@@ -1,8 +1,8 @@
 #include "dsp/engine/GainModule.h"
 
-void GainModule::prepare (const juce::dsp::ProcessSpec& spec)
+void GainModule::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    gain.prepare (spec);
+    gain.prepare (processSpec);
     gain.setRampDurationSeconds (0.01);
     gain.setGainLinear (1.0f);
     gain.reset();

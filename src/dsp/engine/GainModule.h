@@ -9,7 +9,7 @@ public:
     const char* getId() const override { return "gain"; }
 
     // Unity gain with no ramp pending, whatever the gain was before; later changes ramp over 10 ms.
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void prepare (const juce::dsp::ProcessSpec& processSpec) override;
 
     // Jumps to the target gain and recomputes the ramp length for the prepared rate.
     void reset() override;

@@ -78,12 +78,12 @@ bool effectsTraceEnabled()
 
 void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int factor)
 {
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) channels };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) channels };
 
     oversamplingFactor = factor;
     cleanCore.prepareCleanup (sampleRate, maxBlock, channels);
-    liveCore.prepare (spec, spec);
-    postCore.prepare ({ sampleRate * factor, (juce::uint32) (maxBlock * factor), (juce::uint32) channels }, spec);
+    liveCore.prepare (processSpec, processSpec);
+    postCore.prepare ({ sampleRate * factor, (juce::uint32) (maxBlock * factor), (juce::uint32) channels }, processSpec);
 
     postOversampler.prepare (sampleRate, maxBlock, channels);
     postOversampler.factor = factor == 2 ? OversamplingManager::twoTimes : OversamplingManager::off;

@@ -8,11 +8,11 @@
 class VocalDynamicsProcessor
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec& spec) noexcept
+    void prepare (const juce::dsp::ProcessSpec& processSpec) noexcept
     {
-        sampleRate = spec.sampleRate;
-        numChannels = (int) spec.numChannels;
-        maxBlockSize = (int) spec.maximumBlockSize;
+        sampleRate = processSpec.sampleRate;
+        numChannels = (int) processSpec.numChannels;
+        maxBlockSize = (int) processSpec.maximumBlockSize;
     }
 
     double sampleRate = 44100.0;

@@ -10,7 +10,7 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-const juce::dsp::ProcessSpec spec { rate, blockSize, 2 };
+const juce::dsp::ProcessSpec processSpec { rate, blockSize, 2 };
 
 juce::AudioBuffer<float> noiseBlock (juce::Random& random, float amplitude)
 {
@@ -27,7 +27,7 @@ struct ChainFixture : ::testing::Test
     DspEngineCore core;
     juce::Random random { 21 };
 
-    void SetUp() override { core.prepare (spec, spec); }
+    void SetUp() override { core.prepare (processSpec, processSpec); }
 
     void processBlocks (int count)
     {
@@ -70,7 +70,7 @@ TEST_F (ChainFixture, EveryStageFadesInAfterPrepare)
     for (float fade : { core.micPreFade, core.eqFade, core.deesserFade, core.dynamicsFade })
         EXPECT_EQ (fade, 1.0f);
 
-    core.prepare (spec, spec);
+    core.prepare (processSpec, processSpec);
     for (float fade : { core.micPreFade, core.eqFade, core.deesserFade, core.dynamicsFade })
         EXPECT_EQ (fade, 0.0f);
 }
@@ -169,11 +169,11 @@ TEST (DspEngineCore, PreparationRestartsThePitchWorkerAndAnUnpreparedChainNeverS
     EXPECT_FALSE (unprepared.vocoderShifter.isWorkerRunning());
 
     DspEngineCore core;
-    core.prepare ({ 96000.0, 1024, 2 }, spec);
+    core.prepare ({ 96000.0, 1024, 2 }, processSpec);
     EXPECT_TRUE (core.vocoderShifter.isWorkerRunning());
     EXPECT_EQ (core.vocoderShifter.sampleRate, 48000);
 
-    core.prepare (spec, spec);
+    core.prepare (processSpec, processSpec);
     EXPECT_TRUE (core.vocoderShifter.isWorkerRunning());
 
     core.vocoderShifter.stopWorker();

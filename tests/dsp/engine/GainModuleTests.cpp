@@ -9,10 +9,10 @@ TEST (GainModule, PrepareGivesUnityAtOnceThenRampsOver480Samples)
     EXPECT_STREQ (module.getId(), "gain");
     EXPECT_EQ (module.getLatencySamples(), 0);
 
-    const juce::dsp::ProcessSpec spec { 48000.0, 512, 2 };
-    module.prepare (spec);
+    const juce::dsp::ProcessSpec processSpec { 48000.0, 512, 2 };
+    module.prepare (processSpec);
     module.gain.setGainLinear (0.5f); // what the output stage may have set before a re-preparation
-    module.prepare (spec);
+    module.prepare (processSpec);
 
     auto buffer = TestBuffers::constant (2, 512, 1.0f);
     juce::dsp::AudioBlock<float> block (buffer);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "dsp/clean/analyzers/BreathAnalyzer.h"
+#include "dsp/clean/analyzers/ClickAnalyzer.h"
+#include "dsp/clean/analyzers/NoiseAnalyzer.h"
+#include "dsp/clean/analyzers/RoomAnalyzer.h"
 #include "dsp/engine/ClickFreeSwitch.h"
 #include "dsp/engine/DspEngine.h"
 #include "dsp/engine/GlobalMeters.h"
@@ -91,6 +95,7 @@ public:
     InputUtility inputUtility; // also carries the input gain from one chunk to the next
 
     bool bypassFlag = false;
+    std::atomic<bool> gainBypass { false }; // root property "gainBypass"; the block callback mirrors it into the engine
     MeterDataBus meterBus;
 
     OutputAutoLevelLearner autoLevelLearner; // its finished flag is taken by the timer
@@ -109,6 +114,11 @@ public:
 
     std::atomic<int> activeDelta { 0 };
     std::atomic<bool> deltaExclusivityGuard { false };
+
+    ZuvovIvez::BreathAnalyzer breathAnalyzer;
+    ZuvovIvez::RoomAnalyzer roomAnalyzer;
+    ZuvovIvez::NoiseAnalyzer noiseAnalyzer;
+    ZuvovIvez::ClickAnalyzer clickAnalyzer;
 
     // Analysis worker slots; the editor starts workers into them, the processor only stops and deletes them.
     std::unique_ptr<juce::Thread> breathWorker;
@@ -130,6 +140,7 @@ public:
 
 private:
     void stopWorkers();
+    void applyRestoredEngineState (bool isPrepared); // HostStateChunk.cpp
 
     // The block callback's parts (ProcessBlock.cpp).
     void fixUpChannels (juce::AudioBuffer<float>& buffer) noexcept;

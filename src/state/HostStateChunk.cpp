@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/LoadLog.h"
+#include "state/AnalysisMapState.h"
 #include "state/HostStateBlock.h"
 #include "state/StateProperties.h"
 #include "state/StateSecurity.h"
@@ -80,9 +81,9 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
     Props::stampVersion (state);
+    state.setProperty (Props::gainBypass, gainBypass.load() ? 1 : 0, nullptr);
     state.setProperty (Props::outputAutoTrim, (double) autoLevelTrim.load(), nullptr);
-
-    Props::removeAnalysisMaps (state);
+    AnalysisMapState::save (state, { breathAnalyzer, roomAnalyzer, noiseAnalyzer });
 
     juce::ValueTree slotA, slotB;
     bool showingA = true;
@@ -133,6 +134,27 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     destData = std::move (block);
 }
 
+// While audio runs, the engine takes the restored state through its own paths: the mode as a posted
+// immediate switch, the bypass through the block callback's comparison with `globalBypass` and the gain
+// bypass from the processor's flag. Before preparation nothing else runs, so the fields are set here.
+void CorvaneAudioProcessor::applyRestoredEngineState (bool isPrepared)
+{
+    const int mode = juce::jlimit (0, 1, (int) parameters.getRawParameterValue ("mode")->load());
+
+    if (isPrepared)
+    {
+        engine.router.requestModeImmediate (mode);
+        pendingHostLatency.store (computeHostLatencySamples());
+        return;
+    }
+
+    engine.router.setModeImmediate (mode);
+    engine.limiter.live = mode == ModeRouter::LIVE;
+    engine.gainBypass = engine.outputGain.bypassed = gainBypass.load();
+    bypassFlag = isOn (parameters, "globalBypass");
+    bypassSwitch.selectImmediately (! bypassFlag);
+}
+
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     cvAppendLoadLog ("setStateInformation: begin bytes=" + juce::String (sizeInBytes));
@@ -175,9 +197,17 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
         abShowingA = validated.tree.getProperty (Props::abShowingA, true);
     }
 
+    // Maps are published as whole snapshots, so the audio thread may keep running while they change.
+    const bool isPrepared = prepared.load();
+    AnalysisMapState::restore (validated.tree, { breathAnalyzer, roomAnalyzer, noiseAnalyzer },
+                               isPrepared ? preparedSampleRate : 0.0);
+
     const auto trim = restoredTrim (validated.tree);
     autoLevelTrim.store (trim);
     mirroredAutoTrim = trim;
+
+    gainBypass.store ((int) validated.tree.getProperty (Props::gainBypass, 0) != 0);
+    applyRestoredEngineState (isPrepared);
 
     oversamplingChangePending.store (true);
     activeDelta.store (activeDeltaOf (parameters));

@@ -3,19 +3,11 @@
 #include "processor/PluginProcessor.h"
 #include "state/Base64Text.h"
 #include "state/StateSecurity.h"
+#include "support/StateBlocks.h"
 
 namespace
 {
-juce::MemoryBlock framed (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.write ("VC2!", 4);
-    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return block;
-}
+juce::MemoryBlock framed (const juce::String& xmlText) { return framedStateBlock (xmlText); }
 
 juce::MemoryBlock saveOf (CorvaneAudioProcessor& processor)
 {

@@ -115,6 +115,7 @@ public:
     std::atomic<int> activeDelta { 0 };
     std::atomic<bool> deltaExclusivityGuard { false };
 
+    // Track analyzers: the block callback captures played audio into them while they are idle.
     ZuvovIvez::BreathAnalyzer breathAnalyzer;
     ZuvovIvez::RoomAnalyzer roomAnalyzer;
     ZuvovIvez::NoiseAnalyzer noiseAnalyzer;
@@ -144,13 +145,16 @@ private:
 
     // The block callback's parts (ProcessBlock.cpp).
     void fixUpChannels (juce::AudioBuffer<float>& buffer) noexcept;
-    void processChunk (juce::AudioBuffer<float>& chunk) noexcept;
+    void processChunk (juce::AudioBuffer<float>& chunk, int startInBlock) noexcept;
     InputUtility::Settings readInputSettings() const noexcept;
     bool pushChainSettings (int mode) noexcept; // true when a delta listen ends the chunk's chain
     void pushOutputSettings (int mode) noexcept;
-    void readPlayHead() noexcept;
+    void pushCleanSettings (bool post, int delta) noexcept;
+    int64_t readPlayHead() noexcept; // the chunk's timeline position, -1 when stopped or unknown
+    void followTimeline (int64_t position, const juce::AudioBuffer<float>& dry) noexcept;
     void postLatency() noexcept;
     bool runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept; // true when the output stage follows
+    void copyCleanStatsToBus() noexcept;
     void runOutputStage (juce::AudioBuffer<float>& processed) noexcept;
     void measureMeters (const juce::AudioBuffer<float>& dry, const juce::AudioBuffer<float>& processed) noexcept;
     void crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& processed) noexcept;

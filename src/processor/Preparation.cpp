@@ -55,6 +55,25 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     reportedHostLatency.store (latency);
     pendingHostLatency.store (-1);
 
+    auto& clean = engine.router.cleanCore;
+    clean.cleanInputFifo = &cleanInputFifo;
+    clean.cleanOutputFifo = &cleanOutputFifo;
+    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
+    {
+        core->micPreTapRing = &micPreTapRing;
+        core->micPreInputFifo = &micPreInputFifo;
+        core->micPreOutputFifo = &micPreOutputFifo;
+    }
+
+    breathAnalyzer.prepareForCapture (sampleRate, scratchChannels);
+    clean.proDeBreath.analyzer = &breathAnalyzer;
+    roomAnalyzer.prepareForCapture (sampleRate, scratchChannels);
+    clean.proDeroom.roomAnalyzer = &roomAnalyzer;
+    noiseAnalyzer.prepareForCapture (sampleRate, scratchChannels);
+    clean.proDenoise.analyzer = &noiseAnalyzer;
+    clickAnalyzer.prepareForCapture (sampleRate, scratchChannels);
+    clean.proDeclick.clickAnalyzer = &clickAnalyzer;
+
     meters.prepare (sampleRate);
     meters.prepareLufs (sampleRate);
     inputUtility.prepare (sampleRate);

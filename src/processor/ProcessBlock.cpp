@@ -1,5 +1,8 @@
 #include "processor/PluginProcessor.h"
 
+#include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "processor/TransportJump.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -95,7 +98,7 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     {
         juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
                                         std::min (chunkLength, numSamples - start));
-        processChunk (chunk);
+        processChunk (chunk, start);
     }
 }
 
@@ -141,7 +144,7 @@ InputUtility::Settings CorvaneAudioProcessor::readInputSettings() const noexcept
     return settings;
 }
 
-void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexcept
+void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int startInBlock) noexcept
 {
     const int len = chunk.getNumSamples();
 
@@ -163,17 +166,19 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk) noexc
     if (learning)
         autoLevelLearner.measureInput (chunk, n, len);
 
-    const int mode = choiceOf (rawParams.mode);
-    const bool deltaListen = pushChainSettings (mode);
-    readPlayHead();
-    engine.router.requestMode (mode);
-    postLatency();
-
     for (int ch = 0; ch < n; ++ch)
         cleanBuffer.copyFrom (ch, 0, dryBuffer, ch, 0, len);
 
     auto dry = viewOf (dryBuffer, n, len);
     auto processed = viewOf (cleanBuffer, n, len);
+
+    const int mode = choiceOf (rawParams.mode);
+    const bool deltaListen = pushChainSettings (mode);
+    // The host gives the position of its block's start; a later chunk of the block starts further on.
+    const int64_t blockPosition = readPlayHead();
+    followTimeline (blockPosition >= 0 ? blockPosition + startInBlock : -1, dry);
+    engine.router.requestMode (mode);
+    postLatency();
 
     if (engine.prepared.load() && runChain (processed, deltaListen))
         runOutputStage (processed);
@@ -228,12 +233,7 @@ bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
     engine.outputGain.gain.setGainLinear (gainOf (valueOf (p.outputGainDb)) * autoLevelTrim.load());
     engine.pushGain = std::clamp (gainOf (valueOf (p.outputLoudness)), 0.01f, 100.0f);
 
-    auto& clean = engine.router.cleanCore;
-    clean.cleanEnabled = isOn (p.cleanOn);
-    clean.gateEnabled = clean.cleanEnabled && valueOf (p.cleanGateAmount) > 0.001f;
-    clean.declickEnabled = clean.cleanEnabled && post && valueOf (p.cleanClickSensitivity) > 0.001f;
-    // De-room, de-noise and de-breath follow a ready track analysis; without one they stay off.
-    clean.deroomEnabled = clean.denoiseEnabled = clean.debreathEnabled = false;
+    pushCleanSettings (post, delta);
 
     const bool eqDeltaListen = delta == 2 && choiceOf (p.eqMode) == 1 && isOn (p.eqOn);
     const bool deesserDeltaListen = isOn (p.deesserOn) && isOn (p.deesserDelta) && delta == 3;
@@ -291,6 +291,52 @@ bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
     return eqDeltaListen || deesserDeltaListen;
 }
 
+void CorvaneAudioProcessor::pushCleanSettings (bool post, int delta) noexcept
+{
+    const auto& p = rawParams;
+    auto& clean = engine.router.cleanCore;
+
+    clean.cleanEnabled = isOn (p.cleanOn);
+    clean.gateEnabled = clean.cleanEnabled && valueOf (p.cleanGateAmount) > 0.001f;
+    clean.deroomEnabled = clean.cleanEnabled && post && roomAnalyzer.isReady() && valueOf (p.cleanDeroomAmount) > 0.001f;
+    clean.denoiseEnabled = clean.cleanEnabled && post && noiseAnalyzer.isReady() && valueOf (p.cleanDenoiseAmount) > 0.001f;
+    clean.declickEnabled = clean.cleanEnabled && post && valueOf (p.cleanClickSensitivity) > 0.001f;
+    clean.debreathEnabled = clean.cleanEnabled && post && breathAnalyzer.isReady() && valueOf (p.cleanDebreathAmount) > 0.001f;
+    clean.cleanDelta = clean.cleanEnabled && delta == 1;
+
+    clean.proGate.setParameters (valueOf (p.cleanGateAmount), isOn (p.cleanGateAuto), valueOf (p.cleanGateAttackMs),
+                                 valueOf (p.cleanGateReleaseMs));
+    clean.proDeroom.amount.setTargetValue (clampedValueOf (p.cleanDeroomAmount, 0.0f, 1.0f));
+    clean.proDeroom.tailMs.setTargetValue (clampedValueOf (p.cleanDeroomTailMs, 30.0f, 400.0f));
+    clean.proDeroom.presence = clampedValueOf (p.cleanDeroomPresence, 0.0f, 1.0f);
+    clean.proDenoise.amount.setTargetValue (clampedValueOf (p.cleanDenoiseAmount, 0.0f, 1.0f));
+    clean.proDenoise.smoothMs.setTargetValue (clampedValueOf (p.cleanDenoiseSmoothMs, 10.0f, 150.0f));
+    clean.proDenoise.presence = clampedValueOf (p.cleanDenoisePresence, 0.0f, 1.0f);
+    clean.proDeclick.clickSensitivity.setTargetValue (clampedValueOf (p.cleanClickSensitivity, 0.0f, 1.0f));
+    clean.proDeBreath.amount.setTargetValue (clampedValueOf (p.cleanDebreathAmount, 0.0f, 1.0f));
+    clean.proDeBreath.sensitivity.setTargetValue (clampedValueOf (p.cleanDebreathSensitivity, 0.0f, 1.0f));
+
+    breathAnalyzer.mlEnabled.store (isOn (p.cleanDebreathML) && breathAnalyzer.selfTestOk, std::memory_order_relaxed);
+}
+
+void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioBuffer<float>& dry) noexcept
+{
+    auto& clean = engine.router.cleanCore;
+    clean.proDeBreath.timelinePos = position;
+    clean.proDeroom.roomPosition = position >= 0 ? position * ZuvovIvez::ProDeroom::positionFactor : position;
+
+    auto& denoise = clean.proDenoise;
+    if (isTransportJump (denoise.timelinePos, position, denoise.sampleRate))
+        denoise.resetHistory();
+    denoise.timelinePos = position;
+    clean.proDeclick.clickPosition = position;
+
+    ZuvovIvez::captureChunkForIdleAnalyzers (breathAnalyzer, roomAnalyzer, noiseAnalyzer, clickAnalyzer,
+                                             dry.getReadPointer (0), dry.getNumChannels() > 1 ? dry.getReadPointer (1) : nullptr,
+                                             dry.getNumSamples(), position, isOn (rawParams.cleanOn));
+    breathAnalyzer.sensitivity.store (valueOf (rawParams.cleanDebreathSensitivity), std::memory_order_relaxed);
+}
+
 void CorvaneAudioProcessor::pushOutputSettings (int mode) noexcept
 {
     auto& limiter = engine.limiter;
@@ -302,12 +348,12 @@ void CorvaneAudioProcessor::pushOutputSettings (int mode) noexcept
     limiter.live = mode == 0;
 }
 
-void CorvaneAudioProcessor::readPlayHead() noexcept
+int64_t CorvaneAudioProcessor::readPlayHead() noexcept
 {
     auto* playHead = getPlayHead();
     const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
     if (! position.hasValue())
-        return;
+        return -1;
 
     if (const auto bpm = position->getBpm(); bpm.hasValue())
         hostBpm = (float) *bpm;
@@ -315,6 +361,9 @@ void CorvaneAudioProcessor::readPlayHead() noexcept
         hostPpqPosition = *ppq;
     hostIsPlaying = position->getIsPlaying();
     hostInfoTimeMs = juce::Time::getMillisecondCounter();
+
+    const auto samples = position->getTimeInSamples();
+    return samples.hasValue() && hostIsPlaying ? *samples : -1;
 }
 
 void CorvaneAudioProcessor::postLatency() noexcept
@@ -327,7 +376,9 @@ void CorvaneAudioProcessor::postLatency() noexcept
 bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept
 {
     auto& router = engine.router;
-    if (router.cleanCore.processClean (processed))
+    const bool auditioning = router.cleanCore.processClean (processed);
+    copyCleanStatsToBus();
+    if (auditioning)
         return false; // the clean audition listen replaces the chain's output
 
     engine.tuningLevelMatch.measureReference (processed);
@@ -376,4 +427,30 @@ void CorvaneAudioProcessor::runOutputStage (juce::AudioBuffer<float>& processed)
 
     if (engine.meterDataBus != nullptr)
         meterBus.limiterReductionDb.store (engine.outputOn ? engine.limiter.reductionDb : 0.0f, std::memory_order_relaxed);
+}
+
+void CorvaneAudioProcessor::copyCleanStatsToBus() noexcept
+{
+    if (engine.meterDataBus == nullptr)
+        return;
+
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const auto& stats = engine.router.cleanCore.cleanupStage.stats;
+    meterBus.cleanGateGainDb.store (stats.gateGainDb, relaxed);
+    meterBus.cleanInputDb.store (stats.inputLevelDb, relaxed);
+    meterBus.cleanGateThresholdDb.store (stats.gateThresholdDb, relaxed);
+    meterBus.cleanGateGain.store (stats.gateGain, relaxed);
+    meterBus.cleanDenoiseReading.store (stats.denoiseReductionDb, relaxed);
+    meterBus.cleanDeroomReading.store (stats.deroomReductionDb, relaxed);
+    meterBus.cleanDebreathReading.store (stats.debreathGainDb, relaxed);
+    meterBus.breathMapActive.store (stats.debreathMapActive, relaxed);
+    meterBus.breathLookupPosition.store (stats.debreathPosition, relaxed);
+    meterBus.breathRegionCount.store (stats.breathRegionCount, relaxed);
+    meterBus.breathFirstRegionStart.store (stats.firstBreathStart, relaxed);
+    meterBus.breathLastRegionEnd.store (stats.lastBreathEnd, relaxed);
+    meterBus.breathPeakReading.store (stats.debreathPeakDepth, relaxed);
+    meterBus.breathAnalyzerIndex.store (stats.breathVerifiedCount, relaxed);
+    meterBus.cleanLevelReading.store (stats.cleanupActivity, relaxed);
+    meterBus.clickActivity.store (stats.clickActivity, relaxed);
+    meterBus.addRepairedClicks (stats.clicksRepaired);
 }

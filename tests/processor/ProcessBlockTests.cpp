@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"
 #include "support/TestBuffers.h"
 
@@ -150,4 +151,39 @@ TEST (ProcessBlock, BypassChangeCrossfadesOverFifteenMilliseconds)
     TestBuffers::fill (buffer, 0.5f);
     p.process (buffer);
     EXPECT_NEAR (buffer.getSample (0, 0), 0.5f, 1e-6f);             // then the dry input alone
+}
+
+TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
+{
+    PreparedProcessor p (256);
+    FakePlayHead playHead;
+    p->setPlayHead (&playHead);
+    juce::AudioBuffer<float> buffer (2, 1000); // chunks of 256, 256, 256 and 232
+
+    struct Step { bool playing; float cleanOn; bool breathAnalysing; int64_t expectedGrowth; };
+    for (const auto& step : { Step { true, 1.0f, false, 1000 }, Step { false, 1.0f, false, 0 },
+                              Step { true, 0.0f, false, 0 }, Step { true, 1.0f, true, 0 } })
+    {
+        playHead.playing = step.playing;
+        p.set ("cleanOn", step.cleanOn);
+        if (step.breathAnalysing)
+            p->breathAnalyzer.beginAnalysis();
+
+        const auto before = p->breathAnalyzer.captureLen;
+        const auto roomBefore = p->roomAnalyzer.captureLen;
+        TestBuffers::fill (buffer, 0.1f);
+        p.process (buffer);
+
+        EXPECT_EQ (p->breathAnalyzer.captureLen - before, step.expectedGrowth);
+        EXPECT_EQ (p->roomAnalyzer.captureLen - roomBefore, step.cleanOn >= 0.5f && step.playing ? 1000 : 0);
+        EXPECT_EQ (p->engine.router.cleanCore.proDenoise.timelinePos, step.playing ? 48768 : -1);
+    }
+
+    // One record per chunk, each at its own place on the timeline.
+    ASSERT_EQ (p->breathAnalyzer.chunks.size(), 4u);
+    EXPECT_EQ (p->breathAnalyzer.chunks[1].transportPos, 48256);
+    EXPECT_EQ (p->breathAnalyzer.chunks.back().transportPos, 48768);
+    EXPECT_EQ (p->breathAnalyzer.chunks.back().numSamples, 232);
+    EXPECT_FLOAT_EQ (p->hostBpm, 96.0f);
+    p->setPlayHead (nullptr);
 }

@@ -6,6 +6,7 @@
 #include "processor/OutputAutoLevelLearner.h"
 #include "processor/SpscSampleFifo.h"
 #include "support/AllocationCounter.h"
+#include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"
 
 #include <cmath>
@@ -76,9 +77,11 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
     for (int hostBlock : { 64, 512, 1000 }) // 1000 is cut into chunks of the prepared 512
     {
         PreparedProcessor p (blockSize); // POST with 2x oversampling, output section and limiter on
-        for (const auto* on : { "inputHpfEnable", "inputLpfEnable", "inputMono", "inputPolarity", "outputAutoLevel" })
+        for (const auto* on : { "inputHpfEnable", "inputLpfEnable", "inputMono", "inputPolarity", "outputAutoLevel", "cleanOn" })
             p.set (on, 1.0f);
         p.set ("limiterLookaheadMs", 5.0f);
+        FakePlayHead playHead; // playing, so the idle analyzers capture
+        p->setPlayHead (&playHead);
         p.set ("outputLoudness", 3.0f);
         p.set ("inputGainDb", 3.0f);
         p.set ("inputHpfHz", 120.0f);
@@ -101,9 +104,12 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
                 if (block == 700)
                     p->meterBus.collectClickCount();
                 p.process (buffer);
+                playHead.timeInSamples += hostBlock;
             }
             counted += allocations.count();
         }
+        EXPECT_GT (p->breathAnalyzer.captureLen, 0);
+        p->setPlayHead (nullptr);
         EXPECT_EQ (counted, 0u) << "host block " << hostBlock;
     }
 }

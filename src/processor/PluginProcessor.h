@@ -4,6 +4,7 @@
 #include "dsp/clean/analyzers/ClickAnalyzer.h"
 #include "dsp/clean/analyzers/NoiseAnalyzer.h"
 #include "dsp/clean/analyzers/RoomAnalyzer.h"
+#include "dsp/clean/TrackMediaInfo.h"
 #include "dsp/engine/ClickFreeSwitch.h"
 #include "dsp/engine/DspEngine.h"
 #include "dsp/engine/GlobalMeters.h"
@@ -115,17 +116,20 @@ public:
     std::atomic<int> activeDelta { 0 };
     std::atomic<bool> deltaExclusivityGuard { false };
 
-    // Track analyzers: the block callback captures played audio into them while they are idle.
+    // Track analyzers (the block callback captures played audio into them while they are idle), their
+    // worker slots (the editor starts workers into them; the processor only stops and deletes them) and
+    // the media items the offline analyses read.
     ZuvovIvez::BreathAnalyzer breathAnalyzer;
-    ZuvovIvez::RoomAnalyzer roomAnalyzer;
-    ZuvovIvez::NoiseAnalyzer noiseAnalyzer;
-    ZuvovIvez::ClickAnalyzer clickAnalyzer;
-
-    // Analysis worker slots; the editor starts workers into them, the processor only stops and deletes them.
     std::unique_ptr<juce::Thread> breathWorker;
+    ZuvovIvez::RoomAnalyzer roomAnalyzer;
     std::unique_ptr<juce::Thread> roomWorker;
+    std::vector<TrackMediaInfo> roomMedia;
+    ZuvovIvez::NoiseAnalyzer noiseAnalyzer;
     std::unique_ptr<juce::Thread> noiseWorker;
+    std::vector<TrackMediaInfo> noiseMedia;
+    ZuvovIvez::ClickAnalyzer clickAnalyzer;
     std::unique_ptr<juce::Thread> clickWorker;
+    std::vector<TrackMediaInfo> clickMedia;
     std::unique_ptr<juce::Thread> eqAutoDetectWorker;
     struct EqAutoDetectResult
     {
@@ -135,6 +139,7 @@ public:
     bool eqAutoDetectResultReady = false;
     std::unique_ptr<juce::Thread> breathOfflineWorker;
     juce::String breathOfflineFilePath;
+    std::vector<TrackMediaInfo> breathMedia;
 
     juce::CriticalSection trackNameLock;
     juce::String trackName;

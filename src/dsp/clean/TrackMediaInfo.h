@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** One media item of the host track, as the track analyses read it: the file, where the item sits
+    on the timeline, where it starts inside the file and how long it plays, all in seconds. */
+struct TrackMediaInfo
+{
+    juce::String filePath;
+    double timelinePositionSeconds = 0.0;
+    double sourceOffsetSeconds = 0.0;
+    double lengthSeconds = 0.0;
+};

@@ -187,3 +187,33 @@ TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
     EXPECT_FLOAT_EQ (p->hostBpm, 96.0f);
     p->setPlayHead (nullptr);
 }
+
+TEST (ProcessBlock, PushesTheSettingsIntoBothChainsEveryChunk)
+{
+    PreparedProcessor p (128);
+    p.set ("micPreDrive", 0.7f);
+    p.set ("tapeMode", 1.0f);
+    p.set ("tapePush", 12.0f);
+    p.set ("deesserPlacement", 0.0f);
+    p.set ("effectHarmonyVoice2", 5.0f);
+    p.set ("limiterReleaseMs", 250.0f);
+    p.set ("limiterCeilingDb", -3.0f);
+    p.set ("outputLoudness", 6.0f);
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    buffer.clear();
+    p.process (buffer);
+
+    for (auto* core : { &p->engine.router.liveCore, &p->engine.router.postCore })
+    {
+        EXPECT_FLOAT_EQ (core->micPreDriveAmount, 0.7f);
+        EXPECT_EQ (core->tapeSpeed, 1);
+        EXPECT_FLOAT_EQ (core->tapePushDb, 12.0f);
+        EXPECT_EQ (core->deesserPlacement, 0);
+        EXPECT_EQ (core->suite.effectHarmonyVoices[1], 5);
+    }
+    EXPECT_FLOAT_EQ (p->engine.limiter.releaseMs, 250.0f);
+    EXPECT_FLOAT_EQ (p->engine.limiter.ceilingDb.getTargetValue(), -3.0f);
+    EXPECT_NEAR (p->engine.pushGain, 2.0f, 0.01f);
+    EXPECT_FALSE (p->engine.limiter.live); // POST by default
+}

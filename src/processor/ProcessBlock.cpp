@@ -340,6 +340,7 @@ void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioB
 void CorvaneAudioProcessor::pushOutputSettings (int mode) noexcept
 {
     auto& limiter = engine.limiter;
+    engine.gainBypass = engine.outputGain.bypassed = gainBypass.load();
     engine.outputOn = isOn (rawParams.outputOn);
     limiter.enabled = isOn (rawParams.limiterOn);
     limiter.ceilingDb.setTargetValue (clampedValueOf (rawParams.limiterCeilingDb, -12.0f, 0.0f));

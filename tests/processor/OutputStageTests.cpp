@@ -155,3 +155,15 @@ TEST (OutputStage, MeterSourceChoosesTheInputOrTheOutput)
         EXPECT_NEAR (p->meters.sourcePeakLeft.load(), source == 0.0f ? 0.5f : 0.25f, 1e-4f);
     }
 }
+
+TEST (OutputStage, GainBypassLeavesTheOutputGainOut)
+{
+    PreparedProcessor p (480);
+    p.chainSectionsOff();
+    p.set ("outputOn", 1.0f);
+    p.set ("outputGainDb", -6.0206f);
+    p->gainBypass.store (true);
+
+    EXPECT_NEAR (runSine (p, 480, 9600, 0.5f, 1000.0), 0.5f, 1e-4f);
+    EXPECT_TRUE (p->engine.outputGain.bypassed);
+}

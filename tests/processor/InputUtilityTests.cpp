@@ -168,3 +168,20 @@ TEST (InputUtility, PolarityFlipsEveryChannelButFiltersOnlyTheFirstTwo)
     EXPECT_GT (chunk.getSample (0, 63), -0.99f);        // the high-pass lets DC decay
     EXPECT_FLOAT_EQ (chunk.getSample (0, 63), chunk.getSample (1, 63));
 }
+
+TEST (InputUtilityDeathTest, FilterTestSwitchPinsTheCutoffs)
+{
+    // The switch is read once per process, so it is tried in a fresh child process.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            setenv ("CV_INPUT_FILTER_TEST", "1", 1);
+            InputUtility stage;
+            stage.prepare (rate);
+            juce::AudioBuffer<float> chunk (2, 64);
+            chunk.clear();
+            stage.process (chunk, 2, 64, filters (true, 80.0f, true, 20000.0f));
+            std::exit (stage.getHighPassCutoff() == 300.0f && stage.getLowPassCutoff() == 3000.0f ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "");
+}

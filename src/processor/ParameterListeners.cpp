@@ -1,8 +1,40 @@
 #include "processor/PluginProcessor.h"
 
+#include "util/ThreadStop.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The parameter listener and the delta-listen rule. The listener may run on any thread, the audio thread
+// included: it only stores atomics and posts requests, and leaves calls to the host to the timer.
+
+namespace
+{
+struct DeltaSwitch
+{
+    const char* identifier;
+    int listen; // the value of activeDelta while this delta listen is in force
+};
+
+constexpr DeltaSwitch deltaSwitches[] = { { "cleanAuditionDelta", 1 }, { "eqCleanupDelta", 2 }, { "deesserDelta", 3 } };
+
+int listenOf (const juce::String& parameterID) noexcept
+{
+    for (const auto& delta : deltaSwitches)
+        if (parameterID == delta.identifier)
+            return delta.listen;
+    return 0;
+}
+} // namespace
+
 void CorvaneAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    // The listener may run on any thread, the audio thread included: it only posts requests.
+    if (parameterID == "oversampling")
+    {
+        oversamplingChangePending.store (true);
+        return;
+    }
+
     if (parameterID == "outputAutoLevel")
     {
         if (newValue >= 0.5f)
@@ -10,4 +42,81 @@ void CorvaneAudioProcessor::parameterChanged (const juce::String& parameterID, f
         else
             autoLevelLearner.requestStop();
     }
+
+    enforceDeltaExclusivity (parameterID, newValue >= 0.5f);
+}
+
+void CorvaneAudioProcessor::enforceDeltaExclusivity (const juce::String& parameterID, bool isOn) noexcept
+{
+    const int listen = listenOf (parameterID);
+    if (listen == 0)
+        return;
+
+    if (isOn)
+    {
+        // The newest delta switched on wins at once; the timer switches the others off in the host.
+        activeDelta.exchange (listen);
+        deltaSwitchOffsPending.store (true);
+        return;
+    }
+
+    // Switching off a delta that is not the active one leaves the active one alone.
+    int expected = listen;
+    activeDelta.compare_exchange_strong (expected, 0);
+}
+
+void CorvaneAudioProcessor::applyDeltaSwitchOffs()
+{
+    if (! deltaSwitchOffsPending.exchange (false))
+        return;
+
+    for (const auto& delta : deltaSwitches)
+        if (delta.listen != activeDelta.load())
+            switchParameterOff (delta.identifier, false);
+}
+
+int CorvaneAudioProcessor::deltaListenInForce() const noexcept
+{
+    const int active = activeDelta.load();
+    const std::atomic<float>* ownSwitch = active == 1 ? rawParams.cleanAuditionDelta
+                                        : active == 2 ? rawParams.eqCleanupDelta
+                                        : active == 3 ? rawParams.deesserDelta
+                                                      : nullptr;
+    return ownSwitch != nullptr && ownSwitch->load() >= 0.5f ? active : 0;
+}
+
+void CorvaneAudioProcessor::switchParameterOff (const char* identifier, bool withGesture)
+{
+    auto* parameter = parameters.getParameter (identifier);
+    if (parameter == nullptr || parameter->getValue() < 0.5f)
+        return;
+
+    if (withGesture)
+        parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (0.0f);
+    if (withGesture)
+        parameter->endChangeGesture();
+}
+
+void CorvaneAudioProcessor::restoreAutoLevelTrim (float trim)
+{
+    if (std::isnan (trim))
+        return;
+
+    const float t = std::clamp (trim, OutputAutoLevelLearner::minTrim, OutputAutoLevelLearner::maxTrim);
+    autoLevelTrim.exchange (t);
+    mirroredAutoTrim = t;
+    parameters.state.setProperty ("outputAutoTrim", (double) t, nullptr);
+    switchParameterOff ("outputAutoLevel", true);
+}
+
+void CorvaneAudioProcessor::cancelEqAutoDetect()
+{
+    if (eqAutoDetectWorker != nullptr)
+    {
+        stopThreadCooperatively (*eqAutoDetectWorker, 5000);
+        eqAutoDetectWorker.reset();
+    }
+    eqAutoDetectResults.clear();
+    eqAutoDetectResultReady = false;
 }

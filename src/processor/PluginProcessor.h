@@ -8,6 +8,7 @@
 #include "dsp/engine/ClickFreeSwitch.h"
 #include "dsp/engine/DspEngine.h"
 #include "dsp/engine/GlobalMeters.h"
+#include "dsp/engine/OversamplingManager.h"
 #include "processor/InputUtility.h"
 #include "processor/MeterDataBus.h"
 #include "processor/OutputAutoLevelLearner.h"
@@ -57,12 +58,28 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback() override;
 
-    /** The host latency: the router's, the POST tuning stretcher's and the output limiter's lookahead. */
-    int computeHostLatencySamples() const noexcept;
-
     /** Applies a host track name: a name replaces the earlier one (an empty name too); no name keeps it. */
     void setTrackName (const std::optional<juce::String>& name);
     juce::String getTrackName() const;
+
+    // Preparation, latency and reconfiguration (Preparation.cpp).
+    /** The latency the host must know: the router's, plus the POST tuning stretcher's and the POST limiter lookahead. */
+    int computeHostLatencySamples() const noexcept;
+    /** Posts the present latency for the timer to hand to the host; for every thread that must not call the host. */
+    void postHostLatency() noexcept;
+    /** Copies every parameter that decides the latency into the engine, so the latency is right before the next block.
+        While audio runs it suspends processing around the writes. */
+    void syncLatencyRelevantDspState();
+    /** Switches the "oversampling" parameter; the timer re-prepares the engine at its next tick. */
+    void setOversampling (OversamplingManager::Factor factor);
+
+    // Parameter listeners (ParameterListeners.cpp).
+    /** The delta listen the block callback runs: the active one, and only while its own switch is on (0 none). */
+    int deltaListenInForce() const noexcept;
+    /** Puts an output trim back in force (clamped to 1e-6..1024) and ends any auto-level pass. */
+    void restoreAutoLevelTrim (float trim);
+    /** Stops an EQ auto-detection and empties its results. */
+    void cancelEqAutoDetect();
 
     // Members, in the order of construction.
     juce::AudioProcessorValueTreeState parameters;
@@ -114,7 +131,7 @@ public:
     juce::String stateStatus { "No state has been loaded" };
 
     std::atomic<int> activeDelta { 0 };
-    std::atomic<bool> deltaExclusivityGuard { false };
+    std::atomic<bool> deltaSwitchOffsPending { false }; // switches to turn off for the active delta, applied by the timer
 
     // Track analyzers (the block callback captures played audio into them while they are idle), their
     // worker slots (the editor starts workers into them; the processor only stops and deletes them) and
@@ -163,6 +180,19 @@ private:
     void runOutputStage (juce::AudioBuffer<float>& processed) noexcept;
     void measureMeters (const juce::AudioBuffer<float>& dry, const juce::AudioBuffer<float>& processed) noexcept;
     void crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& processed) noexcept;
+
+    // Preparation and listener parts.
+    int scratchChannels() const noexcept;
+    int oversamplingFactorFromParameter() const noexcept;
+    void prepareEngine (int factor);
+    void writeLatencyRelevantState() noexcept;
+    void applyPendingOversamplingChange();
+    void reportPostedLatency();
+    void mirrorAutoLevelTrim();
+
+    void enforceDeltaExclusivity (const juce::String& parameterID, bool isOn) noexcept;
+    void applyDeltaSwitchOffs();
+    void switchParameterOff (const char* identifier, bool withGesture);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

@@ -1,11 +1,22 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/LoadLog.h"
+
+#include <algorithm>
 #include <cmath>
+
+// Preparation, the latency hand-over and the 50 ms housekeeping timer. Only prepareToPlay and the timer
+// call the host's setLatencySamples; every other thread posts the latency into pendingHostLatency.
 
 namespace
 {
 // A host that announces no usable block size still gets whole chunks, not one-sample ones.
 constexpr int fallbackBlockSize = 512;
+
+float valueOf (const std::atomic<float>* slot) noexcept { return slot->load(); }
+bool isOn (const std::atomic<float>* slot) noexcept { return valueOf (slot) >= 0.5f; }
+int truncated (const std::atomic<float>* slot) noexcept { return (int) valueOf (slot); }
+float clamped (const std::atomic<float>* slot, float lo, float hi) noexcept { return std::clamp (valueOf (slot), lo, hi); }
 
 void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
 {
@@ -16,21 +27,19 @@ void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
 
 void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    cvAppendLoadLog ("prepareToPlay: begin sr=" + juce::String (sampleRate) + " spb=" + juce::String (maximumExpectedSamplesPerBlock)
+                     + " inCh=" + juce::String (getTotalNumInputChannels()) + " outCh=" + juce::String (getTotalNumOutputChannels()));
     prepared.exchange (false);
 
     preparedSampleRate = sampleRate;
     preparedMaxBlockSize = maximumExpectedSamplesPerBlock > 0 ? maximumExpectedSamplesPerBlock : fallbackBlockSize;
-    const int scratchChannels = std::max ({ 1, getTotalNumInputChannels(), getTotalNumOutputChannels() });
+    const int channels = scratchChannels();
 
     meterBus.resetForPreparation();
 
-    const int oversamplingFactor = (int) rawParams.oversampling->load() == 1 ? 2 : 1;
-    preparedOversamplingFactor = oversamplingFactor;
-    engine.prepare (sampleRate, preparedMaxBlockSize, scratchChannels, oversamplingFactor);
-    engine.meterDataBus = &meterBus;
-    const int mode = (int) rawParams.mode->load();
-    engine.router.setModeImmediate (mode);
-    pushOutputSettings (mode);
+    preparedOversamplingFactor = oversamplingFactorFromParameter();
+    prepareEngine (preparedOversamplingFactor);
+    writeLatencyRelevantState();
 
     inputFifoA.tryClear();
     outputFifo.tryClear();
@@ -41,12 +50,12 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     micPreOutputFifo.tryClear();
 
     bypassSwitch.prepare (sampleRate);
-    bypassFlag = rawParams.globalBypass->load() >= 0.5f;
+    bypassFlag = isOn (rawParams.globalBypass);
     bypassSwitch.selectImmediately (! bypassFlag);
 
-    sizeBuffer (dryBuffer, scratchChannels, preparedMaxBlockSize);
-    sizeBuffer (cleanBuffer, scratchChannels, preparedMaxBlockSize);
-    sizeBuffer (dryDelayBuffer, scratchChannels, std::max (1, (int) std::ceil (sampleRate)));
+    sizeBuffer (dryBuffer, channels, preparedMaxBlockSize);
+    sizeBuffer (cleanBuffer, channels, preparedMaxBlockSize);
+    sizeBuffer (dryDelayBuffer, channels, std::max (1, (int) std::ceil (sampleRate)));
     dryDelayBuffer.clear();
     dryDelayWritePos = 0;
 
@@ -80,33 +89,185 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     autoLevelLearner.prepare (sampleRate);
 
     prepared.exchange (true);
+    cvAppendLoadLog ("prepareToPlay: end preparedMaxBlockSize=" + juce::String (preparedMaxBlockSize)
+                     + " scratchChannels=" + juce::String (channels) + " latency=" + juce::String (getLatencySamples()));
 }
 
+int CorvaneAudioProcessor::scratchChannels() const noexcept
+{
+    return std::max ({ 1, getTotalNumInputChannels(), getTotalNumOutputChannels() });
+}
+
+int CorvaneAudioProcessor::oversamplingFactorFromParameter() const noexcept
+{
+    return truncated (rawParams.oversampling) == 1 ? 2 : 1;
+}
+
+void CorvaneAudioProcessor::prepareEngine (int factor)
+{
+    engine.prepare (preparedSampleRate, preparedMaxBlockSize, scratchChannels(), factor);
+    engine.meterDataBus = &meterBus;
+}
+
+//==============================================================================
 int CorvaneAudioProcessor::computeHostLatencySamples() const noexcept
 {
+    const auto& tuning = engine.tuningProcessor;
+    const bool stretcherInRoad = engine.tuningOn && tuning.on && ! tuning.live;
+    const int stretcherTerm = stretcherInRoad ? engine.stretcher.inputLatency() + engine.stretcher.outputLatency() : 0;
+
     const auto& limiter = engine.limiter;
-    const bool post = engine.router.getModeInForce() == ModeRouter::POST;
-    const int stretcherTerm = engine.tuningOn && post ? engine.stretchLatency : 0;
-    const int limiterTerm = engine.outputOn && limiter.enabled ? limiter.computeLookaheadSamples() : 0;
+    const bool lookaheadInRoad = engine.outputOn && limiter.enabled && ! limiter.live;
+    const int limiterTerm = lookaheadInRoad ? limiter.computeLookaheadSamples() : 0;
+
     return engine.router.getLatencySamples() + stretcherTerm + limiterTerm;
 }
 
-void CorvaneAudioProcessor::timerCallback()
+void CorvaneAudioProcessor::postHostLatency() noexcept
 {
-    if (const int posted = pendingHostLatency.exchange (-1); posted >= 0 && posted != reportedHostLatency.load())
+    // A waiting post is always replaced, even by the reported value, so the host never ends up with a stale one.
+    // The pending value is read before the reported one: the timer stores the reported value before it clears
+    // the post, so one of the two reads always shows that the host's value needs correcting.
+    const int total = computeHostLatencySamples();
+    if (pendingHostLatency.load() >= 0 || total != reportedHostLatency.load())
+        pendingHostLatency.store (total);
+}
+
+void CorvaneAudioProcessor::syncLatencyRelevantDspState()
+{
+    // The engine's settings belong to the audio thread while it runs: write them only while it is held off.
+    const bool holdAudio = ! isSuspended();
+    if (holdAudio)
+        suspendProcessing (true);
+    writeLatencyRelevantState();
+    if (holdAudio)
+        suspendProcessing (false);
+}
+
+void CorvaneAudioProcessor::writeLatencyRelevantState() noexcept
+{
+    const int mode = std::clamp (truncated (rawParams.mode), (int) ModeRouter::LIVE, (int) ModeRouter::POST);
+    const bool live = mode == ModeRouter::LIVE;
+    auto& router = engine.router;
+    router.setModeImmediate (mode);
+    engine.tuningProcessor.live = live;
+    engine.limiter.live = live;
+
+    auto& clean = router.cleanCore;
+    const bool cleanOn = isOn (rawParams.cleanOn);
+    auto toolOn = [cleanOn] (const std::atomic<float>* amount) { return cleanOn && valueOf (amount) > 0.001f; };
+    clean.cleanEnabled = cleanOn;
+    clean.gateEnabled = toolOn (rawParams.cleanGateAmount);
+    clean.deroomEnabled = false; // the analysis tools follow maps that only exist once their analyzers are Ready
+    clean.denoiseEnabled = false;
+    clean.declickEnabled = ! live && toolOn (rawParams.cleanClickSensitivity);
+    clean.debreathEnabled = false;
+
+    const bool tuningOn = isOn (rawParams.tuningOn);
+    const int key = truncated (rawParams.tuningKey);
+    const int scale = truncated (rawParams.tuningScale);
+    auto& tuning = engine.tuningProcessor;
+    engine.tuningOn = tuningOn;
+    tuning.on = tuningOn;
+    tuning.mode = std::clamp (truncated (rawParams.tuningMode), 0, 2);
+    tuning.key = std::clamp (key, 0, 11);
+    tuning.autoKey = key >= 12;
+    tuning.scale = std::clamp (scale, 0, 10);
+    tuning.amount = clamped (rawParams.tuningAmount, 0.0f, 1.0f);
+    tuning.attack = clamped (rawParams.tuningAttack, 0.0f, 1.0f);
+    tuning.smoothing = clamped (rawParams.tuningSmoothing, 0.0f, 1.0f);
+    tuning.humanize = clamped (rawParams.tuningHumanize, 0.0f, 1.0f);
+    tuning.formant = clamped (rawParams.tuningFormant, 0.0f, 1.0f);
+    tuning.range = clamped (rawParams.tuningRange, 1.0f, 24.0f);
+    tuning.release = clamped (rawParams.tuningAutoRelease, 0.0f, 1.0f);
+    engine.manualKey = key;
+    engine.manualScale = scale;
+
+    for (auto* core : { &router.liveCore, &router.postCore })
     {
-        setLatencySamples (posted);
-        reportedHostLatency.store (posted);
+        core->deesserOn = isOn (rawParams.deesserOn);
+        core->deesserPlacement = truncated (rawParams.deesserPlacement) > 0 ? 1 : 0;
+
+        auto& suite = core->suite;
+        suite.effectOn = isOn (rawParams.effectOn);
+        suite.effectHarmonyOn = isOn (rawParams.effectHarmonyOn);
+        suite.effectHarmonyVoices = { std::clamp (truncated (rawParams.effectHarmonyVoice1), 0, 7),
+                                      std::clamp (truncated (rawParams.effectHarmonyVoice2), 0, 7),
+                                      std::clamp (truncated (rawParams.effectHarmonyVoice3), 0, 7) };
+        suite.effectHarmonyMix = clamped (rawParams.effectHarmonyMix, 0.0f, 1.0f);
+        suite.effectCharacterOn = isOn (rawParams.effectCharacterOn);
+        suite.effectCharacterShift = clamped (rawParams.effectCharacterShift, -1.0f, 1.0f);
+        suite.effectCharacterPitch = clamped (rawParams.effectCharacterPitch, -12.0f, 12.0f);
+        suite.effectCharacterDrive = clamped (rawParams.effectCharacterDrive, 0.0f, 1.0f);
+        suite.effectCharacterMonster = clamped (rawParams.effectCharacterMonster, -1.0f, 1.0f);
+        suite.effectCharacterMix = clamped (rawParams.effectCharacterMix, 0.0f, 1.0f);
     }
 
-    if (autoLevelLearner.takeFinished())
-        if (auto* autoLevel = parameters.getParameter ("outputAutoLevel"); autoLevel != nullptr && autoLevel->getValue() >= 0.5f)
-        {
-            autoLevel->beginChangeGesture();
-            autoLevel->setValueNotifyingHost (0.0f);
-            autoLevel->endChangeGesture();
-        }
+    engine.outputOn = isOn (rawParams.outputOn);
+    engine.limiter.enabled = isOn (rawParams.limiterOn);
+    engine.limiter.lookaheadMs = clamped (rawParams.limiterLookaheadMs, 0.0f, 5.0f);
+}
 
+void CorvaneAudioProcessor::setOversampling (OversamplingManager::Factor factor)
+{
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("oversampling"));
+    if (choice == nullptr)
+        return;
+    choice->beginChangeGesture();
+    choice->setValueNotifyingHost (choice->convertTo0to1 (factor == OversamplingManager::twoTimes ? 1.0f : 0.0f));
+    choice->endChangeGesture();
+}
+
+//==============================================================================
+void CorvaneAudioProcessor::timerCallback()
+{
+    applyPendingOversamplingChange();
+    reportPostedLatency();
+
+    if (autoLevelLearner.takeFinished())
+        switchParameterOff ("outputAutoLevel", true);
+
+    mirrorAutoLevelTrim();
+    applyDeltaSwitchOffs();
+}
+
+void CorvaneAudioProcessor::applyPendingOversamplingChange()
+{
+    // A change that arrives while unprepared is dropped: the next prepareToPlay reads the parameter itself.
+    if (! oversamplingChangePending.exchange (false) || ! prepared.load())
+        return;
+
+    const int factor = oversamplingFactorFromParameter();
+    if (factor == preparedOversamplingFactor)
+        return;
+
+    suspendProcessing (true);
+    preparedOversamplingFactor = factor;
+    prepareEngine (factor);
+    writeLatencyRelevantState();
+    bypassSwitch.selectImmediately (! bypassFlag);
+    suspendProcessing (false);
+
+    pendingHostLatency.store (computeHostLatencySamples());
+}
+
+void CorvaneAudioProcessor::reportPostedLatency()
+{
+    // The post is cleared only after the reported value is stored, and only if no newer post replaced it.
+    int posted = pendingHostLatency.load();
+    if (posted < 0)
+        return;
+
+    if (posted != reportedHostLatency.load())
+    {
+        reportedHostLatency.store (posted);
+        setLatencySamples (posted);
+    }
+    pendingHostLatency.compare_exchange_strong (posted, -1);
+}
+
+void CorvaneAudioProcessor::mirrorAutoLevelTrim()
+{
     const float trim = autoLevelTrim.load();
     if (std::abs (trim - mirroredAutoTrim) > 1e-6f)
     {

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "processor/PluginProcessor.h"
+
+#include <map>
+
+namespace
+{
+const char* const deltaIds[] = { "cleanAuditionDelta", "eqCleanupDelta", "deesserDelta" };
+
+/** Records the parameter changes that reach the host, by identifier. */
+struct HostRecorder : juce::AudioProcessorListener
+{
+    explicit HostRecorder (CorvaneAudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostRecorder() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        const auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]);
+        changes.add (parameter != nullptr ? parameter->paramID : juce::String ("?"));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    CorvaneAudioProcessor& processor;
+    juce::StringArray changes;
+};
+
+void setSwitch (CorvaneAudioProcessor& p, const char* id, bool on)
+{
+    p.parameters.getParameter (id)->setValueNotifyingHost (on ? 1.0f : 0.0f);
+}
+
+bool isOn (CorvaneAudioProcessor& p, const char* id) { return p.parameters.getParameter (id)->getValue() >= 0.5f; }
+
+juce::String switchesOn (CorvaneAudioProcessor& p)
+{
+    juce::StringArray on;
+    for (const auto* id : deltaIds)
+        if (isOn (p, id))
+            on.add (id);
+    return on.joinIntoString (",");
+}
+} // namespace
+
+TEST (DeltaExclusivity, TheLastDeltaSwitchedOnWinsAndTheTimerSwitchesTheOthersOff)
+{
+    struct Step
+    {
+        const char* id;
+        bool on;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        int activeAtOnce;      // activeDelta right after the steps, before the timer
+        const char* onAfterTick; // switches left on after the timer
+        int inForceAfterTick;
+    };
+    const Case cases[] = {
+        { "de-esser on, then clean audition on", { { "deesserDelta", true }, { "cleanAuditionDelta", true } }, 1,
+          "cleanAuditionDelta", 1 },
+        { "EQ on alone", { { "eqCleanupDelta", true } }, 2, "eqCleanupDelta", 2 },
+        { "clean then EQ on, EQ off before the tick", { { "cleanAuditionDelta", true }, { "eqCleanupDelta", true }, { "eqCleanupDelta", false } },
+          0, "", 0 },
+        { "a delta that is not the active one goes off", { { "cleanAuditionDelta", true }, { "deesserDelta", true }, { "cleanAuditionDelta", false } },
+          3, "deesserDelta", 3 },
+        { "the active delta goes off", { { "deesserDelta", true }, { "deesserDelta", false } }, 0, "", 0 },
+        { "switching off a delta that is already off", { { "eqCleanupDelta", true }, { "cleanAuditionDelta", false } }, 2,
+          "eqCleanupDelta", 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        CorvaneAudioProcessor p;
+        HostRecorder host (p);
+        for (const auto& step : c.steps)
+            setSwitch (p, step.id, step.on);
+
+        EXPECT_EQ (p.activeDelta.load(), c.activeAtOnce) << c.what;
+        EXPECT_EQ (host.changes.size(), (int) c.steps.size()) << c.what << ": the listener itself never calls the host";
+
+        p.timerCallback();
+        EXPECT_EQ (switchesOn (p), c.onAfterTick) << c.what;
+        EXPECT_EQ (p.activeDelta.load(), c.activeAtOnce) << c.what << ": the timer's switch-offs keep the active delta";
+        EXPECT_EQ (p.deltaListenInForce(), c.inForceAfterTick) << c.what;
+    }
+}
+
+TEST (DeltaExclusivity, NoListenRunsWithItsOwnSwitchOff)
+{
+    CorvaneAudioProcessor p;
+    for (int listen = 1; listen <= 3; ++listen)
+    {
+        const char* id = deltaIds[listen - 1];
+        p.activeDelta.store (listen); // as a state load or a lost race may leave it
+        setSwitch (p, id, false);
+        p.activeDelta.store (listen);
+        EXPECT_EQ (p.deltaListenInForce(), 0) << id;
+
+        setSwitch (p, id, true);
+        EXPECT_EQ (p.deltaListenInForce(), listen) << id;
+        setSwitch (p, id, false);
+    }
+}
+
+TEST (ParameterListener, OversamplingOnlyPostsTheChange)
+{
+    CorvaneAudioProcessor p; // not prepared: nothing may be re-prepared by the listener
+    p.parameters.getParameter ("oversampling")->setValueNotifyingHost (0.0f);
+    EXPECT_TRUE (p.oversamplingChangePending.load());
+    EXPECT_EQ (p.preparedOversamplingFactor, 1);
+    EXPECT_EQ (p.activeDelta.load(), 0);
+}
+
+TEST (AutoLevelTrim, RestoreClampsStoresAndEndsALearningPass)
+{
+    struct Case
+    {
+        float trim, stored;
+        bool learning;
+    };
+    for (const auto& c : { Case { 0.0f, 1.0e-6f, false }, Case { 5000.0f, 1024.0f, true }, Case { 2.0f, 2.0f, false },
+                           Case { -3.0f, 1.0e-6f, true } })
+    {
+        CorvaneAudioProcessor p;
+        if (c.learning)
+            setSwitch (p, "outputAutoLevel", true);
+        HostRecorder host (p);
+
+        p.restoreAutoLevelTrim (c.trim);
+        EXPECT_FLOAT_EQ (p.autoLevelTrim.load(), c.stored) << c.trim;
+        EXPECT_FLOAT_EQ (p.mirroredAutoTrim, c.stored) << c.trim;
+        EXPECT_DOUBLE_EQ ((double) p.parameters.state.getProperty ("outputAutoTrim"), (double) c.stored) << c.trim;
+        EXPECT_FALSE (isOn (p, "outputAutoLevel")) << c.trim;
+        EXPECT_EQ (host.changes.size(), c.learning ? 1 : 0) << c.trim << ": only a running pass changes a parameter";
+    }
+}
+
+TEST (AutoLevelTrim, NotANumberChangesNothing)
+{
+    CorvaneAudioProcessor p;
+    p.restoreAutoLevelTrim (2.0f);
+    p.restoreAutoLevelTrim (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (p.autoLevelTrim.load(), 2.0f);
+}
+
+TEST (EqAutoDetect, CancelStopsTheWorkerAndEmptiesTheResults)
+{
+    struct Worker : juce::Thread
+    {
+        Worker() : juce::Thread ("EqAutoDetect") {}
+        void run() override
+        {
+            while (! threadShouldExit())
+                wait (10);
+        }
+    };
+
+    CorvaneAudioProcessor p;
+    p.eqAutoDetectWorker = std::make_unique<Worker>();
+    p.eqAutoDetectWorker->startThread();
+    p.eqAutoDetectResults.push_back ({ "Mud 250 Hz" });
+    p.eqAutoDetectResultReady = true;
+
+    p.cancelEqAutoDetect();
+    EXPECT_EQ (p.eqAutoDetectWorker, nullptr);
+    EXPECT_TRUE (p.eqAutoDetectResults.empty());
+    EXPECT_FALSE (p.eqAutoDetectResultReady);
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "support/PreparedProcessor.h"
+
+namespace
+{
+/** Counts the latency changes that reach the host. */
+struct LatencyWatcher : juce::AudioProcessorListener
+{
+    explicit LatencyWatcher (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~LatencyWatcher() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            ++changes;
+    }
+
+    juce::AudioProcessor& processor;
+    int changes = 0;
+};
+
+/** Marks the engine so that a later preparation of it shows: preparing the limiter resets this counter. */
+void markEngine (CorvaneAudioProcessor& p) { p.engine.limiter.holdCounter = 12345; }
+bool engineWasPrepared (const CorvaneAudioProcessor& p) { return p.engine.limiter.holdCounter != 12345; }
+} // namespace
+
+TEST (HostLatency, TermsOfTheComposition)
+{
+    // Each case differs from the base (POST, tuning and limiter off) by one setting; the extra latency is the term.
+    struct Case
+    {
+        const char* what;
+        double rate;
+        std::vector<std::pair<const char*, float>> settings;
+        int extra;
+    };
+    const std::vector<std::pair<const char*, float>> base = { { "mode", 1.0f }, { "tuningOn", 0.0f }, { "limiterOn", 0.0f },
+                                                              { "outputOn", 1.0f }, { "limiterLookaheadMs", 5.0f } };
+    const Case cases[] = {
+        { "limiter 5 ms at 48 kHz", 48000.0, { { "limiterOn", 1.0f } }, 240 },
+        { "limiter 2.5 ms at 48 kHz", 48000.0, { { "limiterOn", 1.0f }, { "limiterLookaheadMs", 2.5f } }, 120 },
+        { "limiter 5 ms at 44.1 kHz rounds half up to the prepared maximum", 44100.0, { { "limiterOn", 1.0f } }, 221 },
+        { "limiter with the output section off", 48000.0, { { "limiterOn", 1.0f }, { "outputOn", 0.0f } }, 0 },
+        { "tuning stretcher at 48 kHz", 48000.0, { { "tuningOn", 1.0f } }, 2880 },
+        { "stretcher and limiter", 48000.0, { { "tuningOn", 1.0f }, { "limiterOn", 1.0f } }, 3120 },
+    };
+
+    for (const auto& c : cases)
+    {
+        PreparedProcessor p (512, c.rate);
+        for (const auto& [id, value] : base)
+            p.set (id, value);
+        p.prepare();
+        const int baseLatency = p->getLatencySamples();
+
+        for (const auto& [id, value] : c.settings)
+            p.set (id, value);
+        p.prepare();
+        EXPECT_EQ (p->getLatencySamples() - baseLatency, c.extra) << c.what;
+        EXPECT_EQ (p->getLatencySamples(), p->computeHostLatencySamples()) << c.what;
+    }
+}
+
+TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
+{
+    PreparedProcessor p (512);
+    for (const auto& [id, value] : { std::pair { "tuningOn", 1.0f }, { "limiterOn", 1.0f }, { "outputOn", 1.0f },
+                                     { "limiterLookaheadMs", 5.0f }, { "mode", 0.0f } })
+        p.set (id, value);
+    p.prepare();
+    EXPECT_EQ (p->getLatencySamples(), p->engine.router.getLatencySamples());
+    EXPECT_EQ (p->getLatencySamples(), 0);
+
+    // Switching to POST (resynchronised and posted as the state loader does) adds both terms once the timer runs.
+    p.set ("mode", 1.0f);
+    p->syncLatencyRelevantDspState();
+    EXPECT_FALSE (p->isSuspended());
+    p->postHostLatency();
+    p->timerCallback();
+    EXPECT_EQ (p->getLatencySamples(), p->engine.router.getLatencySamples() + 2880 + 240);
+}
+
+TEST (HostLatency, APostThatReturnsToTheReportedValueLeavesNoStalePost)
+{
+    PreparedProcessor p (512);
+    p.set ("limiterOn", 1.0f);
+    p.set ("limiterLookaheadMs", 2.0f);
+    p.prepare();
+    LatencyWatcher watcher (*p.processor);
+    const int reported = p->getLatencySamples();
+
+    p.set ("limiterLookaheadMs", 4.0f);
+    p->syncLatencyRelevantDspState();
+    p->postHostLatency();
+    EXPECT_EQ (p->pendingHostLatency.load(), reported + 96);
+
+    p.set ("limiterLookaheadMs", 2.0f);
+    p->syncLatencyRelevantDspState();
+    p->postHostLatency();
+    p->timerCallback();
+    EXPECT_EQ (p->getLatencySamples(), reported);
+    EXPECT_EQ (watcher.changes, 0) << "a posted value equal to the reported one is not sent again";
+    EXPECT_EQ (p->pendingHostLatency.load(), -1);
+
+    // With nothing waiting, an unchanged latency posts nothing.
+    p->postHostLatency();
+    EXPECT_EQ (p->pendingHostLatency.load(), -1);
+}
+
+TEST (OversamplingChange, ReconfiguresOnceAtTheNextTickAndTellsTheHostOnce)
+{
+    PreparedProcessor p (256); // POST with 2X by default
+    ASSERT_EQ (p->preparedOversamplingFactor, 2);
+    const int latencyAt2x = p->getLatencySamples();
+    LatencyWatcher watcher (*p.processor);
+    markEngine (*p.processor);
+
+    p.set ("oversampling", 0.0f);
+    EXPECT_TRUE (p->oversamplingChangePending.load());
+    EXPECT_FALSE (engineWasPrepared (*p.processor)) << "the listener only posts the change";
+    EXPECT_EQ (p->engine.router.oversamplingFactor, 2);
+
+    p->timerCallback();
+    EXPECT_TRUE (engineWasPrepared (*p.processor));
+    EXPECT_EQ (p->preparedOversamplingFactor, 1);
+    EXPECT_EQ (p->engine.router.oversamplingFactor, 1);
+    EXPECT_EQ (p->engine.router.getModeInForce(), (int) ModeRouter::POST) << "the mode is resynchronised";
+    EXPECT_FALSE (p->isSuspended());
+    ASSERT_NE (p->getLatencySamples(), latencyAt2x);
+    EXPECT_EQ (p->getLatencySamples(), p->computeHostLatencySamples());
+    EXPECT_EQ (watcher.changes, 1);
+
+    markEngine (*p.processor);
+    p->timerCallback();
+    EXPECT_FALSE (engineWasPrepared (*p.processor));
+    EXPECT_EQ (watcher.changes, 1);
+
+    // Two changes within one period that end at the prepared factor re-prepare nothing.
+    p.set ("oversampling", 1.0f);
+    p.set ("oversampling", 0.0f);
+    p->timerCallback();
+    EXPECT_FALSE (engineWasPrepared (*p.processor));
+    EXPECT_EQ (watcher.changes, 1);
+
+    // Through the gear menu's call, back to 2X: one more re-preparation and one more latency.
+    p->setOversampling (OversamplingManager::twoTimes);
+    p->timerCallback();
+    EXPECT_TRUE (engineWasPrepared (*p.processor));
+    EXPECT_EQ (p->engine.router.oversamplingFactor, 2);
+    EXPECT_EQ (p->getLatencySamples(), latencyAt2x);
+    EXPECT_EQ (watcher.changes, 2);
+}
+
+TEST (OversamplingChange, AChangeWhileReleasedIsLeftToTheNextPreparation)
+{
+    PreparedProcessor p (256);
+    p->releaseResources();
+    markEngine (*p.processor);
+
+    p.set ("oversampling", 0.0f);
+    p->timerCallback();
+    EXPECT_FALSE (engineWasPrepared (*p.processor));
+    EXPECT_FALSE (p->oversamplingChangePending.load());
+
+    p.prepare();
+    EXPECT_EQ (p->preparedOversamplingFactor, 1);
+    EXPECT_EQ (p->engine.router.oversamplingFactor, 1);
+}

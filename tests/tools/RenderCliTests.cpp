@@ -1,28 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "support/RenderTool.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
-const juce::File renderTool { CORVANE_RENDER_PATH };
-
-struct RunResult
-{
-    int exitCode;
-    juce::String output;
-};
-
-RunResult run (const juce::StringArray& arguments)
-{
-    juce::StringArray command { renderTool.getFullPathName() };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return { -1, "could not start" };
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), output };
-}
+using RenderTool::run;
 
 juce::File writeTestWav (const juce::File& file, double sampleRate, int channels, int samples)
 {

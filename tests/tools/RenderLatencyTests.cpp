@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "support/RenderTool.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+// The latency that corvane-render reports must be the delay an impulse really takes through the output. The impulse
+// is band-limited (a 2 ms raised-cosine pulse): the POST oversampler's IIR filters delay low frequencies by a
+// fraction of a sample more than the whole samples reported, and smear a single-sample click over several samples.
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int impulseAt = 9600;      // centre of the pulse
+constexpr int pulseHalfWidth = 48;  // 1 ms each side
+constexpr int lengthSamples = 48000;
+
+void writeImpulse (const juce::File& file)
+{
+    juce::AudioBuffer<float> audio (2, lengthSamples);
+    audio.clear();
+    for (int i = -pulseHalfWidth; i <= pulseHalfWidth; ++i)
+    {
+        const auto value = 0.25f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) i / (float) pulseHalfWidth));
+        audio.setSample (0, impulseAt + i, value);
+        audio.setSample (1, impulseAt + i, value);
+    }
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, 2, 32, {}, 0));
+    writer->writeFromAudioSampleBuffer (audio, 0, lengthSamples);
+}
+
+/** Position of the output's peak on channel 0, refined between samples by a parabola through its neighbours. */
+double peakPosition (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return -1;
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    const float* samples = audio.getReadPointer (0);
+    int best = 1;
+    for (int i = 2; i < audio.getNumSamples() - 1; ++i)
+        if (samples[i] > samples[best])
+            best = i;
+    const double left = samples[best - 1], centre = samples[best], right = samples[best + 1];
+    const double curvature = left - 2.0 * centre + right;
+    return best + (curvature < 0.0 ? 0.5 * (left - right) / curvature : 0.0);
+}
+
+int reportedLatency (const juce::String& output)
+{
+    const auto line = output.fromFirstOccurrenceOf ("latency ", false, false).upToFirstOccurrenceOf (" samples", false, false);
+    return line.containsOnly ("0123456789") && line.isNotEmpty() ? line.getIntValue() : -1;
+}
+} // namespace
+
+TEST (RenderLatency, ReportedLatencyIsTheImpulseDelayInLiveAndPostAtBothFactors)
+{
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    folder.createDirectory();
+    const auto in = folder.getChildFile ("impulse.wav");
+    const auto out = folder.getChildFile ("out.wav");
+    writeImpulse (in);
+
+    struct Case
+    {
+        const char* mode;
+        const char* oversampling;
+    };
+    for (const auto& c : { Case { "LIVE", "OFF" }, Case { "LIVE", "2X" }, Case { "POST", "OFF" }, Case { "POST", "2X" } })
+    {
+        const auto [exitCode, output] = RenderTool::run ({ in.getFullPathName(), out.getFullPathName(), "--block", "256",
+                                                           "--set", juce::String ("mode=") + c.mode,
+                                                           "--set", juce::String ("oversampling=") + c.oversampling,
+                                                           "--set", "limiterLookaheadMs=5" });
+        ASSERT_EQ (exitCode, 0) << output;
+        const int latency = reportedLatency (output);
+        ASSERT_GE (latency, 0) << output;
+        const double measured = peakPosition (out) - impulseAt;
+        EXPECT_NEAR (measured, latency, 0.5) << c.mode << " " << c.oversampling;
+    }
+    folder.deleteRecursively();
+}

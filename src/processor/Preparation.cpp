@@ -74,13 +74,13 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         core->micPreOutputFifo = &micPreOutputFifo;
     }
 
-    breathAnalyzer.prepareForCapture (sampleRate, scratchChannels);
+    breathAnalyzer.prepareForCapture (sampleRate, channels);
     clean.proDeBreath.analyzer = &breathAnalyzer;
-    roomAnalyzer.prepareForCapture (sampleRate, scratchChannels);
+    roomAnalyzer.prepareForCapture (sampleRate, channels);
     clean.proDeroom.roomAnalyzer = &roomAnalyzer;
-    noiseAnalyzer.prepareForCapture (sampleRate, scratchChannels);
+    noiseAnalyzer.prepareForCapture (sampleRate, channels);
     clean.proDenoise.analyzer = &noiseAnalyzer;
-    clickAnalyzer.prepareForCapture (sampleRate, scratchChannels);
+    clickAnalyzer.prepareForCapture (sampleRate, channels);
     clean.proDeclick.clickAnalyzer = &clickAnalyzer;
 
     meters.prepare (sampleRate);

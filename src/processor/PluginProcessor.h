@@ -18,6 +18,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -157,6 +158,7 @@ public:
     std::unique_ptr<juce::Thread> breathOfflineWorker;
     juce::String breathOfflineFilePath;
     std::vector<TrackMediaInfo> breathMedia;
+    std::atomic<int> analyzerCapturesOwed { 0 }; // one bit per analyzer that was analysing through a preparation
 
     juce::CriticalSection trackNameLock;
     juce::String trackName;
@@ -185,6 +187,9 @@ private:
     int scratchChannels() const noexcept;
     int oversamplingFactorFromParameter() const noexcept;
     void prepareEngine (int factor);
+    std::array<ZuvovIvez::TrackAnalyzerBase*, 4> trackAnalyzers() noexcept;
+    void prepareAnalyzerCaptures();
+    void prepareOwedAnalyzerCaptures();
     void writeLatencyRelevantState() noexcept;
     void applyPendingOversamplingChange();
     void reportPostedLatency();

@@ -40,6 +40,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     preparedOversamplingFactor = oversamplingFactorFromParameter();
     prepareEngine (preparedOversamplingFactor);
     writeLatencyRelevantState();
+    pushOutputSettings (truncated (rawParams.mode));
 
     inputFifoA.tryClear();
     outputFifo.tryClear();
@@ -74,13 +75,10 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         core->micPreOutputFifo = &micPreOutputFifo;
     }
 
-    breathAnalyzer.prepareForCapture (sampleRate, channels);
+    prepareAnalyzerCaptures();
     clean.proDeBreath.analyzer = &breathAnalyzer;
-    roomAnalyzer.prepareForCapture (sampleRate, channels);
     clean.proDeroom.roomAnalyzer = &roomAnalyzer;
-    noiseAnalyzer.prepareForCapture (sampleRate, channels);
     clean.proDenoise.analyzer = &noiseAnalyzer;
-    clickAnalyzer.prepareForCapture (sampleRate, channels);
     clean.proDeclick.clickAnalyzer = &clickAnalyzer;
 
     meters.prepare (sampleRate);
@@ -101,6 +99,46 @@ int CorvaneAudioProcessor::scratchChannels() const noexcept
 int CorvaneAudioProcessor::oversamplingFactorFromParameter() const noexcept
 {
     return truncated (rawParams.oversampling) == 1 ? 2 : 1;
+}
+
+std::array<ZuvovIvez::TrackAnalyzerBase*, 4> CorvaneAudioProcessor::trackAnalyzers() noexcept
+{
+    return { &breathAnalyzer, &roomAnalyzer, &noiseAnalyzer, &clickAnalyzer };
+}
+
+void CorvaneAudioProcessor::prepareAnalyzerCaptures()
+{
+    // An analysing analyzer keeps the rate, channels and capacity its analysis works with; it is sized for the
+    // new preparation by the timer once the analysis has ended.
+    const auto analyzers = trackAnalyzers();
+    for (size_t i = 0; i < analyzers.size(); ++i)
+    {
+        auto& analyzer = *analyzers[i];
+        const bool wasAnalysing = analyzer.state.load() == ZuvovIvez::AnalyzerState::Analysing;
+        analyzer.prepareForCapture (preparedSampleRate, scratchChannels());
+        if (wasAnalysing || analyzer.state.load() == ZuvovIvez::AnalyzerState::Analysing)
+            analyzerCapturesOwed.fetch_or (1 << i);
+        else
+            analyzerCapturesOwed.fetch_and (~(1 << i));
+    }
+}
+
+void CorvaneAudioProcessor::prepareOwedAnalyzerCaptures()
+{
+    if (analyzerCapturesOwed.load() == 0 || ! prepared.load())
+        return;
+
+    const auto analyzers = trackAnalyzers();
+    for (size_t i = 0; i < analyzers.size(); ++i)
+    {
+        auto& analyzer = *analyzers[i];
+        if ((analyzerCapturesOwed.load() & (1 << i)) == 0 || analyzer.state.load() == ZuvovIvez::AnalyzerState::Analysing)
+            continue;
+        analyzerCapturesOwed.fetch_and (~(1 << i));
+        analyzer.prepareForCapture (preparedSampleRate, scratchChannels());
+        if (analyzer.state.load() == ZuvovIvez::AnalyzerState::Analysing) // a new analysis took it in between
+            analyzerCapturesOwed.fetch_or (1 << i);
+    }
 }
 
 void CorvaneAudioProcessor::prepareEngine (int factor)
@@ -158,10 +196,10 @@ void CorvaneAudioProcessor::writeLatencyRelevantState() noexcept
     auto toolOn = [cleanOn] (const std::atomic<float>* amount) { return cleanOn && valueOf (amount) > 0.001f; };
     clean.cleanEnabled = cleanOn;
     clean.gateEnabled = toolOn (rawParams.cleanGateAmount);
-    clean.deroomEnabled = false; // the analysis tools follow maps that only exist once their analyzers are Ready
-    clean.denoiseEnabled = false;
+    clean.deroomEnabled = ! live && roomAnalyzer.isReady() && toolOn (rawParams.cleanDeroomAmount);
+    clean.denoiseEnabled = ! live && noiseAnalyzer.isReady() && toolOn (rawParams.cleanDenoiseAmount);
     clean.declickEnabled = ! live && toolOn (rawParams.cleanClickSensitivity);
-    clean.debreathEnabled = false;
+    clean.debreathEnabled = ! live && breathAnalyzer.isReady() && toolOn (rawParams.cleanDebreathAmount);
 
     const bool tuningOn = isOn (rawParams.tuningOn);
     const int key = truncated (rawParams.tuningKey);
@@ -229,6 +267,7 @@ void CorvaneAudioProcessor::timerCallback()
 
     mirrorAutoLevelTrim();
     applyDeltaSwitchOffs();
+    prepareOwedAnalyzerCaptures();
 }
 
 void CorvaneAudioProcessor::applyPendingOversamplingChange()

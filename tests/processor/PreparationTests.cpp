@@ -168,3 +168,66 @@ TEST (OversamplingChange, AChangeWhileReleasedIsLeftToTheNextPreparation)
     EXPECT_EQ (p->preparedOversamplingFactor, 1);
     EXPECT_EQ (p->engine.router.oversamplingFactor, 1);
 }
+
+TEST (AnalyzerCaptures, AReadyMapSurvivesOnlyARateChangeBelowATenthOfAHertz)
+{
+    struct Case
+    {
+        double newRate;
+        bool kept;
+    };
+    for (const auto& c : { Case { 48000.05, true }, Case { 48000.0, true }, Case { 48000.25, false }, Case { 44100.0, false } })
+    {
+        PreparedProcessor p (512, 48000.0);
+        auto& room = p->roomAnalyzer;
+        room.beginAnalysis();
+        room.publishResult (std::make_unique<ZuvovIvez::RoomMap>());
+        ASSERT_TRUE (room.isReady());
+
+        p.sampleRate = c.newRate;
+        p.prepare();
+        EXPECT_EQ (room.isReady(), c.kept) << c.newRate;
+        EXPECT_EQ (room.state.load(), c.kept ? ZuvovIvez::AnalyzerState::Ready : ZuvovIvez::AnalyzerState::Idle) << c.newRate;
+        EXPECT_EQ (room.captureLimit, (int64_t) (60.0 * c.newRate)) << c.newRate;
+        EXPECT_GE (room.capture.capacity(), (size_t) room.captureLimit) << c.newRate;
+        EXPECT_EQ (room.captureLen, 0) << c.newRate;
+    }
+}
+
+TEST (AnalyzerCaptures, AnAnalysingAnalyzerKeepsItsSizingUntilItsAnalysisEnds)
+{
+    PreparedProcessor p (512, 44100.0);
+    auto& click = p->clickAnalyzer;
+    click.beginAnalysis();
+
+    p.sampleRate = 96000.0;
+    p.prepare();
+    EXPECT_DOUBLE_EQ (click.sampleRate, 44100.0) << "the running analysis keeps its rate";
+    EXPECT_EQ (click.captureLimit, (int64_t) (60 * 44100));
+    p->timerCallback();
+    EXPECT_DOUBLE_EQ (click.sampleRate, 44100.0) << "still analysing";
+
+    // The analysis ends without a map: until the next tick the audio thread may append, but only within the
+    // capacity reserved for the old sizing, so the capture never moves.
+    ASSERT_TRUE (click.endAnalysisIdle());
+    const float* storage = click.capture.data();
+    std::vector<float> left (4096, 0.1f), right (4096, -0.1f);
+    int64_t position = 0;
+    while (click.appendChunk (left.data(), right.data(), (int) left.size(), position))
+        position += (int64_t) left.size();
+    EXPECT_EQ (click.capture.data(), storage);
+    EXPECT_LE (click.captureLen, click.captureLimit);
+
+    p->timerCallback();
+    EXPECT_DOUBLE_EQ (click.sampleRate, 96000.0);
+    EXPECT_EQ (click.captureLimit, (int64_t) (60 * 96000));
+    EXPECT_EQ (click.captureLen, 0);
+    EXPECT_GE (click.capture.capacity(), (size_t) (60 * 96000));
+    EXPECT_GE (click.captureLeft.capacity(), (size_t) (60 * 96000));
+    EXPECT_GE (click.chunks.capacity(), (size_t) (60 * 96000 / 16 + 256));
+    EXPECT_EQ (p->analyzerCapturesOwed.load(), 0);
+
+    // The other analyzers were sized by the preparation itself.
+    EXPECT_DOUBLE_EQ (p->breathAnalyzer.sampleRate, 96000.0);
+    EXPECT_EQ (p->noiseAnalyzer.captureLimit, (int64_t) (60 * 96000));
+}

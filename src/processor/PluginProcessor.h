@@ -176,7 +176,6 @@ private:
     void pushCleanSettings (bool post, int delta) noexcept;
     int64_t readPlayHead() noexcept; // the chunk's timeline position, -1 when stopped or unknown
     void followTimeline (int64_t position, const juce::AudioBuffer<float>& dry) noexcept;
-    void postLatency() noexcept;
     bool runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept; // true when the output stage follows
     void copyCleanStatsToBus() noexcept;
     void runOutputStage (juce::AudioBuffer<float>& processed) noexcept;

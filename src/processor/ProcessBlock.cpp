@@ -178,7 +178,7 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
     const int64_t blockPosition = readPlayHead();
     followTimeline (blockPosition >= 0 ? blockPosition + startInBlock : -1, dry);
     engine.router.requestMode (mode);
-    postLatency();
+    postHostLatency();
 
     if (engine.prepared.load() && runChain (processed, deltaListen))
         runOutputStage (processed);
@@ -228,7 +228,7 @@ bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
 {
     const auto& p = rawParams;
     const bool post = mode != 0;
-    const int delta = activeDelta.load();
+    const int delta = deltaListenInForce();
 
     engine.outputGain.gain.setGainLinear (gainOf (valueOf (p.outputGainDb)) * autoLevelTrim.load());
     engine.pushGain = std::clamp (gainOf (valueOf (p.outputLoudness)), 0.01f, 100.0f);
@@ -287,6 +287,8 @@ bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
     }
 
     engine.tuningOn = isOn (p.tuningOn);
+    engine.tuningProcessor.on = engine.tuningOn;
+    engine.tuningProcessor.live = mode == 0;
     pushOutputSettings (mode);
     return eqDeltaListen || deesserDeltaListen;
 }
@@ -365,13 +367,6 @@ int64_t CorvaneAudioProcessor::readPlayHead() noexcept
 
     const auto samples = position->getTimeInSamples();
     return samples.hasValue() && hostIsPlaying ? *samples : -1;
-}
-
-void CorvaneAudioProcessor::postLatency() noexcept
-{
-    const int total = computeHostLatencySamples();
-    if (total != reportedHostLatency.load())
-        pendingHostLatency.store (total);
 }
 
 bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept

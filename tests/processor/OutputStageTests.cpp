@@ -167,3 +167,24 @@ TEST (OutputStage, GainBypassLeavesTheOutputGainOut)
     EXPECT_NEAR (runSine (p, 480, 9600, 0.5f, 1000.0), 0.5f, 1e-4f);
     EXPECT_TRUE (p->engine.outputGain.bypassed);
 }
+
+TEST (OutputStage, DeltaListenSkipsTheOutputStage)
+{
+    float peaks[2] {};
+    const float outputGains[2] { 0.0f, -24.0f };
+    for (int k = 0; k < 2; ++k)
+    {
+        PreparedProcessor p (480);
+        p.set ("mode", 0.0f);
+        p.set ("eqOn", 1.0f);
+        p.set ("eqMode", 1.0f);
+        p.set ("eqCleanupDelta", 1.0f);
+        p.set ("outputGainDb", outputGains[k]);
+        p.prepare();
+        ASSERT_EQ (p->deltaListenInForce(), 2);
+
+        peaks[k] = runSine (p, 480, 9600, 0.5f, 220.0);
+    }
+    EXPECT_GT (peaks[0], 0.0f) << "the delta signal is silent";
+    EXPECT_FLOAT_EQ (peaks[0], peaks[1]); // the output gain never touched the delta signal
+}

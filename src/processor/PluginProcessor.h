@@ -86,10 +86,11 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     PresetManager presetManager;
 
-    float hostBpm = 120.0f;
-    double hostPpqPosition = 0.0;
-    bool hostIsPlaying = false;
-    juce::uint32 hostInfoTimeMs = 0;
+    // Host transport as the block callback last saw it, for the editor's beat display.
+    std::atomic<float> hostBpm { 120.0f };
+    std::atomic<double> hostPpqPosition { 0.0 };
+    std::atomic<bool> hostIsPlaying { false };
+    std::atomic<juce::uint32> hostInfoTimeMs { 0 };
 
     std::atomic<bool> prepared { false };
     int preparedMaxBlockSize = 0;

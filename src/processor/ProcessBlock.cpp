@@ -358,15 +358,17 @@ int64_t CorvaneAudioProcessor::readPlayHead() noexcept
     if (! position.hasValue())
         return -1;
 
+    constexpr auto relaxed = std::memory_order_relaxed;
     if (const auto bpm = position->getBpm(); bpm.hasValue())
-        hostBpm = (float) *bpm;
+        hostBpm.store ((float) *bpm, relaxed);
     if (const auto ppq = position->getPpqPosition(); ppq.hasValue())
-        hostPpqPosition = *ppq;
-    hostIsPlaying = position->getIsPlaying();
-    hostInfoTimeMs = juce::Time::getMillisecondCounter();
+        hostPpqPosition.store (*ppq, relaxed);
+    const bool playing = position->getIsPlaying();
+    hostIsPlaying.store (playing, relaxed);
+    hostInfoTimeMs.store (juce::Time::getMillisecondCounter(), relaxed);
 
     const auto samples = position->getTimeInSamples();
-    return samples.hasValue() && hostIsPlaying ? *samples : -1;
+    return samples.hasValue() && playing ? *samples : -1;
 }
 
 bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept

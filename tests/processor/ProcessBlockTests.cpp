@@ -184,7 +184,7 @@ TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
     EXPECT_EQ (p->breathAnalyzer.chunks[1].transportPos, 48256);
     EXPECT_EQ (p->breathAnalyzer.chunks.back().transportPos, 48768);
     EXPECT_EQ (p->breathAnalyzer.chunks.back().numSamples, 232);
-    EXPECT_FLOAT_EQ (p->hostBpm, 96.0f);
+    EXPECT_FLOAT_EQ (p->hostBpm.load(), 96.0f);
     p->setPlayHead (nullptr);
 }
 

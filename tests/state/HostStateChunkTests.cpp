@@ -180,6 +180,7 @@ TEST_F (HostStateChunkTest, RejectedBlocksChangeNothingButTheStatus)
         { "wrong magic", wrongMagic, wholeBlock, "Rejected malformed state data" },
         { "zero length", zeroLength, wholeBlock, "Rejected malformed state data" },
         { "negative length", negativeLength, wholeBlock, "Rejected malformed state data" },
+        { "invalid UTF-8", framed (juce::String::fromUTF8 ("<?CCb\xc9\xc9")), wholeBlock, "Rejected malformed state data" },
         { "not xml", framed ("hello"), wholeBlock, "Rejected malformed state data" },
         { "doctype", framed ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><Parameters>&e;</Parameters>"), wholeBlock, "Rejected malformed state data" },
         { "deep nesting", framed ("<Parameters>" + juce::String::repeatedString ("<a>", 5000) + "</Parameters>"), wholeBlock, "Rejected malformed state data" },

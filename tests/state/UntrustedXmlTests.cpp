@@ -52,6 +52,11 @@ std::vector<XmlCase> hostileDocuments()
         { "unterminated tag", "<a x=\"1\"" },
         { "unterminated attribute value", "<a x=\"1/>" },
         { "unterminated end tag", "<a></a" },
+        { "UTF-8 lead byte at the end", juce::String::fromUTF8 ("<?x \xc9") },
+        { "UTF-8 lead byte before markup", juce::String::fromUTF8 ("<a v=\"\xe2<\"/>") },
+        { "stray UTF-8 continuation byte", juce::String::fromUTF8 ("<a>\x80</a>") },
+        { "overlong UTF-8", juce::String::fromUTF8 ("<a>\xc0\xaf</a>") },
+        { "UTF-8 surrogate", juce::String::fromUTF8 ("<a>\xed\xa0\x80</a>") },
     };
 }
 } // namespace

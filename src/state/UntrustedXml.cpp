@@ -123,8 +123,10 @@ private:
             return skipPast (4, "-->");
         if (startsWith ("<!"))
             return false;
+        // Inside an element the framework's parser never gets past a processing instruction that is
+        // followed by text: it loops for ever. Only the prologue may hold them (the XML declaration).
         if (startsWith ("<?"))
-            return skipPast (2, "?>");
+            return depth == 0 && skipPast (2, "?>");
         if (startsWith ("</"))
         {
             if (! skipPast (2, ">"))
@@ -135,7 +137,7 @@ private:
         return scanStartTag();
     }
 
-    // What the framework skips as white space between the parts of a tag.
+    // What the framework skips as white space between the parts of a tag (processing instructions are refused).
     bool skipTagWhitespace() noexcept
     {
         for (;;)
@@ -145,11 +147,6 @@ private:
             else if (startsWith ("<!--"))
             {
                 if (! skipPast (4, "-->"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                if (! skipPast (2, "?>"))
                     return false;
             }
             else

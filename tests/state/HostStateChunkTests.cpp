@@ -141,6 +141,7 @@ TEST_F (HostStateChunkTest, SaveThenRestoreOnUnpreparedAndPreparedProcessors)
         EXPECT_EQ (statusOf (restored), "State loaded.");
         EXPECT_FLOAT_EQ (plainOf (restored, "outputGainDb"), -4.5f);
         EXPECT_FLOAT_EQ (plainOf (restored, "mode"), 0.0f);
+        EXPECT_EQ (restored.engine.router.getModeInForce(), ModeRouter::LIVE); // at once, no crossfade
         EXPECT_FLOAT_EQ (restored.autoLevelTrim.load(), 0.5f);
         EXPECT_FALSE (restored.abShowingA);
         ASSERT_TRUE (restored.abStateA.isValid());

@@ -1,8 +1,8 @@
 // Feeds arbitrary host state blocks to the processor's state restore.
 //
-// The first input byte chooses the form: 0 passes the rest as a raw block; any other value wraps the
-// rest as the XML text of a well-framed block, so the fuzzer can work on the XML and the embedded
-// records directly. After every restore the processor's own save must restore again ("State loaded."):
+// The first input byte chooses the form: with bit 0 clear the rest is passed as a raw block, with it
+// set the rest is wrapped as the XML text of a well-framed block, so the fuzzer can work on the XML and
+// the embedded records directly. Bit 1 runs the restore on a prepared processor. After every restore the processor's own save must restore again ("State loaded."):
 // a project that the plug-in saved must always be restorable by the same plug-in.
 
 #include "processor/PluginProcessor.h"
@@ -13,11 +13,15 @@
 
 namespace
 {
+// One instance for the whole run, never torn down: the framework's own statics go first at exit.
 CorvaneAudioProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static CorvaneAudioProcessor instance;
-    return instance;
+    static auto* instance = []
+    {
+        juce::initialiseJuce_GUI();
+        return new CorvaneAudioProcessor();
+    }();
+    return *instance;
 }
 
 juce::MemoryBlock framedBlock (const uint8_t* text, size_t size)
@@ -44,7 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     auto& p = processor();
-    if (data[0] == 0)
+    if (const bool wantPrepared = (data[0] & 2) != 0; wantPrepared != p.prepared.load())
+    {
+        if (wantPrepared)
+            p.prepareToPlay (48000.0, 512);
+        else
+            p.releaseResources();
+    }
+
+    if ((data[0] & 1) == 0)
     {
         p.setStateInformation (data + 1, (int) (size - 1));
     }

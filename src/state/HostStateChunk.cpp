@@ -134,22 +134,24 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     destData = std::move (block);
 }
 
-// While audio runs, the engine takes the restored state through its own paths: the mode as a posted
-// immediate switch, the bypass through the block callback's comparison with `globalBypass` and the gain
-// bypass from the processor's flag. Before preparation nothing else runs, so the fields are set here.
+// While audio runs, the engine takes the restored state through its own safe paths: the latency-relevant
+// settings and the mode while processing is held off, the bypass through the block callback's comparison
+// with `globalBypass` and the gain bypass from the processor's flag. Before preparation nothing else runs,
+// so the fields are set here.
 void CorvaneAudioProcessor::applyRestoredEngineState (bool isPrepared)
 {
-    const int mode = juce::jlimit (0, 1, (int) parameters.getRawParameterValue ("mode")->load());
-
     if (isPrepared)
     {
-        engine.router.requestModeImmediate (mode);
-        pendingHostLatency.store (computeHostLatencySamples());
+        syncLatencyRelevantDspState();
+        postHostLatency();
         return;
     }
 
+    const int mode = juce::jlimit (0, 1, (int) parameters.getRawParameterValue ("mode")->load());
+    const bool live = mode == ModeRouter::LIVE;
     engine.router.setModeImmediate (mode);
-    engine.limiter.live = mode == ModeRouter::LIVE;
+    engine.tuningProcessor.live = live;
+    engine.limiter.live = live;
     engine.gainBypass = engine.outputGain.bypassed = gainBypass.load();
     bypassFlag = isOn (parameters, "globalBypass");
     bypassSwitch.selectImmediately (! bypassFlag);

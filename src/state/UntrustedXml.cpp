@@ -1,6 +1,7 @@
 #include "state/UntrustedXml.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace UntrustedXml
@@ -31,6 +32,41 @@ int hexDigitValue (char c) noexcept
 bool isAllowedCodePoint (long long code) noexcept
 {
     return code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
+}
+
+// The framework's parser steps over multi-byte characters by their lead byte alone, so a malformed
+// sequence could walk it past the end of the text: only well-formed UTF-8 is parsed.
+bool isWellFormedUtf8 (std::string_view text) noexcept
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char> (text[i]);
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        const int extra = lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2 : lead >= 0xf0 && lead <= 0xf4 ? 3 : -1;
+        if (extra < 0 || i + (size_t) extra >= text.size())
+            return false;
+
+        uint32_t code = lead & (0x3fu >> extra);
+        for (int k = 1; k <= extra; ++k)
+        {
+            const auto next = static_cast<unsigned char> (text[i + (size_t) k]);
+            if ((next & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3fu);
+        }
+
+        const uint32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
+        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+
+        i += (size_t) extra + 1;
+    }
+    return true;
 }
 
 // One pass over the UTF-8 bytes of the text. Every structural character is ASCII, so multi-byte
@@ -87,8 +123,10 @@ private:
             return skipPast (4, "-->");
         if (startsWith ("<!"))
             return false;
+        // Inside an element the framework's parser never gets past a processing instruction that is
+        // followed by text: it loops for ever. Only the prologue may hold them (the XML declaration).
         if (startsWith ("<?"))
-            return skipPast (2, "?>");
+            return depth == 0 && skipPast (2, "?>");
         if (startsWith ("</"))
         {
             if (! skipPast (2, ">"))
@@ -99,7 +137,7 @@ private:
         return scanStartTag();
     }
 
-    // What the framework skips as white space between the parts of a tag.
+    // What the framework skips as white space between the parts of a tag (processing instructions are refused).
     bool skipTagWhitespace() noexcept
     {
         for (;;)
@@ -109,11 +147,6 @@ private:
             else if (startsWith ("<!--"))
             {
                 if (! skipPast (4, "-->"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                if (! skipPast (2, "?>"))
                     return false;
             }
             else
@@ -237,7 +270,8 @@ private:
 
 bool passesPreScan (const juce::String& text) noexcept
 {
-    return PreScanner ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }).run();
+    const std::string_view bytes { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+    return isWellFormedUtf8 (bytes) && PreScanner (bytes).run();
 }
 
 std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text)

@@ -9,8 +9,8 @@
 // The framework's parser expands DOCTYPE entities, can read files named by a DTD and recurses once per
 // nesting level, so a hostile document could exhaust the stack, hang or read local files. Every text is
 // therefore checked by one bounded, linear pre-scan before it is parsed, and it is always parsed from a
-// string. The pre-scan accepts the plain subset of XML that this plug-in writes: a declaration,
-// comments, processing instructions, elements with quoted attributes, text, and the predefined and
+// string. The pre-scan accepts the plain subset of XML that this plug-in writes: a declaration and
+// processing instructions before the root, comments, elements with quoted attributes, text, and the predefined and
 // numeric character references. It refuses every other "<!" construct (DOCTYPE, ENTITY, CDATA), every
 // other entity reference, anything the framework would read differently from this scan, nesting deeper
 // than `maxDepth` and documents with too many elements or attributes.

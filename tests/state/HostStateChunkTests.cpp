@@ -141,6 +141,7 @@ TEST_F (HostStateChunkTest, SaveThenRestoreOnUnpreparedAndPreparedProcessors)
         EXPECT_EQ (statusOf (restored), "State loaded.");
         EXPECT_FLOAT_EQ (plainOf (restored, "outputGainDb"), -4.5f);
         EXPECT_FLOAT_EQ (plainOf (restored, "mode"), 0.0f);
+        EXPECT_EQ (restored.engine.router.getModeInForce(), ModeRouter::LIVE); // at once, no crossfade
         EXPECT_FLOAT_EQ (restored.autoLevelTrim.load(), 0.5f);
         EXPECT_FALSE (restored.abShowingA);
         ASSERT_TRUE (restored.abStateA.isValid());
@@ -180,6 +181,7 @@ TEST_F (HostStateChunkTest, RejectedBlocksChangeNothingButTheStatus)
         { "wrong magic", wrongMagic, wholeBlock, "Rejected malformed state data" },
         { "zero length", zeroLength, wholeBlock, "Rejected malformed state data" },
         { "negative length", negativeLength, wholeBlock, "Rejected malformed state data" },
+        { "invalid UTF-8", framed (juce::String::fromUTF8 ("<?CCb\xc9\xc9")), wholeBlock, "Rejected malformed state data" },
         { "not xml", framed ("hello"), wholeBlock, "Rejected malformed state data" },
         { "doctype", framed ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><Parameters>&e;</Parameters>"), wholeBlock, "Rejected malformed state data" },
         { "deep nesting", framed ("<Parameters>" + juce::String::repeatedString ("<a>", 5000) + "</Parameters>"), wholeBlock, "Rejected malformed state data" },

@@ -226,6 +226,7 @@ TEST (HostStateMaps, UnpreparedRestoreSetsModeAndBypassesAtOnce)
 
     EXPECT_EQ (processor.engine.router.getModeInForce(), ModeRouter::LIVE);
     EXPECT_TRUE (processor.engine.limiter.live);
+    EXPECT_TRUE (processor.engine.tuningProcessor.live);
     EXPECT_TRUE (processor.gainBypass.load());
     EXPECT_TRUE (processor.engine.gainBypass);
     EXPECT_TRUE (processor.engine.outputGain.bypassed);

@@ -47,11 +47,18 @@ std::vector<XmlCase> hostileDocuments()
         { "unquoted attribute value", "<r><a x=1" + repeated ("<b>", 50) + "/></r>" },
         { "white space before the tag name", "< a/>" },
         { "non-ASCII tag name", "<\xc3\xa4/>" },
+        { "processing instruction before text in an element", "<a><?pi?>text</a>" },
+        { "processing instruction inside a tag", "<a <?pi?> x=\"1\"/>" },
         { "unterminated comment", "<a><!-- never closed" },
         { "unterminated processing instruction", "<?xml version=\"1.0\"" },
         { "unterminated tag", "<a x=\"1\"" },
         { "unterminated attribute value", "<a x=\"1/>" },
         { "unterminated end tag", "<a></a" },
+        { "UTF-8 lead byte at the end", juce::String::fromUTF8 ("<?x \xc9") },
+        { "UTF-8 lead byte before markup", juce::String::fromUTF8 ("<a v=\"\xe2<\"/>") },
+        { "stray UTF-8 continuation byte", juce::String::fromUTF8 ("<a>\x80</a>") },
+        { "overlong UTF-8", juce::String::fromUTF8 ("<a>\xc0\xaf</a>") },
+        { "UTF-8 surrogate", juce::String::fromUTF8 ("<a>\xed\xa0\x80</a>") },
     };
 }
 } // namespace
@@ -88,7 +95,7 @@ TEST (UntrustedXml, AcceptsWhatThePlugInWrites)
 TEST (UntrustedXml, AcceptsTheBoundaryShapes)
 {
     const std::vector<XmlCase> accepted {
-        { "comments and processing instructions", "<?xml version=\"1.0\"?><!-- c --><a x='1' <!-- inside --> y=\"2\"><?pi x?></a>" },
+        { "comments and a declaration", "<?xml version=\"1.0\"?><!-- c --><a x='1' <!-- inside --> y=\"2\"><!-- c -->t</a>" },
         { "nesting at the cap", repeated ("<a>", UntrustedXml::maxDepth) + repeated ("</a>", UntrustedXml::maxDepth) },
         { "elements at the cap", "<a>" + repeated ("<b/>", UntrustedXml::maxElements - 1) + "</a>" },
         { "numeric references", "<a v=\"&#65;&#x42;&#X10FFFF;\">&#1114111;</a>" },

@@ -5,7 +5,7 @@
 #include <array>
 #include <atomic>
 
-// The 150 single parameters that real-time code reads through the cache, in the cache's field order.
+// The 150 single parameters of the cache (besides its five band arrays), in the cache's field order.
 #define CORVANE_CACHED_PARAMETERS(X) \
     X (air) X (airHz) X (airQ) X (airType) \
     X (body) X (bodyHz) X (bodyQ) X (bodyType) \

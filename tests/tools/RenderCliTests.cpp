@@ -92,6 +92,7 @@ TEST_F (RenderCli, BadInputGetsAnErrorAndNoOutputFile)
         { "unknown option", { in.getFullPathName(), out.getFullPathName(), "--frobnicate" }, "unknown option" },
         { "missing output", { in.getFullPathName() }, "expected an input and an output" },
         { "bad block size", { in.getFullPathName(), out.getFullPathName(), "--block", "0" }, "--block" },
+        { "start beyond range", { in.getFullPathName(), out.getFullPathName(), "--start", "1e300" }, "--start" },
         { "missing input", { folder.getChildFile ("none.wav").getFullPathName(), out.getFullPathName() }, "not found" },
         { "not audio", { notAudio.getFullPathName(), out.getFullPathName() }, "not a readable audio file" },
         { "unknown parameter", { in.getFullPathName(), out.getFullPathName(), "--set", "warpDrive=1" }, "unknown parameter" },

@@ -14,6 +14,8 @@
 namespace
 {
 constexpr int64_t maxStateFileBytes = 64 * 1024 * 1024;
+constexpr double maxInputSeconds = 4.0 * 60.0 * 60.0; // the whole file is held in memory while it renders
+constexpr double maxStartSeconds = 1.0e6;
 
 struct Options
 {
@@ -86,8 +88,8 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "--start")
         {
             const auto value = numberArgument (nextValue());
-            if (! value || *value < 0.0)
-                throw UsageError { "--start needs a number of seconds, 0 or more" };
+            if (! value || *value < 0.0 || *value > maxStartSeconds)
+                throw UsageError { "--start needs a number of seconds from 0 to " + juce::String (maxStartSeconds, 0) };
             options.startSeconds = *value;
         }
         else if (arg.startsWith ("-") && arg.length() > 1)
@@ -192,7 +194,8 @@ bool saveState (CorvaneComponent* component, const juce::File& file)
     if (size < 0)
         return false;
     juce::MemoryBlock block ((size_t) size);
-    corvaneGetState (component, block.getData(), size);
+    if (corvaneGetState (component, block.getData(), size) != size)
+        return false; // the state changed size between the two calls
     juce::TemporaryFile temporary (file);
     {
         juce::FileOutputStream stream (temporary.getFile());
@@ -244,10 +247,11 @@ int renderFile (const Options& options)
         return 1;
     }
     const auto numChannels = (int) reader->numChannels;
-    if (numChannels < 1 || numChannels > 2 || reader->lengthInSamples > std::numeric_limits<int>::max()
-        || ! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 384000.0))
+    if (numChannels < 1 || numChannels > 2 || ! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 384000.0)
+        || (double) reader->lengthInSamples > maxInputSeconds * reader->sampleRate)
     {
-        std::cerr << "corvane-render: the input must be mono or stereo at 8 to 384 kHz and shorter than 2^31 samples\n";
+        std::cerr << "corvane-render: the input must be mono or stereo at 8 to 384 kHz and at most "
+                  << (int) (maxInputSeconds / 3600.0) << " hours long\n";
         return 1;
     }
 

@@ -173,11 +173,13 @@ void CorvaneAudioProcessor::postHostLatency() noexcept
 
 void CorvaneAudioProcessor::syncLatencyRelevantDspState()
 {
-    // The engine's settings belong to the audio thread while it runs: write them only while it is held off.
+    // The engine's settings belong to the audio thread while it runs: write them, and read them back for the
+    // latency, only while it is held off.
     const bool holdAudio = ! isSuspended();
     if (holdAudio)
         suspendProcessing (true);
     writeLatencyRelevantState();
+    postHostLatency();
     if (holdAudio)
         suspendProcessing (false);
 }
@@ -285,9 +287,8 @@ void CorvaneAudioProcessor::applyPendingOversamplingChange()
     prepareEngine (factor);
     writeLatencyRelevantState();
     bypassSwitch.selectImmediately (! bypassFlag);
-    suspendProcessing (false);
-
     pendingHostLatency.store (computeHostLatencySamples());
+    suspendProcessing (false);
 }
 
 void CorvaneAudioProcessor::reportPostedLatency()

@@ -143,7 +143,6 @@ void CorvaneAudioProcessor::applyRestoredEngineState (bool isPrepared)
     if (isPrepared)
     {
         syncLatencyRelevantDspState();
-        postHostLatency();
         return;
     }
 

@@ -88,7 +88,6 @@ TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
     p.set ("mode", 1.0f);
     p->syncLatencyRelevantDspState();
     EXPECT_FALSE (p->isSuspended());
-    p->postHostLatency();
     p->timerCallback();
     EXPECT_EQ (p->getLatencySamples(), p->engine.router.getLatencySamples() + stretcherLatency + 240);
 }
@@ -104,12 +103,10 @@ TEST (HostLatency, APostThatReturnsToTheReportedValueLeavesNoStalePost)
 
     p.set ("limiterLookaheadMs", 4.0f);
     p->syncLatencyRelevantDspState();
-    p->postHostLatency();
     EXPECT_EQ (p->pendingHostLatency.load(), reported + 96);
 
     p.set ("limiterLookaheadMs", 2.0f);
     p->syncLatencyRelevantDspState();
-    p->postHostLatency();
     p->timerCallback();
     EXPECT_EQ (p->getLatencySamples(), reported);
     EXPECT_EQ (watcher.changes, 0) << "a posted value equal to the reported one is not sent again";

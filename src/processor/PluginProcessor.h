@@ -14,6 +14,7 @@
 #include "processor/OutputAutoLevelLearner.h"
 #include "processor/RawParamCache.h"
 #include "processor/SpscSampleFifo.h"
+#include "state/AnalysisMapState.h"
 #include "state/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -161,6 +162,7 @@ public:
     juce::String breathOfflineFilePath;
     std::vector<TrackMediaInfo> breathMedia;
     std::atomic<int> analyzerCapturesOwed { 0 }; // one bit per analyzer that was analysing through a preparation
+    AnalysisMapState::RestoredRecords restoredMapRecords; // the maps' records as the last state restore installed them
 
     juce::CriticalSection trackNameLock;
     juce::String trackName;

@@ -75,6 +75,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         core->micPreOutputFifo = &micPreOutputFifo;
     }
 
+    AnalysisMapState::rescaleRestoredMaps (restoredMapRecords, { breathAnalyzer, roomAnalyzer, noiseAnalyzer }, sampleRate);
     prepareAnalyzerCaptures();
     clean.proDeBreath.analyzer = &breathAnalyzer;
     clean.proDeroom.roomAnalyzer = &roomAnalyzer;

@@ -14,6 +14,7 @@
 #include "processor/OutputAutoLevelLearner.h"
 #include "processor/RawParamCache.h"
 #include "processor/SpscSampleFifo.h"
+#include "state/AnalysisMapState.h"
 #include "state/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -66,10 +67,11 @@ public:
     // Preparation, latency and reconfiguration (Preparation.cpp).
     /** The latency the host must know: the router's, plus the POST tuning stretcher's and the POST limiter lookahead. */
     int computeHostLatencySamples() const noexcept;
-    /** Posts the present latency for the timer to hand to the host; for every thread that must not call the host. */
+    /** Posts the present latency for the timer to hand to the host. It reads the engine's settings, so only the audio
+        thread calls it, or another thread while processing is suspended or before preparation. */
     void postHostLatency() noexcept;
-    /** Copies every parameter that decides the latency into the engine, so the latency is right before the next block.
-        While audio runs it suspends processing around the writes. */
+    /** Copies every parameter that decides the latency into the engine and posts the resulting latency, so the latency
+        is right before the next block. While audio runs it suspends processing around both. */
     void syncLatencyRelevantDspState();
     /** Switches the "oversampling" parameter; the timer re-prepares the engine at its next tick. */
     void setOversampling (OversamplingManager::Factor factor);
@@ -160,6 +162,7 @@ public:
     juce::String breathOfflineFilePath;
     std::vector<TrackMediaInfo> breathMedia;
     std::atomic<int> analyzerCapturesOwed { 0 }; // one bit per analyzer that was analysing through a preparation
+    AnalysisMapState::RestoredRecords restoredMapRecords; // the maps' records as the last state restore installed them
 
     juce::CriticalSection trackNameLock;
     juce::String trackName;

@@ -75,6 +75,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         core->micPreOutputFifo = &micPreOutputFifo;
     }
 
+    AnalysisMapState::rescaleRestoredMaps (restoredMapRecords, { breathAnalyzer, roomAnalyzer, noiseAnalyzer }, sampleRate);
     prepareAnalyzerCaptures();
     clean.proDeBreath.analyzer = &breathAnalyzer;
     clean.proDeroom.roomAnalyzer = &roomAnalyzer;
@@ -173,11 +174,13 @@ void CorvaneAudioProcessor::postHostLatency() noexcept
 
 void CorvaneAudioProcessor::syncLatencyRelevantDspState()
 {
-    // The engine's settings belong to the audio thread while it runs: write them only while it is held off.
+    // The engine's settings belong to the audio thread while it runs: write them, and read them back for the
+    // latency, only while it is held off.
     const bool holdAudio = ! isSuspended();
     if (holdAudio)
         suspendProcessing (true);
     writeLatencyRelevantState();
+    postHostLatency();
     if (holdAudio)
         suspendProcessing (false);
 }
@@ -285,9 +288,8 @@ void CorvaneAudioProcessor::applyPendingOversamplingChange()
     prepareEngine (factor);
     writeLatencyRelevantState();
     bypassSwitch.selectImmediately (! bypassFlag);
-    suspendProcessing (false);
-
     pendingHostLatency.store (computeHostLatencySamples());
+    suspendProcessing (false);
 }
 
 void CorvaneAudioProcessor::reportPostedLatency()

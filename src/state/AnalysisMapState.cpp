@@ -4,6 +4,8 @@
 #include "state/Base64Text.h"
 #include "state/StateProperties.h"
 
+#include <cmath>
+
 namespace AnalysisMapState
 {
 namespace
@@ -18,12 +20,13 @@ void saveOne (juce::ValueTree& state, const juce::Identifier& name, const ZuvovI
 
 template <typename Map>
 void restoreOne (const juce::ValueTree& state, const juce::Identifier& name, ZuvovIvez::TrackAnalyzer<Map>& analyzer,
-                 double targetRate)
+                 double targetRate, juce::MemoryBlock& kept)
 {
     const auto text = state.getProperty (name).toString();
     if (text.isEmpty())
     {
-        analyzer.restoreEmpty();
+        if (analyzer.restoreEmpty())
+            kept.reset();
         return;
     }
 
@@ -31,7 +34,24 @@ void restoreOne (const juce::ValueTree& state, const juce::Identifier& name, Zuv
     if (! Base64Text::decode (text, record) || record.getSize() == 0)
         return;
 
-    ZuvovIvez::restoreMapRecord (analyzer, record.getData(), record.getSize(), targetRate);
+    using Result = typename ZuvovIvez::TrackAnalyzer<Map>::RestoreResult;
+    if (ZuvovIvez::restoreMapRecord (analyzer, record.getData(), record.getSize(), targetRate) == Result::restored)
+        kept = std::move (record);
+}
+
+template <typename Map>
+void rescaleOne (const juce::MemoryBlock& kept, ZuvovIvez::TrackAnalyzer<Map>& analyzer, double sampleRate)
+{
+    constexpr double sameRateTolerance = 0.1; // what preparation keeps a Ready map within
+    if (kept.isEmpty() || ! analyzer.isReady() || std::abs (analyzer.sampleRate - sampleRate) < sameRateTolerance)
+        return;
+
+    // Only the map the record installed is decoded again: one an analysis has published since stays as it is.
+    const auto installed = ZuvovIvez::decodeMapRecord<Map> (kept.getData(), kept.getSize(), analyzer.sampleRate);
+    if (installed == nullptr || ZuvovIvez::saveMapRecord (analyzer) != ZuvovIvez::encodeMapRecord (*installed))
+        return;
+
+    ZuvovIvez::restoreMapRecord (analyzer, kept.getData(), kept.getSize(), sampleRate);
 }
 } // namespace
 
@@ -42,10 +62,17 @@ void save (juce::ValueTree& state, const Analyzers& analyzers)
     saveOne (state, StateProperties::noiseAnalysis, analyzers.noise);
 }
 
-void restore (const juce::ValueTree& state, const Analyzers& analyzers, double targetRate)
+void restore (const juce::ValueTree& state, const Analyzers& analyzers, double targetRate, RestoredRecords& kept)
 {
-    restoreOne (state, StateProperties::breathAnalysis, analyzers.breath, targetRate);
-    restoreOne (state, StateProperties::roomAnalysis, analyzers.room, targetRate);
-    restoreOne (state, StateProperties::noiseAnalysis, analyzers.noise, targetRate);
+    restoreOne (state, StateProperties::breathAnalysis, analyzers.breath, targetRate, kept.breath);
+    restoreOne (state, StateProperties::roomAnalysis, analyzers.room, targetRate, kept.room);
+    restoreOne (state, StateProperties::noiseAnalysis, analyzers.noise, targetRate, kept.noise);
+}
+
+void rescaleRestoredMaps (const RestoredRecords& kept, const Analyzers& analyzers, double sampleRate)
+{
+    rescaleOne (kept.breath, analyzers.breath, sampleRate);
+    rescaleOne (kept.room, analyzers.room, sampleRate);
+    rescaleOne (kept.noise, analyzers.noise, sampleRate);
 }
 } // namespace AnalysisMapState

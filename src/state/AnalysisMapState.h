@@ -19,8 +19,19 @@ struct Analyzers
 // Sets the map property of every Ready analyzer and removes the others.
 void save (juce::ValueTree& state, const Analyzers& analyzers);
 
-// Restores each map at `targetRate` (0: keep the stored rate). An absent map returns its analyzer to Idle;
-// a text that does not decode or a record that fails validation leaves that analyzer as it was; an
-// Analysing analyzer is never touched.
-void restore (const juce::ValueTree& state, const Analyzers& analyzers, double targetRate);
+// The records of the maps the last restore installed. Hosts restore before they prepare, so a map is often
+// installed at its stored rate and the preparation's rate differs; the record is decoded again at that rate.
+struct RestoredRecords
+{
+    juce::MemoryBlock breath, room, noise;
+};
+
+// Restores each map at `targetRate` (0: keep the stored rate) and keeps the records that were installed. An
+// absent map returns its analyzer to Idle; a text that does not decode or a record that fails validation leaves
+// that analyzer as it was; an Analysing analyzer is never touched.
+void restore (const juce::ValueTree& state, const Analyzers& analyzers, double targetRate, RestoredRecords& kept);
+
+// Before preparation at `sampleRate`, which discards a Ready map at another rate: an analyzer that still holds
+// the map restored from its kept record gets that record decoded again at `sampleRate`.
+void rescaleRestoredMaps (const RestoredRecords& kept, const Analyzers& analyzers, double sampleRate);
 } // namespace AnalysisMapState

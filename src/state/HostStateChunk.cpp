@@ -143,7 +143,6 @@ void CorvaneAudioProcessor::applyRestoredEngineState (bool isPrepared)
     if (isPrepared)
     {
         syncLatencyRelevantDspState();
-        postHostLatency();
         return;
     }
 
@@ -202,7 +201,7 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     // Maps are published as whole snapshots, so the audio thread may keep running while they change.
     const bool isPrepared = prepared.load();
     AnalysisMapState::restore (validated.tree, { breathAnalyzer, roomAnalyzer, noiseAnalyzer },
-                               isPrepared ? preparedSampleRate : 0.0);
+                               isPrepared ? preparedSampleRate : 0.0, restoredMapRecords);
 
     const auto trim = restoredTrim (validated.tree);
     autoLevelTrim.store (trim);

@@ -21,6 +21,15 @@ struct LatencyWatcher : juce::AudioProcessorListener
     int changes = 0;
 };
 
+/** Gives the pass-through stretcher stand-in the 60 ms latency of the real stretcher at 48 kHz, so the composition's
+    stretcher term shows. */
+constexpr int stretcherLatency = 2880;
+void giveStretcherItsLatency (CorvaneAudioProcessor& p)
+{
+    p.engine.stretcher.inputLatencySamples = stretcherLatency / 2;
+    p.engine.stretcher.outputLatencySamples = stretcherLatency / 2;
+}
+
 /** Marks the engine so that a later preparation of it shows: preparing the limiter resets this counter. */
 void markEngine (CorvaneAudioProcessor& p) { p.engine.limiter.holdCounter = 12345; }
 bool engineWasPrepared (const CorvaneAudioProcessor& p) { return p.engine.limiter.holdCounter != 12345; }
@@ -43,13 +52,14 @@ TEST (HostLatency, TermsOfTheComposition)
         { "limiter 2.5 ms at 48 kHz", 48000.0, { { "limiterOn", 1.0f }, { "limiterLookaheadMs", 2.5f } }, 120 },
         { "limiter 5 ms at 44.1 kHz rounds half up to the prepared maximum", 44100.0, { { "limiterOn", 1.0f } }, 221 },
         { "limiter with the output section off", 48000.0, { { "limiterOn", 1.0f }, { "outputOn", 0.0f } }, 0 },
-        { "tuning stretcher at 48 kHz", 48000.0, { { "tuningOn", 1.0f } }, 2880 },
-        { "stretcher and limiter", 48000.0, { { "tuningOn", 1.0f }, { "limiterOn", 1.0f } }, 3120 },
+        { "tuning stretcher at 48 kHz", 48000.0, { { "tuningOn", 1.0f } }, stretcherLatency },
+        { "stretcher and limiter", 48000.0, { { "tuningOn", 1.0f }, { "limiterOn", 1.0f } }, stretcherLatency + 240 },
     };
 
     for (const auto& c : cases)
     {
         PreparedProcessor p (512, c.rate);
+        giveStretcherItsLatency (*p.processor);
         for (const auto& [id, value] : base)
             p.set (id, value);
         p.prepare();
@@ -66,6 +76,7 @@ TEST (HostLatency, TermsOfTheComposition)
 TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
 {
     PreparedProcessor p (512);
+    giveStretcherItsLatency (*p.processor);
     for (const auto& [id, value] : { std::pair { "tuningOn", 1.0f }, { "limiterOn", 1.0f }, { "outputOn", 1.0f },
                                      { "limiterLookaheadMs", 5.0f }, { "mode", 0.0f } })
         p.set (id, value);
@@ -77,9 +88,8 @@ TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
     p.set ("mode", 1.0f);
     p->syncLatencyRelevantDspState();
     EXPECT_FALSE (p->isSuspended());
-    p->postHostLatency();
     p->timerCallback();
-    EXPECT_EQ (p->getLatencySamples(), p->engine.router.getLatencySamples() + 2880 + 240);
+    EXPECT_EQ (p->getLatencySamples(), p->engine.router.getLatencySamples() + stretcherLatency + 240);
 }
 
 TEST (HostLatency, APostThatReturnsToTheReportedValueLeavesNoStalePost)
@@ -93,12 +103,10 @@ TEST (HostLatency, APostThatReturnsToTheReportedValueLeavesNoStalePost)
 
     p.set ("limiterLookaheadMs", 4.0f);
     p->syncLatencyRelevantDspState();
-    p->postHostLatency();
     EXPECT_EQ (p->pendingHostLatency.load(), reported + 96);
 
     p.set ("limiterLookaheadMs", 2.0f);
     p->syncLatencyRelevantDspState();
-    p->postHostLatency();
     p->timerCallback();
     EXPECT_EQ (p->getLatencySamples(), reported);
     EXPECT_EQ (watcher.changes, 0) << "a posted value equal to the reported one is not sent again";

@@ -82,6 +82,40 @@ TEST (HostStateMaps, BreathMapIsRescaledToThePreparedRate)
     }
 }
 
+TEST (HostStateMaps, MapRestoredBeforePreparationIsRescaledByIt)
+{
+    const auto roomPositions = [] (const ZuvovIvez::RoomAnalyzer& analyzer) {
+        std::vector<int64_t> positions;
+        for (const auto& r : mapOf<ZuvovIvez::RoomMap> (analyzer).regions)
+            positions.insert (positions.end(), { r.start, r.end, r.coreStart, r.coreEnd });
+        return positions;
+    };
+
+    // Saved at 48 kHz, restored as hosts do before preparing, then prepared at 44.1 kHz and again at 48 kHz.
+    CorvaneAudioProcessor processor;
+    restore (processor, blockWith ("roomAnalysisV1=\"" + base64OfHex (room48k) + "\""));
+    ASSERT_DOUBLE_EQ (processor.roomAnalyzer.sampleRate, 48000.0);
+
+    processor.prepareToPlay (44100.0, 256);
+    ASSERT_TRUE (processor.roomAnalyzer.isReady());
+    EXPECT_DOUBLE_EQ (processor.roomAnalyzer.sampleRate, 44100.0);
+    EXPECT_EQ (roomPositions (processor.roomAnalyzer), (std::vector<int64_t> { 184, 827, 276, 735 })); // x 44100 / 48000
+    EXPECT_FLOAT_EQ (mapOf<ZuvovIvez::RoomMap> (processor.roomAnalyzer).regions[0].bandDepth[3], 0.4f);
+
+    processor.prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (processor.roomAnalyzer.isReady());
+    EXPECT_EQ (roomPositions (processor.roomAnalyzer), (std::vector<int64_t> { 200, 900, 300, 800 })) << "decoded from the record again";
+
+    // A map an analysis published after the restore is not replaced by the restored one: preparation discards it.
+    processor.releaseResources();
+    processor.roomAnalyzer.beginAnalysis();
+    auto analysed = std::make_unique<ZuvovIvez::RoomMap>();
+    analysed->regions.push_back ({ 10, 20, 12, 18, 0.5f, {} });
+    processor.roomAnalyzer.publishResult (std::move (analysed));
+    processor.prepareToPlay (44100.0, 256);
+    EXPECT_FALSE (processor.roomAnalyzer.isReady());
+}
+
 TEST (HostStateMaps, RoomAndNoiseRecordsRestore)
 {
     CorvaneAudioProcessor processor;

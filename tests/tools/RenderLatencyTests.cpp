@@ -55,9 +55,28 @@ int reportedLatency (const juce::String& output)
     const auto line = output.fromFirstOccurrenceOf ("latency ", false, false).upToFirstOccurrenceOf (" samples", false, false);
     return line.containsOnly ("0123456789") && line.isNotEmpty() ? line.getIntValue() : -1;
 }
+
+/** Renders the impulse with the given settings and returns the reported latency and the measured delay. */
+struct Measurement
+{
+    int reported;
+    double measured;
+    juce::String output;
+};
+
+Measurement renderImpulse (const juce::File& in, const juce::File& out, const juce::StringArray& settings)
+{
+    juce::StringArray arguments { in.getFullPathName(), out.getFullPathName(), "--block", "256", "--set", "limiterLookaheadMs=5" };
+    for (const auto& setting : settings)
+        arguments.addArray ({ "--set", setting });
+    const auto [exitCode, output] = RenderTool::run (arguments);
+    if (exitCode != 0)
+        return { -1, 0.0, output };
+    return { reportedLatency (output), peakPosition (out) - impulseAt, output };
+}
 } // namespace
 
-TEST (RenderLatency, ReportedLatencyIsTheImpulseDelayInLiveAndPostAtBothFactors)
+TEST (RenderLatency, ReportedLatencyIsTheImpulseDelay)
 {
     juce::TemporaryFile folderName;
     const auto folder = folderName.getFile();
@@ -68,20 +87,23 @@ TEST (RenderLatency, ReportedLatencyIsTheImpulseDelayInLiveAndPostAtBothFactors)
 
     struct Case
     {
-        const char* mode;
-        const char* oversampling;
+        const char* what;
+        juce::StringArray settings;
     };
-    for (const auto& c : { Case { "LIVE", "OFF" }, Case { "LIVE", "2X" }, Case { "POST", "OFF" }, Case { "POST", "2X" } })
+    const Case cases[] = {
+        { "LIVE", { "mode=LIVE", "oversampling=OFF" } },
+        { "LIVE 2x", { "mode=LIVE", "oversampling=2X" } },
+        { "POST", { "mode=POST", "oversampling=OFF" } },
+        { "POST 2x", { "mode=POST", "oversampling=2X" } },
+        { "POST 2x with tuning", { "mode=POST", "oversampling=2X", "tuningOn=on" } },
+        { "POST 2x with a Character pitch shift",
+          { "mode=POST", "oversampling=2X", "effectOn=on", "effectCharacterOn=on", "effectCharacterPitch=5", "effectCharacterMix=1" } },
+    };
+    for (const auto& c : cases)
     {
-        const auto [exitCode, output] = RenderTool::run ({ in.getFullPathName(), out.getFullPathName(), "--block", "256",
-                                                           "--set", juce::String ("mode=") + c.mode,
-                                                           "--set", juce::String ("oversampling=") + c.oversampling,
-                                                           "--set", "limiterLookaheadMs=5" });
-        ASSERT_EQ (exitCode, 0) << output;
-        const int latency = reportedLatency (output);
-        ASSERT_GE (latency, 0) << output;
-        const double measured = peakPosition (out) - impulseAt;
-        EXPECT_NEAR (measured, latency, 0.5) << c.mode << " " << c.oversampling;
+        const auto m = renderImpulse (in, out, c.settings);
+        ASSERT_GE (m.reported, 0) << c.what << "\n" << m.output;
+        EXPECT_NEAR (m.measured, m.reported, 0.5) << c.what;
     }
     folder.deleteRecursively();
 }

@@ -8,7 +8,7 @@ void DeEsserProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
     maxBlockSize = (int) processSpec.maximumBlockSize;
     numChannels = processSpec.numChannels >= 2 ? (int) processSpec.numChannels : 1;
 
-    preparedLookahead = std::max (1, (int) (0.002 * sampleRate));
+    preparedLookahead = 0;
     lookahead = preparedLookahead;
 
     highDelay.assign ((size_t) numChannels, std::vector<float> ((size_t) preparedLookahead + 1, 0.0f));

@@ -1,7 +1,8 @@
 #pragma once
 
 // Minimal stand-in for the de-esser: the lookahead fields the router and the chain core use; the
-// block passes through. The de-esser work replaces it with the split-band de-esser.
+// block passes through undelayed, so it prepares no lookahead. The de-esser work replaces it with
+// the split-band de-esser and its 2 ms lookahead.
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -21,8 +22,8 @@ public:
     int numChannels = 2;
     bool running = false;
     bool listenDelta = false;
-    int preparedLookahead = 22;
-    int lookahead = 22;
+    int preparedLookahead = 0;
+    int lookahead = 0;
     std::vector<std::vector<float>> highDelay, lowDelay;
     int writeIndex = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// Minimal stand-in for the POST tuning shifter: the configuration and latency the engine reads.
-// The pitch engine replaces it with the phase-vocoder stretcher.
+// Minimal stand-in for the POST tuning shifter: the configuration and latency the engine reads. Audio
+// passes through it undelayed, so it reports no latency. The pitch engine replaces it with the
+// phase-vocoder stretcher, whose latencies follow its block.
 
 namespace spectral::stretch
 {
@@ -18,9 +19,11 @@ public:
 
     void reset() noexcept {}
 
-    int inputLatency() const noexcept { return blockSamples / 2; }
-    int outputLatency() const noexcept { return blockSamples - blockSamples / 2; }
+    int inputLatency() const noexcept { return inputLatencySamples; }
+    int outputLatency() const noexcept { return outputLatencySamples; }
 
+    int inputLatencySamples = 0;
+    int outputLatencySamples = 0;
     int numChannels = 0;
     int blockSamples = 0;
     int intervalSamples = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Minimal stand-in for the Character pitch worker: a real thread that idles until it is asked to
-// exit, with the set-up fields the chain core and the router's latency read. The pitch engine
-// replaces it with the vocoder worker.
+// exit, with the set-up fields the chain core and the router's latency read. It shifts nothing and
+// delays nothing, so its latency is 0. The pitch engine replaces it with the vocoder worker.
 
 #include <juce_core/juce_core.h>
 
@@ -26,7 +26,7 @@ public:
     bool isWorkerRunning() const { return isThreadRunning(); }
 
     int sampleRate = 44100;
-    int latencySamples = 8192;
+    int latencySamples = 0;
     std::atomic<bool> workerEnabled { true };
 
 private:

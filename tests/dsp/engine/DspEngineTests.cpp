@@ -19,7 +19,7 @@ TEST (DspEngine, OversampledPostChainUsesTheDoubledRateForItsStagesAndTheHostRat
     EXPECT_EQ (post.dynamics.sampleRate, 96000.0);
     EXPECT_EQ (post.eqStage.sampleRate, 96000.0);
     EXPECT_EQ (post.tapeSampleRate, 96000.0);
-    EXPECT_EQ (post.deesser.preparedLookahead, 192);
+    EXPECT_EQ (post.deesser.sampleRate, 96000.0);
     EXPECT_EQ (post.crossfadeDryBuffer.getNumSamples(), 4 * 1024);
 
     EXPECT_EQ (post.suite.sampleRate, 48000.0);
@@ -28,7 +28,7 @@ TEST (DspEngine, OversampledPostChainUsesTheDoubledRateForItsStagesAndTheHostRat
     EXPECT_EQ (post.vocoderShifter.sampleRate, 48000);
     EXPECT_EQ (post.delayLines.size(), 2u);
 
-    EXPECT_EQ (engine.router.liveCore.deesser.preparedLookahead, 96);
+    EXPECT_EQ (engine.router.liveCore.deesser.sampleRate, 48000.0);
     EXPECT_EQ (engine.router.postOversampler.factor, OversamplingManager::twoTimes);
 }
 

@@ -190,7 +190,7 @@ TEST_F (EngineFixture, RouterLatencyTable)
         { "cleanup flags without the clean section", 44100.0, 1, Mode::POST,
           [&] (ModeRouter& r) { cleanupInPost (r); r.cleanCore.cleanEnabled = false; }, fixed (0) },
         { "POST x2, de-esser running at 96 kHz", 48000.0, 2, Mode::POST,
-          [] (ModeRouter& r) { r.postCore.deesser.running = true; },
+          [] (ModeRouter& r) { r.postCore.deesser.running = true; r.postCore.deesser.lookahead = 192; },
           [] (ModeRouter& r) { return (192 + 1) / 2 + r.postOversampler.latencySamples; } },
         { "POST x2, nothing running", 48000.0, 2, Mode::POST, [] (ModeRouter&) {},
           [] (ModeRouter& r) { return r.postOversampler.latencySamples; } },

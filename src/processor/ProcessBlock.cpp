@@ -148,6 +148,9 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
 {
     const int len = chunk.getNumSamples();
 
+    // One non-finite sample from the host would stay in every filter's state for good: it enters as silence.
+    sanitise (chunk, chunk.getNumChannels(), std::numeric_limits<float>::infinity());
+
     pushMonoSummedToFifo (inputFifoA, chunk);
     pushMonoSummedToFifo (inputFifoB, chunk);
 

@@ -115,6 +115,7 @@ public:
     InputUtility inputUtility; // also carries the input gain from one chunk to the next
 
     bool bypassFlag = false;
+    int64_t expectedTimelinePos = -1; // where the next chunk starts if the transport runs on; -1 when unknown
     std::atomic<bool> gainBypass { false }; // root property "gainBypass"; the block callback mirrors it into the engine
     MeterDataBus meterBus;
 

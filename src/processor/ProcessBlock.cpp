@@ -331,9 +331,10 @@ void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioB
     clean.proDeroom.roomPosition = position >= 0 ? position * ZuvovIvez::ProDeroom::positionFactor : position;
 
     auto& denoise = clean.proDenoise;
-    if (isTransportJump (denoise.timelinePos, position, denoise.sampleRate))
+    if (isTransportJump (expectedTimelinePos, position, denoise.sampleRate))
         denoise.resetHistory();
     denoise.timelinePos = position;
+    expectedTimelinePos = position >= 0 ? position + dry.getNumSamples() : -1;
     clean.proDeclick.clickPosition = position;
 
     ZuvovIvez::captureChunkForIdleAnalyzers (breathAnalyzer, roomAnalyzer, noiseAnalyzer, clickAnalyzer,

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "dsp/engine/RingDelay.h"
 #include "processor/TransportJump.h"
 
 #include <algorithm>
@@ -26,43 +27,6 @@ float gainOf (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 2
 juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
     return { buffer.getArrayOfWritePointers(), numChannels, numSamples };
-}
-
-/** Replaces the first channels of chunk by what the ring held `delay` frames ago and stores the
-    chunk's samples in the ring. Every channel starts at the same write position; returns the
-    position reached. With no delay the ring is written and the chunk keeps its samples. */
-int delayThroughRing (juce::AudioBuffer<float>& chunk, int numChannels, juce::AudioBuffer<float>& ring,
-                      int writePos, int delay) noexcept
-{
-    const int ringLength = ring.getNumSamples();
-    if (ringLength <= 0)
-        return writePos;
-
-    delay = std::clamp (delay, 0, ringLength - 1);
-    numChannels = std::min (numChannels, ring.getNumChannels());
-    int pos = writePos;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        float* samples = chunk.getWritePointer (ch);
-        float* line = ring.getWritePointer (ch);
-        pos = writePos;
-
-        int readPos = pos - delay < 0 ? pos - delay + ringLength : pos - delay;
-
-        for (int i = 0; i < chunk.getNumSamples(); ++i)
-        {
-            const float delayed = line[readPos];
-            line[pos] = samples[i];
-            if (delay > 0)
-                samples[i] = delayed;
-            if (++pos == ringLength)
-                pos = 0;
-            if (++readPos == ringLength)
-                readPos = 0;
-        }
-    }
-    return pos;
 }
 
 /** Non-finite samples become 0 and every sample is held within +-limit. */
@@ -217,13 +181,13 @@ void CorvaneAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& chunk, ju
     }
 
     // The dry side is the host input delayed by the latency the host knows, so both sides line up.
-    const int n = dry.getNumChannels();
-    dryDelayWritePos = delayThroughRing (chunk, n, dryDelayBuffer, dryDelayWritePos, reportedHostLatency.load());
-
     juce::dsp::AudioBlock<float> dryInput (chunk), processedBlock (processed), output (dry);
+    const int delay = std::clamp (reportedHostLatency.load(), 0, dryDelayBuffer.getNumSamples() - 1);
+    dryDelayWritePos = RingDelay::process (dryInput, dryDelayBuffer, dryDelayWritePos, delay);
+
     bypassSwitch.processMix (dryInput, processedBlock, output);
 
-    for (int ch = 0; ch < n; ++ch)
+    for (int ch = 0; ch < dry.getNumChannels(); ++ch)
         chunk.copyFrom (ch, 0, dry, ch, 0, chunk.getNumSamples());
 }
 

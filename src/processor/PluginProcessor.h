@@ -176,6 +176,8 @@ private:
     bool pushChainSettings (int mode) noexcept; // true when a delta listen ends the chunk's chain
     void pushOutputSettings (int mode) noexcept;
     void pushCleanSettings (bool post, int delta) noexcept;
+    void pushCleanToolSwitches (bool post) noexcept; // which cleanup tools run; also set by preparation
+    void pushLatencyRelevantChainSettings() noexcept; // de-esser and Vocal Suite switches and settings of both chains
     int64_t readPlayHead() noexcept; // the chunk's timeline position, -1 when stopped or unknown
     void followTimeline (int64_t position, const juce::AudioBuffer<float>& dry) noexcept;
     bool runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept; // true when the output stage follows

@@ -2,6 +2,7 @@
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/engine/RingDelay.h"
+#include "processor/RawParamReading.h"
 #include "processor/TransportJump.h"
 
 #include <algorithm>
@@ -14,11 +15,6 @@
 namespace
 {
 constexpr float safetyLimit = 4.0f;
-
-float valueOf (const std::atomic<float>* slot) noexcept { return slot->load (std::memory_order_relaxed); }
-bool isOn (const std::atomic<float>* slot) noexcept { return valueOf (slot) >= 0.5f; }
-int choiceOf (const std::atomic<float>* slot) noexcept { return (int) valueOf (slot); }
-float clampedValueOf (const std::atomic<float>* slot, float low, float high) noexcept { return std::clamp (valueOf (slot), low, high); }
 
 /** Linear gain of a level in dB; -100 dB and below is silence. */
 float gainOf (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
@@ -223,8 +219,6 @@ bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
         core->eqCleanupDeltaListen = eqDeltaListen;
         core->eqStage.cleanupDelta = eqDeltaListen;
 
-        core->deesserOn = isOn (p.deesserOn);
-        core->deesserPlacement = choiceOf (p.deesserPlacement) > 0 ? 1 : 0;
         core->deesser.listenDelta = deesserDeltaListen;
 
         core->tapeOn = isOn (p.tapeOn);
@@ -237,22 +231,9 @@ bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
         core->tapeBumpAmount = clampedValueOf (p.tapeBump, 0.0f, 2.0f);
         core->tapeFlutterAmount = clampedValueOf (p.tapeVibe, 0.0f, 1.0f);
         core->tapeWowAmount = clampedValueOf (p.tapeWow, 0.0f, 1.0f);
-
-        auto& suite = core->suite;
-        suite.effectOn = isOn (p.effectOn);
-        suite.effectHarmonyOn = isOn (p.effectHarmonyOn);
-        suite.effectHarmonyVoices = { std::clamp (choiceOf (p.effectHarmonyVoice1), 0, 7),
-                                      std::clamp (choiceOf (p.effectHarmonyVoice2), 0, 7),
-                                      std::clamp (choiceOf (p.effectHarmonyVoice3), 0, 7) };
-        suite.effectHarmonyMix = clampedValueOf (p.effectHarmonyMix, 0.0f, 1.0f);
-        suite.effectCharacterOn = isOn (p.effectCharacterOn);
-        suite.effectCharacterShift = clampedValueOf (p.effectCharacterShift, -1.0f, 1.0f);
-        suite.effectCharacterPitch = clampedValueOf (p.effectCharacterPitch, -12.0f, 12.0f);
-        suite.effectCharacterMonster = clampedValueOf (p.effectCharacterMonster, -1.0f, 1.0f);
-        suite.effectCharacterDrive = clampedValueOf (p.effectCharacterDrive, 0.0f, 1.0f);
-        suite.effectCharacterMix = clampedValueOf (p.effectCharacterMix, 0.0f, 1.0f);
     }
 
+    pushLatencyRelevantChainSettings();
     engine.tuningOn = isOn (p.tuningOn);
     engine.tuningProcessor.on = engine.tuningOn;
     engine.tuningProcessor.live = mode == 0;
@@ -265,12 +246,7 @@ void CorvaneAudioProcessor::pushCleanSettings (bool post, int delta) noexcept
     const auto& p = rawParams;
     auto& clean = engine.router.cleanCore;
 
-    clean.cleanEnabled = isOn (p.cleanOn);
-    clean.gateEnabled = clean.cleanEnabled && valueOf (p.cleanGateAmount) > 0.001f;
-    clean.deroomEnabled = clean.cleanEnabled && post && roomAnalyzer.isReady() && valueOf (p.cleanDeroomAmount) > 0.001f;
-    clean.denoiseEnabled = clean.cleanEnabled && post && noiseAnalyzer.isReady() && valueOf (p.cleanDenoiseAmount) > 0.001f;
-    clean.declickEnabled = clean.cleanEnabled && post && valueOf (p.cleanClickSensitivity) > 0.001f;
-    clean.debreathEnabled = clean.cleanEnabled && post && breathAnalyzer.isReady() && valueOf (p.cleanDebreathAmount) > 0.001f;
+    pushCleanToolSwitches (post);
     clean.cleanDelta = clean.cleanEnabled && delta == 1;
 
     clean.proGate.setParameters (valueOf (p.cleanGateAmount), isOn (p.cleanGateAuto), valueOf (p.cleanGateAttackMs),
@@ -286,6 +262,45 @@ void CorvaneAudioProcessor::pushCleanSettings (bool post, int delta) noexcept
     clean.proDeBreath.sensitivity.setTargetValue (clampedValueOf (p.cleanDebreathSensitivity, 0.0f, 1.0f));
 
     breathAnalyzer.mlEnabled.store (isOn (p.cleanDebreathML) && breathAnalyzer.selfTestOk, std::memory_order_relaxed);
+}
+
+void CorvaneAudioProcessor::pushCleanToolSwitches (bool post) noexcept
+{
+    const auto& p = rawParams;
+    auto& clean = engine.router.cleanCore;
+    const bool cleanOn = isOn (p.cleanOn);
+    auto toolOn = [cleanOn] (const std::atomic<float>* amount) { return cleanOn && valueOf (amount) > 0.001f; };
+
+    clean.cleanEnabled = cleanOn;
+    clean.gateEnabled = toolOn (p.cleanGateAmount);
+    clean.deroomEnabled = post && roomAnalyzer.isReady() && toolOn (p.cleanDeroomAmount);
+    clean.denoiseEnabled = post && noiseAnalyzer.isReady() && toolOn (p.cleanDenoiseAmount);
+    clean.declickEnabled = post && toolOn (p.cleanClickSensitivity);
+    clean.debreathEnabled = post && breathAnalyzer.isReady() && toolOn (p.cleanDebreathAmount);
+}
+
+void CorvaneAudioProcessor::pushLatencyRelevantChainSettings() noexcept
+{
+    const auto& p = rawParams;
+    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
+    {
+        core->deesserOn = isOn (p.deesserOn);
+        core->deesserPlacement = choiceOf (p.deesserPlacement) > 0 ? 1 : 0;
+
+        auto& suite = core->suite;
+        suite.effectOn = isOn (p.effectOn);
+        suite.effectHarmonyOn = isOn (p.effectHarmonyOn);
+        suite.effectHarmonyVoices = { std::clamp (choiceOf (p.effectHarmonyVoice1), 0, 7),
+                                      std::clamp (choiceOf (p.effectHarmonyVoice2), 0, 7),
+                                      std::clamp (choiceOf (p.effectHarmonyVoice3), 0, 7) };
+        suite.effectHarmonyMix = clampedValueOf (p.effectHarmonyMix, 0.0f, 1.0f);
+        suite.effectCharacterOn = isOn (p.effectCharacterOn);
+        suite.effectCharacterShift = clampedValueOf (p.effectCharacterShift, -1.0f, 1.0f);
+        suite.effectCharacterPitch = clampedValueOf (p.effectCharacterPitch, -12.0f, 12.0f);
+        suite.effectCharacterMonster = clampedValueOf (p.effectCharacterMonster, -1.0f, 1.0f);
+        suite.effectCharacterDrive = clampedValueOf (p.effectCharacterDrive, 0.0f, 1.0f);
+        suite.effectCharacterMix = clampedValueOf (p.effectCharacterMix, 0.0f, 1.0f);
+    }
 }
 
 void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioBuffer<float>& dry) noexcept

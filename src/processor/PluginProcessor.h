@@ -117,6 +117,7 @@ public:
     InputUtility inputUtility; // also carries the input gain from one chunk to the next
 
     bool bypassFlag = false;
+    int64_t expectedTimelinePos = -1; // where the next chunk starts if the transport runs on; -1 when unknown
     std::atomic<bool> gainBypass { false }; // root property "gainBypass"; the block callback mirrors it into the engine
     MeterDataBus meterBus;
 
@@ -178,6 +179,8 @@ private:
     bool pushChainSettings (int mode) noexcept; // true when a delta listen ends the chunk's chain
     void pushOutputSettings (int mode) noexcept;
     void pushCleanSettings (bool post, int delta) noexcept;
+    void pushCleanToolSwitches (bool post) noexcept; // which cleanup tools run; also set by preparation
+    void pushLatencyRelevantChainSettings() noexcept; // de-esser and Vocal Suite switches and settings of both chains
     int64_t readPlayHead() noexcept; // the chunk's timeline position, -1 when stopped or unknown
     void followTimeline (int64_t position, const juce::AudioBuffer<float>& dry) noexcept;
     bool runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept; // true when the output stage follows

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/LoadLog.h"
+#include "processor/RawParamReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,6 @@ namespace
 {
 // A host that announces no usable block size still gets whole chunks, not one-sample ones.
 constexpr int fallbackBlockSize = 512;
-
-float valueOf (const std::atomic<float>* slot) noexcept { return slot->load(); }
-bool isOn (const std::atomic<float>* slot) noexcept { return valueOf (slot) >= 0.5f; }
-int truncated (const std::atomic<float>* slot) noexcept { return (int) valueOf (slot); }
-float clamped (const std::atomic<float>* slot, float lo, float hi) noexcept { return std::clamp (valueOf (slot), lo, hi); }
 
 void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
 {
@@ -40,7 +36,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     preparedOversamplingFactor = oversamplingFactorFromParameter();
     prepareEngine (preparedOversamplingFactor);
     writeLatencyRelevantState();
-    pushOutputSettings (truncated (rawParams.mode));
+    pushOutputSettings (choiceOf (rawParams.mode));
 
     inputFifoA.tryClear();
     outputFifo.tryClear();
@@ -99,7 +95,7 @@ int CorvaneAudioProcessor::scratchChannels() const noexcept
 
 int CorvaneAudioProcessor::oversamplingFactorFromParameter() const noexcept
 {
-    return truncated (rawParams.oversampling) == 1 ? 2 : 1;
+    return choiceOf (rawParams.oversampling) == 1 ? 2 : 1;
 }
 
 std::array<ZuvovIvez::TrackAnalyzerBase*, 4> CorvaneAudioProcessor::trackAnalyzers() noexcept
@@ -187,66 +183,40 @@ void CorvaneAudioProcessor::syncLatencyRelevantDspState()
 
 void CorvaneAudioProcessor::writeLatencyRelevantState() noexcept
 {
-    const int mode = std::clamp (truncated (rawParams.mode), (int) ModeRouter::LIVE, (int) ModeRouter::POST);
+    const int mode = std::clamp (choiceOf (rawParams.mode), (int) ModeRouter::LIVE, (int) ModeRouter::POST);
     const bool live = mode == ModeRouter::LIVE;
     auto& router = engine.router;
     router.setModeImmediate (mode);
     engine.tuningProcessor.live = live;
     engine.limiter.live = live;
 
-    auto& clean = router.cleanCore;
-    const bool cleanOn = isOn (rawParams.cleanOn);
-    auto toolOn = [cleanOn] (const std::atomic<float>* amount) { return cleanOn && valueOf (amount) > 0.001f; };
-    clean.cleanEnabled = cleanOn;
-    clean.gateEnabled = toolOn (rawParams.cleanGateAmount);
-    clean.deroomEnabled = ! live && roomAnalyzer.isReady() && toolOn (rawParams.cleanDeroomAmount);
-    clean.denoiseEnabled = ! live && noiseAnalyzer.isReady() && toolOn (rawParams.cleanDenoiseAmount);
-    clean.declickEnabled = ! live && toolOn (rawParams.cleanClickSensitivity);
-    clean.debreathEnabled = ! live && breathAnalyzer.isReady() && toolOn (rawParams.cleanDebreathAmount);
+    pushCleanToolSwitches (! live);
 
     const bool tuningOn = isOn (rawParams.tuningOn);
-    const int key = truncated (rawParams.tuningKey);
-    const int scale = truncated (rawParams.tuningScale);
+    const int key = choiceOf (rawParams.tuningKey);
+    const int scale = choiceOf (rawParams.tuningScale);
     auto& tuning = engine.tuningProcessor;
     engine.tuningOn = tuningOn;
     tuning.on = tuningOn;
-    tuning.mode = std::clamp (truncated (rawParams.tuningMode), 0, 2);
+    tuning.mode = std::clamp (choiceOf (rawParams.tuningMode), 0, 2);
     tuning.key = std::clamp (key, 0, 11);
     tuning.autoKey = key >= 12;
     tuning.scale = std::clamp (scale, 0, 10);
-    tuning.amount = clamped (rawParams.tuningAmount, 0.0f, 1.0f);
-    tuning.attack = clamped (rawParams.tuningAttack, 0.0f, 1.0f);
-    tuning.smoothing = clamped (rawParams.tuningSmoothing, 0.0f, 1.0f);
-    tuning.humanize = clamped (rawParams.tuningHumanize, 0.0f, 1.0f);
-    tuning.formant = clamped (rawParams.tuningFormant, 0.0f, 1.0f);
-    tuning.range = clamped (rawParams.tuningRange, 1.0f, 24.0f);
-    tuning.release = clamped (rawParams.tuningAutoRelease, 0.0f, 1.0f);
+    tuning.amount = clampedValueOf (rawParams.tuningAmount, 0.0f, 1.0f);
+    tuning.attack = clampedValueOf (rawParams.tuningAttack, 0.0f, 1.0f);
+    tuning.smoothing = clampedValueOf (rawParams.tuningSmoothing, 0.0f, 1.0f);
+    tuning.humanize = clampedValueOf (rawParams.tuningHumanize, 0.0f, 1.0f);
+    tuning.formant = clampedValueOf (rawParams.tuningFormant, 0.0f, 1.0f);
+    tuning.range = clampedValueOf (rawParams.tuningRange, 1.0f, 24.0f);
+    tuning.release = clampedValueOf (rawParams.tuningAutoRelease, 0.0f, 1.0f);
     engine.manualKey = key;
     engine.manualScale = scale;
 
-    for (auto* core : { &router.liveCore, &router.postCore })
-    {
-        core->deesserOn = isOn (rawParams.deesserOn);
-        core->deesserPlacement = truncated (rawParams.deesserPlacement) > 0 ? 1 : 0;
-
-        auto& suite = core->suite;
-        suite.effectOn = isOn (rawParams.effectOn);
-        suite.effectHarmonyOn = isOn (rawParams.effectHarmonyOn);
-        suite.effectHarmonyVoices = { std::clamp (truncated (rawParams.effectHarmonyVoice1), 0, 7),
-                                      std::clamp (truncated (rawParams.effectHarmonyVoice2), 0, 7),
-                                      std::clamp (truncated (rawParams.effectHarmonyVoice3), 0, 7) };
-        suite.effectHarmonyMix = clamped (rawParams.effectHarmonyMix, 0.0f, 1.0f);
-        suite.effectCharacterOn = isOn (rawParams.effectCharacterOn);
-        suite.effectCharacterShift = clamped (rawParams.effectCharacterShift, -1.0f, 1.0f);
-        suite.effectCharacterPitch = clamped (rawParams.effectCharacterPitch, -12.0f, 12.0f);
-        suite.effectCharacterDrive = clamped (rawParams.effectCharacterDrive, 0.0f, 1.0f);
-        suite.effectCharacterMonster = clamped (rawParams.effectCharacterMonster, -1.0f, 1.0f);
-        suite.effectCharacterMix = clamped (rawParams.effectCharacterMix, 0.0f, 1.0f);
-    }
+    pushLatencyRelevantChainSettings();
 
     engine.outputOn = isOn (rawParams.outputOn);
     engine.limiter.enabled = isOn (rawParams.limiterOn);
-    engine.limiter.lookaheadMs = clamped (rawParams.limiterLookaheadMs, 0.0f, 5.0f);
+    engine.limiter.lookaheadMs = clampedValueOf (rawParams.limiterLookaheadMs, 0.0f, 5.0f);
 }
 
 void CorvaneAudioProcessor::setOversampling (OversamplingManager::Factor factor)

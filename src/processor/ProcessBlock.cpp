@@ -1,6 +1,8 @@
 #include "processor/PluginProcessor.h"
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "dsp/engine/RingDelay.h"
+#include "processor/RawParamReading.h"
 #include "processor/TransportJump.h"
 
 #include <algorithm>
@@ -14,11 +16,6 @@ namespace
 {
 constexpr float safetyLimit = 4.0f;
 
-float valueOf (const std::atomic<float>* slot) noexcept { return slot->load (std::memory_order_relaxed); }
-bool isOn (const std::atomic<float>* slot) noexcept { return valueOf (slot) >= 0.5f; }
-int choiceOf (const std::atomic<float>* slot) noexcept { return (int) valueOf (slot); }
-float clampedValueOf (const std::atomic<float>* slot, float low, float high) noexcept { return std::clamp (valueOf (slot), low, high); }
-
 /** Linear gain of a level in dB; -100 dB and below is silence. */
 float gainOf (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
 
@@ -26,43 +23,6 @@ float gainOf (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 2
 juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
     return { buffer.getArrayOfWritePointers(), numChannels, numSamples };
-}
-
-/** Replaces the first channels of chunk by what the ring held `delay` frames ago and stores the
-    chunk's samples in the ring. Every channel starts at the same write position; returns the
-    position reached. With no delay the ring is written and the chunk keeps its samples. */
-int delayThroughRing (juce::AudioBuffer<float>& chunk, int numChannels, juce::AudioBuffer<float>& ring,
-                      int writePos, int delay) noexcept
-{
-    const int ringLength = ring.getNumSamples();
-    if (ringLength <= 0)
-        return writePos;
-
-    delay = std::clamp (delay, 0, ringLength - 1);
-    numChannels = std::min (numChannels, ring.getNumChannels());
-    int pos = writePos;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        float* samples = chunk.getWritePointer (ch);
-        float* line = ring.getWritePointer (ch);
-        pos = writePos;
-
-        int readPos = pos - delay < 0 ? pos - delay + ringLength : pos - delay;
-
-        for (int i = 0; i < chunk.getNumSamples(); ++i)
-        {
-            const float delayed = line[readPos];
-            line[pos] = samples[i];
-            if (delay > 0)
-                samples[i] = delayed;
-            if (++pos == ringLength)
-                pos = 0;
-            if (++readPos == ringLength)
-                readPos = 0;
-        }
-    }
-    return pos;
 }
 
 /** Non-finite samples become 0 and every sample is held within +-limit. */
@@ -148,6 +108,9 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
 {
     const int len = chunk.getNumSamples();
 
+    // One non-finite sample from the host would stay in every filter's state for good: it enters as silence.
+    sanitise (chunk, chunk.getNumChannels(), std::numeric_limits<float>::infinity());
+
     pushMonoSummedToFifo (inputFifoA, chunk);
     pushMonoSummedToFifo (inputFifoB, chunk);
 
@@ -214,13 +177,13 @@ void CorvaneAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& chunk, ju
     }
 
     // The dry side is the host input delayed by the latency the host knows, so both sides line up.
-    const int n = dry.getNumChannels();
-    dryDelayWritePos = delayThroughRing (chunk, n, dryDelayBuffer, dryDelayWritePos, reportedHostLatency.load());
-
     juce::dsp::AudioBlock<float> dryInput (chunk), processedBlock (processed), output (dry);
+    const int delay = std::clamp (reportedHostLatency.load(), 0, dryDelayBuffer.getNumSamples() - 1);
+    dryDelayWritePos = RingDelay::process (dryInput, dryDelayBuffer, dryDelayWritePos, delay);
+
     bypassSwitch.processMix (dryInput, processedBlock, output);
 
-    for (int ch = 0; ch < n; ++ch)
+    for (int ch = 0; ch < dry.getNumChannels(); ++ch)
         chunk.copyFrom (ch, 0, dry, ch, 0, chunk.getNumSamples());
 }
 
@@ -256,8 +219,6 @@ bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
         core->eqCleanupDeltaListen = eqDeltaListen;
         core->eqStage.cleanupDelta = eqDeltaListen;
 
-        core->deesserOn = isOn (p.deesserOn);
-        core->deesserPlacement = choiceOf (p.deesserPlacement) > 0 ? 1 : 0;
         core->deesser.listenDelta = deesserDeltaListen;
 
         core->tapeOn = isOn (p.tapeOn);
@@ -270,22 +231,9 @@ bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
         core->tapeBumpAmount = clampedValueOf (p.tapeBump, 0.0f, 2.0f);
         core->tapeFlutterAmount = clampedValueOf (p.tapeVibe, 0.0f, 1.0f);
         core->tapeWowAmount = clampedValueOf (p.tapeWow, 0.0f, 1.0f);
-
-        auto& suite = core->suite;
-        suite.effectOn = isOn (p.effectOn);
-        suite.effectHarmonyOn = isOn (p.effectHarmonyOn);
-        suite.effectHarmonyVoices = { std::clamp (choiceOf (p.effectHarmonyVoice1), 0, 7),
-                                      std::clamp (choiceOf (p.effectHarmonyVoice2), 0, 7),
-                                      std::clamp (choiceOf (p.effectHarmonyVoice3), 0, 7) };
-        suite.effectHarmonyMix = clampedValueOf (p.effectHarmonyMix, 0.0f, 1.0f);
-        suite.effectCharacterOn = isOn (p.effectCharacterOn);
-        suite.effectCharacterShift = clampedValueOf (p.effectCharacterShift, -1.0f, 1.0f);
-        suite.effectCharacterPitch = clampedValueOf (p.effectCharacterPitch, -12.0f, 12.0f);
-        suite.effectCharacterMonster = clampedValueOf (p.effectCharacterMonster, -1.0f, 1.0f);
-        suite.effectCharacterDrive = clampedValueOf (p.effectCharacterDrive, 0.0f, 1.0f);
-        suite.effectCharacterMix = clampedValueOf (p.effectCharacterMix, 0.0f, 1.0f);
     }
 
+    pushLatencyRelevantChainSettings();
     engine.tuningOn = isOn (p.tuningOn);
     engine.tuningProcessor.on = engine.tuningOn;
     engine.tuningProcessor.live = mode == 0;
@@ -298,12 +246,7 @@ void CorvaneAudioProcessor::pushCleanSettings (bool post, int delta) noexcept
     const auto& p = rawParams;
     auto& clean = engine.router.cleanCore;
 
-    clean.cleanEnabled = isOn (p.cleanOn);
-    clean.gateEnabled = clean.cleanEnabled && valueOf (p.cleanGateAmount) > 0.001f;
-    clean.deroomEnabled = clean.cleanEnabled && post && roomAnalyzer.isReady() && valueOf (p.cleanDeroomAmount) > 0.001f;
-    clean.denoiseEnabled = clean.cleanEnabled && post && noiseAnalyzer.isReady() && valueOf (p.cleanDenoiseAmount) > 0.001f;
-    clean.declickEnabled = clean.cleanEnabled && post && valueOf (p.cleanClickSensitivity) > 0.001f;
-    clean.debreathEnabled = clean.cleanEnabled && post && breathAnalyzer.isReady() && valueOf (p.cleanDebreathAmount) > 0.001f;
+    pushCleanToolSwitches (post);
     clean.cleanDelta = clean.cleanEnabled && delta == 1;
 
     clean.proGate.setParameters (valueOf (p.cleanGateAmount), isOn (p.cleanGateAuto), valueOf (p.cleanGateAttackMs),
@@ -321,6 +264,45 @@ void CorvaneAudioProcessor::pushCleanSettings (bool post, int delta) noexcept
     breathAnalyzer.mlEnabled.store (isOn (p.cleanDebreathML) && breathAnalyzer.selfTestOk, std::memory_order_relaxed);
 }
 
+void CorvaneAudioProcessor::pushCleanToolSwitches (bool post) noexcept
+{
+    const auto& p = rawParams;
+    auto& clean = engine.router.cleanCore;
+    const bool cleanOn = isOn (p.cleanOn);
+    auto toolOn = [cleanOn] (const std::atomic<float>* amount) { return cleanOn && valueOf (amount) > 0.001f; };
+
+    clean.cleanEnabled = cleanOn;
+    clean.gateEnabled = toolOn (p.cleanGateAmount);
+    clean.deroomEnabled = post && roomAnalyzer.isReady() && toolOn (p.cleanDeroomAmount);
+    clean.denoiseEnabled = post && noiseAnalyzer.isReady() && toolOn (p.cleanDenoiseAmount);
+    clean.declickEnabled = post && toolOn (p.cleanClickSensitivity);
+    clean.debreathEnabled = post && breathAnalyzer.isReady() && toolOn (p.cleanDebreathAmount);
+}
+
+void CorvaneAudioProcessor::pushLatencyRelevantChainSettings() noexcept
+{
+    const auto& p = rawParams;
+    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
+    {
+        core->deesserOn = isOn (p.deesserOn);
+        core->deesserPlacement = choiceOf (p.deesserPlacement) > 0 ? 1 : 0;
+
+        auto& suite = core->suite;
+        suite.effectOn = isOn (p.effectOn);
+        suite.effectHarmonyOn = isOn (p.effectHarmonyOn);
+        suite.effectHarmonyVoices = { std::clamp (choiceOf (p.effectHarmonyVoice1), 0, 7),
+                                      std::clamp (choiceOf (p.effectHarmonyVoice2), 0, 7),
+                                      std::clamp (choiceOf (p.effectHarmonyVoice3), 0, 7) };
+        suite.effectHarmonyMix = clampedValueOf (p.effectHarmonyMix, 0.0f, 1.0f);
+        suite.effectCharacterOn = isOn (p.effectCharacterOn);
+        suite.effectCharacterShift = clampedValueOf (p.effectCharacterShift, -1.0f, 1.0f);
+        suite.effectCharacterPitch = clampedValueOf (p.effectCharacterPitch, -12.0f, 12.0f);
+        suite.effectCharacterMonster = clampedValueOf (p.effectCharacterMonster, -1.0f, 1.0f);
+        suite.effectCharacterDrive = clampedValueOf (p.effectCharacterDrive, 0.0f, 1.0f);
+        suite.effectCharacterMix = clampedValueOf (p.effectCharacterMix, 0.0f, 1.0f);
+    }
+}
+
 void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioBuffer<float>& dry) noexcept
 {
     auto& clean = engine.router.cleanCore;
@@ -328,9 +310,10 @@ void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioB
     clean.proDeroom.roomPosition = position >= 0 ? position * ZuvovIvez::ProDeroom::positionFactor : position;
 
     auto& denoise = clean.proDenoise;
-    if (isTransportJump (denoise.timelinePos, position, denoise.sampleRate))
+    if (isTransportJump (expectedTimelinePos, position, denoise.sampleRate))
         denoise.resetHistory();
     denoise.timelinePos = position;
+    expectedTimelinePos = position >= 0 ? position + dry.getNumSamples() : -1;
     clean.proDeclick.clickPosition = position;
 
     ZuvovIvez::captureChunkForIdleAnalyzers (breathAnalyzer, roomAnalyzer, noiseAnalyzer, clickAnalyzer,

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/LoadLog.h"
+#include "processor/RawParamReading.h"
 #include "state/AnalysisMapState.h"
 #include "state/HostStateBlock.h"
 #include "state/StateProperties.h"
@@ -51,19 +52,13 @@ float restoredTrim (const juce::ValueTree& state)
     return static_cast<float> (juce::jlimit (1.0e-6, 1024.0, trim));
 }
 
-bool isOn (juce::AudioProcessorValueTreeState& parameters, const char* identifier)
+int activeDeltaOf (const RawParamCache& params)
 {
-    const auto* value = parameters.getRawParameterValue (identifier);
-    return value != nullptr && value->load() >= 0.5f;
-}
-
-int activeDeltaOf (juce::AudioProcessorValueTreeState& parameters)
-{
-    if (isOn (parameters, "deesserDelta"))
+    if (isOn (params.deesserDelta))
         return 3;
-    if (isOn (parameters, "eqCleanupDelta"))
+    if (isOn (params.eqCleanupDelta))
         return 2;
-    if (isOn (parameters, "cleanAuditionDelta"))
+    if (isOn (params.cleanAuditionDelta))
         return 1;
     return 0;
 }
@@ -146,13 +141,13 @@ void CorvaneAudioProcessor::applyRestoredEngineState (bool isPrepared)
         return;
     }
 
-    const int mode = juce::jlimit (0, 1, (int) parameters.getRawParameterValue ("mode")->load());
+    const int mode = juce::jlimit (0, 1, choiceOf (rawParams.mode));
     const bool live = mode == ModeRouter::LIVE;
     engine.router.setModeImmediate (mode);
     engine.tuningProcessor.live = live;
     engine.limiter.live = live;
     engine.gainBypass = engine.outputGain.bypassed = gainBypass.load();
-    bypassFlag = isOn (parameters, "globalBypass");
+    bypassFlag = isOn (rawParams.globalBypass);
     bypassSwitch.selectImmediately (! bypassFlag);
 }
 
@@ -211,7 +206,7 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     applyRestoredEngineState (isPrepared);
 
     oversamplingChangePending.store (true);
-    activeDelta.store (activeDeltaOf (parameters));
+    activeDelta.store (activeDeltaOf (rawParams));
 
     cvAppendLoadLog ("setStateInformation: end");
     const juce::ScopedLock lock (stateStatusLock);

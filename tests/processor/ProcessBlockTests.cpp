@@ -113,6 +113,47 @@ TEST (ProcessBlock, SafetyPassZeroesNonFiniteSamplesAndHoldsPlusMinusFour)
     EXPECT_EQ (buffer.getSample (0, 20), 0.5f);
 }
 
+TEST (ProcessBlock, NonFiniteInputLeavesNoFilterStatePoisoned)
+{
+    // The input high-pass and the gate run; one run gets a NaN and an Inf early on, the other does not.
+    auto run = [] (bool poisoned, float& tailRms)
+    {
+        PreparedProcessor p (512);
+        p.chainSectionsOff();
+        p.set ("inputHpfEnable", 1.0f);
+        p.set ("cleanOn", 1.0f);
+        p.set ("cleanGateAmount", 0.5f);
+        p.prepare();
+
+        const int total = 24000, tail = 4096;
+        juce::AudioBuffer<float> buffer (2, total);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < total; ++i)
+                buffer.setSample (ch, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) i / 48000.0f));
+        if (poisoned)
+        {
+            buffer.setSample (0, 1000, std::numeric_limits<float>::quiet_NaN());
+            buffer.setSample (1, 1001, std::numeric_limits<float>::infinity());
+        }
+        p.process (buffer);
+
+        tailRms = buffer.getRMSLevel (0, total - tail, tail);
+        auto& m = p->meters;
+        for (float reading : { m.inputRmsLeft.load(), m.inputRmsRight.load(), m.inputRmsSmoothed.load(), m.sourceRmsMid.load(),
+                               m.inputPeakDecayed.load(), m.inputLufs.load(), m.sourceLufs.load() })
+            EXPECT_TRUE (std::isfinite (reading)) << (poisoned ? "poisoned run" : "clean run");
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < total; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << " " << i;
+    };
+
+    float expected = 0.0f, recovered = 0.0f;
+    run (false, expected);
+    run (true, recovered);
+    ASSERT_GT (expected, 0.3f);
+    EXPECT_NEAR (recovered, expected, 0.01f * expected);
+}
+
 TEST (ProcessBlock, BypassIsTheDryInputDelayedByTheReportedLatency)
 {
     PreparedProcessor p (256);

@@ -1,5 +1,7 @@
 #include "dsp/clean/CleanDeltaDelayLane.h"
 
+#include "dsp/engine/RingDelay.h"
+
 void CleanDeltaDelayLane::prepare (int length)
 {
     for (auto& ring : rings)
@@ -16,29 +18,10 @@ void CleanDeltaDelayLane::delay (juce::AudioBuffer<float>& bus, int delaySamples
     const int channels = (numChannels == 1 || bus.getNumChannels() == 1) ? 1 : 2;
     const int samples = std::min (numSamples, bus.getNumSamples());
 
-    for (int c = 0; c < channels; ++c)
+    for (size_t c = 0; c < (size_t) channels; ++c)
     {
-        auto& ring = rings[(size_t) c];
-        const int length = (int) ring.size();
-
-        if (delaySamples >= length)
-            continue;
-
-        auto* audio = bus.getWritePointer (c);
-        int w = writePositions[(size_t) c];
-
-        for (int i = 0; i < samples; ++i)
-        {
-            int r = w - delaySamples;
-            if (r < 0)
-                r += length;
-
-            const auto out = ring[(size_t) r];
-            ring[(size_t) w] = audio[i];
-            audio[i] = out;
-            w = (w + 1) % length;
-        }
-
-        writePositions[(size_t) c] = w;
+        // A ring that is not longer than the delay leaves its channel undelayed.
+        writePositions[c] = RingDelay::process (bus.getWritePointer ((int) c), samples, rings[c].data(), (int) rings[c].size(),
+                                                writePositions[c], delaySamples);
     }
 }

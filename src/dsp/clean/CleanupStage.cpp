@@ -205,10 +205,12 @@ void DspEngineCore::writeCleanStats (const juce::AudioBuffer<float>& input) noex
 
     if (! cleanEnabled)
     {
+        // The threshold is reported as it is, and the activity meter keeps falling from where it was.
         const auto threshold = stats.gateThresholdDb;
+        const auto activity = stats.cleanupActivity;
         stats = CleanStats {};
         stats.gateThresholdDb = threshold;
-        stats.cleanupActivity = cleanupStage.stats.cleanupActivity;
+        stats.cleanupActivity = activity;
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "dsp/clean/ProDeBreath.h"
 
 #include "dsp/clean/ToolSetup.h"
+#include "dsp/engine/RingDelay.h"
 
 namespace ZuvovIvez
 {
@@ -56,8 +57,7 @@ void ProDeBreath::process (juce::AudioBuffer<float>& buffer) noexcept
     amount.skip (buffer.getNumSamples());
     sensitivity.skip (buffer.getNumSamples());
 
-    juce::dsp::AudioBlock<float> block (buffer);
-    writeIndex = ToolSetup::delayThroughRing (block, delayBuffer, writeIndex, lookahead);
+    writeIndex = RingDelay::process (juce::dsp::AudioBlock<float> (buffer), delayBuffer, writeIndex, lookahead);
     gainDb = 0.0f;
 }
 

@@ -1,6 +1,7 @@
 #include "dsp/clean/ProDeclick.h"
 
 #include "dsp/clean/ToolSetup.h"
+#include "dsp/engine/RingDelay.h"
 
 #include <cmath>
 
@@ -86,18 +87,8 @@ void ProDeclick::process (juce::AudioBuffer<float>& buffer) noexcept
     clickSensitivity.skip (numSamples);
 
     for (int c = 0; c < handled; ++c)
-    {
-        auto* audio = buffer.getWritePointer (c);
-        auto& ring = inputRing[(size_t) c];
-        auto& w = writeIndex[(size_t) c];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            ring[(size_t) w] = std::isfinite (audio[i]) ? audio[i] : 0.0f;
-            audio[i] = ring[(size_t) ((w - latencySamples) & (ringSize - 1))];
-            w = (w + 1) & (ringSize - 1);
-        }
-    }
+        writeIndex[(size_t) c] = RingDelay::process (buffer.getWritePointer (c), numSamples, inputRing[(size_t) c].data(), ringSize,
+                                                     writeIndex[(size_t) c], latencySamples);
 }
 
 } // namespace ZuvovIvez

@@ -1,6 +1,7 @@
 #include "dsp/clean/ProDenoise.h"
 
 #include "dsp/clean/ToolSetup.h"
+#include "dsp/engine/RingDelay.h"
 
 namespace ZuvovIvez
 {
@@ -51,7 +52,7 @@ void ProDenoise::process (juce::dsp::AudioBlock<float>& block) noexcept
 {
     amount.skip ((int) block.getNumSamples());
     smoothMs.skip ((int) block.getNumSamples());
-    writeIndex = ToolSetup::delayThroughRing (block, delayBuffer, writeIndex, latencySamples);
+    writeIndex = RingDelay::process (block, delayBuffer, writeIndex, latencySamples);
     reductionDb = 0.0f;
 }
 

@@ -1,6 +1,7 @@
 #include "dsp/clean/ProDeroom.h"
 
 #include "dsp/clean/ToolSetup.h"
+#include "dsp/engine/RingDelay.h"
 
 #include <cmath>
 
@@ -20,9 +21,7 @@ void ProDeroom::prepare (double newSampleRate, int maxBlockSize, int channels)
     sampleRate = newSampleRate;
     numChannels = std::max (1, channels);
 
-    for (auto* lines : { &delayScratch, &delayRing })
-        lines->assign ((size_t) numChannels, std::vector<float> ((size_t) latencySamples, 0.0f));
-
+    ToolSetup::prepareLine (delayRing, numChannels, latencySamples + 1);
     delayIndex = 0;
     lastAmount = lastTailMs = -1.0f;
 
@@ -80,20 +79,7 @@ void ProDeroom::process (juce::AudioBuffer<float>& buffer) noexcept
     tailMs.skip (numSamples);
 
     // General-mode delay line, shared position for all channels.
-    auto* const* audio = buffer.getArrayOfWritePointers();
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (int c = 0; c < handled; ++c)
-        {
-            const auto input = std::isfinite (audio[c][i]) ? audio[c][i] : 0.0f;
-            delayScratch[(size_t) c][(size_t) delayIndex] = input;
-            audio[c][i] = delayRing[(size_t) c][(size_t) delayIndex];
-            delayRing[(size_t) c][(size_t) delayIndex] = input;
-        }
-
-        delayIndex = (delayIndex + 1) % latencySamples;
-    }
+    delayIndex = RingDelay::process (juce::dsp::AudioBlock<float> (buffer), delayRing, delayIndex, latencySamples);
 
     reductionDb = 0.0f;
 }

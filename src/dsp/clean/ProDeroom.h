@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace ZuvovIvez
 {
@@ -26,8 +25,7 @@ struct ProDeroom
     juce::AudioBuffer<float>* deltaBus = nullptr;  // set by the cleanup stage before every call
     double sampleRate = 44100.0;
     int numChannels = 0;
-    std::vector<std::vector<float>> delayScratch;  // general mode: per channel the newest 2048 samples
-    std::vector<std::vector<float>> delayRing;     // general mode: per channel the 2048-sample delay line
+    juce::AudioBuffer<float> delayRing;            // general mode: channels x 2049, the 2048-sample delay line
     int delayIndex = 0;
     std::array<CookbookBiquad::FilterSet, 5> correctionEq;
     float lastAmount = -1.0f, lastTailMs = -1.0f;

@@ -5,7 +5,7 @@
 namespace ZuvovIvez
 {
 
-/** Small preparation and delay helpers shared by the cleanup tools. */
+/** Small preparation helpers shared by the cleanup tools. */
 struct ToolSetup
 {
     /** One-pole coefficient exp(-1 / (t x rate)), computed in double precision and stored as float. */
@@ -34,37 +34,6 @@ struct ToolSetup
     {
         line.setSize (std::max (1, numChannels), std::max (1, numSamples), false, false, true);
         line.clear();
-    }
-
-    /** Delays the block in place through a ring (one channel per block channel, longer than the delay); a
-        non-finite input enters the ring as 0. Returns the new write position. */
-    static int delayThroughRing (juce::dsp::AudioBlock<float>& block, juce::AudioBuffer<float>& ring, int writeIndex, int delay) noexcept
-    {
-        const int numChannels = std::min ((int) block.getNumChannels(), ring.getNumChannels());
-        const int numSamples = (int) block.getNumSamples();
-        const int length = ring.getNumSamples();
-
-        if (numChannels < 1 || numSamples < 1 || delay < 0 || delay >= length)
-            return writeIndex;
-
-        int w = writeIndex;
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto* audio = block.getChannelPointer ((size_t) c);
-            auto* line = ring.getWritePointer (c);
-            w = writeIndex;
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                line[w] = std::isfinite (audio[i]) ? audio[i] : 0.0f;
-                const int r = w - delay;
-                audio[i] = line[r < 0 ? r + length : r];
-                w = (w + 1) % length;
-            }
-        }
-
-        return w;
     }
 };
 

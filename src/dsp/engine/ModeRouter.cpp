@@ -1,7 +1,6 @@
 #include "dsp/engine/ModeRouter.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -67,13 +66,6 @@ int effectsLatency (const DspEngineCore& core) noexcept
     return (harmonyAddsLatency (suite) ? suite.harmonyLatencySamples : 0)
          + (characterAddsLatency (suite) ? core.vocoderShifter.latencySamples : 0);
 }
-
-// Read once for the life of the process.
-bool effectsTraceEnabled()
-{
-    static const bool enabled = juce::SystemStats::getEnvironmentVariable ("CV_FX_DEBUG", "0") == "1";
-    return enabled;
-}
 } // namespace
 
 void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int factor)
@@ -102,8 +94,6 @@ void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int fac
     currentMode.store (LIVE, relaxed);
     targetMode.store (LIVE, relaxed);
     modeSwitch.selectImmediately (false);
-
-    effectsTraceEnabled(); // reads the environment here rather than on the audio thread
 }
 
 void ModeRouter::setModeImmediate (int mode) noexcept
@@ -221,15 +211,6 @@ void ModeRouter::processPost (juce::AudioBuffer<float>& buffer) noexcept
 
 void ModeRouter::applyEffects (juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (effectsTraceEnabled())
-    {
-        static std::atomic<int> callCount { 0 };
-        if (callCount.fetch_add (1, relaxed) % 200 == 0)
-            std::fprintf (stderr, "[router] cur=%d tgt=%d crossActive=%d\n",
-                          currentMode.load (relaxed), targetMode.load (relaxed),
-                          modeSwitch.fading.load (relaxed) ? 1 : 0);
-    }
-
     coreOfModeInForce().processEffects (buffer);
 }
 

@@ -70,7 +70,7 @@ TEST (CleanupPreparation, PreparingAgainKeepsTheAllocationsAndAMonoChainHasOneCh
     expectShape (core.cleanupStage.deltaBus, 1, 512, "delta bus");
     EXPECT_EQ (core.proDeclick.numChannels, 1);
     EXPECT_EQ (core.proDeclick.slopeEnv[7], 1.0e-6f); // every channel slot is initialised
-    EXPECT_EQ (core.proDeroom.delayRing.size(), 1u);
+    EXPECT_EQ (core.proDeroom.delayRing.getNumChannels(), 1);
 }
 
 TEST (CleanupPreparation, CorrectionEqIsFlatAtRestAndCutsWithAmountAndTail)

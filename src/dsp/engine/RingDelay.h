@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+
+/** A fixed delay through a ring of samples, in place: every sample is stored in the ring (a non-finite one
+    as 0) and replaced by the one stored `delay` samples before it. It works for 0 <= delay < ring length;
+    any other delay leaves the samples and the ring as they are. Never allocates. */
+namespace RingDelay
+{
+/** One channel; returns the write position after the last sample. */
+inline int process (float* samples, int numSamples, float* ring, int ringLength, int writePos, int delay) noexcept
+{
+    if (ringLength < 1 || delay < 0 || delay >= ringLength)
+        return writePos;
+
+    int readPos = writePos - delay < 0 ? writePos - delay + ringLength : writePos - delay;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        ring[writePos] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        samples[i] = ring[readPos];
+
+        if (++writePos == ringLength)
+            writePos = 0;
+        if (++readPos == ringLength)
+            readPos = 0;
+    }
+
+    return writePos;
+}
+
+/** Each channel of the block through the ring channel of the same index, all from one write position;
+    channels the ring lacks are left as they are. Returns the shared write position after the block. */
+inline int process (const juce::dsp::AudioBlock<float>& block, juce::AudioBuffer<float>& rings, int writePos, int delay) noexcept
+{
+    const int numChannels = std::min ((int) block.getNumChannels(), rings.getNumChannels());
+    int endPos = writePos;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        endPos = process (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples(), rings.getWritePointer (ch),
+                          rings.getNumSamples(), writePos, delay);
+
+    return endPos;
+}
+} // namespace RingDelay

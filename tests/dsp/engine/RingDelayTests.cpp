@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "dsp/engine/RingDelay.h"
+
+#include <limits>
+#include <vector>
+
+TEST (RingDelay, DelaysAcrossCallsAndWrapsOrLeavesAnImpossibleDelayAlone)
+{
+    // Input 1, 2, 3, ... fed in calls of `callLength`; every output sample is the input `delay` samples earlier
+    // (0 before the start), or the input itself when the ring cannot hold the delay.
+    struct Case { int ringLength, delay, callLength; bool delays; };
+    for (const auto& c : { Case { 8, 0, 5, true }, Case { 8, 3, 5, true }, Case { 8, 7, 3, true }, Case { 1, 0, 4, true },
+                           Case { 8, 8, 5, false }, Case { 8, -1, 5, false }, Case { 0, 0, 5, false } })
+    {
+        std::vector<float> ring ((size_t) std::max (1, c.ringLength), 0.0f);
+        int writePos = 0, next = 1;
+
+        for (int call = 0; call < 4; ++call)
+        {
+            std::vector<float> samples;
+            for (int i = 0; i < c.callLength; ++i)
+                samples.push_back ((float) next++);
+
+            const int firstValue = (int) samples.front();
+            const int end = RingDelay::process (samples.data(), c.callLength, ring.data(), c.ringLength, writePos, c.delay);
+            EXPECT_EQ (end, c.delays ? (writePos + c.callLength) % c.ringLength : writePos) << c.ringLength << "/" << c.delay;
+            writePos = end;
+
+            for (int i = 0; i < c.callLength; ++i)
+            {
+                const int input = firstValue + i;
+                const float expected = ! c.delays ? (float) input : (input - c.delay >= 1 ? (float) (input - c.delay) : 0.0f);
+                EXPECT_EQ (samples[(size_t) i], expected) << c.ringLength << "/" << c.delay << " sample " << input;
+            }
+        }
+    }
+}
+
+TEST (RingDelay, NonFiniteInputLeavesAsSilenceAndChannelsShareThePosition)
+{
+    juce::AudioBuffer<float> audio (2, 4), rings (1, 3); // the second channel has no ring and stays as it is
+    rings.clear();
+    for (int i = 0; i < 4; ++i)
+    {
+        audio.setSample (0, i, i == 1 ? std::numeric_limits<float>::quiet_NaN() : 1.0f);
+        audio.setSample (1, i, 5.0f);
+    }
+
+    EXPECT_EQ (RingDelay::process (juce::dsp::AudioBlock<float> (audio), rings, 2, 1), 0);
+    const float expected[] = { 0.0f, 1.0f, 0.0f, 1.0f };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (audio.getSample (0, i), expected[i]) << i;
+        EXPECT_EQ (audio.getSample (1, i), 5.0f) << i;
+    }
+}

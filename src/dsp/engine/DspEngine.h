@@ -4,7 +4,7 @@
 #include "dsp/engine/LevelMatchFollower.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "dsp/engine/ModeRouter.h"
-#include "dsp/pitch/SpectralStretch.h"
+#include "dsp/pitch/TuningStretcher.h"
 #include "dsp/pitch/VocalTuningProcessor.h"
 
 #include <atomic>

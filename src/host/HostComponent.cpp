@@ -232,10 +232,7 @@ int corvaneSetState (CorvaneComponent* component, const void* data, int64_t size
         return corvaneInvalidHandle;
     if (data == nullptr || size < 0 || size > std::numeric_limits<int>::max())
         return corvaneInvalidArgument;
-    auto& processor = component->processor;
-    processor.setStateInformation (data, (int) size);
-    const juce::ScopedLock lock (processor.stateStatusLock);
-    return processor.stateStatus.startsWith ("State loaded") ? corvaneOk : corvaneStateRejected;
+    return component->processor.restoreState (data, (int) size) ? corvaneOk : corvaneStateRejected;
 }
 
 int corvaneGetStateStatus (CorvaneComponent* component, char* text, int32_t capacity)

@@ -153,6 +153,11 @@ void CorvaneAudioProcessor::applyRestoredEngineState (bool isPrepared)
 
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool CorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     cvAppendLoadLog ("setStateInformation: begin bytes=" + juce::String (sizeInBytes));
 
     const auto reject = [this] (const juce::String& message)
@@ -162,6 +167,7 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
             stateStatus = message;
         }
         cvAppendLoadLog ("setStateInformation: " + message);
+        return false;
     };
 
     if (data == nullptr)
@@ -211,4 +217,5 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     cvAppendLoadLog ("setStateInformation: end");
     const juce::ScopedLock lock (stateStatusLock);
     stateStatus = juce::String ("State loaded.") + (slots.malformed ? " A/B data was malformed and was reset." : "");
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPaths.h"
+
 #include <juce_core/juce_core.h>
 
 // Runs the corvane-render command-line host as a child process, for the tests of what it does end to end.

@@ -1,4 +1,4 @@
-#include "support/AllocationCounter.h"
+#include "realtime/support/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>

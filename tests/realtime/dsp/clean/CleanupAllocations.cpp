@@ -2,7 +2,7 @@
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/engine/DspEngineCore.h"
-#include "support/AllocationCounter.h"
+#include "realtime/support/AllocationCounter.h"
 #include "support/TestBuffers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Built into its own executable with the counting operator new (see tests/CMakeLists.txt).
 
 #include "dsp/engine/DspEngine.h"
-#include "support/AllocationCounter.h"
+#include "realtime/support/AllocationCounter.h"
 #include "support/TestBuffers.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "processor/InputUtility.h"
 #include "processor/OutputAutoLevelLearner.h"
 #include "processor/SpscSampleFifo.h"
-#include "support/AllocationCounter.h"
+#include "realtime/support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"
 

@@ -1,5 +1,8 @@
 #include "processor/OutputAutoLevelLearner.h"
 
+#include "dsp/common/DecibelGain.h"
+#include "dsp/common/Levels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,34 +24,22 @@ struct Level
 
 Level measure (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    Level level;
     numChannels = std::min (numChannels, buffer.getNumChannels());
     numSamples = std::min (numSamples, buffer.getNumSamples());
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const float* samples = buffer.getReadPointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            level.peak = std::max (level.peak, std::abs (samples[i]));
-            level.sumSquares += (double) samples[i] * samples[i];
-        }
-    }
-    return level;
+    return { Levels::peak (buffer, numChannels, numSamples), Levels::sumOfSquares<double> (buffer, numChannels, numSamples) };
 }
 
 /** Level in dB of a mean square; floorDb for silence. */
 double meanSquareDb (double sumSquares, double count) noexcept
 {
-    const double mean = sumSquares / count;
-    return mean > 0.0 ? std::max (20.0 * std::log10 (std::sqrt (mean)), floorDb) : floorDb;
-}
-
-float clampTrim (float trim) noexcept
-{
-    return std::clamp (trim, OutputAutoLevelLearner::minTrim, OutputAutoLevelLearner::maxTrim);
+    return DecibelGain::fromGain (std::sqrt (sumSquares / count), floorDb);
 }
 } // namespace
+
+float OutputAutoLevelLearner::clampTrim (float trim) noexcept
+{
+    return std::clamp (trim, minTrim, maxTrim);
+}
 
 void OutputAutoLevelLearner::prepare (double sampleRate) noexcept
 {
@@ -181,5 +172,5 @@ float OutputAutoLevelLearner::evaluate (const Segment* segmentList, int numSegme
         return unchanged;
 
     const double correctionDb = std::clamp (inputDb - outputDb, -24.0, 24.0);
-    return clampTrim ((float) (unchanged * std::pow (10.0, correctionDb / 20.0)));
+    return clampTrim ((float) (unchanged * DecibelGain::toGain (correctionDb)));
 }

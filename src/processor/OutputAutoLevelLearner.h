@@ -51,6 +51,9 @@ public:
         ended in this chunk; learnedTrim then holds the trim to put in force. */
     bool endChunk (const juce::AudioBuffer<float>& output, int numChannels, int numSamples, float& learnedTrim) noexcept;
 
+    /** A trim held within minTrim..maxTrim. */
+    static float clampTrim (float trim) noexcept;
+
     /** The trim that a finished pass puts in force, from its segments and the trim it started from. */
     static float evaluate (const Segment* segments, int numSegments, float startTrim) noexcept;
 

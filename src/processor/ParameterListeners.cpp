@@ -103,7 +103,7 @@ void CorvaneAudioProcessor::restoreAutoLevelTrim (float trim)
     if (std::isnan (trim))
         return;
 
-    const float t = std::clamp (trim, OutputAutoLevelLearner::minTrim, OutputAutoLevelLearner::maxTrim);
+    const float t = OutputAutoLevelLearner::clampTrim (trim);
     autoLevelTrim.exchange (t);
     mirroredAutoTrim = t;
     parameters.state.setProperty ("outputAutoTrim", (double) t, nullptr);

@@ -5,7 +5,7 @@
 #include "dsp/clean/analyzers/NoiseAnalyzer.h"
 #include "dsp/clean/analyzers/RoomAnalyzer.h"
 #include "dsp/clean/TrackMediaInfo.h"
-#include "dsp/engine/ClickFreeSwitch.h"
+#include "dsp/common/ClickFreeSwitch.h"
 #include "dsp/engine/DspEngine.h"
 #include "dsp/engine/GlobalMeters.h"
 #include "dsp/engine/OversamplingManager.h"

@@ -1,7 +1,8 @@
 #include "processor/PluginProcessor.h"
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
-#include "dsp/engine/RingDelay.h"
+#include "dsp/common/DecibelGain.h"
+#include "dsp/common/RingDelay.h"
 #include "processor/RawParamReading.h"
 #include "processor/TransportJump.h"
 
@@ -15,9 +16,6 @@
 namespace
 {
 constexpr float safetyLimit = 4.0f;
-
-/** Linear gain of a level in dB; -100 dB and below is silence. */
-float gainOf (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
 
 /** A view of the first channels and samples of a buffer; never allocates for up to 32 channels. */
 juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
@@ -90,11 +88,9 @@ void CorvaneAudioProcessor::fixUpChannels (juce::AudioBuffer<float>& buffer) noe
 
 InputUtility::Settings CorvaneAudioProcessor::readInputSettings() const noexcept
 {
-    const float gainDb = valueOf (rawParams.inputGainDb);
-
     InputUtility::Settings settings;
     settings.enabled = isOn (rawParams.inputEnabled);
-    settings.gain = gainDb > -100.0f ? juce::Decibels::decibelsToGain (gainDb, -1000.0f) : 0.0f;
+    settings.gain = DecibelGain::toGain (valueOf (rawParams.inputGainDb));
     settings.mono = isOn (rawParams.inputMono);
     settings.invertPolarity = isOn (rawParams.inputPolarity);
     settings.highPassOn = isOn (rawParams.inputHpfEnable);
@@ -193,8 +189,8 @@ bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
     const bool post = mode != 0;
     const int delta = deltaListenInForce();
 
-    engine.outputGain.gain.setGainLinear (gainOf (valueOf (p.outputGainDb)) * autoLevelTrim.load());
-    engine.pushGain = std::clamp (gainOf (valueOf (p.outputLoudness)), 0.01f, 100.0f);
+    engine.outputGain.gain.setGainLinear (DecibelGain::toGain (valueOf (p.outputGainDb)) * autoLevelTrim.load());
+    engine.pushGain = std::clamp (DecibelGain::toGain (valueOf (p.outputLoudness)), 0.01f, 100.0f);
 
     pushCleanSettings (post, delta);
 

@@ -1,6 +1,6 @@
 #include "dsp/clean/CleanDeltaDelayLane.h"
 
-#include "dsp/engine/RingDelay.h"
+#include "dsp/common/RingDelay.h"
 
 void CleanDeltaDelayLane::prepare (int length)
 {

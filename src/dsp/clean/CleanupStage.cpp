@@ -3,59 +3,20 @@
 
 #include "dsp/engine/DspEngineCore.h"
 
+#include "dsp/common/Clamp01.h"
+#include "dsp/common/DecibelGain.h"
+#include "dsp/common/Levels.h"
+
 #include <cmath>
 
 namespace
 {
-float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
-
-/** 20 log10 of the RMS over all channels and samples, floor -100. */
+/** The RMS over all channels and samples in dB, floor -100. */
 float rmsDecibels (const juce::AudioBuffer<float>& buffer) noexcept
 {
-    const int numSamples = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
-
-    if (numSamples < 1 || numChannels < 1 || buffer.hasBeenCleared())
-        return -100.0f;
-
-    double sum = 0.0;
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const auto* samples = buffer.getReadPointer (c);
-
-        for (int i = 0; i < numSamples; ++i)
-            sum += (double) samples[i] * (double) samples[i];
-    }
-
-    const auto rms = std::sqrt (sum / ((double) numSamples * (double) numChannels));
-    return rms > 0.0 ? (float) std::max (-100.0, 20.0 * std::log10 (rms)) : -100.0f;
-}
-
-/** The largest |sample| over the first channels of a buffer. */
-float peakOf (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
-{
-    float peak = 0.0f;
-
-    for (int c = 0; c < numChannels; ++c)
-        peak = std::max (peak, buffer.getMagnitude (c, 0, numSamples));
-
-    return peak;
-}
-
-double sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
-{
-    double sum = 0.0;
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const auto* samples = buffer.getReadPointer (c);
-
-        for (int i = 0; i < numSamples; ++i)
-            sum += (double) samples[i] * (double) samples[i];
-    }
-
-    return sum;
+    if (buffer.hasBeenCleared())
+        return DecibelGain::silenceDb;
+    return (float) DecibelGain::fromGain (Levels::rms<double> (buffer), (double) DecibelGain::silenceDb);
 }
 } // namespace
 
@@ -252,8 +213,8 @@ void DspEngineCore::updateCleanupActivity (bool measured, int numChannels, int n
     if (measured)
     {
         const int m = std::min ({ stage.deltaBus.getNumChannels(), numChannels, stage.dryBuffer.getNumChannels() });
-        const auto peakDelta = peakOf (stage.deltaBus, m, numSamples);
-        const auto meanSquare = sumOfSquares (stage.dryBuffer, m, numSamples) / ((double) numSamples * (double) std::max (1, m));
+        const auto peakDelta = Levels::peak (stage.deltaBus, m, numSamples);
+        const auto meanSquare = Levels::sumOfSquares<double> (stage.dryBuffer, m, numSamples) / ((double) numSamples * (double) std::max (1, m));
         const auto r = clamp01 (peakDelta / (1.0e-6f + (float) std::sqrt (meanSquare)));
 
         const auto target = std::max ({ gateEnabled ? clamp01 (stage.stats.gateGainDb / -24.0f) : 0.0f,

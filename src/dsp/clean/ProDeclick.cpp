@@ -1,7 +1,8 @@
 #include "dsp/clean/ProDeclick.h"
 
-#include "dsp/clean/ToolSetup.h"
-#include "dsp/engine/RingDelay.h"
+#include "dsp/common/OnePole.h"
+#include "dsp/common/ToolSetup.h"
+#include "dsp/common/RingDelay.h"
 
 #include <cmath>
 
@@ -13,12 +14,12 @@ void ProDeclick::prepare (double newSampleRate, int channels)
     sampleRate = newSampleRate;
     numChannels = juce::jlimit (0, maxChannels, channels);
 
-    energyAttackCoef = ToolSetup::increment (0.002, sampleRate);
-    energyReleaseCoef = ToolSetup::increment (0.2, sampleRate);
-    slopeAttackCoef = ToolSetup::increment (0.008, sampleRate);
-    slopeReleaseCoef = ToolSetup::increment (0.12, sampleRate);
-    curveAttackCoef = ToolSetup::increment (0.012, sampleRate);
-    curveReleaseCoef = ToolSetup::increment (0.12, sampleRate);
+    energyAttackCoef = OnePole::increment (0.002, sampleRate);
+    energyReleaseCoef = OnePole::increment (0.2, sampleRate);
+    slopeAttackCoef = OnePole::increment (0.008, sampleRate);
+    slopeReleaseCoef = OnePole::increment (0.12, sampleRate);
+    curveAttackCoef = OnePole::increment (0.012, sampleRate);
+    curveReleaseCoef = OnePole::increment (0.12, sampleRate);
 
     const auto fc = std::min (3000.0, 0.45 * sampleRate);
     const auto g = std::tan (juce::MathConstants<double>::pi * fc / sampleRate);
@@ -26,13 +27,13 @@ void ProDeclick::prepare (double newSampleRate, int channels)
     svfK = 1.41421f;
     svfH = (float) (1.0 / (1.0 + g * (g + (double) svfK)));
 
-    gainCoefs = { ToolSetup::increment (0.0002, sampleRate), ToolSetup::increment (0.004, sampleRate), ToolSetup::increment (0.08, sampleRate), ToolSetup::increment (0.0008, sampleRate) };
-    highGainRiseCoef = ToolSetup::increment (0.008, sampleRate);
-    broadGainCoefs = { ToolSetup::increment (0.001, sampleRate), ToolSetup::increment (0.01, sampleRate) };
+    gainCoefs = { OnePole::increment (0.0002, sampleRate), OnePole::increment (0.004, sampleRate), OnePole::increment (0.08, sampleRate), OnePole::increment (0.0008, sampleRate) };
+    highGainRiseCoef = OnePole::increment (0.008, sampleRate);
+    broadGainCoefs = { OnePole::increment (0.001, sampleRate), OnePole::increment (0.01, sampleRate) };
     latchLimit = (int) (0.02 * sampleRate);
-    levelCoefs = { ToolSetup::increment (0.002, sampleRate), ToolSetup::increment (0.2, sampleRate) };
-    slowCoef = ToolSetup::increment (0.09, sampleRate);
-    trendCoefs = { ToolSetup::increment (0.4, sampleRate), ToolSetup::increment (4.0, sampleRate) };
+    levelCoefs = { OnePole::increment (0.002, sampleRate), OnePole::increment (0.2, sampleRate) };
+    slowCoef = OnePole::increment (0.09, sampleRate);
+    trendCoefs = { OnePole::increment (0.4, sampleRate), OnePole::increment (4.0, sampleRate) };
 
     for (auto* ring : { &inputRing, &removedRing })
         for (auto& channel : *ring)

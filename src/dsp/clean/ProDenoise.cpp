@@ -1,7 +1,7 @@
 #include "dsp/clean/ProDenoise.h"
 
-#include "dsp/clean/ToolSetup.h"
-#include "dsp/engine/RingDelay.h"
+#include "dsp/common/ToolSetup.h"
+#include "dsp/common/RingDelay.h"
 
 namespace ZuvovIvez
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/clean/CookbookBiquad.h"
+#include "dsp/common/CookbookBiquad.h"
 #include "dsp/clean/analyzers/NoiseAnalyzer.h"
 
 #include <juce_dsp/juce_dsp.h>

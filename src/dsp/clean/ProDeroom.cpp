@@ -1,7 +1,9 @@
 #include "dsp/clean/ProDeroom.h"
 
-#include "dsp/clean/ToolSetup.h"
-#include "dsp/engine/RingDelay.h"
+#include "dsp/common/Clamp01.h"
+#include "dsp/common/OnePole.h"
+#include "dsp/common/ToolSetup.h"
+#include "dsp/common/RingDelay.h"
 
 #include <cmath>
 
@@ -41,10 +43,10 @@ void ProDeroom::prepare (double newSampleRate, int maxBlockSize, int channels)
     for (auto& set : presenceEq)
         set.prepare (processSpec);
 
-    envAttackCoef = ToolSetup::increment (0.001, sampleRate);
-    envReleaseCoef = ToolSetup::increment (0.025, sampleRate);
-    gainFallCoef = ToolSetup::increment (0.02, sampleRate);
-    gainRiseCoef = ToolSetup::increment (0.004, sampleRate);
+    envAttackCoef = OnePole::increment (0.001, sampleRate);
+    envReleaseCoef = OnePole::increment (0.025, sampleRate);
+    gainFallCoef = OnePole::increment (0.02, sampleRate);
+    gainRiseCoef = OnePole::increment (0.004, sampleRate);
     peakHoldSamples = (int) (0.035 * sampleRate);
 
     for (auto& set : correctionEq)
@@ -58,7 +60,7 @@ void ProDeroom::prepare (double newSampleRate, int maxBlockSize, int channels)
 void ProDeroom::updateCorrectionEQ (float amountValue, float tailMsValue) noexcept
 {
     const auto a = (double) amountValue;
-    const auto e = (double) juce::jlimit (0.0f, 1.0f, tailMsValue / 400.0f);
+    const auto e = (double) clamp01 (tailMsValue / 400.0f);
 
     CookbookBiquad::assign (correctionEq[0], CookbookBiquad::lowShelf (sampleRate, 350.0, 0.71, -(2.0 + 4.0 * e) * a));
     CookbookBiquad::assign (correctionEq[1], CookbookBiquad::peaking (sampleRate, 150.0, 1.8, -(1.0 + 3.0 * e) * a));

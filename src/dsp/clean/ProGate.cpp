@@ -1,18 +1,14 @@
 #include "dsp/clean/ProGate.h"
 
-#include "dsp/clean/ToolSetup.h"
+#include "dsp/common/Clamp01.h"
+#include "dsp/common/DecibelGain.h"
+#include "dsp/common/OnePole.h"
+#include "dsp/common/ToolSetup.h"
 
 #include <cmath>
 
 namespace ZuvovIvez
 {
-namespace
-{
-float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
-
-float decibels (float linear) noexcept { return std::max (-100.0f, 20.0f * std::log10 (linear)); }
-} // namespace
-
 void ProGate::prepare (double newSampleRate, int maxBlockSize, int numChannels)
 {
     sampleRate = newSampleRate;
@@ -36,12 +32,12 @@ void ProGate::prepare (double newSampleRate, int maxBlockSize, int numChannels)
     holdCounter = 0;
     autoMode = false;
 
-    peakAttackCoef = ToolSetup::decay (0.0002, sampleRate);
-    peakReleaseCoef = ToolSetup::decay (0.104, sampleRate);
-    bandCoef = ToolSetup::decay (0.021, sampleRate);
-    floorFastCoef = ToolSetup::decay (0.06, sampleRate);
-    floorSlowCoef = ToolSetup::decay (1.04, sampleRate);
-    outputCoef = ToolSetup::decay (0.042, sampleRate);
+    peakAttackCoef = OnePole::decay (0.0002, sampleRate);
+    peakReleaseCoef = OnePole::decay (0.104, sampleRate);
+    bandCoef = OnePole::decay (0.021, sampleRate);
+    floorFastCoef = OnePole::decay (0.06, sampleRate);
+    floorSlowCoef = OnePole::decay (1.04, sampleRate);
+    outputCoef = OnePole::decay (0.042, sampleRate);
 
     ToolSetup::resetRamp (thresholdDb, sampleRate, 0.03, -60.0f);
     ToolSetup::resetRamp (floorGainDb, sampleRate, 0.03, -80.0f);
@@ -109,7 +105,7 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
         if (const auto next = floorGainDb.getNextValue(); next != floorGainInDb)
         {
             floorGainInDb = next;
-            floorGain = floorGainInDb <= -100.0f ? 0.0f : std::pow (10.0f, floorGainInDb / 20.0f);
+            floorGain = DecibelGain::toGain (floorGainInDb);
         }
 
         float sumSq = 0.0f, sumBand = 0.0f, peak = 0.0f;
@@ -129,7 +125,7 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
         bandEnv = bandCoef * bandEnv + (1.0f - bandCoef) * sumBand / (float) numChannels;
 
         const auto level = (0.6f * rmsEnv + 0.4f * peakEnv) * (1.0f + clamp01 (bandEnv / (rmsEnv + 1.0e-9f))) + 1.0e-10f;
-        const auto levelDb = decibels (level);
+        const auto levelDb = DecibelGain::fromGain (level);
 
         if (autoMode)
         {
@@ -195,7 +191,7 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
         writeIndex = (writeIndex + 1) % delayLength;
     }
 
-    gainDb = decibels (outputGain + 1.0e-10f);
+    gainDb = DecibelGain::fromGain (outputGain + 1.0e-10f);
 }
 
 } // namespace ZuvovIvez

@@ -1,29 +1,13 @@
 #include "dsp/engine/DspEngineCore.h"
 
-#include "dsp/engine/StageSwitch.h"
+#include "dsp/common/Levels.h"
+#include "dsp/common/OnePole.h"
+#include "dsp/common/StageSwitch.h"
 
 #include <cmath>
 
 namespace
 {
-// Smoothing coefficient for one block of numSamples with the given time constant.
-float blockCoefficient (int numSamples, double seconds, double sampleRate) noexcept
-{
-    return (float) std::exp (-(double) numSamples / (seconds * sampleRate));
-}
-
-float rmsOf (const juce::AudioBuffer<float>& block) noexcept
-{
-    float sum = 0.0f;
-    for (int ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        const float* samples = block.getReadPointer (ch);
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            sum += samples[i] * samples[i];
-    }
-    return std::sqrt (sum / (float) std::max (block.getNumSamples() * block.getNumChannels(), 1));
-}
-
 constexpr float eqCleanupDeltaGain = 0.25118864f; // -12 dB
 } // namespace
 
@@ -162,8 +146,8 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
 
 void DspEngineCore::trackEqInputLevel (const juce::AudioBuffer<float>& eqInput) noexcept
 {
-    const float a = blockCoefficient (eqInput.getNumSamples(), 0.1, dynSampleRate);
-    eqInputRms = a * eqInputRms + (1.0f - a) * rmsOf (eqInput);
+    const float a = OnePole::blockDecay (eqInput.getNumSamples(), 0.1, dynSampleRate);
+    eqInputRms = a * eqInputRms + (1.0f - a) * Levels::rms<float> (eqInput);
 }
 
 float DspEngineCore::holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept
@@ -172,14 +156,14 @@ float DspEngineCore::holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noex
         return 1.0f;
 
     const int numSamples = eqOutput.getNumSamples();
-    const float a = blockCoefficient (numSamples, 0.1, dynSampleRate);
-    eqOutputRms = a * eqOutputRms + (1.0f - a) * rmsOf (eqOutput);
+    const float a = OnePole::blockDecay (numSamples, 0.1, dynSampleRate);
+    eqOutputRms = a * eqOutputRms + (1.0f - a) * Levels::rms<float> (eqOutput);
 
     if (eqOutputRms <= 1.0e-6f || eqInputRms <= 1.0e-6f)
         return 1.0f;
 
     const float ratio = juce::jlimit (0.5f, 2.0f, eqInputRms / eqOutputRms);
-    const float b = blockCoefficient (numSamples, 0.25, dynSampleRate);
+    const float b = OnePole::blockDecay (numSamples, 0.25, dynSampleRate);
     eqLevelHold = b * eqLevelHold + (1.0f - b) * ratio;
 
     if (eqOutput.getNumChannels() <= 0 || std::abs (eqLevelHold - 1.0f) <= 0.005f || eqOutput.hasBeenCleared())

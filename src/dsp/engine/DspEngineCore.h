@@ -5,7 +5,7 @@
 #include "dsp/effects/VocalSuiteState.h"
 #include "dsp/engine/DeEsserProcessor.h"
 #include "dsp/engine/EqStage.h"
-#include "dsp/engine/LevelMatchFollower.h"
+#include "dsp/common/LevelMatchFollower.h"
 #include "dsp/engine/MicPreChannelState.h"
 #include "dsp/engine/VocalDynamicsProcessor.h"
 #include "dsp/pitch/VocoderPitchShifter.h"

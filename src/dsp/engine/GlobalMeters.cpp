@@ -1,5 +1,8 @@
 #include "dsp/engine/GlobalMeters.h"
 
+#include "dsp/common/Levels.h"
+#include "dsp/common/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,15 +32,6 @@ void storeMax (std::atomic<float>& target, float value) noexcept
 {
     float current = target.load();
     while (value > current && ! target.compare_exchange_weak (current, value)) {}
-}
-
-float channelPeak (const juce::AudioBuffer<float>& buffer, int channel) noexcept
-{
-    if (channel >= buffer.getNumChannels())
-        return 0.0f;
-
-    const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), buffer.getNumSamples());
-    return std::max (std::abs (range.getStart()), std::abs (range.getEnd()));
 }
 
 double loudnessOf (double meanSquare) noexcept { return 10.0 * std::log10 (meanSquare) - 0.691; }
@@ -158,8 +152,8 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
 
     // Ballistics follow each chunk's own length, so they do not depend on how the host cuts its blocks.
     const int numSamples = input.getNumSamples();
-    const auto decay = (float) std::exp (-numSamples / (peakDecaySeconds * ballisticsSampleRate));
-    const auto fall = (float) std::exp (-numSamples / (rmsFallSeconds * ballisticsSampleRate));
+    const auto decay = OnePole::blockDecay (numSamples, peakDecaySeconds, ballisticsSampleRate);
+    const auto fall = OnePole::blockDecay (numSamples, rmsFallSeconds, ballisticsSampleRate);
 
     const auto inputLevels = measurePoint (input,
                                        { inputPeakLeft, inputPeakRight, inputPeakDecayedLeft, inputPeakDecayedRight,
@@ -207,8 +201,8 @@ GlobalMeters::PointLevels GlobalMeters::measurePoint (const juce::AudioBuffer<fl
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
-    const float peakL = buffer.hasBeenCleared() ? 0.0f : channelPeak (buffer, 0);
-    const float peakR = buffer.hasBeenCleared() ? 0.0f : channelPeak (buffer, 1);
+    const float peakL = Levels::channelPeak (buffer, 0, numSamples);
+    const float peakR = Levels::channelPeak (buffer, 1, numSamples);
     point.peakLeft.store (peakL);
     point.peakRight.store (peakR);
 

@@ -1,5 +1,7 @@
 #include "dsp/engine/LimiterProcessor.h"
 
+#include "dsp/common/DecibelGain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,8 +14,6 @@ constexpr float kneeHalfWidthDb = 1.5f;
 constexpr float minimumGain = 0.0625f;
 constexpr float readingFloorDb = -48.0f;
 constexpr float levelFloorDb = -120.0f;
-
-float dbToGain (float db) noexcept { return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f); }
 } // namespace
 
 void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSize)
@@ -121,8 +121,8 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         if (ceiling != lastCeilingDb)
         {
             lastCeilingDb = ceiling;
-            ceilingGain = dbToGain (ceiling);
-            kneeStartGain = dbToGain (ceiling - kneeHalfWidthDb);
+            ceilingGain = DecibelGain::toGain (ceiling);
+            kneeStartGain = DecibelGain::toGain (ceiling - kneeHalfWidthDb);
         }
 
         float peak = 0.0f;
@@ -145,8 +145,8 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         float wanted = 1.0f;
         if (peak > kneeStartGain)
         {
-            const float levelDb = peak > 0.0f ? std::max (20.0f * std::log10 (peak), levelFloorDb) : levelFloorDb;
-            wanted = dbToGain (gainReductionDb (levelDb, ceiling));
+            const float levelDb = DecibelGain::fromGain (peak, levelFloorDb);
+            wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
         }
 
         if (gain > wanted)
@@ -188,5 +188,5 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
 
     // The per-frame reading is monotonic in the applied gain, so the chunk's minimum reading is
     // the reading of the chunk's smallest applied gain.
-    reductionDb = minimumApplied > 0.0f ? std::max (20.0f * std::log10 (minimumApplied), readingFloorDb) : readingFloorDb;
+    reductionDb = DecibelGain::fromGain (minimumApplied, readingFloorDb);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/engine/ClickFreeSwitch.h"
+#include "dsp/common/ClickFreeSwitch.h"
 #include "dsp/engine/DspEngineCore.h"
 #include "dsp/engine/OversamplingManager.h"
 

@@ -1,5 +1,6 @@
 #include "dsp/engine/DspEngineCore.h"
-#include "dsp/engine/StageSwitch.h"
+#include "dsp/common/Levels.h"
+#include "dsp/common/StageSwitch.h"
 #include "support/TestBuffers.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ juce::AudioBuffer<float> noiseBlock (juce::Random& random, float amplitude)
 
 float rms (const juce::AudioBuffer<float>& block)
 {
-    return (float) std::sqrt (LevelMatchFollower::meanSquare (block));
+    return (float) std::sqrt (Levels::meanSquare (block));
 }
 
 struct ChainFixture : ::testing::Test

@@ -1,5 +1,5 @@
 #include "dsp/engine/DspEngine.h"
-#include "dsp/engine/StageSwitch.h"
+#include "dsp/common/StageSwitch.h"
 
 #include <gtest/gtest.h>
 

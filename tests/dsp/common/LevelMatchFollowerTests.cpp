@@ -1,4 +1,4 @@
-#include "dsp/engine/LevelMatchFollower.h"
+#include "dsp/common/LevelMatchFollower.h"
 #include "support/TestBuffers.h"
 
 #include <gtest/gtest.h>
@@ -162,9 +162,15 @@ TEST (LevelMatchFollower, ReferenceMeasurementIsTheMeanSquare)
         block.setSample (0, i, 0.5f);
         block.setSample (1, i, -1.0f);
     }
-    EXPECT_DOUBLE_EQ (LevelMatchFollower::meanSquare (block), (0.25 + 1.0) / 2.0);
+    LevelMatchFollower follower;
+    auto referenceOf = [&follower] (const juce::AudioBuffer<float>& stageInput)
+    {
+        follower.measureReference (stageInput);
+        return follower.pendingReferencePower;
+    };
+    EXPECT_DOUBLE_EQ (referenceOf (block), (0.25 + 1.0) / 2.0);
 
     block.setSample (1, 3, std::numeric_limits<float>::infinity());
-    EXPECT_EQ (LevelMatchFollower::meanSquare (block), 0.0);
-    EXPECT_EQ (LevelMatchFollower::meanSquare (juce::AudioBuffer<float> (0, 0)), 0.0);
+    EXPECT_EQ (referenceOf (block), 0.0);
+    EXPECT_EQ (referenceOf (juce::AudioBuffer<float> (0, 0)), 0.0);
 }

@@ -2,18 +2,11 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-namespace ZuvovIvez
-{
+#include <algorithm>
 
-/** Small preparation helpers shared by the cleanup tools. */
+/** Small preparation helpers shared by the processing tools. */
 struct ToolSetup
 {
-    /** One-pole coefficient exp(-1 / (t x rate)), computed in double precision and stored as float. */
-    static float decay (double seconds, double sampleRate) { return (float) std::exp (-1.0 / (seconds * sampleRate)); }
-
-    /** The increment form 1 - exp(-1 / (t x rate)). */
-    static float increment (double seconds, double sampleRate) { return (float) (1.0 - std::exp (-1.0 / (seconds * sampleRate))); }
-
     /** A linear ramp of the given length (floor(seconds x rate) steps) resting at value. */
     static void resetRamp (juce::SmoothedValue<float>& ramp, double sampleRate, double seconds, float value)
     {
@@ -36,5 +29,3 @@ struct ToolSetup
         line.clear();
     }
 };
-
-} // namespace ZuvovIvez

@@ -1,30 +1,10 @@
-#include "dsp/engine/LevelMatchFollower.h"
+#include "dsp/common/LevelMatchFollower.h"
+
+#include "dsp/common/DecibelGain.h"
+#include "dsp/common/Levels.h"
 
 #include <algorithm>
 #include <cmath>
-
-double LevelMatchFollower::meanSquare (const juce::AudioBuffer<float>& block) noexcept
-{
-    const int numChannels = block.getNumChannels();
-    const int numSamples = block.getNumSamples();
-
-    if (numChannels <= 0 || numSamples <= 0)
-        return 0.0;
-
-    // A non-finite sample makes the sum non-finite; finite floats squared cannot overflow a double.
-    double sum = 0.0;
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const float* samples = block.getReadPointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            sum += (double) samples[i] * (double) samples[i];
-    }
-
-    if (! std::isfinite (sum))
-        return 0.0;
-
-    return sum / ((double) numChannels * (double) numSamples);
-}
 
 void LevelMatchFollower::prepare (double rate, float newMaxBoostDb, float newMaxCutDb) noexcept
 {
@@ -45,7 +25,7 @@ void LevelMatchFollower::resetState() noexcept
 
 void LevelMatchFollower::measureReference (const juce::AudioBuffer<float>& stageInput) noexcept
 {
-    pendingReferencePower = meanSquare (stageInput);
+    pendingReferencePower = Levels::meanSquare (stageInput);
 }
 
 void LevelMatchFollower::matchOutput (juce::AudioBuffer<float>& block, bool enabled) noexcept
@@ -67,7 +47,7 @@ void LevelMatchFollower::matchOutput (juce::AudioBuffer<float>& block, bool enab
     }
     else if (numChannels > 0 && numSamples > 0)
     {
-        const double outputPower = meanSquare (block);
+        const double outputPower = Levels::meanSquare (block);
 
         if (pendingReferencePower > 1.0e-8 && outputPower > 1.0e-8)
         {
@@ -85,8 +65,8 @@ void LevelMatchFollower::matchOutput (juce::AudioBuffer<float>& block, bool enab
             }
 
             const auto ratio = (float) std::sqrt (smoothedReferencePower / std::max (smoothedOutputPower, 1.0e-12));
-            const float lowest = maxCutDb < 100.0f ? std::pow (10.0f, -maxCutDb / 20.0f) : 0.0f;
-            const float highest = maxBoostDb > -100.0f ? std::pow (10.0f, maxBoostDb / 20.0f) : 0.0f;
+            const float lowest = DecibelGain::toGain (-maxCutDb);
+            const float highest = DecibelGain::toGain (maxBoostDb);
 
             targetGain = ratio < lowest ? lowest : std::min (highest, ratio);
             timeConstant = currentGain > targetGain ? attackSeconds : releaseSeconds;

@@ -1,9 +1,9 @@
-#include "dsp/clean/CookbookBiquad.h"
+#include "dsp/common/CookbookBiquad.h"
+
+#include "dsp/common/DecibelGain.h"
 
 #include <cmath>
 
-namespace ZuvovIvez
-{
 namespace
 {
 struct Shape
@@ -13,7 +13,7 @@ struct Shape
 
 Shape shapeOf (double sampleRate, double frequency, double q, double gainDb) noexcept
 {
-    const auto linear = gainDb <= -100.0 ? 0.0 : std::pow (10.0, gainDb / 20.0);
+    const auto linear = DecibelGain::toGain (gainDb);
     const auto w0 = juce::MathConstants<double>::twoPi * frequency / sampleRate;
     return { std::sqrt (std::max (1.0e-15, linear)), std::cos (w0), std::sin (w0) / (2.0 * q) };
 }
@@ -46,5 +46,3 @@ CookbookBiquad::Raw CookbookBiquad::highShelf (double sampleRate, double frequen
     return toFloat (A * ((A + 1) + (A - 1) * c + s), -2 * A * ((A - 1) + (A + 1) * c), A * ((A + 1) + (A - 1) * c - s),
                     (A + 1) - (A - 1) * c + s, 2 * ((A - 1) - (A + 1) * c), (A + 1) - (A - 1) * c - s);
 }
-
-} // namespace ZuvovIvez

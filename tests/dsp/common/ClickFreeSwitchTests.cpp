@@ -1,4 +1,4 @@
-#include "dsp/engine/ClickFreeSwitch.h"
+#include "dsp/common/ClickFreeSwitch.h"
 #include "support/TestBuffers.h"
 
 #include <gtest/gtest.h>

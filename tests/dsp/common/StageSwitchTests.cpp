@@ -1,4 +1,4 @@
-#include "dsp/engine/StageSwitch.h"
+#include "dsp/common/StageSwitch.h"
 #include "support/TestBuffers.h"
 
 #include <gtest/gtest.h>

@@ -20,10 +20,6 @@ struct LevelMatchFollower
     float maxCutDb = 9.0f;
     bool primed = false;
 
-    // Mean square of every sample of every channel, summed in double; 0 for an empty block or
-    // when any sample is not finite.
-    static double meanSquare (const juce::AudioBuffer<float>& block) noexcept;
-
     // Back to unity for a new rate with the given limits; the time constants stay as they are.
     void prepare (double rate, float newMaxBoostDb, float newMaxCutDb) noexcept;
 

@@ -4,9 +4,6 @@
 
 #include <array>
 
-namespace ZuvovIvez
-{
-
 /** Audio EQ Cookbook biquads (low shelf, peaking, high shelf), assigned in place into a filter set's shared
     coefficients so that a coefficient change on the audio thread never allocates. */
 struct CookbookBiquad
@@ -26,5 +23,3 @@ struct CookbookBiquad
     /** Copies into the set's shared coefficients; allocation-free once the set holds a second-order section. */
     static void assign (FilterSet& set, const Raw& raw) noexcept { *set.state = raw; }
 };
-
-} // namespace ZuvovIvez

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/common/OnePole.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -16,7 +18,7 @@ constexpr float fullyOff = 0.0001f;
 // One-pole coefficient per sample for the 8 ms stage fades at the given rate.
 inline float fadeCoefficient (double sampleRate) noexcept
 {
-    return (float) (1.0 - std::exp (-1.0 / (std::max (sampleRate, 1.0) * 0.008)));
+    return OnePole::increment (0.008, std::max (sampleRate, 1.0));
 }
 
 // Runs `stage` on `block` in place under the switch. `resetWhenOff` runs instead of the stage while

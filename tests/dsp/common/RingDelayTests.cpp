@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dsp/engine/RingDelay.h"
+#include "dsp/common/RingDelay.h"
 
 #include <limits>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "dsp/engine/ClickFreeSwitch.h"
+#include "dsp/common/ClickFreeSwitch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,10 +10,10 @@
 #include "dsp/engine/GlobalMeters.h"
 #include "dsp/engine/OversamplingManager.h"
 #include "processor/InputUtility.h"
-#include "processor/MeterDataBus.h"
+#include "bridge/MeterDataBus.h"
 #include "processor/OutputAutoLevelLearner.h"
 #include "processor/RawParamCache.h"
-#include "processor/SpscSampleFifo.h"
+#include "bridge/SpscSampleFifo.h"
 #include "state/AnalysisMapState.h"
 #include "state/PresetManager.h"
 

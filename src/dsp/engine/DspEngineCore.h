@@ -9,7 +9,7 @@
 #include "dsp/engine/MicPreChannelState.h"
 #include "dsp/engine/VocalDynamicsProcessor.h"
 #include "dsp/pitch/VocoderPitchShifter.h"
-#include "processor/SpscSampleFifo.h"
+#include "bridge/SpscSampleFifo.h"
 
 #include <juce_dsp/juce_dsp.h>
 

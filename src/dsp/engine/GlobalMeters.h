@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/MeterReadings.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -7,16 +9,11 @@
 #include <vector>
 
 /**
-    Level meters shared between the audio thread and the editor, for two meter points: the input
-    (the chunk as it leaves the input stage) and the source that `meterSource` chooses (the output
-    by default). Per point: block peaks, decaying peaks, a 0.3 s sliding RMS, per-chunk RMS and an
-    integrated loudness; the input point also has a held peak and a smoothed RMS.
-
-    The audio thread writes the atomics in `process`; the editor reads them and asks for a reset
-    through `resetRequested`. `prepare` and `prepareLufs` size and set up everything, so `process`
-    is allocation-free. All meter values are linear (0 is silence).
+    The level meters: the audio thread measures both meter points of every chunk in `process` and publishes the
+    values of MeterReadings, which the editor reads. `prepare` and `prepareLufs` size and set up everything, so
+    `process` is allocation-free.
 */
-class GlobalMeters
+class GlobalMeters : public MeterReadings
 {
 public:
     using Filter = juce::dsp::IIR::Filter<float>;
@@ -55,26 +52,6 @@ public:
     RmsWindow inputWindow;
     RmsWindow sourceWindow;
 
-    std::atomic<float> inputPeakDecayed { 0.0f };
-    std::atomic<float> sourcePeakDecayed { 0.0f };
-    std::atomic<float> inputPeakDecayedLeft { 0.0f }, inputPeakDecayedRight { 0.0f };
-    std::atomic<float> sourcePeakDecayedLeft { 0.0f }, sourcePeakDecayedRight { 0.0f };
-    std::atomic<float> inputPeakLeft { 0.0f }, inputPeakRight { 0.0f };
-    std::atomic<float> inputPeakHold { 0.0f };
-    std::atomic<float> sourcePeakLeft { 0.0f }, sourcePeakRight { 0.0f };
-    std::atomic<float> inputRmsMid { 0.0f }, sourceRmsMid { 0.0f };
-    std::atomic<float> inputRmsLeft { 0.0f }, inputRmsRight { 0.0f };
-    std::atomic<float> sourceRmsLeft { 0.0f }, sourceRmsRight { 0.0f };
-    std::atomic<float> inputBlockRmsLeft { 0.0f }, inputBlockRmsRight { 0.0f };
-    std::atomic<float> sourceBlockRmsLeft { 0.0f }, sourceBlockRmsRight { 0.0f };
-    std::atomic<float> inputRmsSmoothed { 0.0f };
-
-    std::atomic<bool> resetRequested { false };
-    std::atomic<float> inputLufs { -100.0f };
-    std::atomic<bool> inputLufsReady { false };
-    std::atomic<float> sourceLufs { -100.0f };
-    std::atomic<bool> sourceLufsReady { false };
-
     double lufsSampleRate = 44100.0;
     bool lufsPrepared = false;
     Coefficients::Ptr kShelfCoefficients;
@@ -97,9 +74,6 @@ public:
 
     void resetLufs() noexcept;
     void resetAll() noexcept;
-
-    /** Editor: asks the audio thread to start every meter again. */
-    void requestReset() noexcept { resetRequested.store (true); }
 
     /** The meter step of one chunk. Both buffers are views of exactly the chunk's channels and
         samples; `source` is the input again when `meterSource` is "IN". Performs a requested reset first. */

@@ -4,7 +4,7 @@
 #include "dsp/engine/LimiterProcessor.h"
 #include "processor/InputUtility.h"
 #include "processor/OutputAutoLevelLearner.h"
-#include "processor/SpscSampleFifo.h"
+#include "bridge/SpscSampleFifo.h"
 #include "realtime/support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"

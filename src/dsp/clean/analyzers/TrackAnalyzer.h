@@ -1,6 +1,7 @@
 #pragma once
 
-#include "dsp/clean/analyzers/AnalyzerState.h"
+#include "bridge/AnalyzerStatus.h"
+#include "dsp/clean/analyzers/ChunkPos.h"
 #include "dsp/clean/analyzers/PublishedMap.h"
 
 #include <atomic>
@@ -11,8 +12,8 @@
 namespace ZuvovIvez
 {
 
-/** What the four track analyzers share: the atomic state that hands the analyzer between threads, the mono capture
-    of played audio with its chunk records, and the capture sizing.
+/** What the four track analyzers share: the status, whose atomic state hands the analyzer between threads, the mono
+    capture of played audio with its chunk records, and the capture sizing.
 
     Ownership rules:
     - the audio thread claims an Idle analyzer (Idle -> Capturing) for the length of one append and gives it back;
@@ -20,17 +21,13 @@ namespace ZuvovIvez
       out an append in progress, and leaves it Idle or Ready when done;
     - every path back to Idle empties the capture and reserves it again, so appends never allocate.
 */
-struct TrackAnalyzerBase
+struct TrackAnalyzerBase : AnalyzerStatus
 {
     TrackAnalyzerBase() = default;
     virtual ~TrackAnalyzerBase() = default;
 
     TrackAnalyzerBase (const TrackAnalyzerBase&) = delete;
     TrackAnalyzerBase& operator= (const TrackAnalyzerBase&) = delete;
-
-    std::atomic<int> state { AnalyzerState::Idle };
-    std::atomic<float> progress { 0.0f };
-    std::atomic<int> regionCount { 0 };
 
     double sampleRate = 44100.0; // rate of the capture and of every map position
     int numChannels = 2;         // channels of the bus the capture came from (1 for media)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/SpscSampleFifo.h"
+#include "bridge/SpscSampleFifo.h"
 
 #include <memory>
 #include <numeric>

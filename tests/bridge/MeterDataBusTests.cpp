@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/MeterDataBus.h"
+#include "bridge/MeterDataBus.h"
 
 TEST (MeterDataBus, PreparationIdlesTheReadingsButKeepsAnalysisResults)
 {

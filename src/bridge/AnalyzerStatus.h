@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <atomic>
 
 namespace ZuvovIvez
 {
@@ -24,12 +24,13 @@ struct AnalyzerState
     };
 };
 
-/** Maps a run of captured samples to the host timeline: one record per appended chunk or media item. */
-struct ChunkPos
+/** What every track analyzer shows beyond the audio thread: its state, the progress of its analysis (0..1) and the
+    number of regions of its map. Each is an atomic that any thread may read. */
+struct AnalyzerStatus
 {
-    int64_t captureOffset = 0; // index in the capture of the chunk's first sample
-    int64_t transportPos = 0;  // host timeline sample of the chunk's first sample
-    int32_t numSamples = 0;    // samples in the chunk
+    std::atomic<int> state { AnalyzerState::Idle };
+    std::atomic<float> progress { 0.0f };
+    std::atomic<int> regionCount { 0 };
 };
 
 } // namespace ZuvovIvez

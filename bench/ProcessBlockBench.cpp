@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -17,7 +18,7 @@ void blockCallback (benchmark::State& state)
     const int blockSize = (int) state.range (0);
 
     auto processor = std::make_unique<CorvaneAudioProcessor>();
-    auto* mode = processor->parameters.getParameter ("mode");
+    auto* mode = processor->parameters.getParameter (ParameterIds::mode);
     mode->setValueNotifyingHost (mode->convertTo0to1 ((float) state.range (1)));
     processor->setPlayConfigDetails (2, 2, 48000.0, blockSize);
     processor->prepareToPlay (48000.0, blockSize);

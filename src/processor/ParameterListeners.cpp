@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "parameters/ParameterIds.h"
+
 #include "util/ThreadStop.h"
 
 #include <algorithm>
@@ -16,7 +18,7 @@ struct DeltaSwitch
     int listen; // the value of activeDelta while this delta listen is in force
 };
 
-constexpr DeltaSwitch deltaSwitches[] = { { "cleanAuditionDelta", 1 }, { "eqCleanupDelta", 2 }, { "deesserDelta", 3 } };
+constexpr DeltaSwitch deltaSwitches[] = { { ParameterIds::cleanAuditionDelta, 1 }, { ParameterIds::eqCleanupDelta, 2 }, { ParameterIds::deesserDelta, 3 } };
 
 int listenOf (const juce::String& parameterID) noexcept
 {
@@ -29,13 +31,13 @@ int listenOf (const juce::String& parameterID) noexcept
 
 void CorvaneAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == "oversampling")
+    if (parameterID == ParameterIds::oversampling)
     {
         oversamplingChangePending.store (true);
         return;
     }
 
-    if (parameterID == "outputAutoLevel")
+    if (parameterID == ParameterIds::outputAutoLevel)
     {
         if (newValue >= 0.5f)
             autoLevelLearner.requestStart (autoLevelTrim.load());
@@ -107,7 +109,7 @@ void CorvaneAudioProcessor::restoreAutoLevelTrim (float trim)
     autoLevelTrim.exchange (t);
     mirroredAutoTrim = t;
     parameters.state.setProperty ("outputAutoTrim", (double) t, nullptr);
-    switchParameterOff ("outputAutoLevel", true);
+    switchParameterOff (ParameterIds::outputAutoLevel, true);
 }
 
 void CorvaneAudioProcessor::cancelEqAutoDetect()

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "parameters/ParameterIds.h"
 #include "parameters/Parameters.h"
 #include "processor/LoadLog.h"
 #include "processor/TailLength.h"
@@ -9,8 +10,8 @@
 namespace
 {
 // The parameters whose changes the processor hears through its listener, in the order they are registered.
-const char* const listenedParameters[] = { "cleanAuditionDelta", "eqCleanupDelta", "deesserDelta", "outputAutoLevel",
-                                           "oversampling" };
+const char* const listenedParameters[] = { ParameterIds::cleanAuditionDelta, ParameterIds::eqCleanupDelta, ParameterIds::deesserDelta,
+                                           ParameterIds::outputAutoLevel, ParameterIds::oversampling };
 
 bool isMonoOrStereo (const juce::AudioChannelSet& set)
 {
@@ -77,13 +78,13 @@ double CorvaneAudioProcessor::getTailLengthSeconds() const
         return raw != nullptr ? raw->load() : 0.0f;
     };
     TailSettings settings;
-    settings.effectOn = value ("effectOn") >= 0.5f;
-    settings.reverbOn = value ("effectReverbOn") >= 0.5f;
-    settings.reverbSize = value ("effectReverbSize");
-    settings.delayOn = value ("effectDelayOn") >= 0.5f;
-    settings.delaySync = value ("effectDelaySync") >= 0.5f;
-    settings.delayTimeMs = value ("effectDelayTimeMs");
-    settings.delayFeedback = value ("effectDelayFeedback");
+    settings.effectOn = value (ParameterIds::effectOn) >= 0.5f;
+    settings.reverbOn = value (ParameterIds::effectReverbOn) >= 0.5f;
+    settings.reverbSize = value (ParameterIds::effectReverbSize);
+    settings.delayOn = value (ParameterIds::effectDelayOn) >= 0.5f;
+    settings.delaySync = value (ParameterIds::effectDelaySync) >= 0.5f;
+    settings.delayTimeMs = value (ParameterIds::effectDelayTimeMs);
+    settings.delayFeedback = value (ParameterIds::effectDelayFeedback);
     return tailLengthSeconds (settings);
 }
 
@@ -92,7 +93,7 @@ bool CorvaneAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorParameter* CorvaneAudioProcessor::getBypassParameter() const
 {
-    return parameters.getParameter ("globalBypass");
+    return parameters.getParameter (ParameterIds::globalBypass);
 }
 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "parameters/ParameterIds.h"
 #include "processor/LoadLog.h"
 #include "processor/RawParamReading.h"
 
@@ -221,7 +222,7 @@ void CorvaneAudioProcessor::writeLatencyRelevantState() noexcept
 
 void CorvaneAudioProcessor::setOversampling (OversamplingManager::Factor factor)
 {
-    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("oversampling"));
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (ParameterIds::oversampling));
     if (choice == nullptr)
         return;
     choice->beginChangeGesture();
@@ -236,7 +237,7 @@ void CorvaneAudioProcessor::timerCallback()
     reportPostedLatency();
 
     if (autoLevelLearner.takeFinished())
-        switchParameterOff ("outputAutoLevel", true);
+        switchParameterOff (ParameterIds::outputAutoLevel, true);
 
     mirrorAutoLevelTrim();
     applyDeltaSwitchOffs();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ParameterIds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -51,7 +53,7 @@
     A slot whose identifier the tree lacks stays null. */
 struct RawParamCache
 {
-    static constexpr int numBands = 8;
+    static constexpr int numBands = ParameterIds::numBands;
     using BandSlots = std::array<std::atomic<float>*, numBands>;
 
     explicit RawParamCache (juce::AudioProcessorValueTreeState& state);

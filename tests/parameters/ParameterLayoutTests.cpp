@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "parameters/ParameterParsing.h"
 #include "parameters/Parameters.h"
 #include "parameters/ParameterCatalogue.h"
@@ -84,7 +85,7 @@ TEST_F (ParameterLayoutTest, HoldsTwoHundredUniqueParametersOfThreeKinds)
     EXPECT_EQ (ids.size(), 200u);
 
     const std::pair<int, const char*> landmarks[] = {
-        { 1, "globalBypass" }, { 68, "peqOn_1" }, { 107, "peqType_8" }, { 200, "limiterAdvOpen" }, { 8, "outputGainDb" }
+        { 1, ParameterIds::globalBypass }, { 68, "peqOn_1" }, { 107, "peqType_8" }, { 200, ParameterIds::limiterAdvOpen }, { 8, ParameterIds::outputGainDb }
     };
 
     for (const auto& [position, id] : landmarks)
@@ -199,22 +200,22 @@ TEST_F (ParameterLayoutTest, ParametricBandsAreNumberedOneToEight)
 TEST_F (ParameterLayoutTest, FreshInstanceShowsTheDefaultTexts)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "mode", "POST" }, { "oversampling", "2X" },
-        { "inputGainDb", "0.0 dB" }, { "inputHpfHz", "80 Hz" }, { "inputLpfHz", "20 kHz" },
-        { "limiterCeilingDb", "-1.0 dB" }, { "limiterReleaseMs", "100 ms" }, { "limiterLookaheadMs", "2.0 ms" },
-        { "cleanGateAttackMs", "1.5 ms" }, { "cleanGateReleaseMs", "120 ms" }, { "cleanDenoiseSmoothMs", "40 ms" },
-        { "cleanClickWindowMs", "20 ms" }, { "cleanDebreathSensitivity", "50%" }, { "cleanModeView", "GATE" },
-        { "bodyHz", "105 Hz" }, { "clarityHz", "3 kHz" }, { "airHz", "10 kHz" }, { "clarityQ", "0.70" },
-        { "airQ", "0.71" }, { "cleanupQ", "Q 1.00" }, { "mud", "Off" }, { "eqColourBite", "Off" },
-        { "body", "0.0 dB" }, { "cleanupTune", "0" }, { "micPreMix", "100%" }, { "airType", "High Shelf" },
+        { ParameterIds::mode, "POST" }, { ParameterIds::oversampling, "2X" },
+        { ParameterIds::inputGainDb, "0.0 dB" }, { ParameterIds::inputHpfHz, "80 Hz" }, { ParameterIds::inputLpfHz, "20 kHz" },
+        { ParameterIds::limiterCeilingDb, "-1.0 dB" }, { ParameterIds::limiterReleaseMs, "100 ms" }, { ParameterIds::limiterLookaheadMs, "2.0 ms" },
+        { ParameterIds::cleanGateAttackMs, "1.5 ms" }, { ParameterIds::cleanGateReleaseMs, "120 ms" }, { ParameterIds::cleanDenoiseSmoothMs, "40 ms" },
+        { ParameterIds::cleanClickWindowMs, "20 ms" }, { ParameterIds::cleanDebreathSensitivity, "50%" }, { ParameterIds::cleanModeView, "GATE" },
+        { ParameterIds::bodyHz, "105 Hz" }, { ParameterIds::clarityHz, "3 kHz" }, { ParameterIds::airHz, "10 kHz" }, { ParameterIds::clarityQ, "0.70" },
+        { ParameterIds::airQ, "0.71" }, { ParameterIds::cleanupQ, "Q 1.00" }, { ParameterIds::mud, "Off" }, { ParameterIds::eqColourBite, "Off" },
+        { ParameterIds::body, "0.0 dB" }, { ParameterIds::cleanupTune, "0" }, { ParameterIds::micPreMix, "100%" }, { ParameterIds::airType, "High Shelf" },
         { "peqFreq_8", "1 kHz" },
-        { "deesserAmount", "25%" }, { "deesserFreqHz", "6.5 kHz" }, { "deesserReleaseMs", "90 ms" },
-        { "peakRatio", "8:1" }, { "peakAttackMs", "0.08 ms" }, { "peakReleaseMs", "120 ms" },
-        { "levelRatio", "3.5:1" }, { "levelReleaseMs", "1500 ms" }, { "tapeSat", "9%" }, { "tapeTone", "0" },
-        { "tapeBias", "CAL" }, { "tapeBump", "45%" },
-        { "tuningAmount", "60%" }, { "tuningRange", "12.0 st" }, { "effectCharacterPitch", "0" },
-        { "effectCharacterShift", "0" }, { "effectDelayTimeMs", "300 ms" }, { "effectDelayDivision", "1/8" },
-        { "effectReverbPredelay", "20 ms" }, { "effectReverbMix", "25%" }, { "effectHarmonyLevel1", "80%" },
+        { ParameterIds::deesserAmount, "25%" }, { ParameterIds::deesserFreqHz, "6.5 kHz" }, { ParameterIds::deesserReleaseMs, "90 ms" },
+        { ParameterIds::peakRatio, "8:1" }, { ParameterIds::peakAttackMs, "0.08 ms" }, { ParameterIds::peakReleaseMs, "120 ms" },
+        { ParameterIds::levelRatio, "3.5:1" }, { ParameterIds::levelReleaseMs, "1500 ms" }, { ParameterIds::tapeSat, "9%" }, { ParameterIds::tapeTone, "0" },
+        { ParameterIds::tapeBias, "CAL" }, { ParameterIds::tapeBump, "45%" },
+        { ParameterIds::tuningAmount, "60%" }, { ParameterIds::tuningRange, "12.0 st" }, { ParameterIds::effectCharacterPitch, "0" },
+        { ParameterIds::effectCharacterShift, "0" }, { ParameterIds::effectDelayTimeMs, "300 ms" }, { ParameterIds::effectDelayDivision, "1/8" },
+        { ParameterIds::effectReverbPredelay, "20 ms" }, { ParameterIds::effectReverbMix, "25%" }, { ParameterIds::effectHarmonyLevel1, "80%" },
     };
 
     for (const auto& [id, text] : cases)
@@ -228,16 +229,16 @@ TEST_F (ParameterLayoutTest, KnobTravelPointsLandOnTheirValues)
 {
     struct Case { const char* id; float normalised; float value; float tolerance; const char* text; };
     const Case cases[] = {
-        { "limiterReleaseMs", 0.5f, 100.0f, 0.01f, "100 ms" },
-        { "limiterReleaseMs", 0.0f, 20.0f, 0.0f, "20 ms" },
-        { "limiterReleaseMs", 1.0f, 500.0f, 0.0f, "500 ms" },
-        { "inputHpfHz", 0.5f, 63.2456f, 0.001f, "63 Hz" },
-        { "deesserReleaseMs", 0.5f, 80.0f, 0.01f, "80 ms" },
-        { "effectDelayTimeMs", 0.5f, 258.0f, 0.0f, "258 ms" },
+        { ParameterIds::limiterReleaseMs, 0.5f, 100.0f, 0.01f, "100 ms" },
+        { ParameterIds::limiterReleaseMs, 0.0f, 20.0f, 0.0f, "20 ms" },
+        { ParameterIds::limiterReleaseMs, 1.0f, 500.0f, 0.0f, "500 ms" },
+        { ParameterIds::inputHpfHz, 0.5f, 63.2456f, 0.001f, "63 Hz" },
+        { ParameterIds::deesserReleaseMs, 0.5f, 80.0f, 0.01f, "80 ms" },
+        { ParameterIds::effectDelayTimeMs, 0.5f, 258.0f, 0.0f, "258 ms" },
         { "peqQ_8", 0.0f, 0.1f, 0.0f, "0.10" },
         { "peqQ_8", 1.0f, 10.0f, 0.0f, "10.00" },
-        { "micPreDrive", 0.5f, 0.32988f, 0.0001f, "33%" },
-        { "eqColourWarmth", 0.5f, 0.39229f, 0.0001f, "39%" },
+        { ParameterIds::micPreDrive, 0.5f, 0.32988f, 0.0001f, "33%" },
+        { ParameterIds::eqColourWarmth, 0.5f, 0.39229f, 0.0001f, "39%" },
     };
 
     for (const auto& c : cases)
@@ -252,15 +253,15 @@ TEST_F (ParameterLayoutTest, ValuesOutsideARangeOrStepAreMadeLegal)
 {
     struct Case { const char* id; float given; float readBack; const char* text; };
     const Case cases[] = {
-        { "limiterCeilingDb", -1.04f, -1.0f, "-1.0 dB" },
-        { "outputLoudness", 9.5f, 9.0f, "9.0 dB" },
+        { ParameterIds::limiterCeilingDb, -1.04f, -1.0f, "-1.0 dB" },
+        { ParameterIds::outputLoudness, 9.5f, 9.0f, "9.0 dB" },
         { "peqGain_8", -6.04f, -6.0f, "-6.0 dB" },
-        { "tuningRange", 3.3f, 3.5f, "3.5 st" },
-        { "effectCharacterPitch", 4.6f, 5.0f, "+5 st" },
-        { "inputGainDb", 40.0f, 24.0f, "24.0 dB" },
-        { "inputHpfHz", -5.0f, 20.0f, "20 Hz" },     // no logarithm of a negative value
-        { "inputLpfHz", 0.0f, 2000.0f, "2 kHz" },
-        { "micPreDrive", -0.5f, 0.0f, "0%" },         // no power of a negative value
+        { ParameterIds::tuningRange, 3.3f, 3.5f, "3.5 st" },
+        { ParameterIds::effectCharacterPitch, 4.6f, 5.0f, "+5 st" },
+        { ParameterIds::inputGainDb, 40.0f, 24.0f, "24.0 dB" },
+        { ParameterIds::inputHpfHz, -5.0f, 20.0f, "20 Hz" },     // no logarithm of a negative value
+        { ParameterIds::inputLpfHz, 0.0f, 2000.0f, "2 kHz" },
+        { ParameterIds::micPreDrive, -0.5f, 0.0f, "0%" },         // no power of a negative value
     };
 
     for (const auto& c : cases)
@@ -294,14 +295,14 @@ TEST_F (ParameterLayoutTest, ContinuousRowsRoundTripThroughTheirValues)
 
 TEST_F (ParameterLayoutTest, NotAutomatableRowsAreStillSavedAndRestored)
 {
-    EXPECT_FALSE (host.parameter ("analyzerHold").isAutomatable());
+    EXPECT_FALSE (host.parameter (ParameterIds::analyzerHold).isAutomatable());
 
-    host.parameter ("analyzerHold").setValueNotifyingHost (1.0f);
-    host.parameter ("cleanModeView").setValueNotifyingHost (1.0f);
+    host.parameter (ParameterIds::analyzerHold).setValueNotifyingHost (1.0f);
+    host.parameter (ParameterIds::cleanModeView).setValueNotifyingHost (1.0f);
     const auto saved = host.tree.copyState();
 
     ParameterTreeHost restored;
     restored.tree.replaceState (saved);
-    EXPECT_EQ (restored.parameter ("analyzerHold").getValue(), 1.0f);
-    EXPECT_EQ (restored.parameter ("cleanModeView").getCurrentValueAsText(), "DEBREATH");
+    EXPECT_EQ (restored.parameter (ParameterIds::analyzerHold).getValue(), 1.0f);
+    EXPECT_EQ (restored.parameter (ParameterIds::cleanModeView).getCurrentValueAsText(), "DEBREATH");
 }

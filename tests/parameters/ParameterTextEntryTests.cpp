@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "support/ParameterTreeHost.h"
 
 #include <cmath>
@@ -33,31 +34,31 @@ TEST_F (ParameterTextEntry, TypedTextsGiveTheirValues)
 {
     struct Case { const char* id; const char* typed; float value; };
     const Case cases[] = {
-        { "inputGainDb", "-3.5 dB", -3.5f },
-        { "inputHpfHz", "250", 200.0f },
-        { "inputHpfHz", "5", 20.0f },
-        { "cleanDenoiseAmount", "35", 0.35f },
-        { "cleanDenoiseAmount", "35%", 0.35f },
-        { "clarity", "+6 dB", 0.5f },
-        { "bodyQ", "2.5", 2.5f },
-        { "peakRatio", "14", 12.0f },
-        { "tapeBump", "45", 0.45f },
-        { "tapeTone", "-20", -0.2f },
-        { "effectReverbWidth", "75%", 0.75f },
-        { "effectCharacterPitch", "-7", -7.0f },
-        { "limiterCeilingDb", "-1.04", -1.0f },
-        { "cleanupMudOffset", "-2.5", -2.5f },
-        { "cleanupMudOffset", "x2", 0.0f },
+        { ParameterIds::inputGainDb, "-3.5 dB", -3.5f },
+        { ParameterIds::inputHpfHz, "250", 200.0f },
+        { ParameterIds::inputHpfHz, "5", 20.0f },
+        { ParameterIds::cleanDenoiseAmount, "35", 0.35f },
+        { ParameterIds::cleanDenoiseAmount, "35%", 0.35f },
+        { ParameterIds::clarity, "+6 dB", 0.5f },
+        { ParameterIds::bodyQ, "2.5", 2.5f },
+        { ParameterIds::peakRatio, "14", 12.0f },
+        { ParameterIds::tapeBump, "45", 0.45f },
+        { ParameterIds::tapeTone, "-20", -0.2f },
+        { ParameterIds::effectReverbWidth, "75%", 0.75f },
+        { ParameterIds::effectCharacterPitch, "-7", -7.0f },
+        { ParameterIds::limiterCeilingDb, "-1.04", -1.0f },
+        { ParameterIds::cleanupMudOffset, "-2.5", -2.5f },
+        { ParameterIds::cleanupMudOffset, "x2", 0.0f },
         // the parameters' own display texts
-        { "clarityHz", "2.5 kHz", 2500.0f },
+        { ParameterIds::clarityHz, "2.5 kHz", 2500.0f },
         { "peqFreq_3", "12 kHz", 12000.0f },
-        { "peakRatio", "4:1", 4.0f },
-        { "peakRatio", "20:1", 20.0f },
-        { "levelRatio", "2.5:1", 2.5f },
-        { "tapeBias", "UNDER 35%", -0.35f },
-        { "tapeBias", "OVER 20%", 0.2f },
-        { "mud", "15.0 dB", 0.25f },
-        { "box", "Off", 0.0f },
+        { ParameterIds::peakRatio, "4:1", 4.0f },
+        { ParameterIds::peakRatio, "20:1", 20.0f },
+        { ParameterIds::levelRatio, "2.5:1", 2.5f },
+        { ParameterIds::tapeBias, "UNDER 35%", -0.35f },
+        { ParameterIds::tapeBias, "OVER 20%", 0.2f },
+        { ParameterIds::mud, "15.0 dB", 0.25f },
+        { ParameterIds::box, "Off", 0.0f },
     };
 
     for (const auto& c : cases)

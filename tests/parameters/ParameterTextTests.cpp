@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "parameters/ParameterText.h"
 
 #include <functional>
@@ -78,7 +79,7 @@ TEST (ParameterText, EveryFamilyFormatsItsExamples)
         { "bias", makeBiasString, 0.005f, "CAL" },
         { "bias", makeBiasString, -0.35f, "UNDER 35%" },
         { "bias", makeBiasString, 0.2f, "OVER 20%" },
-        { "cleanupQ", makeCleanupQString, 1.0f, "Q 1.00" },
+        { ParameterIds::cleanupQ, makeCleanupQString, 1.0f, "Q 1.00" },
         { "q", makeQString, 0.707f, "0.71" },
         { "q", makeQString, 1.0f, "1.00" },
         { "cutDb", makeCutDbString, 0.0f, "Off" },

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "support/PreparedProcessor.h"
 #include "support/TestBuffers.h"
 
@@ -33,8 +34,8 @@ TEST (OutputStage, FullScaleSineNeverExceedsTheCeiling)
     for (const auto& c : { Case { 64, 64, 0.0f }, Case { 512, 512, 1.0f }, Case { 512, 1000, 1.0f }, Case { 480, 37, 1.0f } })
     {
         PreparedProcessor p (c.preparedBlock);
-        p.set ("mode", c.mode);
-        p.set ("inputGainDb", 6.0f); // drive the output stage 6 dB past full scale
+        p.set (ParameterIds::mode, c.mode);
+        p.set (ParameterIds::inputGainDb, 6.0f); // drive the output stage 6 dB past full scale
         p.prepare();
 
         EXPECT_LE (runSine (p, c.hostBlock, 48000, 1.0f), ceilingMinusOneDb) << "host block " << c.hostBlock;
@@ -47,8 +48,8 @@ TEST (OutputStage, OutputSectionOnClampsToUnitAndZeroesNonFiniteSamples)
 {
     PreparedProcessor p (64);
     p.chainSectionsOff();
-    p.set ("outputOn", 1.0f);
-    p.set ("limiterOn", 0.0f);
+    p.set (ParameterIds::outputOn, 1.0f);
+    p.set (ParameterIds::limiterOn, 0.0f);
 
     juce::AudioBuffer<float> buffer (2, 64);
     TestBuffers::fill (buffer, 0.5f);
@@ -68,9 +69,9 @@ TEST (OutputStage, OutputSectionOnClampsToUnitAndZeroesNonFiniteSamples)
 TEST (OutputStage, BypassInPostLinesTheDryImpulseUpWithTheReportedLatency)
 {
     PreparedProcessor p (512);
-    p.set ("mode", 1.0f);
-    p.set ("limiterLookaheadMs", 5.0f);
-    p.set ("globalBypass", 1.0f);
+    p.set (ParameterIds::mode, 1.0f);
+    p.set (ParameterIds::limiterLookaheadMs, 5.0f);
+    p.set (ParameterIds::globalBypass, 1.0f);
     p.prepare();
 
     const int latency = p->reportedHostLatency.load();
@@ -94,8 +95,8 @@ TEST (OutputStage, BypassInPostLinesTheDryImpulseUpWithTheReportedLatency)
 TEST (OutputStage, LatencyChangesArePostedOnceForTheTimer)
 {
     PreparedProcessor p (256);
-    p.set ("mode", 1.0f);
-    p.set ("limiterLookaheadMs", 2.0f);
+    p.set (ParameterIds::mode, 1.0f);
+    p.set (ParameterIds::limiterLookaheadMs, 2.0f);
     p.prepare();
     const int prepared = p->reportedHostLatency.load();
 
@@ -104,7 +105,7 @@ TEST (OutputStage, LatencyChangesArePostedOnceForTheTimer)
     p.process (buffer);
     EXPECT_EQ (p->pendingHostLatency.load(), -1) << "an unchanged latency posts nothing";
 
-    p.set ("limiterLookaheadMs", 5.0f); // 96 -> 240 samples at 48 kHz
+    p.set (ParameterIds::limiterLookaheadMs, 5.0f); // 96 -> 240 samples at 48 kHz
     p.process (buffer);
     EXPECT_EQ (p->pendingHostLatency.load(), prepared + 144);
 
@@ -114,7 +115,7 @@ TEST (OutputStage, LatencyChangesArePostedOnceForTheTimer)
     p.process (buffer);
     EXPECT_EQ (p->pendingHostLatency.load(), -1);
 
-    p.set ("mode", 0.0f); // LIVE: the limiter adds no lookahead
+    p.set (ParameterIds::mode, 0.0f); // LIVE: the limiter adds no lookahead
     for (int i = 0; i < 4; ++i)
         p.process (buffer);
     p->timerCallback();
@@ -125,15 +126,15 @@ TEST (OutputStage, AutoLevelLearnsTheTrimThatUndoesTheOutputGain)
 {
     PreparedProcessor p (512);
     p.chainSectionsOff();
-    p.set ("outputOn", 1.0f);
-    p.set ("outputGainDb", -6.0f);
-    p.set ("outputAutoLevel", 1.0f);
+    p.set (ParameterIds::outputOn, 1.0f);
+    p.set (ParameterIds::outputGainDb, -6.0f);
+    p.set (ParameterIds::outputAutoLevel, 1.0f);
 
     runSine (p, 512, 4 * 48000 + 512, 0.25f, 220.0);
 
     EXPECT_NEAR (p->autoLevelTrim.load(), std::pow (10.0f, 6.0f / 20.0f), 0.01f);
     p->timerCallback();
-    EXPECT_LT (p->parameters.getRawParameterValue ("outputAutoLevel")->load(), 0.5f); // the pass switched itself off
+    EXPECT_LT (p->parameters.getRawParameterValue (ParameterIds::outputAutoLevel)->load(), 0.5f); // the pass switched itself off
     EXPECT_NEAR ((double) p->parameters.state.getProperty ("outputAutoTrim"), std::pow (10.0, 6.0 / 20.0), 0.01);
 
     // With the trim in force the output is back at the input's level.
@@ -146,9 +147,9 @@ TEST (OutputStage, MeterSourceChoosesTheInputOrTheOutput)
     {
         PreparedProcessor p (480);
         p.chainSectionsOff();
-        p.set ("outputOn", 1.0f);
-        p.set ("outputGainDb", -6.0206f);
-        p.set ("meterSource", source);
+        p.set (ParameterIds::outputOn, 1.0f);
+        p.set (ParameterIds::outputGainDb, -6.0206f);
+        p.set (ParameterIds::meterSource, source);
 
         runSine (p, 480, 9600, 0.5f, 1000.0);
         EXPECT_NEAR (p->meters.inputPeakLeft.load(), 0.5f, 1e-4f);
@@ -160,8 +161,8 @@ TEST (OutputStage, GainBypassLeavesTheOutputGainOut)
 {
     PreparedProcessor p (480);
     p.chainSectionsOff();
-    p.set ("outputOn", 1.0f);
-    p.set ("outputGainDb", -6.0206f);
+    p.set (ParameterIds::outputOn, 1.0f);
+    p.set (ParameterIds::outputGainDb, -6.0206f);
     p->gainBypass.store (true);
 
     EXPECT_NEAR (runSine (p, 480, 9600, 0.5f, 1000.0), 0.5f, 1e-4f);
@@ -175,11 +176,11 @@ TEST (OutputStage, DeltaListenSkipsTheOutputStage)
     for (int k = 0; k < 2; ++k)
     {
         PreparedProcessor p (480);
-        p.set ("mode", 0.0f);
-        p.set ("eqOn", 1.0f);
-        p.set ("eqMode", 1.0f);
-        p.set ("eqCleanupDelta", 1.0f);
-        p.set ("outputGainDb", outputGains[k]);
+        p.set (ParameterIds::mode, 0.0f);
+        p.set (ParameterIds::eqOn, 1.0f);
+        p.set (ParameterIds::eqMode, 1.0f);
+        p.set (ParameterIds::eqCleanupDelta, 1.0f);
+        p.set (ParameterIds::outputGainDb, outputGains[k]);
         p.prepare();
         ASSERT_EQ (p->deltaListenInForce(), 2);
 

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 #include <map>
 
 namespace
 {
-const char* const deltaIds[] = { "cleanAuditionDelta", "eqCleanupDelta", "deesserDelta" };
+const char* const deltaIds[] = { ParameterIds::cleanAuditionDelta, ParameterIds::eqCleanupDelta, ParameterIds::deesserDelta };
 
 /** Records the parameter changes that reach the host, by identifier. */
 struct HostRecorder : juce::AudioProcessorListener
@@ -58,16 +59,16 @@ TEST (DeltaExclusivity, TheLastDeltaSwitchedOnWinsAndTheTimerSwitchesTheOthersOf
         int inForceAfterTick;
     };
     const Case cases[] = {
-        { "de-esser on, then clean audition on", { { "deesserDelta", true }, { "cleanAuditionDelta", true } }, 1,
-          "cleanAuditionDelta", 1 },
-        { "EQ on alone", { { "eqCleanupDelta", true } }, 2, "eqCleanupDelta", 2 },
-        { "clean then EQ on, EQ off before the tick", { { "cleanAuditionDelta", true }, { "eqCleanupDelta", true }, { "eqCleanupDelta", false } },
+        { "de-esser on, then clean audition on", { { ParameterIds::deesserDelta, true }, { ParameterIds::cleanAuditionDelta, true } }, 1,
+          ParameterIds::cleanAuditionDelta, 1 },
+        { "EQ on alone", { { ParameterIds::eqCleanupDelta, true } }, 2, ParameterIds::eqCleanupDelta, 2 },
+        { "clean then EQ on, EQ off before the tick", { { ParameterIds::cleanAuditionDelta, true }, { ParameterIds::eqCleanupDelta, true }, { ParameterIds::eqCleanupDelta, false } },
           0, "", 0 },
-        { "a delta that is not the active one goes off", { { "cleanAuditionDelta", true }, { "deesserDelta", true }, { "cleanAuditionDelta", false } },
-          3, "deesserDelta", 3 },
-        { "the active delta goes off", { { "deesserDelta", true }, { "deesserDelta", false } }, 0, "", 0 },
-        { "switching off a delta that is already off", { { "eqCleanupDelta", true }, { "cleanAuditionDelta", false } }, 2,
-          "eqCleanupDelta", 2 },
+        { "a delta that is not the active one goes off", { { ParameterIds::cleanAuditionDelta, true }, { ParameterIds::deesserDelta, true }, { ParameterIds::cleanAuditionDelta, false } },
+          3, ParameterIds::deesserDelta, 3 },
+        { "the active delta goes off", { { ParameterIds::deesserDelta, true }, { ParameterIds::deesserDelta, false } }, 0, "", 0 },
+        { "switching off a delta that is already off", { { ParameterIds::eqCleanupDelta, true }, { ParameterIds::cleanAuditionDelta, false } }, 2,
+          ParameterIds::eqCleanupDelta, 2 },
     };
 
     for (const auto& c : cases)
@@ -107,7 +108,7 @@ TEST (DeltaExclusivity, NoListenRunsWithItsOwnSwitchOff)
 TEST (ParameterListener, OversamplingOnlyPostsTheChange)
 {
     CorvaneAudioProcessor p; // not prepared: nothing may be re-prepared by the listener
-    p.parameters.getParameter ("oversampling")->setValueNotifyingHost (0.0f);
+    p.parameters.getParameter (ParameterIds::oversampling)->setValueNotifyingHost (0.0f);
     EXPECT_TRUE (p.oversamplingChangePending.load());
     EXPECT_EQ (p.preparedOversamplingFactor, 1);
     EXPECT_EQ (p.activeDelta.load(), 0);
@@ -125,14 +126,14 @@ TEST (AutoLevelTrim, RestoreClampsStoresAndEndsALearningPass)
     {
         CorvaneAudioProcessor p;
         if (c.learning)
-            setSwitch (p, "outputAutoLevel", true);
+            setSwitch (p, ParameterIds::outputAutoLevel, true);
         HostRecorder host (p);
 
         p.restoreAutoLevelTrim (c.trim);
         EXPECT_FLOAT_EQ (p.autoLevelTrim.load(), c.stored) << c.trim;
         EXPECT_FLOAT_EQ (p.mirroredAutoTrim, c.stored) << c.trim;
         EXPECT_DOUBLE_EQ ((double) p.parameters.state.getProperty ("outputAutoTrim"), (double) c.stored) << c.trim;
-        EXPECT_FALSE (isOn (p, "outputAutoLevel")) << c.trim;
+        EXPECT_FALSE (isOn (p, ParameterIds::outputAutoLevel)) << c.trim;
         EXPECT_EQ (host.changes.size(), c.learning ? 1 : 0) << c.trim << ": only a running pass changes a parameter";
     }
 }

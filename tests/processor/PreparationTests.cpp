@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "support/PreparedProcessor.h"
 
 namespace
@@ -45,15 +46,15 @@ TEST (HostLatency, TermsOfTheComposition)
         std::vector<std::pair<const char*, float>> settings;
         int extra;
     };
-    const std::vector<std::pair<const char*, float>> base = { { "mode", 1.0f }, { "tuningOn", 0.0f }, { "limiterOn", 0.0f },
-                                                              { "outputOn", 1.0f }, { "limiterLookaheadMs", 5.0f } };
+    const std::vector<std::pair<const char*, float>> base = { { ParameterIds::mode, 1.0f }, { ParameterIds::tuningOn, 0.0f }, { ParameterIds::limiterOn, 0.0f },
+                                                              { ParameterIds::outputOn, 1.0f }, { ParameterIds::limiterLookaheadMs, 5.0f } };
     const Case cases[] = {
-        { "limiter 5 ms at 48 kHz", 48000.0, { { "limiterOn", 1.0f } }, 240 },
-        { "limiter 2.5 ms at 48 kHz", 48000.0, { { "limiterOn", 1.0f }, { "limiterLookaheadMs", 2.5f } }, 120 },
-        { "limiter 5 ms at 44.1 kHz rounds half up to the prepared maximum", 44100.0, { { "limiterOn", 1.0f } }, 221 },
-        { "limiter with the output section off", 48000.0, { { "limiterOn", 1.0f }, { "outputOn", 0.0f } }, 0 },
-        { "tuning stretcher at 48 kHz", 48000.0, { { "tuningOn", 1.0f } }, stretcherLatency },
-        { "stretcher and limiter", 48000.0, { { "tuningOn", 1.0f }, { "limiterOn", 1.0f } }, stretcherLatency + 240 },
+        { "limiter 5 ms at 48 kHz", 48000.0, { { ParameterIds::limiterOn, 1.0f } }, 240 },
+        { "limiter 2.5 ms at 48 kHz", 48000.0, { { ParameterIds::limiterOn, 1.0f }, { ParameterIds::limiterLookaheadMs, 2.5f } }, 120 },
+        { "limiter 5 ms at 44.1 kHz rounds half up to the prepared maximum", 44100.0, { { ParameterIds::limiterOn, 1.0f } }, 221 },
+        { "limiter with the output section off", 48000.0, { { ParameterIds::limiterOn, 1.0f }, { ParameterIds::outputOn, 0.0f } }, 0 },
+        { "tuning stretcher at 48 kHz", 48000.0, { { ParameterIds::tuningOn, 1.0f } }, stretcherLatency },
+        { "stretcher and limiter", 48000.0, { { ParameterIds::tuningOn, 1.0f }, { ParameterIds::limiterOn, 1.0f } }, stretcherLatency + 240 },
     };
 
     for (const auto& c : cases)
@@ -77,15 +78,15 @@ TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
 {
     PreparedProcessor p (512);
     giveStretcherItsLatency (*p.processor);
-    for (const auto& [id, value] : { std::pair { "tuningOn", 1.0f }, { "limiterOn", 1.0f }, { "outputOn", 1.0f },
-                                     { "limiterLookaheadMs", 5.0f }, { "mode", 0.0f } })
+    for (const auto& [id, value] : { std::pair { ParameterIds::tuningOn, 1.0f }, { ParameterIds::limiterOn, 1.0f }, { ParameterIds::outputOn, 1.0f },
+                                     { ParameterIds::limiterLookaheadMs, 5.0f }, { ParameterIds::mode, 0.0f } })
         p.set (id, value);
     p.prepare();
     EXPECT_EQ (p->getLatencySamples(), p->engine.router.getLatencySamples());
     EXPECT_EQ (p->getLatencySamples(), 0);
 
     // Switching to POST (resynchronised and posted as the state loader does) adds both terms once the timer runs.
-    p.set ("mode", 1.0f);
+    p.set (ParameterIds::mode, 1.0f);
     p->syncLatencyRelevantDspState();
     EXPECT_FALSE (p->isSuspended());
     p->timerCallback();
@@ -95,17 +96,17 @@ TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
 TEST (HostLatency, APostThatReturnsToTheReportedValueLeavesNoStalePost)
 {
     PreparedProcessor p (512);
-    p.set ("limiterOn", 1.0f);
-    p.set ("limiterLookaheadMs", 2.0f);
+    p.set (ParameterIds::limiterOn, 1.0f);
+    p.set (ParameterIds::limiterLookaheadMs, 2.0f);
     p.prepare();
     LatencyWatcher watcher (*p.processor);
     const int reported = p->getLatencySamples();
 
-    p.set ("limiterLookaheadMs", 4.0f);
+    p.set (ParameterIds::limiterLookaheadMs, 4.0f);
     p->syncLatencyRelevantDspState();
     EXPECT_EQ (p->pendingHostLatency.load(), reported + 96);
 
-    p.set ("limiterLookaheadMs", 2.0f);
+    p.set (ParameterIds::limiterLookaheadMs, 2.0f);
     p->syncLatencyRelevantDspState();
     p->timerCallback();
     EXPECT_EQ (p->getLatencySamples(), reported);
@@ -125,7 +126,7 @@ TEST (OversamplingChange, ReconfiguresOnceAtTheNextTickAndTellsTheHostOnce)
     LatencyWatcher watcher (*p.processor);
     markEngine (*p.processor);
 
-    p.set ("oversampling", 0.0f);
+    p.set (ParameterIds::oversampling, 0.0f);
     EXPECT_TRUE (p->oversamplingChangePending.load());
     EXPECT_FALSE (engineWasPrepared (*p.processor)) << "the listener only posts the change";
     EXPECT_EQ (p->engine.router.oversamplingFactor, 2);
@@ -146,8 +147,8 @@ TEST (OversamplingChange, ReconfiguresOnceAtTheNextTickAndTellsTheHostOnce)
     EXPECT_EQ (watcher.changes, 1);
 
     // Two changes within one period that end at the prepared factor re-prepare nothing.
-    p.set ("oversampling", 1.0f);
-    p.set ("oversampling", 0.0f);
+    p.set (ParameterIds::oversampling, 1.0f);
+    p.set (ParameterIds::oversampling, 0.0f);
     p->timerCallback();
     EXPECT_FALSE (engineWasPrepared (*p.processor));
     EXPECT_EQ (watcher.changes, 1);
@@ -167,7 +168,7 @@ TEST (OversamplingChange, AChangeWhileReleasedIsLeftToTheNextPreparation)
     p->releaseResources();
     markEngine (*p.processor);
 
-    p.set ("oversampling", 0.0f);
+    p.set (ParameterIds::oversampling, 0.0f);
     p->timerCallback();
     EXPECT_FALSE (engineWasPrepared (*p.processor));
     EXPECT_FALSE (p->oversamplingChangePending.load());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"
 #include "support/TestBuffers.h"
@@ -24,7 +25,7 @@ TEST (ProcessBlock, CutsTheHostBlockIntoPreparedChunks)
     {
         PreparedProcessor p (c.preparedBlock);
         p.chainSectionsOff();
-        p.set ("inputGainDb", 6.0206f); // twice the amplitude, ramped over the first chunk
+        p.set (ParameterIds::inputGainDb, 6.0206f); // twice the amplitude, ramped over the first chunk
 
         juce::AudioBuffer<float> buffer (2, 1000);
         TestBuffers::fill (buffer, 0.25f);
@@ -74,11 +75,11 @@ TEST (ProcessBlock, InputDisabledPassesAtUnityButStillSumsToMono)
 {
     PreparedProcessor p (128);
     p.chainSectionsOff();
-    p.set ("inputEnabled", 0.0f);
-    p.set ("inputGainDb", 12.0f);
-    p.set ("inputPolarity", 1.0f);
-    p.set ("inputHpfEnable", 1.0f);
-    p.set ("inputMono", 1.0f);
+    p.set (ParameterIds::inputEnabled, 0.0f);
+    p.set (ParameterIds::inputGainDb, 12.0f);
+    p.set (ParameterIds::inputPolarity, 1.0f);
+    p.set (ParameterIds::inputHpfEnable, 1.0f);
+    p.set (ParameterIds::inputMono, 1.0f);
 
     juce::AudioBuffer<float> buffer (2, 128);
     TestBuffers::fill (buffer, 0.0f);
@@ -120,9 +121,9 @@ TEST (ProcessBlock, NonFiniteInputLeavesNoFilterStatePoisoned)
     {
         PreparedProcessor p (512);
         p.chainSectionsOff();
-        p.set ("inputHpfEnable", 1.0f);
-        p.set ("cleanOn", 1.0f);
-        p.set ("cleanGateAmount", 0.5f);
+        p.set (ParameterIds::inputHpfEnable, 1.0f);
+        p.set (ParameterIds::cleanOn, 1.0f);
+        p.set (ParameterIds::cleanGateAmount, 0.5f);
         p.prepare();
 
         const int total = 24000, tail = 4096;
@@ -157,10 +158,10 @@ TEST (ProcessBlock, NonFiniteInputLeavesNoFilterStatePoisoned)
 TEST (ProcessBlock, BypassIsTheDryInputDelayedByTheReportedLatency)
 {
     PreparedProcessor p (256);
-    p.set ("globalBypass", 1.0f);
+    p.set (ParameterIds::globalBypass, 1.0f);
     p.prepare(); // bypassed from the start: no fade
     p->reportedHostLatency.store (100);
-    p.set ("inputGainDb", -12.0f); // the processed side differs from the dry one
+    p.set (ParameterIds::inputGainDb, -12.0f); // the processed side differs from the dry one
 
     juce::AudioBuffer<float> buffer (2, 256);
     buffer.clear();
@@ -182,8 +183,8 @@ TEST (ProcessBlock, BypassChangeCrossfadesOverFifteenMilliseconds)
     TestBuffers::fill (buffer, 0.5f);
     p.process (buffer);
 
-    p.set ("inputPolarity", 1.0f); // the processed side is now the inverted input
-    p.set ("globalBypass", 1.0f);
+    p.set (ParameterIds::inputPolarity, 1.0f); // the processed side is now the inverted input
+    p.set (ParameterIds::globalBypass, 1.0f);
     TestBuffers::fill (buffer, 0.5f);
     p.process (buffer);
 
@@ -206,7 +207,7 @@ TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
                               Step { true, 0.0f, false, 0 }, Step { true, 1.0f, true, 0 } })
     {
         playHead.playing = step.playing;
-        p.set ("cleanOn", step.cleanOn);
+        p.set (ParameterIds::cleanOn, step.cleanOn);
         if (step.breathAnalysing)
             p->breathAnalyzer.beginAnalysis();
 
@@ -232,14 +233,14 @@ TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
 TEST (ProcessBlock, PushesTheSettingsIntoBothChainsEveryChunk)
 {
     PreparedProcessor p (128);
-    p.set ("micPreDrive", 0.7f);
-    p.set ("tapeMode", 1.0f);
-    p.set ("tapePush", 12.0f);
-    p.set ("deesserPlacement", 0.0f);
-    p.set ("effectHarmonyVoice2", 5.0f);
-    p.set ("limiterReleaseMs", 250.0f);
-    p.set ("limiterCeilingDb", -3.0f);
-    p.set ("outputLoudness", 6.0f);
+    p.set (ParameterIds::micPreDrive, 0.7f);
+    p.set (ParameterIds::tapeMode, 1.0f);
+    p.set (ParameterIds::tapePush, 12.0f);
+    p.set (ParameterIds::deesserPlacement, 0.0f);
+    p.set (ParameterIds::effectHarmonyVoice2, 5.0f);
+    p.set (ParameterIds::limiterReleaseMs, 250.0f);
+    p.set (ParameterIds::limiterCeilingDb, -3.0f);
+    p.set (ParameterIds::outputLoudness, 6.0f);
 
     juce::AudioBuffer<float> buffer (2, 128);
     buffer.clear();

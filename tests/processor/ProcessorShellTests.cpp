@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -47,7 +48,7 @@ TEST (ProcessorShell, HostFacingAnswers)
 
     auto* bypass = processor.getBypassParameter();
     ASSERT_NE (bypass, nullptr);
-    EXPECT_EQ (bypass, processor.parameters.getParameter ("globalBypass"));
+    EXPECT_EQ (bypass, processor.parameters.getParameter (ParameterIds::globalBypass));
     EXPECT_EQ (processor.stateStatus, "No state has been loaded");
     EXPECT_EQ (processor.pendingHostLatency.load(), -1);
     EXPECT_FALSE (processor.prepared.load());
@@ -101,13 +102,13 @@ TEST (ProcessorShell, TrackNameRules)
 TEST (ProcessorShell, TailLengthReadsTheEffectParameters)
 {
     CorvaneAudioProcessor processor;
-    setPlain (processor, "effectOn", 1.0f);
-    setPlain (processor, "effectReverbOn", 1.0f);
-    setPlain (processor, "effectReverbSize", 0.5f);
-    setPlain (processor, "effectDelayOn", 0.0f);
+    setPlain (processor, ParameterIds::effectOn, 1.0f);
+    setPlain (processor, ParameterIds::effectReverbOn, 1.0f);
+    setPlain (processor, ParameterIds::effectReverbSize, 0.5f);
+    setPlain (processor, ParameterIds::effectDelayOn, 0.0f);
     EXPECT_NEAR (processor.getTailLengthSeconds(), 6.0, 1e-6);
 
-    setPlain (processor, "effectOn", 0.0f);
+    setPlain (processor, ParameterIds::effectOn, 0.0f);
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
 }
 

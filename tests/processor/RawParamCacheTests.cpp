@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "parameters/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/NullProcessor.h"
@@ -41,13 +42,13 @@ TEST (RawParamCache, EverySlotAliasesItsParameter)
     EXPECT_EQ (cachedIdentifiers.size(), 190u);
 
     // A write through the tree shows through the slot at once.
-    auto* ceiling = processor.parameters.getParameter ("limiterCeilingDb");
+    auto* ceiling = processor.parameters.getParameter (ParameterIds::limiterCeilingDb);
     ceiling->setValueNotifyingHost (ceiling->convertTo0to1 (-3.0f));
     EXPECT_FLOAT_EQ (processor.rawParams.limiterCeilingDb->load(), -3.0f);
 
     // The ten parameters that real-time code never reads stay out of the cache.
-    for (const auto* uncached : { "analyzerSource", "analyzerHold", "cleanModeView", "deesserAdvOpen", "dynAdvOpen",
-                                  "tapeAdvOpen", "tuningStyle", "effectType", "outputAutoLevel", "limiterAdvOpen" })
+    for (const auto* uncached : { ParameterIds::analyzerSource, ParameterIds::analyzerHold, ParameterIds::cleanModeView, ParameterIds::deesserAdvOpen, ParameterIds::dynAdvOpen,
+                                  ParameterIds::tapeAdvOpen, ParameterIds::tuningStyle, ParameterIds::effectType, ParameterIds::outputAutoLevel, ParameterIds::limiterAdvOpen })
     {
         EXPECT_NE (processor.parameters.getParameter (uncached), nullptr) << uncached;
         EXPECT_EQ (cachedIdentifiers.count (uncached), 0u) << uncached;
@@ -63,7 +64,7 @@ TEST (RawParamCache, AMissingIdentifierLeavesOnlyItsSlotEmpty)
         for (auto* parameter : full.getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            if (ranged->getParameterID() == "globalBypass")
+            if (ranged->getParameterID() == ParameterIds::globalBypass)
                 continue;
             reduced.add (std::make_unique<juce::AudioParameterFloat> (
                 juce::ParameterID { ranged->getParameterID(), 0 }, ranged->getName (64),
@@ -75,7 +76,7 @@ TEST (RawParamCache, AMissingIdentifierLeavesOnlyItsSlotEmpty)
     RawParamCache cache (state);
     for (const auto& [identifier, slot] : namedSlots (cache))
     {
-        if (identifier == "globalBypass")
+        if (identifier == ParameterIds::globalBypass)
             EXPECT_EQ (slot, nullptr);
         else
             EXPECT_NE (slot, nullptr) << identifier;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "processor/TransportJump.h"
 #include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"
@@ -21,7 +22,7 @@ TEST (TransportJump, LongBlocksThatFollowOnKeepTheDenoiserHistory)
     PreparedProcessor p (8192);
     FakePlayHead playHead;
     p->setPlayHead (&playHead);
-    p.set ("cleanOn", 1.0f);
+    p.set (ParameterIds::cleanOn, 1.0f);
     auto& history = p->engine.router.cleanCore.proDenoise.profileEnv[0];
     juce::AudioBuffer<float> buffer (2, 8192);
 

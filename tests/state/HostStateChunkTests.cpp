@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "state/Base64Text.h"
 #include "state/StateSecurity.h"
@@ -58,7 +59,7 @@ float plainOf (CorvaneAudioProcessor& processor, const char* id)
 juce::ValueTree slotWithGain (CorvaneAudioProcessor& processor, float gainDb)
 {
     auto slot = processor.parameters.copyState();
-    slot.getChildWithProperty ("id", "outputGainDb").setProperty ("value", gainDb, nullptr);
+    slot.getChildWithProperty ("id", ParameterIds::outputGainDb).setProperty ("value", gainDb, nullptr);
     return slot;
 }
 
@@ -124,8 +125,8 @@ TEST_F (HostStateChunkTest, BlockIsFramedXmlOnOneLine)
 
 TEST_F (HostStateChunkTest, SaveThenRestoreOnUnpreparedAndPreparedProcessors)
 {
-    setPlain (processor, "outputGainDb", -4.5f);
-    setPlain (processor, "mode", 0.0f);
+    setPlain (processor, ParameterIds::outputGainDb, -4.5f);
+    setPlain (processor, ParameterIds::mode, 0.0f);
     processor.abStateA = slotWithGain (processor, 3.0f);
     processor.abShowingA = false;
     processor.autoLevelTrim.store (0.5f);
@@ -139,14 +140,14 @@ TEST_F (HostStateChunkTest, SaveThenRestoreOnUnpreparedAndPreparedProcessors)
 
         restore (restored, block);
         EXPECT_EQ (statusOf (restored), "State loaded.");
-        EXPECT_FLOAT_EQ (plainOf (restored, "outputGainDb"), -4.5f);
-        EXPECT_FLOAT_EQ (plainOf (restored, "mode"), 0.0f);
+        EXPECT_FLOAT_EQ (plainOf (restored, ParameterIds::outputGainDb), -4.5f);
+        EXPECT_FLOAT_EQ (plainOf (restored, ParameterIds::mode), 0.0f);
         EXPECT_EQ (restored.engine.router.getModeInForce(), ModeRouter::LIVE); // at once, no crossfade
         EXPECT_FLOAT_EQ (restored.autoLevelTrim.load(), 0.5f);
         EXPECT_FALSE (restored.abShowingA);
         ASSERT_TRUE (restored.abStateA.isValid());
         EXPECT_FALSE (restored.abStateB.isValid());
-        EXPECT_DOUBLE_EQ ((double) restored.abStateA.getChildWithProperty ("id", "outputGainDb").getProperty ("value"), 3.0);
+        EXPECT_DOUBLE_EQ ((double) restored.abStateA.getChildWithProperty ("id", ParameterIds::outputGainDb).getProperty ("value"), 3.0);
         EXPECT_FALSE (restored.abStateA.hasProperty ("abStateA"));
 
         // The restored instance saves the same parameter values again.
@@ -190,7 +191,7 @@ TEST_F (HostStateChunkTest, RejectedBlocksChangeNothingButTheStatus)
         { "nan value", framed (minimalState ({}, "<PARAM id=\"mode\" value=\"nan\"/>")), wholeBlock, "Rejected state containing NaN or infinity" },
     };
 
-    setPlain (processor, "outputGainDb", 2.0f);
+    setPlain (processor, ParameterIds::outputGainDb, 2.0f);
     processor.abStateA = slotWithGain (processor, 1.0f);
     processor.autoLevelTrim.store (0.25f);
     const auto before = Snapshot::of (processor);
@@ -213,7 +214,7 @@ TEST_F (HostStateChunkTest, BlockAtTheSizeLimitIsRead)
     block.setSize (4'194'304, true); // zero padding after the text is ignored
     restore (processor, block);
     EXPECT_EQ (statusOf (processor), "State loaded.");
-    EXPECT_FLOAT_EQ (plainOf (processor, "outputGainDb"), -2.0f);
+    EXPECT_FLOAT_EQ (plainOf (processor, ParameterIds::outputGainDb), -2.0f);
 }
 
 TEST_F (HostStateChunkTest, SlotSnapshotsAreDecodedOrResetTogether)
@@ -242,12 +243,12 @@ TEST_F (HostStateChunkTest, SlotSnapshotsAreDecodedOrResetTogether)
         restore (processor, framed (minimalState (c.attributes, "<PARAM id=\"outputGainDb\" value=\"-3\"/>")));
 
         EXPECT_EQ (statusOf (processor), c.status) << c.name;
-        EXPECT_FLOAT_EQ (plainOf (processor, "outputGainDb"), -3.0f) << c.name;
+        EXPECT_FLOAT_EQ (plainOf (processor, ParameterIds::outputGainDb), -3.0f) << c.name;
         EXPECT_EQ (processor.abStateA.isValid(), c.slotA) << c.name;
         EXPECT_EQ (processor.abStateB.isValid(), c.slotB) << c.name;
         EXPECT_EQ (processor.abShowingA, c.showingA) << c.name;
         if (c.slotA)
-            EXPECT_DOUBLE_EQ ((double) processor.abStateA.getChildWithProperty ("id", "outputGainDb").getProperty ("value"), 6.0) << c.name;
+            EXPECT_DOUBLE_EQ ((double) processor.abStateA.getChildWithProperty ("id", ParameterIds::outputGainDb).getProperty ("value"), 6.0) << c.name;
     }
 }
 
@@ -319,7 +320,7 @@ TEST_F (HostStateChunkTest, SaveLeavesOutSlotsThatWouldExceedTheRestoreLimit)
     hugeSlot.setProperty ("padding", juce::String::repeatedString ("x", 3'500'000), nullptr);
     processor.abStateA = hugeSlot;
     processor.abStateB = slotWithGain (processor, 1.0f);
-    setPlain (processor, "outputGainDb", -7.0f);
+    setPlain (processor, ParameterIds::outputGainDb, -7.0f);
 
     const auto block = saveOf (processor);
     EXPECT_LE (block.getSize(), 4'194'304u);
@@ -330,5 +331,5 @@ TEST_F (HostStateChunkTest, SaveLeavesOutSlotsThatWouldExceedTheRestoreLimit)
     CorvaneAudioProcessor restored;
     restore (restored, block);
     EXPECT_EQ (statusOf (restored), "State loaded.");
-    EXPECT_FLOAT_EQ (plainOf (restored, "outputGainDb"), -7.0f);
+    EXPECT_FLOAT_EQ (plainOf (restored, ParameterIds::outputGainDb), -7.0f);
 }

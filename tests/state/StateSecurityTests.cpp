@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "parameters/ParameterIds.h"
 #include "state/Base64Text.h"
 #include "state/StateSecurity.h"
 #include "support/ParameterTreeHost.h"
@@ -297,7 +298,7 @@ TEST (StateSecurityCatalogue, SanitisedTreeHoldsEveryHostParameter)
 
     ASSERT_TRUE (result.ok);
     EXPECT_EQ (result.tree.getNumChildren(), 200);
-    EXPECT_DOUBLE_EQ (valueOf (result.tree, "limiterCeilingDb"), -12.0);
-    EXPECT_DOUBLE_EQ (valueOf (result.tree, "mode"), 0.0);
-    EXPECT_DOUBLE_EQ (valueOf (result.tree, "oversampling"), 1.0);
+    EXPECT_DOUBLE_EQ (valueOf (result.tree, ParameterIds::limiterCeilingDb), -12.0);
+    EXPECT_DOUBLE_EQ (valueOf (result.tree, ParameterIds::mode), 0.0);
+    EXPECT_DOUBLE_EQ (valueOf (result.tree, ParameterIds::oversampling), 1.0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 #include <memory>
@@ -33,9 +34,9 @@ struct PreparedProcessor
         host hears the input stage alone (POST's oversampler alone would filter it). */
     void chainSectionsOff()
     {
-        set ("mode", 0.0f);
-        for (const auto* section : { "cleanOn", "micPreOn", "eqOn", "deesserOn", "dynamicsOn", "tapeOn", "effectOn",
-                                     "tuningOn", "outputOn" })
+        set (ParameterIds::mode, 0.0f);
+        for (const auto* section : { ParameterIds::cleanOn, ParameterIds::micPreOn, ParameterIds::eqOn, ParameterIds::deesserOn, ParameterIds::dynamicsOn, ParameterIds::tapeOn, ParameterIds::effectOn,
+                                     ParameterIds::tuningOn, ParameterIds::outputOn })
             set (section, 0.0f);
         prepare();
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterIds.h"
 #include "dsp/engine/GlobalMeters.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "processor/InputUtility.h"
@@ -77,15 +78,15 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
     for (int hostBlock : { 64, 512, 1000 }) // 1000 is cut into chunks of the prepared 512
     {
         PreparedProcessor p (blockSize); // POST with 2x oversampling, output section and limiter on
-        for (const auto* on : { "inputHpfEnable", "inputLpfEnable", "inputMono", "inputPolarity", "outputAutoLevel", "cleanOn" })
+        for (const auto* on : { ParameterIds::inputHpfEnable, ParameterIds::inputLpfEnable, ParameterIds::inputMono, ParameterIds::inputPolarity, ParameterIds::outputAutoLevel, ParameterIds::cleanOn })
             p.set (on, 1.0f);
-        p.set ("limiterLookaheadMs", 5.0f);
+        p.set (ParameterIds::limiterLookaheadMs, 5.0f);
         FakePlayHead playHead; // playing, so the idle analyzers capture
         p->setPlayHead (&playHead);
-        p.set ("outputLoudness", 3.0f);
-        p.set ("inputGainDb", 3.0f);
-        p.set ("inputHpfHz", 120.0f);
-        p.set ("inputLpfHz", 9000.0f);
+        p.set (ParameterIds::outputLoudness, 3.0f);
+        p.set (ParameterIds::inputGainDb, 3.0f);
+        p.set (ParameterIds::inputHpfHz, 120.0f);
+        p.set (ParameterIds::inputLpfHz, 9000.0f);
 
         juce::AudioBuffer<float> buffer (2, hostBlock);
         juce::Random random (3);
@@ -93,8 +94,8 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
         // Each segment changes the bypass or the mode, so both crossfades run too.
         for (const auto [bypass, mode] : { std::pair { 0.0f, 1.0f }, { 1.0f, 1.0f }, { 1.0f, 0.0f }, { 0.0f, 1.0f } })
         {
-            p.set ("globalBypass", bypass);
-            p.set ("mode", mode);
+            p.set (ParameterIds::globalBypass, bypass);
+            p.set (ParameterIds::mode, mode);
             ScopedAllocationCount allocations;
             for (int block = 0; block < 1000; ++block)
             {

@@ -74,7 +74,7 @@ InputUtility::Cutoffs InputUtility::clampCutoffs (float highPassHz, float lowPas
 }
 
 void InputUtility::process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples,
-                            const Settings& settings) noexcept
+                            const InputSettings& settings) noexcept
 {
     numChannels = std::min (numChannels, buffer.getNumChannels());
     numSamples = std::min (numSamples, buffer.getNumSamples());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/settings/InputSettings.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -15,26 +17,13 @@
 class InputUtility
 {
 public:
-    /** The stage's settings for one chunk, as read from the parameters. */
-    struct Settings
-    {
-        bool enabled = true;       // gain, polarity and filters run only while enabled
-        float gain = 1.0f;         // linear input gain, ramped to over the chunk
-        bool mono = false;         // sums channels 0 and 1, also while the stage is disabled
-        bool invertPolarity = false;
-        bool highPassOn = false;
-        float highPassHz = 80.0f;
-        bool lowPassOn = false;
-        float lowPassHz = 20000.0f;
-    };
-
     InputUtility();
 
     void prepare (double newSampleRate);
     void reset();
 
     /** Runs the stage over the first numChannels channels and numSamples samples of buffer. */
-    void process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const Settings& settings) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const InputSettings& settings) noexcept;
 
     /** True when CV_INPUT_FILTER_TEST is "1": the filters then run at 300 Hz and 3000 Hz whatever
         the frequency parameters say. Read once per process; `prepare` reads it first, off the audio thread. */

@@ -3,7 +3,7 @@
 #include "parameters/ParameterIds.h"
 #include "parameters/Parameters.h"
 #include "processor/LoadLog.h"
-#include "processor/TailLength.h"
+#include "processor/settings/TailSettings.h"
 #include "processor/TrackName.h"
 #include "util/ThreadStop.h"
 
@@ -72,20 +72,7 @@ void CorvaneAudioProcessor::releaseResources() { prepared.store (false); }
 
 double CorvaneAudioProcessor::getTailLengthSeconds() const
 {
-    auto value = [this] (const char* identifier)
-    {
-        const auto* raw = parameters.getRawParameterValue (identifier);
-        return raw != nullptr ? raw->load() : 0.0f;
-    };
-    TailSettings settings;
-    settings.effectOn = value (ParameterIds::effectOn) >= 0.5f;
-    settings.reverbOn = value (ParameterIds::effectReverbOn) >= 0.5f;
-    settings.reverbSize = value (ParameterIds::effectReverbSize);
-    settings.delayOn = value (ParameterIds::effectDelayOn) >= 0.5f;
-    settings.delaySync = value (ParameterIds::effectDelaySync) >= 0.5f;
-    settings.delayTimeMs = value (ParameterIds::effectDelayTimeMs);
-    settings.delayFeedback = value (ParameterIds::effectDelayFeedback);
-    return tailLengthSeconds (settings);
+    return tailLengthSeconds (TailSettings::read (rawParams));
 }
 
 bool CorvaneAudioProcessor::acceptsMidi() const { return false; }

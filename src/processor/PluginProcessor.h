@@ -26,6 +26,11 @@
 
 /** The object the host creates once per plug-in instance and drives for its whole life. Members are reached
     directly by the editor and by the processor's own parts (block callback, preparation, listeners, state). */
+struct CleanSettings;
+struct DeEsserSettings;
+struct OutputSettings;
+struct SuiteSettings;
+
 class CorvaneAudioProcessor : public juce::AudioProcessor,
                               public juce::Timer,
                               public juce::AudioProcessorValueTreeState::Listener
@@ -66,7 +71,7 @@ public:
     void setTrackName (const std::optional<juce::String>& name);
     juce::String getTrackName() const;
 
-    // Preparation, latency and reconfiguration (Preparation.cpp).
+    // Preparation, latency and reconfiguration (PluginProcessorPreparation.cpp).
     /** The latency the host must know: the router's, plus the POST tuning stretcher's and the POST limiter lookahead. */
     int computeHostLatencySamples() const noexcept;
     /** Posts the present latency for the timer to hand to the host. It reads the engine's settings, so only the audio
@@ -78,9 +83,21 @@ public:
     /** Switches the "oversampling" parameter; the timer re-prepares the engine at its next tick. */
     void setOversampling (OversamplingManager::Factor factor);
 
-    // Parameter listeners (ParameterListeners.cpp).
+    // Parameter listeners (PluginProcessorListeners.cpp).
+    /** Values of activeDelta: which delta listen is in force. */
+    enum DeltaListen : int
+    {
+        noDeltaListen = 0,
+        cleanAuditionListen = 1,
+        eqCleanupListen = 2,
+        deesserListen = 3
+    };
+
     /** The delta listen the block callback runs: the active one, and only while its own switch is on (0 none). */
     int deltaListenInForce() const noexcept;
+    /** The delta listen that the switches as they stand ask for: the de-esser's, else the EQ cleanup's, else the
+        clean audition's (0 none). */
+    int deltaListenOfSwitches() const noexcept;
     /** Puts an output trim back in force (clamped to 1e-6..1024) and ends any auto-level pass. */
     void restoreAutoLevelTrim (float trim);
     /** Stops an EQ auto-detection and empties its results. */
@@ -172,33 +189,35 @@ public:
 
 private:
     void stopWorkers();
-    void applyRestoredEngineState (bool isPrepared); // HostStateChunk.cpp
+    void applyRestoredEngineState (bool isPrepared); // PluginProcessorState.cpp
 
-    // The block callback's parts (ProcessBlock.cpp).
+    // The block callback's parts (PluginProcessorBlock.cpp).
     void fixUpChannels (juce::AudioBuffer<float>& buffer) noexcept;
     void processChunk (juce::AudioBuffer<float>& chunk, int startInBlock) noexcept;
-    InputUtility::Settings readInputSettings() const noexcept;
-    bool pushChainSettings (int mode) noexcept; // true when a delta listen ends the chunk's chain
-    void pushOutputSettings (int mode) noexcept;
-    void pushCleanSettings (bool post, int delta) noexcept;
-    void pushCleanToolSwitches (bool post) noexcept; // which cleanup tools run; also set by preparation
-    void pushLatencyRelevantChainSettings() noexcept; // de-esser and Vocal Suite switches and settings of both chains
     int64_t readPlayHead() noexcept; // the chunk's timeline position, -1 when stopped or unknown
-    void followTimeline (int64_t position, const juce::AudioBuffer<float>& dry) noexcept;
+    void followTimeline (int64_t position, const juce::AudioBuffer<float>& dry, const CleanSettings& clean) noexcept;
     bool runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept; // true when the output stage follows
     void copyCleanStatsToBus() noexcept;
     void runOutputStage (juce::AudioBuffer<float>& processed) noexcept;
-    void measureMeters (const juce::AudioBuffer<float>& dry, const juce::AudioBuffer<float>& processed) noexcept;
-    void crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& processed) noexcept;
+    void crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& processed,
+                          bool bypass) noexcept;
+
+    // How the parameters reach the engine (PluginProcessorSettings.cpp).
+    bool pushChunkSettings (int mode, const CleanSettings& clean) noexcept; // true when a delta listen ends the chunk's chain
+    void pushCleanSettings (const CleanSettings& settings, bool post, bool auditionListen) noexcept;
+    void pushCleanToolSwitches (const CleanSettings& settings, bool post) noexcept; // which cleanup tools run
+    void pushLatencyRelevantChainSettings (const DeEsserSettings& deesser, const SuiteSettings& suite) noexcept;
+    void pushTuningSwitch (bool on, bool live) noexcept;
+    void pushOutputSettings (const OutputSettings& settings, int mode) noexcept;
+    void pushLatencyRelevantOutputSettings (const OutputSettings& settings) noexcept;
+    void writeLatencyRelevantState() noexcept;
 
     // Preparation and listener parts.
     int scratchChannels() const noexcept;
-    int oversamplingFactorFromParameter() const noexcept;
     void prepareEngine (int factor);
     std::array<ZuvovIvez::TrackAnalyzerBase*, 4> trackAnalyzers() noexcept;
     void prepareAnalyzerCaptures();
     void prepareOwedAnalyzerCaptures();
-    void writeLatencyRelevantState() noexcept;
     void applyPendingOversamplingChange();
     void reportPostedLatency();
     void mirrorAutoLevelTrim();

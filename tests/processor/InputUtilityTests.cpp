@@ -9,7 +9,7 @@ namespace
 constexpr double rate = 48000.0;
 
 /** Steady-state gain in dB of the stage at a frequency, measured on a long sine. */
-double gainAtDb (InputUtility& stage, const InputUtility::Settings& settings, double hz)
+double gainAtDb (InputUtility& stage, const InputSettings& settings, double hz)
 {
     const int length = 48000;
     juce::AudioBuffer<float> buffer (2, length);
@@ -30,9 +30,9 @@ double gainAtDb (InputUtility& stage, const InputUtility::Settings& settings, do
     return juce::Decibels::gainToDecibels (buffer.getRMSLevel (0, tail, tail) * std::sqrt (2.0f));
 }
 
-InputUtility::Settings filters (bool highPass, float highPassHz, bool lowPass, float lowPassHz)
+InputSettings filters (bool highPass, float highPassHz, bool lowPass, float lowPassHz)
 {
-    InputUtility::Settings s;
+    InputSettings s;
     s.highPassOn = highPass;
     s.highPassHz = highPassHz;
     s.lowPassOn = lowPass;
@@ -103,7 +103,7 @@ TEST (InputUtility, GainRampsLinearlyFromTheLastChunksGain)
     stage.prepare (rate);
     juce::AudioBuffer<float> chunk (2, 100);
 
-    InputUtility::Settings settings;
+    InputSettings settings;
     settings.gain = 2.0f;
     chunk.clear();
     for (int i = 0; i < 100; ++i)
@@ -127,7 +127,7 @@ TEST (InputUtility, DisabledStageRampsToUnityAndOnlySumsToMono)
     stage.prepare (rate);
     juce::AudioBuffer<float> chunk (2, 100);
 
-    InputUtility::Settings settings;
+    InputSettings settings;
     settings.gain = 0.5f;
     settings.invertPolarity = true;
     settings.highPassOn = true;

@@ -41,7 +41,7 @@ TEST (RealTimeAllocation, OutputAndInputStagesAllocateNothingAfterPreparation)
     meters->prepareLufs (rate);
     learner.prepare (rate);
 
-    InputUtility::Settings settings;
+    InputSettings settings;
     settings.highPassOn = settings.lowPassOn = settings.mono = settings.invertPolarity = true;
 
     juce::AudioBuffer<float> buffer (2, blockSize);

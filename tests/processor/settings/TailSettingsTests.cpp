@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor/TailLength.h"
+#include "processor/settings/TailSettings.h"
+#include "support/RawParameterFixture.h"
 
 namespace
 {
@@ -59,4 +60,35 @@ TEST (TailLength, HighFeedbackTailBeforeTheClampIsAbout135Seconds)
 {
     // 1000 ms at 0.95 feedback needs about 134.7 s to fall by 60 dB; a 100 ms delay shows it below the clamp.
     EXPECT_NEAR (tailLengthSeconds (delayOnly (100.0f, 0.95f)), 13.47, 0.01);
+}
+
+TEST (TailSettings, ReadsTheRangeEndsAndDefaults)
+{
+    using Setting = RawParameterFixture::Setting;
+    struct Case
+    {
+        Setting setting;
+        bool effectOn, reverbOn;
+        float reverbSize;
+        bool delayOn, delaySync;
+        float delayTimeMs, delayFeedback;
+    };
+    const Case cases[] = { { Setting::minimum, false, false, 0.0f, false, false, 10.0f, 0.0f },
+                           { Setting::maximum, true, true, 1.0f, true, true, 1000.0f, 0.95f },
+                           { Setting::byDefault, false, false, 0.5f, false, false, 300.0f, 0.35f } };
+
+    RawParameterFixture parameters;
+    for (const auto& c : cases)
+    {
+        parameters.setAll (c.setting);
+        const auto s = TailSettings::read (parameters.cache);
+        SCOPED_TRACE ((int) c.setting);
+        EXPECT_EQ (s.effectOn, c.effectOn);
+        EXPECT_EQ (s.reverbOn, c.reverbOn);
+        EXPECT_FLOAT_EQ (s.reverbSize, c.reverbSize);
+        EXPECT_EQ (s.delayOn, c.delayOn);
+        EXPECT_EQ (s.delaySync, c.delaySync);
+        EXPECT_FLOAT_EQ (s.delayTimeMs, c.delayTimeMs);
+        EXPECT_FLOAT_EQ (s.delayFeedback, c.delayFeedback);
+    }
 }

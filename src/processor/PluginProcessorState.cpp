@@ -1,67 +1,16 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/LoadLog.h"
-#include "processor/RawParamReading.h"
+#include "processor/settings/GlobalSettings.h"
 #include "state/AnalysisMapState.h"
 #include "state/HostStateBlock.h"
 #include "state/StateProperties.h"
+#include "state/StateRestore.h"
 #include "state/StateSecurity.h"
-
-#include <cmath>
 
 namespace
 {
 namespace Props = StateProperties;
-
-struct RestoredSlots
-{
-    juce::ValueTree a, b;
-    bool malformed = false;
-};
-
-// Decodes the A/B snapshots that a validated state carries; one bad snapshot empties both slots.
-RestoredSlots decodeSlots (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
-{
-    RestoredSlots slots;
-    for (auto [name, slot] : { std::pair { Props::abStateA, &slots.a }, std::pair { Props::abStateB, &slots.b } })
-    {
-        const auto text = state.getProperty (name).toString();
-        if (text.isEmpty())
-            continue;
-
-        auto decoded = StateSecurity::decodeAndValidateTreeBase64 (text, parameters);
-        if (! decoded.ok)
-            return { {}, {}, true };
-
-        *slot = decoded.tree;
-        Props::removeEmbeddedData (*slot);
-    }
-    return slots;
-}
-
-// A trim that does not read as a finite number is refused and unity gain used instead.
-float restoredTrim (const juce::ValueTree& state)
-{
-    if (! state.hasProperty (Props::outputAutoTrim))
-        return 1.0f;
-
-    const auto trim = static_cast<double> (state.getProperty (Props::outputAutoTrim));
-    if (! std::isfinite (trim))
-        return 1.0f;
-
-    return static_cast<float> (juce::jlimit (1.0e-6, 1024.0, trim));
-}
-
-int activeDeltaOf (const RawParamCache& params)
-{
-    if (isOn (params.deesserDelta))
-        return 3;
-    if (isOn (params.eqCleanupDelta))
-        return 2;
-    if (isOn (params.cleanAuditionDelta))
-        return 1;
-    return 0;
-}
 
 juce::String describeDropped (bool slotsDropped, bool mapsDropped)
 {
@@ -141,13 +90,13 @@ void CorvaneAudioProcessor::applyRestoredEngineState (bool isPrepared)
         return;
     }
 
-    const int mode = juce::jlimit (0, 1, choiceOf (rawParams.mode));
-    const bool live = mode == ModeRouter::LIVE;
-    engine.router.setModeImmediate (mode);
+    const auto global = GlobalSettings::read (rawParams);
+    const bool live = global.mode == ModeRouter::LIVE;
+    engine.router.setModeImmediate (global.mode);
     engine.tuningProcessor.live = live;
     engine.limiter.live = live;
     engine.gainBypass = engine.outputGain.bypassed = gainBypass.load();
-    bypassFlag = isOn (rawParams.globalBypass);
+    bypassFlag = global.bypass;
     bypassSwitch.selectImmediately (! bypassFlag);
 }
 
@@ -160,62 +109,32 @@ bool CorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
     cvAppendLoadLog ("setStateInformation: begin bytes=" + juce::String (sizeInBytes));
 
-    const auto reject = [this] (const juce::String& message)
+    const bool isPrepared = prepared.load();
+    StateRestore::Target target { parameters };
+    target.slots.emplace (StateRestore::Slots { abStateLock, abStateA, abStateB, abShowingA });
+    target.maps.emplace (StateRestore::Maps { { breathAnalyzer, roomAnalyzer, noiseAnalyzer },
+                                              isPrepared ? preparedSampleRate : 0.0,
+                                              restoredMapRecords });
+    target.trim.emplace (StateRestore::Trim { autoLevelTrim, mirroredAutoTrim });
+    target.gainBypass = &gainBypass;
+
+    const auto outcome = StateRestore::applyHostChunk (data, sizeInBytes, target);
+    if (! outcome.ok)
     {
         {
             const juce::ScopedLock lock (stateStatusLock);
-            stateStatus = message;
+            stateStatus = outcome.message;
         }
-        cvAppendLoadLog ("setStateInformation: " + message);
+        cvAppendLoadLog ("setStateInformation: " + outcome.message);
         return false;
-    };
-
-    if (data == nullptr)
-        return reject ("Rejected null state data");
-    if (sizeInBytes <= 0)
-        return reject ("Rejected empty state data");
-    if (sizeInBytes > HostStateBlock::maxBlockBytes)
-        return reject ("Rejected oversized state data");
-
-    const auto xml = HostStateBlock::read (data, sizeInBytes);
-    if (xml == nullptr)
-        return reject ("Rejected malformed state data");
-
-    const auto validated = StateSecurity::validateTree (juce::ValueTree::fromXml (*xml), parameters);
-    if (! validated.ok)
-        return reject (validated.message);
-
-    const auto slots = decodeSlots (validated.tree, parameters);
-
-    // The maps live in the analyzers; the live tree does not carry their texts on into slot copies and saves.
-    auto installed = validated.tree.createCopy();
-    Props::removeAnalysisMaps (installed);
-    parameters.replaceState (installed);
-
-    {
-        const juce::ScopedLock lock (abStateLock);
-        abStateA = slots.a;
-        abStateB = slots.b;
-        abShowingA = validated.tree.getProperty (Props::abShowingA, true);
     }
 
-    // Maps are published as whole snapshots, so the audio thread may keep running while they change.
-    const bool isPrepared = prepared.load();
-    AnalysisMapState::restore (validated.tree, { breathAnalyzer, roomAnalyzer, noiseAnalyzer },
-                               isPrepared ? preparedSampleRate : 0.0, restoredMapRecords);
-
-    const auto trim = restoredTrim (validated.tree);
-    autoLevelTrim.store (trim);
-    mirroredAutoTrim = trim;
-
-    gainBypass.store ((int) validated.tree.getProperty (Props::gainBypass, 0) != 0);
     applyRestoredEngineState (isPrepared);
-
     oversamplingChangePending.store (true);
-    activeDelta.store (activeDeltaOf (rawParams));
+    activeDelta.store (deltaListenOfSwitches());
 
     cvAppendLoadLog ("setStateInformation: end");
     const juce::ScopedLock lock (stateStatusLock);
-    stateStatus = juce::String ("State loaded.") + (slots.malformed ? " A/B data was malformed and was reset." : "");
+    stateStatus = juce::String ("State loaded.") + (outcome.slotsReset ? " A/B data was malformed and was reset." : "");
     return true;
 }

@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "parameters/ParameterIds.h"
-
+#include "processor/RawParamReading.h"
 #include "util/ThreadStop.h"
 
 #include <algorithm>
@@ -15,17 +15,23 @@ namespace
 struct DeltaSwitch
 {
     const char* identifier;
-    int listen; // the value of activeDelta while this delta listen is in force
+    int listen;                                      // the value of activeDelta while this delta listen is in force
+    std::atomic<float>* RawParamCache::*slot;        // the switch in the raw parameter cache
 };
 
-constexpr DeltaSwitch deltaSwitches[] = { { ParameterIds::cleanAuditionDelta, 1 }, { ParameterIds::eqCleanupDelta, 2 }, { ParameterIds::deesserDelta, 3 } };
+// In the order of precedence when a state brings several switches on: the de-esser's first.
+constexpr DeltaSwitch deltaSwitches[] = {
+    { ParameterIds::deesserDelta, CorvaneAudioProcessor::deesserListen, &RawParamCache::deesserDelta },
+    { ParameterIds::eqCleanupDelta, CorvaneAudioProcessor::eqCleanupListen, &RawParamCache::eqCleanupDelta },
+    { ParameterIds::cleanAuditionDelta, CorvaneAudioProcessor::cleanAuditionListen, &RawParamCache::cleanAuditionDelta },
+};
 
 int listenOf (const juce::String& parameterID) noexcept
 {
     for (const auto& delta : deltaSwitches)
         if (parameterID == delta.identifier)
             return delta.listen;
-    return 0;
+    return CorvaneAudioProcessor::noDeltaListen;
 }
 } // namespace
 
@@ -80,11 +86,18 @@ void CorvaneAudioProcessor::applyDeltaSwitchOffs()
 int CorvaneAudioProcessor::deltaListenInForce() const noexcept
 {
     const int active = activeDelta.load();
-    const std::atomic<float>* ownSwitch = active == 1 ? rawParams.cleanAuditionDelta
-                                        : active == 2 ? rawParams.eqCleanupDelta
-                                        : active == 3 ? rawParams.deesserDelta
-                                                      : nullptr;
-    return ownSwitch != nullptr && ownSwitch->load() >= 0.5f ? active : 0;
+    for (const auto& delta : deltaSwitches)
+        if (delta.listen == active)
+            return isOn (rawParams.*delta.slot) ? active : noDeltaListen;
+    return noDeltaListen;
+}
+
+int CorvaneAudioProcessor::deltaListenOfSwitches() const noexcept
+{
+    for (const auto& delta : deltaSwitches)
+        if (isOn (rawParams.*delta.slot))
+            return delta.listen;
+    return noDeltaListen;
 }
 
 void CorvaneAudioProcessor::switchParameterOff (const char* identifier, bool withGesture)

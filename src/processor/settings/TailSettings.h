@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/RawParamCache.h"
+
 /** The effect settings that decide how long the plug-in rings on after its input stops. */
 struct TailSettings
 {
@@ -10,6 +12,8 @@ struct TailSettings
     bool delaySync = false;
     float delayTimeMs = 0.0f;
     float delayFeedback = 0.0f;
+
+    static TailSettings read (const RawParamCache& params) noexcept;
 };
 
 /** Tail in seconds: the reverb's decay, or the delay's repeats until they have fallen by 60 dB (at most 60 s),

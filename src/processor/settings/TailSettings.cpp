@@ -1,7 +1,22 @@
-#include "processor/TailLength.h"
+#include "processor/settings/TailSettings.h"
+
+#include "processor/RawParamReading.h"
 
 #include <algorithm>
 #include <cmath>
+
+TailSettings TailSettings::read (const RawParamCache& p) noexcept
+{
+    TailSettings s;
+    s.effectOn = isOn (p.effectOn);
+    s.reverbOn = isOn (p.effectReverbOn);
+    s.reverbSize = valueOf (p.effectReverbSize);
+    s.delayOn = isOn (p.effectDelayOn);
+    s.delaySync = isOn (p.effectDelaySync);
+    s.delayTimeMs = valueOf (p.effectDelayTimeMs);
+    s.delayFeedback = valueOf (p.effectDelayFeedback);
+    return s;
+}
 
 double tailLengthSeconds (const TailSettings& settings)
 {

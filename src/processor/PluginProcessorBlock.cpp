@@ -1,9 +1,10 @@
 #include "processor/PluginProcessor.h"
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
-#include "dsp/common/DecibelGain.h"
 #include "dsp/common/RingDelay.h"
-#include "processor/RawParamReading.h"
+#include "processor/settings/CleanSettings.h"
+#include "processor/settings/GlobalSettings.h"
+#include "processor/settings/InputSettings.h"
 #include "processor/TransportJump.h"
 
 #include <algorithm>
@@ -86,20 +87,6 @@ void CorvaneAudioProcessor::fixUpChannels (juce::AudioBuffer<float>& buffer) noe
         buffer.clear (ch, 0, buffer.getNumSamples());
 }
 
-InputUtility::Settings CorvaneAudioProcessor::readInputSettings() const noexcept
-{
-    InputUtility::Settings settings;
-    settings.enabled = isOn (rawParams.inputEnabled);
-    settings.gain = DecibelGain::toGain (valueOf (rawParams.inputGainDb));
-    settings.mono = isOn (rawParams.inputMono);
-    settings.invertPolarity = isOn (rawParams.inputPolarity);
-    settings.highPassOn = isOn (rawParams.inputHpfEnable);
-    settings.highPassHz = valueOf (rawParams.inputHpfHz);
-    settings.lowPassOn = isOn (rawParams.inputLpfEnable);
-    settings.lowPassHz = valueOf (rawParams.inputLpfHz);
-    return settings;
-}
-
 void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int startInBlock) noexcept
 {
     const int len = chunk.getNumSamples();
@@ -119,7 +106,7 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
 
     for (int ch = 0; ch < n; ++ch)
         dryBuffer.copyFrom (ch, 0, chunk, ch, 0, len);
-    inputUtility.process (dryBuffer, n, len, readInputSettings());
+    inputUtility.process (dryBuffer, n, len, InputSettings::read (rawParams));
 
     const bool learning = autoLevelLearner.beginChunk();
     if (learning)
@@ -131,19 +118,20 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
     auto dry = viewOf (dryBuffer, n, len);
     auto processed = viewOf (cleanBuffer, n, len);
 
-    const int mode = choiceOf (rawParams.mode);
-    const bool deltaListen = pushChainSettings (mode);
+    const auto global = GlobalSettings::read (rawParams);
+    const auto clean = CleanSettings::read (rawParams);
+    const bool deltaListen = pushChunkSettings (global.mode, clean);
     // The host gives the position of its block's start; a later chunk of the block starts further on.
     const int64_t blockPosition = readPlayHead();
-    followTimeline (blockPosition >= 0 ? blockPosition + startInBlock : -1, dry);
-    engine.router.requestMode (mode);
+    followTimeline (blockPosition >= 0 ? blockPosition + startInBlock : -1, dry, clean);
+    engine.router.requestMode (global.mode);
     postHostLatency();
 
     if (engine.prepared.load() && runChain (processed, deltaListen))
         runOutputStage (processed);
 
-    measureMeters (dry, processed);
-    crossfadeBypass (chunk, dry, processed);
+    meters.process (dry, global.meterInput ? dry : processed);
+    crossfadeBypass (chunk, dry, processed, global.bypass);
 
     if (learning)
     {
@@ -156,16 +144,9 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
     pushMonoSummedToFifo (outputFifo, chunk);
 }
 
-void CorvaneAudioProcessor::measureMeters (const juce::AudioBuffer<float>& dry, const juce::AudioBuffer<float>& processed) noexcept
-{
-    const bool meterInput = (int) valueOf (rawParams.meterSource) == 0;
-    meters.process (dry, meterInput ? dry : processed);
-}
-
 void CorvaneAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry,
-                                             juce::AudioBuffer<float>& processed) noexcept
+                                             juce::AudioBuffer<float>& processed, bool bypass) noexcept
 {
-    const bool bypass = isOn (rawParams.globalBypass);
     if (bypass != bypassFlag)
     {
         bypassSwitch.fadeTo (! bypass);
@@ -183,123 +164,7 @@ void CorvaneAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& chunk, ju
         chunk.copyFrom (ch, 0, dry, ch, 0, chunk.getNumSamples());
 }
 
-bool CorvaneAudioProcessor::pushChainSettings (int mode) noexcept
-{
-    const auto& p = rawParams;
-    const bool post = mode != 0;
-    const int delta = deltaListenInForce();
-
-    engine.outputGain.gain.setGainLinear (DecibelGain::toGain (valueOf (p.outputGainDb)) * autoLevelTrim.load());
-    engine.pushGain = std::clamp (DecibelGain::toGain (valueOf (p.outputLoudness)), 0.01f, 100.0f);
-
-    pushCleanSettings (post, delta);
-
-    const bool eqDeltaListen = delta == 2 && choiceOf (p.eqMode) == 1 && isOn (p.eqOn);
-    const bool deesserDeltaListen = isOn (p.deesserOn) && isOn (p.deesserDelta) && delta == 3;
-
-    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
-    {
-        core->micPreOn = isOn (p.micPreOn);
-        core->micPreAutoGainOn = isOn (p.micPreAutoGain);
-        core->micPreTypeIndex = choiceOf (p.micPreType);
-        core->micPreModeIndex = choiceOf (p.micPreMode);
-        core->micPreDriveAmount = clampedValueOf (p.micPreDrive, 0.0f, 1.0f);
-        core->micPreMixAmount = clampedValueOf (p.micPreMix, 0.0f, 1.0f);
-
-        core->dynamicsOn = isOn (p.dynamicsOn);
-        core->dynAutoGainOn = isOn (p.dynAutoGain);
-
-        core->eqOn = isOn (p.eqOn);
-        core->eqAutoGainOn = isOn (p.eqAutoGain);
-        core->eqStage.cleanupMode = choiceOf (p.eqMode) == 1;
-        core->eqCleanupDeltaListen = eqDeltaListen;
-        core->eqStage.cleanupDelta = eqDeltaListen;
-
-        core->deesser.listenDelta = deesserDeltaListen;
-
-        core->tapeOn = isOn (p.tapeOn);
-        core->tapeAutoGainOn = isOn (p.tapeAutoGain);
-        core->tapeSpeed = std::clamp (choiceOf (p.tapeMode), 0, 2);
-        core->tapeSaturation = clampedValueOf (p.tapeSat, 0.0f, 1.0f);
-        core->tapePushDb = clampedValueOf (p.tapePush, 0.0f, 18.0f);
-        core->tapeToneAmount = clampedValueOf (p.tapeTone, -1.0f, 1.0f);
-        core->tapeBiasAmount = clampedValueOf (p.tapeBias, -1.0f, 1.0f);
-        core->tapeBumpAmount = clampedValueOf (p.tapeBump, 0.0f, 2.0f);
-        core->tapeFlutterAmount = clampedValueOf (p.tapeVibe, 0.0f, 1.0f);
-        core->tapeWowAmount = clampedValueOf (p.tapeWow, 0.0f, 1.0f);
-    }
-
-    pushLatencyRelevantChainSettings();
-    engine.tuningOn = isOn (p.tuningOn);
-    engine.tuningProcessor.on = engine.tuningOn;
-    engine.tuningProcessor.live = mode == 0;
-    pushOutputSettings (mode);
-    return eqDeltaListen || deesserDeltaListen;
-}
-
-void CorvaneAudioProcessor::pushCleanSettings (bool post, int delta) noexcept
-{
-    const auto& p = rawParams;
-    auto& clean = engine.router.cleanCore;
-
-    pushCleanToolSwitches (post);
-    clean.cleanDelta = clean.cleanEnabled && delta == 1;
-
-    clean.proGate.setParameters (valueOf (p.cleanGateAmount), isOn (p.cleanGateAuto), valueOf (p.cleanGateAttackMs),
-                                 valueOf (p.cleanGateReleaseMs));
-    clean.proDeroom.amount.setTargetValue (clampedValueOf (p.cleanDeroomAmount, 0.0f, 1.0f));
-    clean.proDeroom.tailMs.setTargetValue (clampedValueOf (p.cleanDeroomTailMs, 30.0f, 400.0f));
-    clean.proDeroom.presence = clampedValueOf (p.cleanDeroomPresence, 0.0f, 1.0f);
-    clean.proDenoise.amount.setTargetValue (clampedValueOf (p.cleanDenoiseAmount, 0.0f, 1.0f));
-    clean.proDenoise.smoothMs.setTargetValue (clampedValueOf (p.cleanDenoiseSmoothMs, 10.0f, 150.0f));
-    clean.proDenoise.presence = clampedValueOf (p.cleanDenoisePresence, 0.0f, 1.0f);
-    clean.proDeclick.clickSensitivity.setTargetValue (clampedValueOf (p.cleanClickSensitivity, 0.0f, 1.0f));
-    clean.proDeBreath.amount.setTargetValue (clampedValueOf (p.cleanDebreathAmount, 0.0f, 1.0f));
-    clean.proDeBreath.sensitivity.setTargetValue (clampedValueOf (p.cleanDebreathSensitivity, 0.0f, 1.0f));
-
-    breathAnalyzer.mlEnabled.store (isOn (p.cleanDebreathML) && breathAnalyzer.selfTestOk, std::memory_order_relaxed);
-}
-
-void CorvaneAudioProcessor::pushCleanToolSwitches (bool post) noexcept
-{
-    const auto& p = rawParams;
-    auto& clean = engine.router.cleanCore;
-    const bool cleanOn = isOn (p.cleanOn);
-    auto toolOn = [cleanOn] (const std::atomic<float>* amount) { return cleanOn && valueOf (amount) > 0.001f; };
-
-    clean.cleanEnabled = cleanOn;
-    clean.gateEnabled = toolOn (p.cleanGateAmount);
-    clean.deroomEnabled = post && roomAnalyzer.isReady() && toolOn (p.cleanDeroomAmount);
-    clean.denoiseEnabled = post && noiseAnalyzer.isReady() && toolOn (p.cleanDenoiseAmount);
-    clean.declickEnabled = post && toolOn (p.cleanClickSensitivity);
-    clean.debreathEnabled = post && breathAnalyzer.isReady() && toolOn (p.cleanDebreathAmount);
-}
-
-void CorvaneAudioProcessor::pushLatencyRelevantChainSettings() noexcept
-{
-    const auto& p = rawParams;
-    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
-    {
-        core->deesserOn = isOn (p.deesserOn);
-        core->deesserPlacement = choiceOf (p.deesserPlacement) > 0 ? 1 : 0;
-
-        auto& suite = core->suite;
-        suite.effectOn = isOn (p.effectOn);
-        suite.effectHarmonyOn = isOn (p.effectHarmonyOn);
-        suite.effectHarmonyVoices = { std::clamp (choiceOf (p.effectHarmonyVoice1), 0, 7),
-                                      std::clamp (choiceOf (p.effectHarmonyVoice2), 0, 7),
-                                      std::clamp (choiceOf (p.effectHarmonyVoice3), 0, 7) };
-        suite.effectHarmonyMix = clampedValueOf (p.effectHarmonyMix, 0.0f, 1.0f);
-        suite.effectCharacterOn = isOn (p.effectCharacterOn);
-        suite.effectCharacterShift = clampedValueOf (p.effectCharacterShift, -1.0f, 1.0f);
-        suite.effectCharacterPitch = clampedValueOf (p.effectCharacterPitch, -12.0f, 12.0f);
-        suite.effectCharacterMonster = clampedValueOf (p.effectCharacterMonster, -1.0f, 1.0f);
-        suite.effectCharacterDrive = clampedValueOf (p.effectCharacterDrive, 0.0f, 1.0f);
-        suite.effectCharacterMix = clampedValueOf (p.effectCharacterMix, 0.0f, 1.0f);
-    }
-}
-
-void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioBuffer<float>& dry) noexcept
+void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioBuffer<float>& dry, const CleanSettings& settings) noexcept
 {
     auto& clean = engine.router.cleanCore;
     clean.proDeBreath.timelinePos = position;
@@ -314,20 +179,8 @@ void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioB
 
     ZuvovIvez::captureChunkForIdleAnalyzers (breathAnalyzer, roomAnalyzer, noiseAnalyzer, clickAnalyzer,
                                              dry.getReadPointer (0), dry.getNumChannels() > 1 ? dry.getReadPointer (1) : nullptr,
-                                             dry.getNumSamples(), position, isOn (rawParams.cleanOn));
-    breathAnalyzer.sensitivity.store (valueOf (rawParams.cleanDebreathSensitivity), std::memory_order_relaxed);
-}
-
-void CorvaneAudioProcessor::pushOutputSettings (int mode) noexcept
-{
-    auto& limiter = engine.limiter;
-    engine.gainBypass = engine.outputGain.bypassed = gainBypass.load();
-    engine.outputOn = isOn (rawParams.outputOn);
-    limiter.enabled = isOn (rawParams.limiterOn);
-    limiter.ceilingDb.setTargetValue (clampedValueOf (rawParams.limiterCeilingDb, -12.0f, 0.0f));
-    limiter.releaseMs = clampedValueOf (rawParams.limiterReleaseMs, 20.0f, 500.0f);
-    limiter.lookaheadMs = clampedValueOf (rawParams.limiterLookaheadMs, 0.0f, 5.0f);
-    limiter.live = mode == 0;
+                                             dry.getNumSamples(), position, settings.on);
+    breathAnalyzer.sensitivity.store (settings.debreathSensitivity, std::memory_order_relaxed);
 }
 
 int64_t CorvaneAudioProcessor::readPlayHead() noexcept

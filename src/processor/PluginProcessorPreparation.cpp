@@ -2,7 +2,8 @@
 
 #include "parameters/ParameterIds.h"
 #include "processor/LoadLog.h"
-#include "processor/RawParamReading.h"
+#include "processor/settings/GlobalSettings.h"
+#include "processor/settings/OutputSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +35,11 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     meterBus.resetForPreparation();
 
-    preparedOversamplingFactor = oversamplingFactorFromParameter();
+    const auto global = GlobalSettings::read (rawParams);
+    preparedOversamplingFactor = global.oversamplingFactor;
     prepareEngine (preparedOversamplingFactor);
     writeLatencyRelevantState();
-    pushOutputSettings (choiceOf (rawParams.mode));
+    pushOutputSettings (OutputSettings::read (rawParams), global.mode);
 
     inputFifoA.tryClear();
     outputFifo.tryClear();
@@ -48,7 +50,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     micPreOutputFifo.tryClear();
 
     bypassSwitch.prepare (sampleRate);
-    bypassFlag = isOn (rawParams.globalBypass);
+    bypassFlag = global.bypass;
     bypassSwitch.selectImmediately (! bypassFlag);
 
     sizeBuffer (dryBuffer, channels, preparedMaxBlockSize);
@@ -92,11 +94,6 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 int CorvaneAudioProcessor::scratchChannels() const noexcept
 {
     return std::max ({ 1, getTotalNumInputChannels(), getTotalNumOutputChannels() });
-}
-
-int CorvaneAudioProcessor::oversamplingFactorFromParameter() const noexcept
-{
-    return choiceOf (rawParams.oversampling) == 1 ? 2 : 1;
 }
 
 std::array<ZuvovIvez::TrackAnalyzerBase*, 4> CorvaneAudioProcessor::trackAnalyzers() noexcept
@@ -182,44 +179,6 @@ void CorvaneAudioProcessor::syncLatencyRelevantDspState()
         suspendProcessing (false);
 }
 
-void CorvaneAudioProcessor::writeLatencyRelevantState() noexcept
-{
-    const int mode = std::clamp (choiceOf (rawParams.mode), (int) ModeRouter::LIVE, (int) ModeRouter::POST);
-    const bool live = mode == ModeRouter::LIVE;
-    auto& router = engine.router;
-    router.setModeImmediate (mode);
-    engine.tuningProcessor.live = live;
-    engine.limiter.live = live;
-
-    pushCleanToolSwitches (! live);
-
-    const bool tuningOn = isOn (rawParams.tuningOn);
-    const int key = choiceOf (rawParams.tuningKey);
-    const int scale = choiceOf (rawParams.tuningScale);
-    auto& tuning = engine.tuningProcessor;
-    engine.tuningOn = tuningOn;
-    tuning.on = tuningOn;
-    tuning.mode = std::clamp (choiceOf (rawParams.tuningMode), 0, 2);
-    tuning.key = std::clamp (key, 0, 11);
-    tuning.autoKey = key >= 12;
-    tuning.scale = std::clamp (scale, 0, 10);
-    tuning.amount = clampedValueOf (rawParams.tuningAmount, 0.0f, 1.0f);
-    tuning.attack = clampedValueOf (rawParams.tuningAttack, 0.0f, 1.0f);
-    tuning.smoothing = clampedValueOf (rawParams.tuningSmoothing, 0.0f, 1.0f);
-    tuning.humanize = clampedValueOf (rawParams.tuningHumanize, 0.0f, 1.0f);
-    tuning.formant = clampedValueOf (rawParams.tuningFormant, 0.0f, 1.0f);
-    tuning.range = clampedValueOf (rawParams.tuningRange, 1.0f, 24.0f);
-    tuning.release = clampedValueOf (rawParams.tuningAutoRelease, 0.0f, 1.0f);
-    engine.manualKey = key;
-    engine.manualScale = scale;
-
-    pushLatencyRelevantChainSettings();
-
-    engine.outputOn = isOn (rawParams.outputOn);
-    engine.limiter.enabled = isOn (rawParams.limiterOn);
-    engine.limiter.lookaheadMs = clampedValueOf (rawParams.limiterLookaheadMs, 0.0f, 5.0f);
-}
-
 void CorvaneAudioProcessor::setOversampling (OversamplingManager::Factor factor)
 {
     auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (ParameterIds::oversampling));
@@ -250,7 +209,7 @@ void CorvaneAudioProcessor::applyPendingOversamplingChange()
     if (! oversamplingChangePending.exchange (false) || ! prepared.load())
         return;
 
-    const int factor = oversamplingFactorFromParameter();
+    const int factor = GlobalSettings::read (rawParams).oversamplingFactor;
     if (factor == preparedOversamplingFactor)
         return;
 

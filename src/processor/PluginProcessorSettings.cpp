@@ -1,0 +1,180 @@
+#include "processor/PluginProcessor.h"
+
+#include "processor/settings/CleanSettings.h"
+#include "processor/settings/DeEsserSettings.h"
+#include "processor/settings/DynamicsSettings.h"
+#include "processor/settings/EqSettings.h"
+#include "processor/settings/GlobalSettings.h"
+#include "processor/settings/MicPreSettings.h"
+#include "processor/settings/OutputSettings.h"
+#include "processor/settings/SuiteSettings.h"
+#include "processor/settings/TapeSettings.h"
+#include "processor/settings/TuningSettings.h"
+
+// How the parameters reach the engine: every chunk from the block callback, and the part that decides the latency
+// also from syncLatencyRelevantDspState before the next block. Each section is read once, by its settings reader,
+// and written into the engine's members here; nothing here allocates or locks.
+
+bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& clean) noexcept
+{
+    const bool post = mode != ModeRouter::LIVE;
+    const int delta = deltaListenInForce();
+
+    const auto output = OutputSettings::read (rawParams);
+    engine.outputGain.gain.setGainLinear (output.outputGain * autoLevelTrim.load());
+    engine.pushGain = output.pushGain;
+
+    pushCleanSettings (clean, post, delta == cleanAuditionListen);
+
+    const auto micPre = MicPreSettings::read (rawParams);
+    const auto dynamics = DynamicsSettings::read (rawParams);
+    const auto eq = EqSettings::read (rawParams);
+    const auto deesser = DeEsserSettings::read (rawParams);
+    const auto tape = TapeSettings::read (rawParams);
+    const bool eqDeltaListen = delta == eqCleanupListen && eq.cleanupMode && eq.on;
+    const bool deesserDeltaListen = deesser.on && deesser.delta && delta == deesserListen;
+
+    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
+    {
+        core->micPreOn = micPre.on;
+        core->micPreAutoGainOn = micPre.autoGainOn;
+        core->micPreTypeIndex = micPre.type;
+        core->micPreModeIndex = micPre.mode;
+        core->micPreDriveAmount = micPre.drive;
+        core->micPreMixAmount = micPre.mix;
+
+        core->dynamicsOn = dynamics.on;
+        core->dynAutoGainOn = dynamics.autoGainOn;
+
+        core->eqOn = eq.on;
+        core->eqAutoGainOn = eq.autoGainOn;
+        core->eqStage.cleanupMode = eq.cleanupMode;
+        core->eqCleanupDeltaListen = eqDeltaListen;
+        core->eqStage.cleanupDelta = eqDeltaListen;
+
+        core->deesser.listenDelta = deesserDeltaListen;
+
+        core->tapeOn = tape.on;
+        core->tapeAutoGainOn = tape.autoGainOn;
+        core->tapeSpeed = tape.speed;
+        core->tapeSaturation = tape.saturation;
+        core->tapePushDb = tape.pushDb;
+        core->tapeToneAmount = tape.tone;
+        core->tapeBiasAmount = tape.bias;
+        core->tapeBumpAmount = tape.bump;
+        core->tapeFlutterAmount = tape.flutter;
+        core->tapeWowAmount = tape.wow;
+    }
+
+    pushLatencyRelevantChainSettings (deesser, SuiteSettings::read (rawParams));
+    pushTuningSwitch (TuningSettings::read (rawParams).on, mode == ModeRouter::LIVE);
+    pushOutputSettings (output, mode);
+    return eqDeltaListen || deesserDeltaListen;
+}
+
+void CorvaneAudioProcessor::pushCleanSettings (const CleanSettings& s, bool post, bool auditionListen) noexcept
+{
+    auto& clean = engine.router.cleanCore;
+
+    pushCleanToolSwitches (s, post);
+    clean.cleanDelta = clean.cleanEnabled && auditionListen;
+
+    clean.proGate.setParameters (s.gateAmount, s.gateAuto, s.gateAttackMs, s.gateReleaseMs);
+    clean.proDeroom.amount.setTargetValue (s.deroomAmount);
+    clean.proDeroom.tailMs.setTargetValue (s.deroomTailMs);
+    clean.proDeroom.presence = s.deroomPresence;
+    clean.proDenoise.amount.setTargetValue (s.denoiseAmount);
+    clean.proDenoise.smoothMs.setTargetValue (s.denoiseSmoothMs);
+    clean.proDenoise.presence = s.denoisePresence;
+    clean.proDeclick.clickSensitivity.setTargetValue (s.clickSensitivity);
+    clean.proDeBreath.amount.setTargetValue (s.debreathAmount);
+    clean.proDeBreath.sensitivity.setTargetValue (s.debreathSensitivity);
+
+    breathAnalyzer.mlEnabled.store (s.debreathClassifier && breathAnalyzer.selfTestOk, std::memory_order_relaxed);
+}
+
+void CorvaneAudioProcessor::pushCleanToolSwitches (const CleanSettings& s, bool post) noexcept
+{
+    // The map-following tools run only in POST and only while their analysis is ready.
+    auto& clean = engine.router.cleanCore;
+    clean.cleanEnabled = s.on;
+    clean.gateEnabled = s.gateWanted;
+    clean.deroomEnabled = post && roomAnalyzer.isReady() && s.deroomWanted;
+    clean.denoiseEnabled = post && noiseAnalyzer.isReady() && s.denoiseWanted;
+    clean.declickEnabled = post && s.declickWanted;
+    clean.debreathEnabled = post && breathAnalyzer.isReady() && s.debreathWanted;
+}
+
+void CorvaneAudioProcessor::pushLatencyRelevantChainSettings (const DeEsserSettings& deesser, const SuiteSettings& s) noexcept
+{
+    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
+    {
+        core->deesserOn = deesser.on;
+        core->deesserPlacement = deesser.placement;
+
+        auto& suite = core->suite;
+        suite.effectOn = s.effectOn;
+        suite.effectHarmonyOn = s.harmonyOn;
+        suite.effectHarmonyVoices = s.harmonyVoices;
+        suite.effectHarmonyMix = s.harmonyMix;
+        suite.effectCharacterOn = s.characterOn;
+        suite.effectCharacterShift = s.characterShift;
+        suite.effectCharacterPitch = s.characterPitch;
+        suite.effectCharacterMonster = s.characterMonster;
+        suite.effectCharacterDrive = s.characterDrive;
+        suite.effectCharacterMix = s.characterMix;
+    }
+}
+
+void CorvaneAudioProcessor::pushTuningSwitch (bool on, bool live) noexcept
+{
+    engine.tuningOn = on;
+    engine.tuningProcessor.on = on;
+    engine.tuningProcessor.live = live;
+}
+
+void CorvaneAudioProcessor::pushOutputSettings (const OutputSettings& s, int mode) noexcept
+{
+    pushLatencyRelevantOutputSettings (s);
+    engine.gainBypass = engine.outputGain.bypassed = gainBypass.load();
+    engine.limiter.ceilingDb.setTargetValue (s.limiterCeilingDb);
+    engine.limiter.releaseMs = s.limiterReleaseMs;
+    engine.limiter.live = mode == ModeRouter::LIVE;
+}
+
+void CorvaneAudioProcessor::pushLatencyRelevantOutputSettings (const OutputSettings& s) noexcept
+{
+    engine.outputOn = s.outputOn;
+    engine.limiter.enabled = s.limiterOn;
+    engine.limiter.lookaheadMs = s.limiterLookaheadMs;
+}
+
+void CorvaneAudioProcessor::writeLatencyRelevantState() noexcept
+{
+    const int mode = GlobalSettings::read (rawParams).mode;
+    const bool live = mode == ModeRouter::LIVE;
+    engine.router.setModeImmediate (mode);
+    engine.limiter.live = live;
+
+    pushCleanToolSwitches (CleanSettings::read (rawParams), ! live);
+
+    const auto t = TuningSettings::read (rawParams);
+    pushTuningSwitch (t.on, live);
+    auto& tuning = engine.tuningProcessor;
+    tuning.mode = t.mode;
+    tuning.key = t.key;
+    tuning.autoKey = t.autoKey;
+    tuning.scale = t.scale;
+    tuning.amount = t.amount;
+    tuning.attack = t.attack;
+    tuning.smoothing = t.smoothing;
+    tuning.humanize = t.humanize;
+    tuning.formant = t.formant;
+    tuning.range = t.range;
+    tuning.release = t.release;
+    engine.manualKey = t.manualKey;
+    engine.manualScale = t.manualScale;
+
+    pushLatencyRelevantChainSettings (DeEsserSettings::read (rawParams), SuiteSettings::read (rawParams));
+    pushLatencyRelevantOutputSettings (OutputSettings::read (rawParams));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "state/AnalysisMapState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <optional>
+
+/** The one way a state from outside (the host state chunk, and the preset store's files and the A/B swap) replaces
+    the live state: the tree is validated against the parameter catalogue first, and only a tree that passes is
+    applied, to an explicit target. A refused tree changes nothing. */
+namespace StateRestore
+{
+/** The A/B slots, which of them is current, and the lock that guards them. */
+struct Slots
+{
+    juce::CriticalSection& lock;
+    juce::ValueTree& a;
+    juce::ValueTree& b;
+    bool& showingA;
+};
+
+/** The analyzers that take the saved maps, the rate the maps are to be used at (0: the stored rate) and the records
+    the restore installed, kept for a later preparation at another rate. */
+struct Maps
+{
+    AnalysisMapState::Analyzers analyzers;
+    double targetRate;
+    AnalysisMapState::RestoredRecords& kept;
+};
+
+/** The output auto-level trim in force and the copy the processor's timer mirrors into the state. */
+struct Trim
+{
+    std::atomic<float>& inForce;
+    float& mirrored;
+};
+
+/** Where a validated state goes. The parameters are always replaced; every other part only when it is given. */
+struct Target
+{
+    juce::AudioProcessorValueTreeState& parameters;
+    std::optional<Slots> slots;
+    std::optional<Maps> maps;
+    std::optional<Trim> trim;
+    std::atomic<bool>* gainBypass = nullptr; // the root property "gainBypass"
+};
+
+struct Outcome
+{
+    bool ok = false;
+    juce::String message;    // why the state was refused; empty when it was applied
+    bool slotsReset = false; // the state carried a malformed A/B snapshot, so both slots were emptied
+};
+
+/** Validates a tree and, when it passes, applies it to the target: the parameters (without the embedded analysis
+    maps, which live in the analyzers), then the slots, the maps, the trim and the gain bypass. */
+Outcome apply (const juce::ValueTree& candidate, const Target& target);
+
+/** A host state chunk: refused when it is null, empty, above the size limit or not a well-framed XML document;
+    otherwise applied as `apply` does. */
+Outcome applyHostChunk (const void* data, int sizeInBytes, const Target& target);
+} // namespace StateRestore

@@ -5,7 +5,6 @@
 #include "processor/LoadLog.h"
 #include "processor/settings/TailSettings.h"
 #include "processor/TrackName.h"
-#include "util/ThreadStop.h"
 
 namespace
 {
@@ -51,21 +50,6 @@ CorvaneAudioProcessor::~CorvaneAudioProcessor()
         parameters.removeParameterListener (identifier, this);
 }
 
-void CorvaneAudioProcessor::stopWorkers()
-{
-    const std::pair<std::unique_ptr<juce::Thread>*, int> slots[] = {
-        { &breathOfflineWorker, 5000 }, { &breathWorker, 2000 }, { &eqAutoDetectWorker, 5000 },
-        { &roomWorker, 5000 },          { &noiseWorker, 5000 },  { &clickWorker, 5000 },
-    };
-    for (const auto& [slot, limitMs] : slots)
-    {
-        if (*slot == nullptr)
-            continue;
-        stopThreadCooperatively (**slot, limitMs);
-        slot->reset();
-    }
-}
-
 const juce::String CorvaneAudioProcessor::getName() const { return "Corvane"; }
 
 void CorvaneAudioProcessor::releaseResources() { prepared.store (false); }
@@ -81,6 +65,18 @@ bool CorvaneAudioProcessor::producesMidi() const { return false; }
 juce::AudioProcessorParameter* CorvaneAudioProcessor::getBypassParameter() const
 {
     return parameters.getParameter (ParameterIds::globalBypass);
+}
+
+EditorContext CorvaneAudioProcessor::editorContext()
+{
+    return { parameters,
+             meterBus,
+             meters,
+             { inputFifoA, outputFifo, inputFifoB, micPreInputFifo, micPreOutputFifo },
+             { breathAnalyzer, roomAnalyzer, noiseAnalyzer, clickAnalyzer },
+             { hostBpm, hostPpqPosition, hostIsPlaying, hostInfoTimeMs },
+             { engine.router.currentMode, engine.router.targetMode, engine.router.modeSwitch.fading },
+             *this };
 }
 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()

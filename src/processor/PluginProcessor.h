@@ -9,6 +9,7 @@
 #include "dsp/engine/DspEngine.h"
 #include "dsp/engine/GlobalMeters.h"
 #include "dsp/engine/OversamplingManager.h"
+#include "bridge/EditorContext.h"
 #include "processor/InputUtility.h"
 #include "bridge/MeterDataBus.h"
 #include "processor/OutputAutoLevelLearner.h"
@@ -33,7 +34,8 @@ struct SuiteSettings;
 
 class CorvaneAudioProcessor : public juce::AudioProcessor,
                               public juce::Timer,
-                              public juce::AudioProcessorValueTreeState::Listener
+                              public juce::AudioProcessorValueTreeState::Listener,
+                              public EditorActions
 {
 public:
     using RawParamCache = ::RawParamCache;
@@ -79,9 +81,10 @@ public:
     void postHostLatency() noexcept;
     /** Copies every parameter that decides the latency into the engine and posts the resulting latency, so the latency
         is right before the next block. While audio runs it suspends processing around both. */
-    void syncLatencyRelevantDspState();
-    /** Switches the "oversampling" parameter; the timer re-prepares the engine at its next tick. */
-    void setOversampling (OversamplingManager::Factor factor);
+    void syncLatencyRelevantDspState() override;
+    /** Switches the "oversampling" parameter to an OversamplingManager::Factor (2x, any other value off); the timer
+        re-prepares the engine at its next tick. */
+    void setOversampling (int factor) override;
 
     // Parameter listeners (PluginProcessorListeners.cpp).
     /** Values of activeDelta: which delta listen is in force. */
@@ -99,9 +102,16 @@ public:
         clean audition's (0 none). */
     int deltaListenOfSwitches() const noexcept;
     /** Puts an output trim back in force (clamped to 1e-6..1024) and ends any auto-level pass. */
-    void restoreAutoLevelTrim (float trim);
+    void restoreAutoLevelTrim (float trim) override;
     /** Stops an EQ auto-detection and empties its results. */
-    void cancelEqAutoDetect();
+    void cancelEqAutoDetect() override;
+
+    // Worker slots (PluginProcessorWorkers.cpp).
+    void startAnalysisWorker (AnalysisWorkerSlot slot, std::unique_ptr<juce::Thread> worker) override;
+    void stopAnalysisWorker (AnalysisWorkerSlot slot) override;
+
+    /** The editor's view of this processor: what it reads, the tree it attaches to, and the calls it may make. */
+    EditorContext editorContext();
 
     // Members, in the order of construction.
     juce::AudioProcessorValueTreeState parameters;
@@ -189,6 +199,7 @@ public:
 
 private:
     void stopWorkers();
+    std::unique_ptr<juce::Thread>& workerSlot (AnalysisWorkerSlot slot) noexcept;
     void applyRestoredEngineState (bool isPrepared); // PluginProcessorState.cpp
 
     // The block callback's parts (PluginProcessorBlock.cpp).

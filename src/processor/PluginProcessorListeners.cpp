@@ -2,7 +2,6 @@
 
 #include "parameters/ParameterIds.h"
 #include "processor/RawParamReading.h"
-#include "util/ThreadStop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,15 +122,4 @@ void CorvaneAudioProcessor::restoreAutoLevelTrim (float trim)
     mirroredAutoTrim = t;
     parameters.state.setProperty ("outputAutoTrim", (double) t, nullptr);
     switchParameterOff (ParameterIds::outputAutoLevel, true);
-}
-
-void CorvaneAudioProcessor::cancelEqAutoDetect()
-{
-    if (eqAutoDetectWorker != nullptr)
-    {
-        stopThreadCooperatively (*eqAutoDetectWorker, 5000);
-        eqAutoDetectWorker.reset();
-    }
-    eqAutoDetectResults.clear();
-    eqAutoDetectResultReady = false;
 }

@@ -179,7 +179,7 @@ void CorvaneAudioProcessor::syncLatencyRelevantDspState()
         suspendProcessing (false);
 }
 
-void CorvaneAudioProcessor::setOversampling (OversamplingManager::Factor factor)
+void CorvaneAudioProcessor::setOversampling (int factor)
 {
     auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (ParameterIds::oversampling));
     if (choice == nullptr)

@@ -1,0 +1,69 @@
+#include "processor/PluginProcessor.h"
+
+#include "util/ThreadStop.h"
+
+// The worker slots: the processor owns every analysis and EQ auto-detect worker, stops each one cooperatively and
+// deletes it; the editor starts workers into the analysis slots. Message thread only.
+
+namespace
+{
+constexpr int liveBreathStopMs = 2000;
+constexpr int workerStopMs = 5000;
+
+void stopAndDelete (std::unique_ptr<juce::Thread>& slot, int waitMs)
+{
+    if (slot == nullptr)
+        return;
+    stopThreadCooperatively (*slot, waitMs);
+    slot.reset();
+}
+
+int stopWaitOf (AnalysisWorkerSlot slot) noexcept
+{
+    return slot == AnalysisWorkerSlot::liveBreath ? liveBreathStopMs : workerStopMs;
+}
+} // namespace
+
+std::unique_ptr<juce::Thread>& CorvaneAudioProcessor::workerSlot (AnalysisWorkerSlot slot) noexcept
+{
+    switch (slot)
+    {
+        case AnalysisWorkerSlot::liveBreath: return breathWorker;
+        case AnalysisWorkerSlot::offlineBreath: return breathOfflineWorker;
+        case AnalysisWorkerSlot::room: return roomWorker;
+        case AnalysisWorkerSlot::noise: return noiseWorker;
+        case AnalysisWorkerSlot::click: break;
+    }
+    return clickWorker;
+}
+
+void CorvaneAudioProcessor::startAnalysisWorker (AnalysisWorkerSlot slot, std::unique_ptr<juce::Thread> worker)
+{
+    stopAnalysisWorker (slot);
+    auto& held = workerSlot (slot);
+    held = std::move (worker);
+    if (held != nullptr)
+        held->startThread();
+}
+
+void CorvaneAudioProcessor::stopAnalysisWorker (AnalysisWorkerSlot slot)
+{
+    stopAndDelete (workerSlot (slot), stopWaitOf (slot));
+}
+
+void CorvaneAudioProcessor::stopWorkers()
+{
+    stopAnalysisWorker (AnalysisWorkerSlot::offlineBreath);
+    stopAnalysisWorker (AnalysisWorkerSlot::liveBreath);
+    stopAndDelete (eqAutoDetectWorker, workerStopMs);
+    stopAnalysisWorker (AnalysisWorkerSlot::room);
+    stopAnalysisWorker (AnalysisWorkerSlot::noise);
+    stopAnalysisWorker (AnalysisWorkerSlot::click);
+}
+
+void CorvaneAudioProcessor::cancelEqAutoDetect()
+{
+    stopAndDelete (eqAutoDetectWorker, workerStopMs);
+    eqAutoDetectResults.clear();
+    eqAutoDetectResultReady = false;
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "processor/InputUtility.h"
+#include "support/ChunkInvariance.h"
+#include "support/Measures.h"
+#include "support/Signals.h"
 
 #include <cmath>
 
@@ -12,22 +15,12 @@ constexpr double rate = 48000.0;
 double gainAtDb (InputUtility& stage, const InputSettings& settings, double hz)
 {
     const int length = 48000;
-    juce::AudioBuffer<float> buffer (2, length);
-    for (int i = 0; i < length; ++i)
-    {
-        const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
-        buffer.setSample (0, i, x);
-        buffer.setSample (1, i, x);
-    }
-
-    for (int start = 0; start < length; start += 480)
-    {
-        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), 2, start, 480);
-        stage.process (chunk, 2, 480, settings);
-    }
+    auto buffer = Signals::sine (2, length, hz, rate);
+    ChunkInvariance::runInChunks (buffer, 480, [&] (juce::AudioBuffer<float>& chunk)
+                                  { stage.process (chunk, 2, chunk.getNumSamples(), settings); });
 
     const int tail = length / 2;
-    return juce::Decibels::gainToDecibels (buffer.getRMSLevel (0, tail, tail) * std::sqrt (2.0f));
+    return Measures::decibels (Measures::rms (buffer, 0, tail, tail) * std::sqrt (2.0));
 }
 
 InputSettings filters (bool highPass, float highPassHz, bool lowPass, float lowPassHz)
@@ -184,4 +177,37 @@ TEST (InputUtilityDeathTest, FilterTestSwitchPinsTheCutoffs)
             std::exit (stage.getHighPassCutoff() == 300.0f && stage.getLowPassCutoff() == 3000.0f ? 0 : 1);
         },
         ::testing::ExitedWithCode (0), "");
+}
+
+TEST (InputUtility, ImpulseResponseIsASecondOrderButterworth)
+{
+    // Both filters on: a band between two Butterworth slopes, -3 dB at each cut-off, |H|^2 = 1 / (1 + r^-4) and
+    // 1 / (1 + r^4) with r the ratio of the prewarped frequencies.
+    InputUtility stage;
+    stage.prepare (rate);
+    auto impulse = Signals::impulse (2, 32768);
+    stage.process (impulse, 2, impulse.getNumSamples(), filters (true, 100.0f, true, 8000.0f));
+
+    const auto response = Measures::magnitudeResponse (impulse.getReadPointer (0), impulse.getNumSamples(), rate);
+    EXPECT_NEAR (response.decibelsAt (100.0), -3.01, 0.1);
+    EXPECT_NEAR (response.decibelsAt (8000.0), -3.01, 0.1);
+    EXPECT_NEAR (response.decibelsAt (900.0), 0.0, 0.05);
+    EXPECT_NEAR (response.decibelsAt (25.0), -24.1, 0.5);
+    EXPECT_NEAR (response.decibelsAt (16000.0), -19.1, 0.3); // warped by the bilinear transform: tan ratio 3
+}
+
+TEST (InputUtility, SteadySettingsGiveTheSameOutputWhateverTheChunkSize)
+{
+    // A gain change ramps over one chunk, so only steady settings can be the same in every cutting.
+    auto settings = filters (true, 120.0f, true, 9000.0f);
+    settings.invertPolarity = true;
+    ChunkInvariance::expectInvariant (
+        Signals::noise (11, 2, 12000, 0.5f),
+        [] (int)
+        {
+            auto stage = std::make_unique<InputUtility>();
+            stage->prepare (rate);
+            return stage;
+        },
+        [&] (auto& stage, juce::AudioBuffer<float>& chunk) { stage->process (chunk, 2, chunk.getNumSamples(), settings); });
 }

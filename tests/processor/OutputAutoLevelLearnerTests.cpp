@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/OutputAutoLevelLearner.h"
+#include "support/Signals.h"
 
 #include <cmath>
 
@@ -19,19 +20,13 @@ struct PassResult
 /** Feeds chunks of a sine at inputAmplitude in and outputGain times that out until the pass ends. */
 PassResult runPass (OutputAutoLevelLearner& learner, float inputAmplitude, float outputGain, int maxChunks = 1000)
 {
-    juce::AudioBuffer<float> in (2, chunk), out (2, chunk);
     PassResult result;
-    int64_t t = 0;
 
     while (result.chunks < maxChunks && ! result.ended)
     {
-        for (int i = 0; i < chunk; ++i, ++t)
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const auto x = inputAmplitude * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * (double) t / rate);
-                in.setSample (ch, i, x);
-                out.setSample (ch, i, x * outputGain);
-            }
+        const auto in = Signals::sine (2, chunk, 220.0, rate, inputAmplitude, (int64_t) result.chunks * chunk);
+        auto out = in;
+        out.applyGain (outputGain);
 
         ++result.chunks;
         if (! learner.beginChunk())

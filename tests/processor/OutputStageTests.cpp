@@ -2,7 +2,7 @@
 
 #include "parameters/ParameterIds.h"
 #include "support/PreparedProcessor.h"
-#include "support/TestBuffers.h"
+#include "support/Signals.h"
 
 #include <cmath>
 #include <limits>
@@ -14,13 +14,10 @@ const float ceilingMinusOneDb = std::pow (10.0f, -1.0f / 20.0f);
 /** Feeds a sine through the processor in host blocks; returns the largest output sample. */
 float runSine (PreparedProcessor& p, int hostBlock, int totalSamples, float amplitude, double hz = 997.0)
 {
-    juce::AudioBuffer<float> buffer (2, hostBlock);
     float peak = 0.0f;
     for (int start = 0; start < totalSamples; start += hostBlock)
     {
-        for (int i = 0; i < hostBlock; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (start + i) / p.sampleRate));
+        auto buffer = Signals::sine (2, hostBlock, hz, p.sampleRate, amplitude, start);
         p.process (buffer);
         peak = std::max (peak, buffer.getMagnitude (0, hostBlock));
     }
@@ -52,7 +49,7 @@ TEST (OutputStage, OutputSectionOnClampsToUnitAndZeroesNonFiniteSamples)
     p.set (ParameterIds::limiterOn, 0.0f);
 
     juce::AudioBuffer<float> buffer (2, 64);
-    TestBuffers::fill (buffer, 0.5f);
+    Signals::fill (buffer, 0.5f);
     buffer.setSample (0, 5, 3.0f);
     buffer.setSample (1, 6, -3.0f);
     buffer.setSample (0, 7, std::numeric_limits<float>::quiet_NaN());

@@ -3,7 +3,7 @@
 #include "parameters/ParameterIds.h"
 #include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"
-#include "support/TestBuffers.h"
+#include "support/Signals.h"
 
 #include <cmath>
 #include <limits>
@@ -28,7 +28,7 @@ TEST (ProcessBlock, CutsTheHostBlockIntoPreparedChunks)
         p.set (ParameterIds::inputGainDb, 6.0206f); // twice the amplitude, ramped over the first chunk
 
         juce::AudioBuffer<float> buffer (2, 1000);
-        TestBuffers::fill (buffer, 0.25f);
+        Signals::fill (buffer, 0.25f);
         for (int ch = 0; ch < 2; ++ch)
             buffer.setSample (ch, c.lastChunkStart - 1, 0.4f); // a peak just before the last chunk
         buffer.setSample (0, 999, 0.1f);
@@ -82,7 +82,7 @@ TEST (ProcessBlock, InputDisabledPassesAtUnityButStillSumsToMono)
     p.set (ParameterIds::inputMono, 1.0f);
 
     juce::AudioBuffer<float> buffer (2, 128);
-    TestBuffers::fill (buffer, 0.0f);
+    Signals::fill (buffer, 0.0f);
     for (int i = 0; i < 128; ++i)
         buffer.setSample (0, i, 0.5f);
     p.process (buffer);
@@ -100,7 +100,7 @@ TEST (ProcessBlock, SafetyPassZeroesNonFiniteSamplesAndHoldsPlusMinusFour)
     p.chainSectionsOff();
 
     juce::AudioBuffer<float> buffer (2, 64);
-    TestBuffers::fill (buffer, 0.5f);
+    Signals::fill (buffer, 0.5f);
     buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
     buffer.setSample (1, 4, std::numeric_limits<float>::infinity());
     buffer.setSample (0, 10, 10.0f);
@@ -127,10 +127,7 @@ TEST (ProcessBlock, NonFiniteInputLeavesNoFilterStatePoisoned)
         p.prepare();
 
         const int total = 24000, tail = 4096;
-        juce::AudioBuffer<float> buffer (2, total);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < total; ++i)
-                buffer.setSample (ch, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) i / 48000.0f));
+        auto buffer = Signals::sine (2, total, 1000.0, 48000.0, 0.5f);
         if (poisoned)
         {
             buffer.setSample (0, 1000, std::numeric_limits<float>::quiet_NaN());
@@ -180,17 +177,17 @@ TEST (ProcessBlock, BypassChangeCrossfadesOverFifteenMilliseconds)
     PreparedProcessor p (720);
     p.chainSectionsOff();
     juce::AudioBuffer<float> buffer (2, 720);
-    TestBuffers::fill (buffer, 0.5f);
+    Signals::fill (buffer, 0.5f);
     p.process (buffer);
 
     p.set (ParameterIds::inputPolarity, 1.0f); // the processed side is now the inverted input
     p.set (ParameterIds::globalBypass, 1.0f);
-    TestBuffers::fill (buffer, 0.5f);
+    Signals::fill (buffer, 0.5f);
     p.process (buffer);
 
     EXPECT_NEAR (buffer.getSample (0, 0), -0.5f, 1e-6f);            // starts on the processed side
     EXPECT_NEAR (buffer.getSample (0, 360), 0.0f, 1e-6f);           // equal-power midpoint
-    TestBuffers::fill (buffer, 0.5f);
+    Signals::fill (buffer, 0.5f);
     p.process (buffer);
     EXPECT_NEAR (buffer.getSample (0, 0), 0.5f, 1e-6f);             // then the dry input alone
 }
@@ -213,7 +210,7 @@ TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
 
         const auto before = p->breathAnalyzer.captureLen;
         const auto roomBefore = p->roomAnalyzer.captureLen;
-        TestBuffers::fill (buffer, 0.1f);
+        Signals::fill (buffer, 0.1f);
         p.process (buffer);
 
         EXPECT_EQ (p->breathAnalyzer.captureLen - before, step.expectedGrowth);

@@ -4,7 +4,7 @@
 #include "processor/TransportJump.h"
 #include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"
-#include "support/TestBuffers.h"
+#include "support/Signals.h"
 
 TEST (TransportJump, ThresholdsAreRelativeToTheExpectedPosition)
 {
@@ -32,7 +32,7 @@ TEST (TransportJump, LongBlocksThatFollowOnKeepTheDenoiserHistory)
     {
         history = 0.5f;
         playHead.timeInSamples = step.position;
-        TestBuffers::fill (buffer, 0.1f);
+        Signals::fill (buffer, 0.1f);
         p.process (buffer);
         EXPECT_EQ (history != 0.5f, step.reset) << step.position;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/RenderTool.h"
+#include "support/Signals.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -10,10 +11,7 @@ using RenderTool::run;
 
 juce::File writeTestWav (const juce::File& file, double sampleRate, int channels, int samples)
 {
-    juce::AudioBuffer<float> audio (channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            audio.setSample (ch, i, 0.25f * std::sin (juce::MathConstants<float>::twoPi * 220.0f * (float) i / (float) sampleRate));
+    const auto audio = Signals::sine (channels, samples, 220.0, sampleRate, 0.25f);
     file.deleteFile();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (

@@ -1,5 +1,5 @@
 #include "dsp/engine/DspEngineCore.h"
-#include "support/TestBuffers.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ struct CleanStage : ::testing::Test
     juce::AudioBuffer<float> nextChunk (int index, int numSamples = blockSize)
     {
         const auto amplitude = (index / 6) % 2 == 0 ? 0.3f : 0.0005f;
-        return TestBuffers::noise (random, 2, numSamples, amplitude);
+        return Signals::noise (random, 2, numSamples, amplitude);
     }
 
     /** Runs chunks and checks that output + delta bus equals the input delayed by `latency`, sample by sample. */
@@ -68,7 +68,7 @@ struct CleanStage : ::testing::Test
 
 TEST_F (CleanStage, WithCleanOffTheChunkPassesUntouched)
 {
-    auto chunk = TestBuffers::noise (random, 2, blockSize, 0.5f);
+    auto chunk = Signals::noise (random, 2, blockSize, 0.5f);
     const auto original = chunk;
 
     EXPECT_FALSE (core.processClean (chunk));
@@ -99,7 +99,7 @@ TEST_F (CleanStage, AuditionIsSilentWhenThereIsNothingToHear)
         core.cleanEnabled = c.cleanOn;
         core.gateEnabled = c.gateOn;
         core.cleanDelta = true;
-        auto chunk = TestBuffers::noise (random, 2, c.chunkLength, 0.5f);
+        auto chunk = Signals::noise (random, 2, c.chunkLength, 0.5f);
 
         EXPECT_TRUE (core.processClean (chunk)) << c.what;
         EXPECT_EQ (chunk.getMagnitude (0, c.chunkLength), 0.0f) << c.what;
@@ -114,7 +114,7 @@ TEST_F (CleanStage, AuditionPlaysWhatTheGateRemoves)
 
     for (int n = 0; n < 40; ++n)
     {
-        auto chunk = TestBuffers::noise (random, 2, blockSize, 0.001f); // far below the -25 dB threshold
+        auto chunk = Signals::noise (random, 2, blockSize, 0.001f); // far below the -25 dB threshold
         ASSERT_TRUE (core.processClean (chunk));
 
         if (n == 39)
@@ -127,7 +127,7 @@ TEST_F (CleanStage, AuditionPlaysWhatTheGateRemoves)
 TEST_F (CleanStage, GateAtFullAmountClosesToItsFloorBelowMinus25Decibels)
 {
     enableGate (1.0f, false);
-    auto quiet = TestBuffers::noise (random, 2, blockSize, 0.003f); // about -55 dB RMS
+    auto quiet = Signals::noise (random, 2, blockSize, 0.003f); // about -55 dB RMS
 
     for (int n = 0; n < 400; ++n) // about 2 s: the 100 ms release has long reached the floor
     {
@@ -141,7 +141,7 @@ TEST_F (CleanStage, GateAtFullAmountClosesToItsFloorBelowMinus25Decibels)
 
     for (int n = 0; n < 60; ++n)
     {
-        auto chunk = TestBuffers::noise (random, 2, blockSize, 0.9f);
+        auto chunk = Signals::noise (random, 2, blockSize, 0.9f);
         core.processClean (chunk);
     }
 
@@ -190,7 +190,7 @@ TEST_F (CleanStage, ActivityFollowsTheGateAndDecaysWhenTheToolsStop)
 
     for (int n = 0; n < 200; ++n)
     {
-        auto chunk = TestBuffers::noise (random, 2, blockSize, 0.001f);
+        auto chunk = Signals::noise (random, 2, blockSize, 0.001f);
         core.processClean (chunk);
     }
 
@@ -200,7 +200,7 @@ TEST_F (CleanStage, ActivityFollowsTheGateAndDecaysWhenTheToolsStop)
 
     for (int n = 0; n < 200; ++n)
     {
-        auto chunk = TestBuffers::noise (random, 2, blockSize, 0.001f);
+        auto chunk = Signals::noise (random, 2, blockSize, 0.001f);
         core.processClean (chunk);
     }
 
@@ -217,7 +217,7 @@ TEST_F (CleanStage, StatisticsDescribeTheBreathMap)
     core.proDeBreath.analyzer = &breath;
     core.cleanEnabled = true;
 
-    auto chunk = TestBuffers::constant (2, blockSize, 0.1f);
+    auto chunk = Signals::constant (2, blockSize, 0.1f);
     core.processClean (chunk);
 
     const auto& stats = core.cleanupStage.stats;

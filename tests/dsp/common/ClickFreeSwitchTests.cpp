@@ -1,5 +1,5 @@
 #include "dsp/common/ClickFreeSwitch.h"
-#include "support/TestBuffers.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct SwitchFixture : ::testing::Test
         fadeSwitch.prepare (48000.0);
         fadeSwitch.selectImmediately (false);
         a.clear();
-        TestBuffers::fill (b, 1.0f);
+        Signals::fill (b, 1.0f);
     }
 
     // Mixes numSamples and returns channel 0 of the output.
@@ -88,7 +88,7 @@ TEST_F (SwitchFixture, A720SampleFadeSpansTwoBlocksOf512)
 
 TEST_F (SwitchFixture, EqualPowerGainsSumToOne)
 {
-    TestBuffers::fill (a, 1.0f);
+    Signals::fill (a, 1.0f);
     b.clear();
     fadeSwitch.fadeTo (true);
     const auto gainsOfA = mix (720);

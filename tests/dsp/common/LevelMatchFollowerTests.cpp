@@ -1,5 +1,5 @@
 #include "dsp/common/LevelMatchFollower.h"
-#include "support/TestBuffers.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ constexpr int blockSize = 512;
 
 juce::AudioBuffer<float> noiseBlock (juce::Random& random, float amplitude)
 {
-    return TestBuffers::noise (random, 2, blockSize, amplitude);
+    return Signals::noise (random, 2, blockSize, amplitude);
 }
 
 // Feeds the follower `seconds` of a stage that multiplies its input by stageGain.
@@ -77,7 +77,7 @@ TEST (LevelMatchFollower, DisabledGlidesBackToUnityAlongARamp)
     follower.primed = true;
     follower.smoothedReferencePower = follower.smoothedOutputPower = 0.01;
 
-    auto block = TestBuffers::constant (2, blockSize, 1.0f);
+    auto block = Signals::constant (2, blockSize, 1.0f);
     follower.matchOutput (block, false);
 
     const float step = (float) std::exp (-(blockSize / rate) / 0.05);

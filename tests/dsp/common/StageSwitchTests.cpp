@@ -1,5 +1,5 @@
 #include "dsp/common/StageSwitch.h"
-#include "support/TestBuffers.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct MutingStageFixture : ::testing::Test
     int stageRuns = 0;
     int resets = 0;
 
-    void fillBlock (float value) { TestBuffers::fill (block, value); }
+    void fillBlock (float value) { Signals::fill (block, value); }
 
     void runBlock (bool on)
     {
@@ -85,7 +85,7 @@ TEST_F (MutingStageFixture, SettlesInAboutSeventyFourMillisecondsEachWay)
 TEST_F (MutingStageFixture, DryCopyIsMadeOnlyWhileFading)
 {
     const float sentinel = 7.0f;
-    auto fillDry = [&] { TestBuffers::fill (dry, sentinel); };
+    auto fillDry = [&] { Signals::fill (dry, sentinel); };
 
     fade = 1.0f;
     fillDry();

@@ -1,7 +1,7 @@
 #include "dsp/engine/DspEngineCore.h"
-#include "dsp/common/Levels.h"
 #include "dsp/common/StageSwitch.h"
-#include "support/TestBuffers.h"
+#include "support/Measures.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@ const juce::dsp::ProcessSpec processSpec { rate, blockSize, 2 };
 
 juce::AudioBuffer<float> noiseBlock (juce::Random& random, float amplitude)
 {
-    return TestBuffers::noise (random, 2, blockSize, amplitude);
+    return Signals::noise (random, 2, blockSize, amplitude);
 }
 
 float rms (const juce::AudioBuffer<float>& block)
 {
-    return (float) std::sqrt (Levels::meanSquare (block));
+    return (float) Measures::rms (block);
 }
 
 struct ChainFixture : ::testing::Test
@@ -133,9 +133,9 @@ TEST_F (ChainFixture, EqCleanupDeltaListenOutputsTheRemovedSignalOrSilence)
     core.eqFade = 1.0f;
     core.eqCleanupDeltaListen = true;
     core.eqStage.cleanupMode = core.eqStage.cleanupDelta = true;
-    TestBuffers::fill (core.eqStage.deltaDryCopy, 0.5f);
+    Signals::fill (core.eqStage.deltaDryCopy, 0.5f);
 
-    auto block = TestBuffers::constant (2, blockSize, 0.1f);
+    auto block = Signals::constant (2, blockSize, 0.1f);
     core.process (block);
     EXPECT_NEAR (block.getSample (1, 100), (0.5f - 0.1f) * 0.2511886f, 1.0e-6f);
 

@@ -1,5 +1,5 @@
 #include "dsp/engine/GainModule.h"
-#include "support/TestBuffers.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@ TEST (GainModule, PrepareGivesUnityAtOnceThenRampsOver480Samples)
     module.gain.setGainLinear (0.5f); // what the output stage may have set before a re-preparation
     module.prepare (processSpec);
 
-    auto buffer = TestBuffers::constant (2, 512, 1.0f);
+    auto buffer = Signals::constant (2, 512, 1.0f);
     juce::dsp::AudioBlock<float> block (buffer);
     module.process (block);
     EXPECT_EQ (buffer.getSample (0, 0), 1.0f);
     EXPECT_EQ (buffer.getSample (1, 511), 1.0f);
 
     module.gain.setGainLinear (0.0f);
-    auto ramp = TestBuffers::constant (2, 512, 1.0f);
+    auto ramp = Signals::constant (2, 512, 1.0f);
     juce::dsp::AudioBlock<float> rampBlock (ramp);
     module.process (rampBlock);
 
@@ -56,7 +56,7 @@ TEST (GainModule, BypassLeavesTheBlockBitExact)
 TEST (GainModule, SilentBeforeTheFirstPrepare)
 {
     GainModule module;
-    auto buffer = TestBuffers::constant (2, 16, 1.0f);
+    auto buffer = Signals::constant (2, 16, 1.0f);
     juce::dsp::AudioBlock<float> block (buffer);
     module.process (block);
     EXPECT_EQ (buffer.getSample (0, 15), 0.0f);

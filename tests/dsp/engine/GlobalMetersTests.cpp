@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "dsp/engine/GlobalMeters.h"
+#include "support/ChunkInvariance.h"
+#include "support/Signals.h"
 
 #include <cmath>
 #include <memory>
@@ -19,21 +21,12 @@ std::unique_ptr<GlobalMeters> preparedMeters (double sampleRate = rate)
 
 juce::AudioBuffer<float> sine (int channels, int length, double hz, float amplitude)
 {
-    juce::AudioBuffer<float> buffer (channels, length);
-    for (int i = 0; i < length; ++i)
-        for (int ch = 0; ch < channels; ++ch)
-            buffer.setSample (ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate));
-    return buffer;
+    return Signals::sine (channels, length, hz, rate, amplitude);
 }
 
 void meterInChunks (GlobalMeters& meters, juce::AudioBuffer<float>& buffer, int chunk)
 {
-    for (int start = 0; start < buffer.getNumSamples(); start += chunk)
-    {
-        const int len = std::min (chunk, buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, len);
-        meters.process (view, view);
-    }
+    ChunkInvariance::runInChunks (buffer, chunk, [&meters] (juce::AudioBuffer<float>& view) { meters.process (view, view); });
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "dsp/engine/LimiterProcessor.h"
+#include "support/ChunkInvariance.h"
+#include "support/Signals.h"
 
 #include <cmath>
 #include <limits>
@@ -19,25 +21,13 @@ LimiterProcessor makeLimiter (double rate, bool live, float lookaheadMs, float c
 
 juce::AudioBuffer<float> sine (int length, double hz, double rate, float amplitude)
 {
-    juce::AudioBuffer<float> buffer (2, length);
-    for (int i = 0; i < length; ++i)
-    {
-        const auto x = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
-        buffer.setSample (0, i, x);
-        buffer.setSample (1, i, x);
-    }
-    return buffer;
+    return Signals::sine (2, length, hz, rate, amplitude);
 }
 
 /** Runs the limiter over a whole buffer in chunks of the given size. */
 void runInChunks (LimiterProcessor& limiter, juce::AudioBuffer<float>& buffer, int chunk)
 {
-    for (int start = 0; start < buffer.getNumSamples(); start += chunk)
-    {
-        const int len = std::min (chunk, buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, len);
-        limiter.process (view, len);
-    }
+    ChunkInvariance::runInChunks (buffer, chunk, [&] (juce::AudioBuffer<float>& view) { limiter.process (view, view.getNumSamples()); });
 }
 
 int firstNonZero (const juce::AudioBuffer<float>& buffer)
@@ -53,7 +43,7 @@ TEST (LimiterProcessor, FullScaleSineNeverExceedsTheCeilingAtAnyBlockSize)
 {
     const float ceiling = std::pow (10.0f, -1.0f / 20.0f);
     for (bool live : { true, false })
-        for (int chunk : { 1, 17, 64, 512, 4096 })
+        for (int chunk : ChunkInvariance::chunkSizes)
         {
             auto limiter = makeLimiter (48000.0, live, 2.0f);
             auto buffer = sine (48000, 997.0, 48000.0, 1.0f);
@@ -132,4 +122,15 @@ TEST (LimiterProcessor, ReleasesBackToUnityAfterTheOverload)
     EXPECT_NEAR (limiter.gain, 1.0f, 1e-3f);
     limiter.process (quiet, 480);
     EXPECT_NEAR (limiter.reductionDb, 0.0f, 0.01f);
+}
+
+TEST (LimiterProcessor, OutputDoesNotDependOnTheChunkSize)
+{
+    // Speech-like bursts driven 12 dB into a -6 dB ceiling, with and without the lookahead: bit for bit.
+    auto input = Signals::speechLikeBursts (2, 48000, 48000.0, 3);
+    input.applyGain (4.0f);
+    for (bool live : { true, false })
+        ChunkInvariance::expectInvariant (
+            input, [live] (int) { return makeLimiter (48000.0, live, 3.0f, -6.0f); },
+            [] (LimiterProcessor& limiter, juce::AudioBuffer<float>& chunk) { limiter.process (chunk, chunk.getNumSamples()); });
 }

@@ -1,5 +1,7 @@
 #include "dsp/engine/DspEngine.h"
-#include "support/TestBuffers.h"
+#include "support/ChunkInvariance.h"
+#include "support/Measures.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ struct EngineFixture : ::testing::Test
     // Routes `numSamples` of a constant 1 in one chunk and returns channel 0.
     std::vector<float> routeOnes (int numSamples)
     {
-        auto chunk = TestBuffers::constant (2, numSamples, 1.0f);
+        auto chunk = Signals::constant (2, numSamples, 1.0f);
         router.route (chunk);
         return { chunk.getReadPointer (0), chunk.getReadPointer (0) + numSamples };
     }
@@ -257,4 +259,18 @@ TEST_F (EngineFixture, OversampledPostChainReturnsTheSignalDelayedByTheReportedL
         for (int i = 0; i < 512; i += 17)
             ASSERT_NEAR (chunk.getSample (1, i), std::sin (step * (blockIndex * 512 + i - latency)), 2.0e-3);
     }
+}
+
+TEST_F (EngineFixture, OversampledPostChainDelaysAVoiceByTheReportedLatency)
+{
+    prepare (48000.0, 2);
+    router.setModeImmediate (Mode::POST);
+
+    const auto voice = Signals::harmonicComplex (2, 8192, 150.0, 48000.0);
+    auto output = voice;
+    ChunkInvariance::runInChunks (output, 512, [this] (juce::AudioBuffer<float>& chunk) { router.route (chunk); });
+
+    ASSERT_GT (router.getLatencySamples(), 0);
+    EXPECT_EQ (Measures::delayByCrossCorrelation (voice.getReadPointer (0), output.getReadPointer (0), 8192, 64),
+               router.getLatencySamples());
 }

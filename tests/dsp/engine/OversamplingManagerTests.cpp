@@ -1,4 +1,5 @@
 #include "dsp/engine/OversamplingManager.h"
+#include "support/Measures.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,6 @@ std::vector<float> roundTrip (OversamplingManager& manager, int blockSize, int n
         output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
     }
     return output;
-}
-
-double rms (const std::vector<float>& samples, size_t from)
-{
-    double sum = 0.0;
-    for (size_t i = from; i < samples.size(); ++i)
-        sum += (double) samples[i] * samples[i];
-    return std::sqrt (sum / (double) (samples.size() - from));
 }
 } // namespace
 
@@ -77,7 +70,7 @@ TEST (OversamplingManager, SineRoundTripKeepsItsLevelBelowFortyPercentOfTheRate)
         const double step = juce::MathConstants<double>::twoPi * frequency / 48000.0;
         const auto output = roundTrip (manager, 512, 40, [step] (int n) { return (float) (0.5 * std::sin (step * n)); });
 
-        const double levelDb = juce::Decibels::gainToDecibels (rms (output, 4096) / (0.5 / std::sqrt (2.0)));
+        const double levelDb = juce::Decibels::gainToDecibels (Measures::rms (output, 4096) / (0.5 / std::sqrt (2.0)));
         EXPECT_NEAR (levelDb, 0.0, 0.1) << frequency << " Hz";
     }
 }

@@ -7,6 +7,7 @@
 #include "processor/OutputAutoLevelLearner.h"
 #include "bridge/SpscSampleFifo.h"
 #include "realtime/support/AllocationCounter.h"
+#include "support/Signals.h"
 #include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"
 
@@ -17,13 +18,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-
-void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
-}
 } // namespace
 
 TEST (RealTimeAllocation, OutputAndInputStagesAllocateNothingAfterPreparation)
@@ -52,7 +46,7 @@ TEST (RealTimeAllocation, OutputAndInputStagesAllocateNothingAfterPreparation)
     ScopedAllocationCount allocations;
     for (int block = 0; block < 2000; ++block)
     {
-        fillNoise (buffer, random);
+        Signals::fillNoise (buffer, random);
         settings.highPassHz = block % 2 == 0 ? 80.0f : 160.0f; // keep the cut-offs gliding
         settings.gain = block % 3 == 0 ? 2.0f : 0.5f;
         limiter.ceilingDb.setTargetValue (block % 2 == 0 ? -1.0f : -6.0f);
@@ -99,7 +93,7 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
             ScopedAllocationCount allocations;
             for (int block = 0; block < 1000; ++block)
             {
-                fillNoise (buffer, random);
+                Signals::fillNoise (buffer, random);
                 if (block == 500)
                     p->meters.requestReset();
                 if (block == 700)

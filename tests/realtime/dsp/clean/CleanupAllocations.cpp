@@ -3,7 +3,7 @@
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/engine/DspEngineCore.h"
 #include "realtime/support/AllocationCounter.h"
-#include "support/TestBuffers.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST (CleanupAllocations, TheCleanupStageCapturesAndLookupsNeverAllocate)
     core.cleanEnabled = core.gateEnabled = core.declickEnabled = core.denoiseEnabled = core.debreathEnabled = core.deroomEnabled = true;
 
     juce::Random random (5);
-    auto chunk = TestBuffers::noise (random, 2, 512, 0.1f);
+    auto chunk = Signals::noise (random, 2, 512, 0.1f);
     int64_t position = 0;
     float lookups = 0.0f;
 

@@ -2,7 +2,7 @@
 
 #include "dsp/engine/DspEngine.h"
 #include "realtime/support/AllocationCounter.h"
-#include "support/TestBuffers.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST (EngineAllocations, ProcessingAfterPreparationNeverAllocates)
         auto& router = engine.router;
         router.cleanCore.cleanEnabled = router.cleanCore.gateEnabled = true;
         juce::Random random (4);
-        auto chunk = TestBuffers::noise (random, 2, 512, 0.1f);
+        auto chunk = Signals::noise (random, 2, 512, 0.1f);
 
         ScopedAllocationCount allocations;
 

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// Measurements that tests take of what a stage produced, written independently of the code under test.
+namespace Measures
+{
+/** RMS of count samples of one channel from start, in double precision. */
+inline double rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int count)
+{
+    double sum = 0.0;
+    for (int i = start; i < start + count; ++i)
+        sum += (double) buffer.getSample (channel, i) * buffer.getSample (channel, i);
+    return count > 0 ? std::sqrt (sum / count) : 0.0;
+}
+
+/** RMS of every sample of every channel. */
+inline double rms (const juce::AudioBuffer<float>& buffer)
+{
+    double sum = 0.0;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        sum += std::pow (rms (buffer, ch, 0, buffer.getNumSamples()), 2.0);
+    return buffer.getNumChannels() > 0 ? std::sqrt (sum / buffer.getNumChannels()) : 0.0;
+}
+
+/** RMS of a run of samples. */
+inline double rms (const std::vector<float>& samples, size_t from = 0)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < samples.size(); ++i)
+        sum += (double) samples[i] * samples[i];
+    return samples.size() > from ? std::sqrt (sum / (double) (samples.size() - from)) : 0.0;
+}
+
+/** The largest |sample| of count samples of one channel from start. */
+inline float peak (const juce::AudioBuffer<float>& buffer, int channel, int start, int count)
+{
+    float largest = 0.0f;
+    for (int i = start; i < start + count; ++i)
+        largest = std::max (largest, std::abs (buffer.getSample (channel, i)));
+    return largest;
+}
+
+/** 20 log10 of a linear amplitude; -300 for silence. */
+inline double decibels (double amplitude)
+{
+    return amplitude > 0.0 ? 20.0 * std::log10 (amplitude) : -300.0;
+}
+
+/** The magnitude spectrum of a finite signal (an impulse response, say), from an FFT of 2^order points (the signal
+    zero-padded or cut to that length). */
+struct MagnitudeResponse
+{
+    std::vector<float> magnitudes; // per bin, 0 ... order's Nyquist
+    double binHz = 0.0;
+
+    /** The magnitude at a frequency, interpolated linearly between the two nearest bins. */
+    double at (double hz) const
+    {
+        const double position = std::clamp (hz / binHz, 0.0, (double) magnitudes.size() - 1.0);
+        const auto below = (size_t) position;
+        const auto above = std::min (below + 1, magnitudes.size() - 1);
+        const double fraction = position - (double) below;
+        return (1.0 - fraction) * magnitudes[below] + fraction * magnitudes[above];
+    }
+
+    double decibelsAt (double hz) const { return decibels (at (hz)); }
+};
+
+inline MagnitudeResponse magnitudeResponse (const float* signal, int length, double rate, int order = 15)
+{
+    juce::dsp::FFT fft (order);
+    const int size = fft.getSize();
+    std::vector<float> data ((size_t) (2 * size), 0.0f);
+    std::copy_n (signal, std::min (length, size), data.begin());
+    fft.performFrequencyOnlyForwardTransform (data.data(), true);
+    return { { data.begin(), data.begin() + size / 2 + 1 }, rate / size };
+}
+
+/** The lag (0 ... maxLag) at which `delayed` matches `reference` best: the largest cross-correlation sum over the
+    overlapping samples. */
+inline int delayByCrossCorrelation (const float* reference, const float* delayed, int length, int maxLag)
+{
+    int bestLag = 0;
+    double best = -1.0e300;
+    for (int lag = 0; lag <= maxLag && lag < length; ++lag)
+    {
+        double sum = 0.0;
+        for (int i = 0; i + lag < length; ++i)
+            sum += (double) reference[i] * delayed[i + lag];
+        if (sum > best)
+        {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+    return bestLag;
+}
+} // namespace Measures

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+#include <vector>
+
+// Test signals, the same on every channel unless said otherwise. Every generator is deterministic: the random ones
+// take a seed or a generator.
+namespace Signals
+{
+inline void fill (juce::AudioBuffer<float>& buffer, float value)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, buffer.getNumSamples());
+}
+
+inline juce::AudioBuffer<float> constant (int numChannels, int numSamples, float value)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    fill (buffer, value);
+    return buffer;
+}
+
+/** A sine computed in double precision; sample i holds amplitude sin(2 pi hz (firstSample + i) / rate). */
+inline juce::AudioBuffer<float> sine (int numChannels, int numSamples, double hz, double rate, float amplitude = 1.0f,
+                                      int64_t firstSample = 0)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) (firstSample + i) / rate);
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.setSample (ch, i, x);
+    }
+    return buffer;
+}
+
+/** Fills a buffer in place (so without allocating) with uniform white noise in [-amplitude, amplitude), drawn channel
+    by channel from the given generator. */
+inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude = 1.0f)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
+}
+
+/** A new buffer of that noise. */
+inline juce::AudioBuffer<float> noise (juce::Random& random, int numChannels, int numSamples, float amplitude)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    fillNoise (buffer, random, amplitude);
+    return buffer;
+}
+
+/** The same noise from a seed. */
+inline juce::AudioBuffer<float> noise (juce::int64 seed, int numChannels, int numSamples, float amplitude)
+{
+    juce::Random random (seed);
+    return noise (random, numChannels, numSamples, amplitude);
+}
+
+/** Silence with one sample of the given amplitude. */
+inline juce::AudioBuffer<float> impulse (int numChannels, int numSamples, int position = 0, float amplitude = 1.0f)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    buffer.clear();
+    for (int ch = 0; ch < numChannels; ++ch)
+        buffer.setSample (ch, position, amplitude);
+    return buffer;
+}
+
+/** A vocal-tract resonance: centre and bandwidth in Hz. */
+struct Formant
+{
+    double hz, bandwidthHz;
+};
+
+/** The formants of an open vowel ("ah") of an adult voice. */
+inline const std::vector<Formant> openVowel { { 700.0, 110.0 }, { 1220.0, 120.0 }, { 2600.0, 160.0 } };
+
+/** A voiced sound with a known fundamental: every harmonic of f0 below 0.45 x rate, at 1/k of the first, shaped by the
+    formants (each harmonic scaled by the sum of the resonances' responses at its frequency), with the harmonics in
+    sine phase, normalised to the given peak amplitude. Channel count and length as asked. */
+inline juce::AudioBuffer<float> harmonicComplex (int numChannels, int numSamples, double f0, double rate, float peak = 0.5f,
+                                                 const std::vector<Formant>& formants = openVowel)
+{
+    std::vector<double> amplitudes;
+    for (int k = 1; k * f0 < 0.45 * rate; ++k)
+    {
+        double envelope = 0.0;
+        for (const auto& f : formants)
+        {
+            const double detune = (k * f0 - f.hz) / (0.5 * f.bandwidthHz);
+            envelope += 1.0 / std::sqrt (1.0 + detune * detune);
+        }
+        amplitudes.push_back (envelope / k);
+    }
+
+    std::vector<double> mono ((size_t) numSamples, 0.0);
+    double largest = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double x = 0.0;
+        for (size_t k = 0; k < amplitudes.size(); ++k)
+            x += amplitudes[k] * std::sin (juce::MathConstants<double>::twoPi * (double) (k + 1) * f0 * i / rate);
+        mono[(size_t) i] = x;
+        largest = std::max (largest, std::abs (x));
+    }
+
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, largest > 0.0 ? (float) (peak * mono[(size_t) i] / largest) : 0.0f);
+    return buffer;
+}
+
+/** Speech-like bursts: voiced syllables of 80 ... 250 ms (a harmonic complex with a fundamental of 110 ... 180 Hz and
+    levels from 0.1 to 0.5 peak, under a raised-cosine envelope) between pauses of 50 ... 300 ms of silence, from a
+    seed. The first syllable starts after the first pause. */
+inline juce::AudioBuffer<float> speechLikeBursts (int numChannels, int numSamples, double rate, juce::int64 seed)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    buffer.clear();
+
+    auto secondsToSamples = [rate] (double s) { return (int) (s * rate); };
+    int position = secondsToSamples (0.05 + 0.25 * random.nextDouble());
+    while (position < numSamples)
+    {
+        const int length = std::min (secondsToSamples (0.08 + 0.17 * random.nextDouble()), numSamples - position);
+        const double f0 = 110.0 + 70.0 * random.nextDouble();
+        const auto level = 0.1f + 0.4f * random.nextFloat();
+        const auto syllable = harmonicComplex (1, length, f0, rate, level);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto envelope = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) length);
+            for (int ch = 0; ch < numChannels; ++ch)
+                buffer.setSample (ch, position + i, envelope * syllable.getSample (0, i));
+        }
+        position += length + secondsToSamples (0.05 + 0.25 * random.nextDouble());
+    }
+    return buffer;
+}
+} // namespace Signals

@@ -1,0 +1,61 @@
+#include "support/Measures.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+// The test signals and measurements are what later stage tests stand on, so they are checked against each other
+// and against closed forms.
+
+TEST (Measures, ReadLevelsResponsesAndDelaysOfKnownSignals)
+{
+    const auto sine = Signals::sine (1, 48000, 1000.0, 48000.0, 0.5f);
+    EXPECT_NEAR (Measures::rms (sine, 0, 0, 48000), 0.5 / std::sqrt (2.0), 1.0e-6);
+    EXPECT_FLOAT_EQ (Measures::peak (sine, 0, 0, 48000), 0.5f);
+    EXPECT_NEAR (Measures::decibels (0.5), -6.0206, 1.0e-4);
+
+    // The two-tap average y = (x[n] + x[n-1]) / 2 has |H| = cos(pi f / fs).
+    const float twoTaps[] = { 0.5f, 0.5f };
+    const auto response = Measures::magnitudeResponse (twoTaps, 2, 48000.0);
+    EXPECT_NEAR (response.at (0.0), 1.0, 1.0e-6);
+    EXPECT_NEAR (response.at (12000.0), std::cos (juce::MathConstants<double>::pi / 4.0), 1.0e-4);
+    EXPECT_NEAR (response.at (24000.0), 0.0, 1.0e-4);
+
+    const auto noise = Signals::noise (5, 1, 4096, 0.5f);
+    juce::AudioBuffer<float> delayed (1, 4096);
+    delayed.clear();
+    delayed.copyFrom (0, 37, noise, 0, 0, 4096 - 37);
+    EXPECT_EQ (Measures::delayByCrossCorrelation (noise.getReadPointer (0), delayed.getReadPointer (0), 4096, 100), 37);
+}
+
+TEST (Signals, AHarmonicComplexHasItsFundamentalAndItsFormants)
+{
+    const double f0 = 200.0, rate = 48000.0;
+    const auto voice = Signals::harmonicComplex (1, 32768, f0, rate);
+    EXPECT_NEAR (Measures::peak (voice, 0, 0, 32768), 0.5f, 1.0e-6f);
+
+    const auto spectrum = Measures::magnitudeResponse (voice.getReadPointer (0), 32768, rate);
+    for (int k = 1; k * f0 < 4000.0; ++k)
+        EXPECT_GT (spectrum.at (k * f0), 20.0 * spectrum.at ((k + 0.5) * f0)) << "harmonic " << k;
+
+    // The first formant (700 Hz) lifts its harmonics above the 1/k slope of their neighbours further away.
+    EXPECT_GT (spectrum.at (4 * f0) * 4, spectrum.at (2 * f0) * 2);
+}
+
+TEST (Signals, SpeechLikeBurstsAlternateSyllablesAndPauses)
+{
+    const double rate = 48000.0;
+    const auto speech = Signals::speechLikeBursts (2, 96000, rate, 9);
+    EXPECT_LE (Measures::peak (speech, 0, 0, 96000), 0.5f);
+
+    // Count the silent and the sounding stretches of 10 ms.
+    const int stretch = 480;
+    int silent = 0, sounding = 0;
+    for (int start = 0; start + stretch <= 96000; start += stretch)
+        (Measures::peak (speech, 1, start, stretch) == 0.0f ? silent : sounding)++;
+    EXPECT_GT (silent, 20);
+    EXPECT_GT (sounding, 40);
+
+    // The same seed gives the same signal.
+    const auto again = Signals::speechLikeBursts (2, 96000, rate, 9);
+    EXPECT_EQ (Measures::rms (again), Measures::rms (speech));
+}

@@ -42,7 +42,7 @@ namespace
 constexpr uint32_t fourCharCode (const char (&code)[5])
 {
     return ((uint32_t) (uint8_t) code[0] << 24) | ((uint32_t) (uint8_t) code[1] << 16)
-         | ((uint32_t) (uint8_t) code[2] << 8) | (uint32_t) (uint8_t) code[3];
+           | ((uint32_t) (uint8_t) code[2] << 8) | (uint32_t) (uint8_t) code[3];
 }
 
 bool describesUs (const CorvaneComponentDescription* description)
@@ -50,8 +50,8 @@ bool describesUs (const CorvaneComponentDescription* description)
     if (description == nullptr)
         return true;
     return (description->componentType == 0 || description->componentType == fourCharCode ("aufx"))
-        && (description->componentSubType == 0 || description->componentSubType == fourCharCode ("Crvn"))
-        && (description->componentManufacturer == 0 || description->componentManufacturer == fourCharCode ("Crvn"));
+           && (description->componentSubType == 0 || description->componentSubType == fourCharCode ("Crvn"))
+           && (description->componentManufacturer == 0 || description->componentManufacturer == fourCharCode ("Crvn"));
 }
 
 CorvaneComponent* createComponent (const CorvaneComponentDescription* description)

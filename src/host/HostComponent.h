@@ -7,74 +7,74 @@
 #include <cstdint>
 
 #if defined(_WIN32)
- #define CORVANE_EXPORT __declspec (dllexport)
+ #define CORVANE_EXPORT __declspec(dllexport)
 #else
  #define CORVANE_EXPORT __attribute__ ((visibility ("default")))
 #endif
 
 extern "C"
 {
-    typedef struct CorvaneComponent CorvaneComponent;
+typedef struct CorvaneComponent CorvaneComponent;
 
-    /** What a host knows of the component it wants: four-character codes. */
-    typedef struct CorvaneComponentDescription
-    {
-        uint32_t componentType;
-        uint32_t componentSubType;
-        uint32_t componentManufacturer;
-    } CorvaneComponentDescription;
+/** What a host knows of the component it wants: four-character codes. */
+typedef struct CorvaneComponentDescription
+{
+    uint32_t componentType;
+    uint32_t componentSubType;
+    uint32_t componentManufacturer;
+} CorvaneComponentDescription;
 
-    /** The transport as the host sees it at the first sample of a render call. */
-    typedef struct CorvaneTransport
-    {
-        int64_t timelineSample;    // -1 when the host has no position
-        double tempoBpm;           // 0 when the host has no tempo
-        int32_t isPlaying;
-    } CorvaneTransport;
+/** The transport as the host sees it at the first sample of a render call. */
+typedef struct CorvaneTransport
+{
+    int64_t timelineSample; // -1 when the host has no position
+    double tempoBpm;        // 0 when the host has no tempo
+    int32_t isPlaying;
+} CorvaneTransport;
 
-    enum CorvaneStatus
-    {
-        corvaneOk = 0,
-        corvaneInvalidHandle = -1,
-        corvaneUnsupportedLayout = -2,
-        corvaneInvalidArgument = -3,
-        corvaneNotFound = -4,
-        corvaneNotInitialised = -5,
-        corvaneStateRejected = -6
-    };
+enum CorvaneStatus
+{
+    corvaneOk = 0,
+    corvaneInvalidHandle = -1,
+    corvaneUnsupportedLayout = -2,
+    corvaneInvalidArgument = -3,
+    corvaneNotFound = -4,
+    corvaneNotInitialised = -5,
+    corvaneStateRejected = -6
+};
 
-    /** Creates one instance; null when the description names another component. Null description: ours. */
-    CORVANE_EXPORT CorvaneComponent* CorvaneAUFactory (const CorvaneComponentDescription* description);
-    CORVANE_EXPORT CorvaneComponent* JuceAUFactory (const CorvaneComponentDescription* description);
+/** Creates one instance; null when the description names another component. Null description: ours. */
+CORVANE_EXPORT CorvaneComponent* CorvaneAUFactory (const CorvaneComponentDescription* description);
+CORVANE_EXPORT CorvaneComponent* JuceAUFactory (const CorvaneComponentDescription* description);
 
-    CORVANE_EXPORT void corvaneDispose (CorvaneComponent*);
+CORVANE_EXPORT void corvaneDispose (CorvaneComponent*);
 
-    CORVANE_EXPORT int corvaneInitialise (CorvaneComponent*, double sampleRate, int32_t maxFramesPerSlice,
-                                          int32_t inputChannels, int32_t outputChannels);
-    CORVANE_EXPORT int corvaneUninitialise (CorvaneComponent*);
+CORVANE_EXPORT int corvaneInitialise (CorvaneComponent*, double sampleRate, int32_t maxFramesPerSlice,
+                                      int32_t inputChannels, int32_t outputChannels);
+CORVANE_EXPORT int corvaneUninitialise (CorvaneComponent*);
 
-    /** Processes in place: channels holds max(input, output) channel pointers of numFrames samples. */
-    CORVANE_EXPORT int corvaneRender (CorvaneComponent*, const CorvaneTransport*, float* const* channels,
-                                      int32_t numChannels, int32_t numFrames);
+/** Processes in place: channels holds max(input, output) channel pointers of numFrames samples. */
+CORVANE_EXPORT int corvaneRender (CorvaneComponent*, const CorvaneTransport*, float* const* channels,
+                                  int32_t numChannels, int32_t numFrames);
 
-    CORVANE_EXPORT int corvaneGetLatencySamples (CorvaneComponent*);
-    CORVANE_EXPORT double corvaneGetTailSeconds (CorvaneComponent*);
+CORVANE_EXPORT int corvaneGetLatencySamples (CorvaneComponent*);
+CORVANE_EXPORT double corvaneGetTailSeconds (CorvaneComponent*);
 
-    /** Copies the state chunk into data when it fits; always returns its size, negative on error. */
-    CORVANE_EXPORT int64_t corvaneGetState (CorvaneComponent*, void* data, int64_t capacity);
-    /** Restores a state chunk; corvaneStateRejected when the plug-in refused it (nothing changed then). */
-    CORVANE_EXPORT int corvaneSetState (CorvaneComponent*, const void* data, int64_t size);
-    /** The outcome text of the last state restore. */
-    CORVANE_EXPORT int corvaneGetStateStatus (CorvaneComponent*, char* text, int32_t capacity);
+/** Copies the state chunk into data when it fits; always returns its size, negative on error. */
+CORVANE_EXPORT int64_t corvaneGetState (CorvaneComponent*, void* data, int64_t capacity);
+/** Restores a state chunk; corvaneStateRejected when the plug-in refused it (nothing changed then). */
+CORVANE_EXPORT int corvaneSetState (CorvaneComponent*, const void* data, int64_t size);
+/** The outcome text of the last state restore. */
+CORVANE_EXPORT int corvaneGetStateStatus (CorvaneComponent*, char* text, int32_t capacity);
 
-    CORVANE_EXPORT int corvaneGetParameterCount (CorvaneComponent*);
-    /** Sets a parameter by identifier from a text in its own units or display form (e.g. "-3", "POST"). */
-    CORVANE_EXPORT int corvaneSetParameterText (CorvaneComponent*, const char* identifier, const char* text);
-    /** Writes the parameter's current display text (UTF-8, zero-terminated) into text. */
-    CORVANE_EXPORT int corvaneGetParameterText (CorvaneComponent*, const char* identifier, char* text, int32_t capacity);
+CORVANE_EXPORT int corvaneGetParameterCount (CorvaneComponent*);
+/** Sets a parameter by identifier from a text in its own units or display form (e.g. "-3", "POST"). */
+CORVANE_EXPORT int corvaneSetParameterText (CorvaneComponent*, const char* identifier, const char* text);
+/** Writes the parameter's current display text (UTF-8, zero-terminated) into text. */
+CORVANE_EXPORT int corvaneGetParameterText (CorvaneComponent*, const char* identifier, char* text, int32_t capacity);
 
-    CORVANE_EXPORT int corvaneGetName (CorvaneComponent*, char* text, int32_t capacity);
-    CORVANE_EXPORT int corvaneGetProgramCount (CorvaneComponent*);
-    CORVANE_EXPORT int corvaneGetProgramName (CorvaneComponent*, int32_t index, char* text, int32_t capacity);
-    CORVANE_EXPORT int corvaneSupportsLayout (CorvaneComponent*, int32_t inputChannels, int32_t outputChannels);
+CORVANE_EXPORT int corvaneGetName (CorvaneComponent*, char* text, int32_t capacity);
+CORVANE_EXPORT int corvaneGetProgramCount (CorvaneComponent*);
+CORVANE_EXPORT int corvaneGetProgramName (CorvaneComponent*, int32_t index, char* text, int32_t capacity);
+CORVANE_EXPORT int corvaneSupportsLayout (CorvaneComponent*, int32_t inputChannels, int32_t outputChannels);
 }

@@ -10,20 +10,20 @@ namespace Parameters::NumberText
 {
 namespace
 {
-    juce::String toChars (double value, std::chars_format format, int precision)
-    {
-        // Large enough for any double in fixed notation with the few decimals used here.
-        std::array<char, 400> buffer {};
-        const auto result = std::to_chars (buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+juce::String toChars (double value, std::chars_format format, int precision)
+{
+    // Large enough for any double in fixed notation with the few decimals used here.
+    std::array<char, 400> buffer {};
+    const auto result = std::to_chars (buffer.data(), buffer.data() + buffer.size(), value, format, precision);
 
-        if (result.ec != std::errc())
-            return "0";
+    if (result.ec != std::errc())
+        return "0";
 
-        return juce::String (buffer.data(), (size_t) (result.ptr - buffer.data()));
-    }
-
-    bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+    return juce::String (buffer.data(), (size_t) (result.ptr - buffer.data()));
 }
+
+bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+} // namespace
 
 juce::String fixed (double value, int decimals)
 {
@@ -127,4 +127,4 @@ float toFloatClamped (double value) noexcept
     constexpr auto largest = (double) std::numeric_limits<float>::max();
     return (float) std::clamp (value, -largest, largest);
 }
-}
+} // namespace Parameters::NumberText

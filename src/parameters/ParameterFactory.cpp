@@ -9,8 +9,8 @@ namespace Parameters
 {
 namespace
 {
-    juce::ParameterID idFor (const juce::String& id) { return { id, 0 }; }
-}
+juce::ParameterID idFor (const juce::String& id) { return { id, 0 }; }
+} // namespace
 
 juce::NormalisableRange<float> makeLogHzRange (float start, float end)
 {
@@ -53,7 +53,8 @@ void ParameterList::addFloat (const juce::String& id, const juce::String& name, 
 {
     const auto attributes = juce::AudioParameterFloatAttributes()
                                 .withLabel (label)
-                                .withStringFromValueFunction ([toText = text.toText] (float v, int) { return toText (v); })
+                                .withStringFromValueFunction ([toText = text.toText] (float v, int)
+                                                              { return toText (v); })
                                 .withValueFromStringFunction (text.fromText);
 
     parameters.push_back (std::make_unique<juce::AudioParameterFloat> (idFor (id), name, range, defaultValue, attributes));
@@ -82,4 +83,4 @@ void ParameterList::addPercent01 (const juce::String& id, const juce::String& na
 {
     addFloat (id, name, { 0.0f, 1.0f }, defaultValue, {}, { makePercentString01, parsePercent });
 }
-}
+} // namespace Parameters

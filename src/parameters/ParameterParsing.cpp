@@ -9,19 +9,19 @@ namespace Parameters
 {
 namespace
 {
-    // The text trimmed, lower-cased and reduced to the characters a loose number may use.
-    std::string looseCharacters (const juce::String& text)
-    {
-        static constexpr std::string_view kept = "0123456789+-.ek";
-        std::string result;
+// The text trimmed, lower-cased and reduced to the characters a loose number may use.
+std::string looseCharacters (const juce::String& text)
+{
+    static constexpr std::string_view kept = "0123456789+-.ek";
+    std::string result;
 
-        for (auto c : text.trim().toLowerCase())
-            if (c < 128 && kept.find ((char) c) != std::string_view::npos)
-                result.push_back ((char) c);
+    for (auto c : text.trim().toLowerCase())
+        if (c < 128 && kept.find ((char) c) != std::string_view::npos)
+            result.push_back ((char) c);
 
-        return result;
-    }
+    return result;
 }
+} // namespace
 
 float parseNumberLoose (const juce::String& text)
 {
@@ -92,4 +92,4 @@ float parseNumberPlain (const juce::String& text)
     const auto trimmed = text.trimStart().toStdString();
     return NumberText::toFloatClamped (NumberText::readLeadingNumber (trimmed).value);
 }
-}
+} // namespace Parameters

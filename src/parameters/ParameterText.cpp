@@ -12,16 +12,16 @@ using NumberText::integer;
 
 namespace
 {
-    // "0" near zero, else the sign ("+" for positive values) followed by the digits.
-    template <typename Digits>
-    juce::String signedOrZero (float value, float zeroBand, Digits&& digits)
-    {
-        if (std::abs (value) < zeroBand)
-            return "0";
+// "0" near zero, else the sign ("+" for positive values) followed by the digits.
+template <typename Digits>
+juce::String signedOrZero (float value, float zeroBand, Digits&& digits)
+{
+    if (std::abs (value) < zeroBand)
+        return "0";
 
-        return (value > 0.0f ? "+" : "") + digits();
-    }
+    return (value > 0.0f ? "+" : "") + digits();
 }
+} // namespace
 
 juce::String makeMsString (float ms)
 {
@@ -57,17 +57,20 @@ juce::String makeWidePercentString (float amount)
 
 juce::String makeSignedPercentString (float amount)
 {
-    return signedOrZero (amount, 0.01f, [&] { return general (amount * 100.0f) + "%"; });
+    return signedOrZero (amount, 0.01f, [&]
+                         { return general (amount * 100.0f) + "%"; });
 }
 
 juce::String makeSignedPercentIntString (float amount)
 {
-    return signedOrZero (amount, 0.01f, [&] { return integer (amount * 100.0f) + "%"; });
+    return signedOrZero (amount, 0.01f, [&]
+                         { return integer (amount * 100.0f) + "%"; });
 }
 
 juce::String makeSignedAmountString (float amount)
 {
-    return signedOrZero (amount, 0.01f, [&] { return integer (amount * 100.0f); });
+    return signedOrZero (amount, 0.01f, [&]
+                         { return integer (amount * 100.0f); });
 }
 
 juce::String makeToneString (float amount)
@@ -150,9 +153,12 @@ juce::String makeRatioString (float ratio)
 
 int ratioStepFor (float ratio) noexcept
 {
-    if (ratio < 6.0f)  return 4;
-    if (ratio < 10.0f) return 8;
-    if (ratio < 16.0f) return 12;
+    if (ratio < 6.0f)
+        return 4;
+    if (ratio < 10.0f)
+        return 8;
+    if (ratio < 16.0f)
+        return 12;
     return 20;
 }
 
@@ -173,6 +179,7 @@ juce::String makeSemitoneString (float semitones)
 
 juce::String makeSignedSemitoneString (float semitones)
 {
-    return signedOrZero (semitones, 0.5f, [&] { return integer (semitones) + " st"; });
+    return signedOrZero (semitones, 0.5f, [&]
+                         { return integer (semitones) + " st"; });
 }
-}
+} // namespace Parameters

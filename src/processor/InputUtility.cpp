@@ -62,7 +62,8 @@ void InputUtility::reset()
 
 InputUtility::Cutoffs InputUtility::clampCutoffs (float highPassHz, float lowPassHz) noexcept
 {
-    auto clampHighPass = [] (float hz) { return hz < 20.0f ? 20.0f : std::min (hz, 20000.0f); };
+    auto clampHighPass = [] (float hz)
+    { return hz < 20.0f ? 20.0f : std::min (hz, 20000.0f); };
 
     float hp = clampHighPass (highPassHz);
     const float lp = lowPassHz < 200.0f ? 200.0f : std::min (lowPassHz, 20000.0f);

@@ -38,7 +38,10 @@ private:
     using Filter = juce::dsp::IIR::Filter<float>;
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
 
-    struct Cutoffs { float highPass, lowPass; };
+    struct Cutoffs
+    {
+        float highPass, lowPass;
+    };
     static Cutoffs clampCutoffs (float highPassHz, float lowPassHz) noexcept;
 
     void applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float target) noexcept;

@@ -65,7 +65,12 @@ private:
         int32_t frames = 0;
     };
 
-    enum Request : int { none, start, stop };
+    enum Request : int
+    {
+        none,
+        start,
+        stop
+    };
 
     void storeSegment (int32_t sampleCount) noexcept;
 

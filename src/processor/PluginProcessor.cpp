@@ -3,8 +3,8 @@
 #include "parameters/ParameterIds.h"
 #include "parameters/Parameters.h"
 #include "processor/LoadLog.h"
-#include "processor/settings/TailSettings.h"
 #include "processor/TrackName.h"
+#include "processor/settings/TailSettings.h"
 
 namespace
 {

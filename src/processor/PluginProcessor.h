@@ -1,20 +1,20 @@
 #pragma once
 
+#include "bridge/EditorContext.h"
+#include "bridge/MeterDataBus.h"
+#include "bridge/SpscSampleFifo.h"
+#include "dsp/clean/TrackMediaInfo.h"
 #include "dsp/clean/analyzers/BreathAnalyzer.h"
 #include "dsp/clean/analyzers/ClickAnalyzer.h"
 #include "dsp/clean/analyzers/NoiseAnalyzer.h"
 #include "dsp/clean/analyzers/RoomAnalyzer.h"
-#include "dsp/clean/TrackMediaInfo.h"
 #include "dsp/common/ClickFreeSwitch.h"
 #include "dsp/engine/DspEngine.h"
 #include "dsp/engine/GlobalMeters.h"
 #include "dsp/engine/OversamplingManager.h"
-#include "bridge/EditorContext.h"
 #include "processor/InputUtility.h"
-#include "bridge/MeterDataBus.h"
 #include "processor/OutputAutoLevelLearner.h"
 #include "processor/RawParamCache.h"
-#include "bridge/SpscSampleFifo.h"
 #include "state/AnalysisMapState.h"
 #include "state/PresetManager.h"
 
@@ -146,7 +146,7 @@ public:
     InputUtility inputUtility; // also carries the input gain from one chunk to the next
 
     bool bypassFlag = false;
-    int64_t expectedTimelinePos = -1; // where the next chunk starts if the transport runs on; -1 when unknown
+    int64_t expectedTimelinePos = -1;       // where the next chunk starts if the transport runs on; -1 when unknown
     std::atomic<bool> gainBypass { false }; // root property "gainBypass"; the block callback mirrors it into the engine
     MeterDataBus meterBus;
 
@@ -191,7 +191,7 @@ public:
     std::unique_ptr<juce::Thread> breathOfflineWorker;
     juce::String breathOfflineFilePath;
     std::vector<TrackMediaInfo> breathMedia;
-    std::atomic<int> analyzerCapturesOwed { 0 }; // one bit per analyzer that was analysing through a preparation
+    std::atomic<int> analyzerCapturesOwed { 0 };          // one bit per analyzer that was analysing through a preparation
     AnalysisMapState::RestoredRecords restoredMapRecords; // the maps' records as the last state restore installed them
 
     juce::CriticalSection trackNameLock;

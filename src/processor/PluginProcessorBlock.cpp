@@ -2,10 +2,10 @@
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/common/RingDelay.h"
+#include "processor/TransportJump.h"
 #include "processor/settings/CleanSettings.h"
 #include "processor/settings/GlobalSettings.h"
 #include "processor/settings/InputSettings.h"
-#include "processor/TransportJump.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,8 @@ namespace
 struct DeltaSwitch
 {
     const char* identifier;
-    int listen;                                      // the value of activeDelta while this delta listen is in force
-    std::atomic<float>* RawParamCache::*slot;        // the switch in the raw parameter cache
+    int listen;                               // the value of activeDelta while this delta listen is in force
+    std::atomic<float>* RawParamCache::*slot; // the switch in the raw parameter cache
 };
 
 // In the order of precedence when a state brings several switches on: the de-esser's first.

@@ -8,6 +8,7 @@
 #include <atomic>
 
 // The 150 single parameters of the cache (besides its five band arrays), in the cache's field order.
+// clang-format off
 #define CORVANE_CACHED_PARAMETERS(X) \
     X (air) X (airHz) X (airQ) X (airType) \
     X (body) X (bodyHz) X (bodyQ) X (bodyType) \
@@ -47,6 +48,7 @@
     X (tuningAutoRelease) X (tuningFormant) X (tuningHumanize) X (tuningKey) \
     X (tuningMode) X (tuningOn) X (tuningRange) X (tuningScale) \
     X (tuningSmoothing) X (voiceRange)
+// clang-format on
 
 /** Direct pointers to the raw (denormalised) values of 190 of the 200 parameters, so that the audio thread
     reads them without any lookup by name. Filled once from the parameter tree; the tree outlives the cache.

@@ -40,6 +40,8 @@ struct Trim
 /** Where a validated state goes. The parameters are always replaced; every other part only when it is given. */
 struct Target
 {
+    explicit Target (juce::AudioProcessorValueTreeState& parametersToReplace) : parameters (parametersToReplace) {}
+
     juce::AudioProcessorValueTreeState& parameters;
     std::optional<Slots> slots;
     std::optional<Maps> maps;

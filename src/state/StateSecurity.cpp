@@ -28,14 +28,22 @@ constexpr int maxSupportedVersion = 4;
 const std::map<juce::String, int>& allowedRootProperties()
 {
     static const std::map<juce::String, int> allowed {
-        { "stateVersion", maxMetadataLength },       { "stateFormatVersion", maxMetadataLength },
-        { "createdWithVersion", maxMetadataLength }, { "createdWithBuild", maxMetadataLength },
-        { "edition", maxMetadataLength },            { "gainBypass", maxMetadataLength },
-        { "presetName", maxMetadataLength },         { "tooltipsEnabled", maxMetadataLength },
-        { "catCommentsEnabled", maxMetadataLength }, { "abStateA", maxEmbeddedTextLength },
-        { "abStateB", maxEmbeddedTextLength },       { "abShowingA", maxMetadataLength },
-        { "analyzerOpen", maxMetadataLength },       { "outputAutoTrim", maxMetadataLength },
-        { "breathAnalysisV1", maxEmbeddedTextLength }, { "roomAnalysisV1", maxEmbeddedTextLength },
+        { "stateVersion", maxMetadataLength },
+        { "stateFormatVersion", maxMetadataLength },
+        { "createdWithVersion", maxMetadataLength },
+        { "createdWithBuild", maxMetadataLength },
+        { "edition", maxMetadataLength },
+        { "gainBypass", maxMetadataLength },
+        { "presetName", maxMetadataLength },
+        { "tooltipsEnabled", maxMetadataLength },
+        { "catCommentsEnabled", maxMetadataLength },
+        { "abStateA", maxEmbeddedTextLength },
+        { "abStateB", maxEmbeddedTextLength },
+        { "abShowingA", maxMetadataLength },
+        { "analyzerOpen", maxMetadataLength },
+        { "outputAutoTrim", maxMetadataLength },
+        { "breathAnalysisV1", maxEmbeddedTextLength },
+        { "roomAnalysisV1", maxEmbeddedTextLength },
         { "noiseAnalysisV1", maxEmbeddedTextLength },
     };
     return allowed;

@@ -47,7 +47,9 @@ bool isWellFormedUtf8 (std::string_view text) noexcept
             continue;
         }
 
-        const int extra = lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2 : lead >= 0xf0 && lead <= 0xf4 ? 3 : -1;
+        const int extra = lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2
+                                                         : lead >= 0xf0 && lead <= 0xf4   ? 3
+                                                                                          : -1;
         if (extra < 0 || i + (size_t) extra >= text.size())
             return false;
 

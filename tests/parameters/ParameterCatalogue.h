@@ -6,130 +6,146 @@
 // that the built layout can be checked against them row by row.
 namespace ParameterCatalogue
 {
-    enum class Kind { number, boolean, choice };
+enum class Kind
+{
+    number,
+    boolean,
+    choice
+};
 
-    // How a float row maps knob travel to values. `shape` is the skew of a linear range
-    // and the exponent of a power range.
-    enum class Range { none, linear, logHz, power };
+// How a float row maps knob travel to values. `shape` is the skew of a linear range
+// and the exponent of a power range.
+enum class Range
+{
+    none,
+    linear,
+    logHz,
+    power
+};
 
-    enum class Flag { none, notAutomatable, meta };
+enum class Flag
+{
+    none,
+    notAutomatable,
+    meta
+};
 
-    struct Row
-    {
-        int position;
-        const char* id;
-        const char* name;
-        Kind kind;
-        float defaultValue; // plain value, 0/1 for switches, item index for choices
-        Range range;
-        float start, end, interval, shape;
-        const char* label;
-        const char* choices; // items separated by "|"
-        const char* valueToText;
-        const char* textToValue;
-        Flag flag;
-    };
+struct Row
+{
+    int position;
+    const char* id;
+    const char* name;
+    Kind kind;
+    float defaultValue; // plain value, 0/1 for switches, item index for choices
+    Range range;
+    float start, end, interval, shape;
+    const char* label;
+    const char* choices; // items separated by "|"
+    const char* valueToText;
+    const char* textToValue;
+    Flag flag;
+};
 
-    inline constexpr std::array<Row, 200> rows {{
-    {   1, "globalBypass", "Bypass", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {   2, "mode", "Mode", Kind::choice, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "LIVE|POST", "", "", Flag::none },
-    {   3, "oversampling", "Oversampling", Kind::choice, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "OFF|2X", "", "", Flag::none },
-    {   4, "meterSource", "Meter Source", Kind::choice, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "IN|OUT", "", "", Flag::notAutomatable },
-    {   5, "analyzerSource", "Analyzer Source", Kind::choice, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "IN|OUT", "", "", Flag::notAutomatable },
-    {   6, "analyzerHold", "Hold", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::notAutomatable },
-    {   7, "inputGainDb", "Input Gain", Kind::number, 0.0f, Range::linear, -24.0f, 24.0f, 0.0f, 1.0f, "dB", "", "makeDbString", "parseNumberLoose", Flag::none },
-    {   8, "outputGainDb", "Output Gain", Kind::number, 0.0f, Range::linear, -24.0f, 24.0f, 0.0f, 1.0f, "dB", "", "makeDbString", "parseNumberLoose", Flag::none },
-    {   9, "inputEnabled", "Input Enabled", Kind::boolean, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  10, "inputMono", "Input Mono", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  11, "inputPolarity", "Input Polarity", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  12, "inputHpfEnable", "Input HPF", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  13, "inputHpfHz", "Input HPF Hz", Kind::number, 80.0f, Range::logHz, 20.0f, 200.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  14, "inputLpfEnable", "Input LPF", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  15, "inputLpfHz", "Input LPF Hz", Kind::number, 20000.0f, Range::logHz, 2000.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  16, "cleanOn", "Clean", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  17, "cleanGateAmount", "Gate", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
-    {  18, "cleanGateAttackMs", "Attack", Kind::number, 1.5f, Range::linear, 0.1f, 25.0f, 0.0f, 1.0f, "ms", "", "makeShortMsString", "parseNumberLoose", Flag::none },
-    {  19, "cleanGateReleaseMs", "Release", Kind::number, 120.0f, Range::linear, 20.0f, 400.0f, 0.0f, 1.0f, "ms", "", "makeMsString", "parseNumberLoose", Flag::none },
-    {  20, "cleanGateAuto", "Gate Auto", Kind::boolean, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  21, "cleanDeroomAmount", "Deroom Amount", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
-    {  22, "cleanDeroomTailMs", "Deroom Tail", Kind::number, 120.0f, Range::linear, 0.0f, 500.0f, 0.0f, 1.0f, "ms", "", "makeMsString", "parseNumberLoose", Flag::none },
-    {  23, "cleanDeroomPresence", "Deroom Presence", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
-    {  24, "cleanDenoiseAmount", "Denoise Amount", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
-    {  25, "cleanDenoiseSmoothMs", "Denoise Smooth", Kind::number, 40.0f, Range::linear, 0.0f, 200.0f, 0.0f, 1.0f, "ms", "", "makeMsString", "parseNumberLoose", Flag::none },
-    {  26, "cleanDenoisePresence", "Denoise Presence", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
-    {  27, "cleanClickSensitivity", "Click Sensitivity", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
-    {  28, "cleanClickWindowMs", "Click Window", Kind::number, 20.0f, Range::linear, 0.0f, 200.0f, 0.0f, 1.0f, "ms", "", "makeMsString", "parseNumberLoose", Flag::none },
-    {  29, "cleanDebreathAmount", "De-Breath Amount", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
-    {  30, "cleanDebreathSensitivity", "De-Breath Natural", Kind::number, 0.5f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
-    {  31, "cleanDebreathML", "De-Breath ML Mode", Kind::boolean, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  32, "cleanModeView", "Clean Mode", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "GATE|DEROOM|DENOISE|CLICK|DEBREATH", "", "", Flag::notAutomatable },
-    {  33, "cleanAuditionDelta", "Clean Audition Delta", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::meta },
-    {  34, "micPreOn", "Mic Pre", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  35, "micPreAutoGain", "Mic Pre Auto Gain", Kind::boolean, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  36, "micPreType", "Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "TUBE|TRANSFORMER|SOLID STATE", "", "", Flag::none },
-    {  37, "micPreDrive", "Drive", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.6f, "", "", "makePercentString01", "parsePercent", Flag::none },
-    {  38, "micPreMode", "Focus", Kind::choice, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "LOW|FULL|HIGH", "", "", Flag::none },
-    {  39, "micPreMix", "Mix", Kind::number, 1.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
-    {  40, "eqOn", "EQ", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  41, "eqAutoGain", "EQ Gain Aware", Kind::boolean, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  42, "eqMode", "EQ Mode", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Tone|Cleanup|Colour", "", "", Flag::none },
-    {  43, "voiceRange", "Voice Range", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Vocal|Low|High|Wide", "", "", Flag::none },
-    {  44, "cleanupTune", "Cleanup Tune", Kind::number, 0.0f, Range::linear, -1.0f, 1.0f, 0.0f, 1.0f, "", "", "makeSignedPercentString", "parsePercent", Flag::none },
-    {  45, "cleanupMudOffset", "Cleanup Mud Offset", Kind::number, 0.0f, Range::linear, -10.0f, 10.0f, 0.0f, 1.0f, "", "", "framework", "framework", Flag::none },
-    {  46, "cleanupBoxOffset", "Cleanup Box Offset", Kind::number, 0.0f, Range::linear, -10.0f, 10.0f, 0.0f, 1.0f, "", "", "framework", "framework", Flag::none },
-    {  47, "cleanupQ", "Cleanup Q", Kind::number, 1.0f, Range::linear, 0.4f, 3.5f, 0.01f, 0.75f, "", "", "makeCleanupQString", "parseNumberLoose", Flag::none },
-    {  48, "mud", "Mud", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.6f, "", "", "makeCutDbString", "parsePercent", Flag::none },
-    {  49, "box", "Box", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.6f, "", "", "makeCutDbString", "parsePercent", Flag::none },
-    {  50, "eqColourWarmth", "Colour Warmth", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.35f, "", "", "makeColourString", "parsePercent", Flag::none },
-    {  51, "eqColourHoney", "Colour Honey", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.35f, "", "", "makeColourString", "parsePercent", Flag::none },
-    {  52, "eqColourBite", "Colour Bite", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.45f, "", "", "makeColourString", "parsePercent", Flag::none },
-    {  53, "eqColourSilk", "Colour Silk", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.45f, "", "", "makeColourString", "parsePercent", Flag::none },
-    {  54, "eqColourCharacter", "Colour Character", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Clean|Dirty", "", "", Flag::none },
-    {  55, "body", "Body", Kind::number, 0.0f, Range::linear, -1.0f, 1.0f, 0.0f, 1.0f, "", "", "makeBandGainString, scale 12", "parseBandGain", Flag::none },
-    {  56, "clarity", "Clarity", Kind::number, 0.0f, Range::linear, -1.0f, 1.0f, 0.0f, 1.0f, "", "", "makeBandGainString, scale 12", "parseBandGain", Flag::none },
-    {  57, "air", "Air", Kind::number, 0.0f, Range::linear, -1.0f, 1.0f, 0.0f, 1.0f, "", "", "makeBandGainString, scale 12", "parseBandGain", Flag::none },
-    {  58, "bodyHz", "Body Freq", Kind::number, 105.0f, Range::logHz, 50.0f, 250.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  59, "clarityHz", "Clarity Freq", Kind::number, 3000.0f, Range::logHz, 1000.0f, 6000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  60, "airHz", "Air Freq", Kind::number, 10000.0f, Range::logHz, 6000.0f, 16000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  61, "bodyQ", "Body Q", Kind::number, 1.0f, Range::linear, 0.3f, 3.0f, 0.01f, 0.8f, "", "", "makeQString", "parseNumberLoose", Flag::none },
-    {  62, "clarityQ", "Clarity Q", Kind::number, 0.7f, Range::linear, 0.3f, 3.0f, 0.01f, 0.8f, "", "", "makeQString", "parseNumberLoose", Flag::none },
-    {  63, "airQ", "Air Q", Kind::number, 0.707f, Range::linear, 0.3f, 3.0f, 0.01f, 0.8f, "", "", "makeQString", "parseNumberLoose", Flag::none },
-    {  64, "bodyType", "Body Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
-    {  65, "clarityType", "Clarity Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
-    {  66, "airType", "Air Type", Kind::choice, 2.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
-    {  67, "eqCleanupDelta", "EQ Cleanup Delta", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::meta },
-    {  68, "peqOn_1", "PEQ 1 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  69, "peqFreq_1", "PEQ 1 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  70, "peqGain_1", "PEQ 1 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
-    {  71, "peqQ_1", "PEQ 1 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
-    {  72, "peqType_1", "PEQ 1 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
-    {  73, "peqOn_2", "PEQ 2 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  74, "peqFreq_2", "PEQ 2 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  75, "peqGain_2", "PEQ 2 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
-    {  76, "peqQ_2", "PEQ 2 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
-    {  77, "peqType_2", "PEQ 2 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
-    {  78, "peqOn_3", "PEQ 3 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  79, "peqFreq_3", "PEQ 3 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  80, "peqGain_3", "PEQ 3 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
-    {  81, "peqQ_3", "PEQ 3 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
-    {  82, "peqType_3", "PEQ 3 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
-    {  83, "peqOn_4", "PEQ 4 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  84, "peqFreq_4", "PEQ 4 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  85, "peqGain_4", "PEQ 4 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
-    {  86, "peqQ_4", "PEQ 4 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
-    {  87, "peqType_4", "PEQ 4 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
-    {  88, "peqOn_5", "PEQ 5 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  89, "peqFreq_5", "PEQ 5 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  90, "peqGain_5", "PEQ 5 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
-    {  91, "peqQ_5", "PEQ 5 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
-    {  92, "peqType_5", "PEQ 5 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
-    {  93, "peqOn_6", "PEQ 6 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  94, "peqFreq_6", "PEQ 6 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
-    {  95, "peqGain_6", "PEQ 6 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
-    {  96, "peqQ_6", "PEQ 6 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
-    {  97, "peqType_6", "PEQ 6 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
-    {  98, "peqOn_7", "PEQ 7 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
-    {  99, "peqFreq_7", "PEQ 7 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+inline constexpr std::array<Row, 200> rows { {
+    { 1, "globalBypass", "Bypass", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 2, "mode", "Mode", Kind::choice, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "LIVE|POST", "", "", Flag::none },
+    { 3, "oversampling", "Oversampling", Kind::choice, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "OFF|2X", "", "", Flag::none },
+    { 4, "meterSource", "Meter Source", Kind::choice, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "IN|OUT", "", "", Flag::notAutomatable },
+    { 5, "analyzerSource", "Analyzer Source", Kind::choice, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "IN|OUT", "", "", Flag::notAutomatable },
+    { 6, "analyzerHold", "Hold", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::notAutomatable },
+    { 7, "inputGainDb", "Input Gain", Kind::number, 0.0f, Range::linear, -24.0f, 24.0f, 0.0f, 1.0f, "dB", "", "makeDbString", "parseNumberLoose", Flag::none },
+    { 8, "outputGainDb", "Output Gain", Kind::number, 0.0f, Range::linear, -24.0f, 24.0f, 0.0f, 1.0f, "dB", "", "makeDbString", "parseNumberLoose", Flag::none },
+    { 9, "inputEnabled", "Input Enabled", Kind::boolean, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 10, "inputMono", "Input Mono", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 11, "inputPolarity", "Input Polarity", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 12, "inputHpfEnable", "Input HPF", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 13, "inputHpfHz", "Input HPF Hz", Kind::number, 80.0f, Range::logHz, 20.0f, 200.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 14, "inputLpfEnable", "Input LPF", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 15, "inputLpfHz", "Input LPF Hz", Kind::number, 20000.0f, Range::logHz, 2000.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 16, "cleanOn", "Clean", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 17, "cleanGateAmount", "Gate", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
+    { 18, "cleanGateAttackMs", "Attack", Kind::number, 1.5f, Range::linear, 0.1f, 25.0f, 0.0f, 1.0f, "ms", "", "makeShortMsString", "parseNumberLoose", Flag::none },
+    { 19, "cleanGateReleaseMs", "Release", Kind::number, 120.0f, Range::linear, 20.0f, 400.0f, 0.0f, 1.0f, "ms", "", "makeMsString", "parseNumberLoose", Flag::none },
+    { 20, "cleanGateAuto", "Gate Auto", Kind::boolean, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 21, "cleanDeroomAmount", "Deroom Amount", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
+    { 22, "cleanDeroomTailMs", "Deroom Tail", Kind::number, 120.0f, Range::linear, 0.0f, 500.0f, 0.0f, 1.0f, "ms", "", "makeMsString", "parseNumberLoose", Flag::none },
+    { 23, "cleanDeroomPresence", "Deroom Presence", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
+    { 24, "cleanDenoiseAmount", "Denoise Amount", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
+    { 25, "cleanDenoiseSmoothMs", "Denoise Smooth", Kind::number, 40.0f, Range::linear, 0.0f, 200.0f, 0.0f, 1.0f, "ms", "", "makeMsString", "parseNumberLoose", Flag::none },
+    { 26, "cleanDenoisePresence", "Denoise Presence", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
+    { 27, "cleanClickSensitivity", "Click Sensitivity", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
+    { 28, "cleanClickWindowMs", "Click Window", Kind::number, 20.0f, Range::linear, 0.0f, 200.0f, 0.0f, 1.0f, "ms", "", "makeMsString", "parseNumberLoose", Flag::none },
+    { 29, "cleanDebreathAmount", "De-Breath Amount", Kind::number, 0.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
+    { 30, "cleanDebreathSensitivity", "De-Breath Natural", Kind::number, 0.5f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
+    { 31, "cleanDebreathML", "De-Breath ML Mode", Kind::boolean, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 32, "cleanModeView", "Clean Mode", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "GATE|DEROOM|DENOISE|CLICK|DEBREATH", "", "", Flag::notAutomatable },
+    { 33, "cleanAuditionDelta", "Clean Audition Delta", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::meta },
+    { 34, "micPreOn", "Mic Pre", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 35, "micPreAutoGain", "Mic Pre Auto Gain", Kind::boolean, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 36, "micPreType", "Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "TUBE|TRANSFORMER|SOLID STATE", "", "", Flag::none },
+    { 37, "micPreDrive", "Drive", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.6f, "", "", "makePercentString01", "parsePercent", Flag::none },
+    { 38, "micPreMode", "Focus", Kind::choice, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "LOW|FULL|HIGH", "", "", Flag::none },
+    { 39, "micPreMix", "Mix", Kind::number, 1.0f, Range::linear, 0.0f, 1.0f, 0.0f, 1.0f, "", "", "makePercentString01", "parsePercent", Flag::none },
+    { 40, "eqOn", "EQ", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 41, "eqAutoGain", "EQ Gain Aware", Kind::boolean, 1.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 42, "eqMode", "EQ Mode", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Tone|Cleanup|Colour", "", "", Flag::none },
+    { 43, "voiceRange", "Voice Range", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Vocal|Low|High|Wide", "", "", Flag::none },
+    { 44, "cleanupTune", "Cleanup Tune", Kind::number, 0.0f, Range::linear, -1.0f, 1.0f, 0.0f, 1.0f, "", "", "makeSignedPercentString", "parsePercent", Flag::none },
+    { 45, "cleanupMudOffset", "Cleanup Mud Offset", Kind::number, 0.0f, Range::linear, -10.0f, 10.0f, 0.0f, 1.0f, "", "", "framework", "framework", Flag::none },
+    { 46, "cleanupBoxOffset", "Cleanup Box Offset", Kind::number, 0.0f, Range::linear, -10.0f, 10.0f, 0.0f, 1.0f, "", "", "framework", "framework", Flag::none },
+    { 47, "cleanupQ", "Cleanup Q", Kind::number, 1.0f, Range::linear, 0.4f, 3.5f, 0.01f, 0.75f, "", "", "makeCleanupQString", "parseNumberLoose", Flag::none },
+    { 48, "mud", "Mud", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.6f, "", "", "makeCutDbString", "parsePercent", Flag::none },
+    { 49, "box", "Box", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.6f, "", "", "makeCutDbString", "parsePercent", Flag::none },
+    { 50, "eqColourWarmth", "Colour Warmth", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.35f, "", "", "makeColourString", "parsePercent", Flag::none },
+    { 51, "eqColourHoney", "Colour Honey", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.35f, "", "", "makeColourString", "parsePercent", Flag::none },
+    { 52, "eqColourBite", "Colour Bite", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.45f, "", "", "makeColourString", "parsePercent", Flag::none },
+    { 53, "eqColourSilk", "Colour Silk", Kind::number, 0.0f, Range::power, 0.0f, 1.0f, 0.0f, 1.45f, "", "", "makeColourString", "parsePercent", Flag::none },
+    { 54, "eqColourCharacter", "Colour Character", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Clean|Dirty", "", "", Flag::none },
+    { 55, "body", "Body", Kind::number, 0.0f, Range::linear, -1.0f, 1.0f, 0.0f, 1.0f, "", "", "makeBandGainString, scale 12", "parseBandGain", Flag::none },
+    { 56, "clarity", "Clarity", Kind::number, 0.0f, Range::linear, -1.0f, 1.0f, 0.0f, 1.0f, "", "", "makeBandGainString, scale 12", "parseBandGain", Flag::none },
+    { 57, "air", "Air", Kind::number, 0.0f, Range::linear, -1.0f, 1.0f, 0.0f, 1.0f, "", "", "makeBandGainString, scale 12", "parseBandGain", Flag::none },
+    { 58, "bodyHz", "Body Freq", Kind::number, 105.0f, Range::logHz, 50.0f, 250.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 59, "clarityHz", "Clarity Freq", Kind::number, 3000.0f, Range::logHz, 1000.0f, 6000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 60, "airHz", "Air Freq", Kind::number, 10000.0f, Range::logHz, 6000.0f, 16000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 61, "bodyQ", "Body Q", Kind::number, 1.0f, Range::linear, 0.3f, 3.0f, 0.01f, 0.8f, "", "", "makeQString", "parseNumberLoose", Flag::none },
+    { 62, "clarityQ", "Clarity Q", Kind::number, 0.7f, Range::linear, 0.3f, 3.0f, 0.01f, 0.8f, "", "", "makeQString", "parseNumberLoose", Flag::none },
+    { 63, "airQ", "Air Q", Kind::number, 0.707f, Range::linear, 0.3f, 3.0f, 0.01f, 0.8f, "", "", "makeQString", "parseNumberLoose", Flag::none },
+    { 64, "bodyType", "Body Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
+    { 65, "clarityType", "Clarity Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
+    { 66, "airType", "Air Type", Kind::choice, 2.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
+    { 67, "eqCleanupDelta", "EQ Cleanup Delta", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::meta },
+    { 68, "peqOn_1", "PEQ 1 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 69, "peqFreq_1", "PEQ 1 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 70, "peqGain_1", "PEQ 1 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
+    { 71, "peqQ_1", "PEQ 1 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
+    { 72, "peqType_1", "PEQ 1 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
+    { 73, "peqOn_2", "PEQ 2 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 74, "peqFreq_2", "PEQ 2 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 75, "peqGain_2", "PEQ 2 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
+    { 76, "peqQ_2", "PEQ 2 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
+    { 77, "peqType_2", "PEQ 2 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
+    { 78, "peqOn_3", "PEQ 3 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 79, "peqFreq_3", "PEQ 3 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 80, "peqGain_3", "PEQ 3 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
+    { 81, "peqQ_3", "PEQ 3 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
+    { 82, "peqType_3", "PEQ 3 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
+    { 83, "peqOn_4", "PEQ 4 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 84, "peqFreq_4", "PEQ 4 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 85, "peqGain_4", "PEQ 4 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
+    { 86, "peqQ_4", "PEQ 4 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
+    { 87, "peqType_4", "PEQ 4 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
+    { 88, "peqOn_5", "PEQ 5 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 89, "peqFreq_5", "PEQ 5 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 90, "peqGain_5", "PEQ 5 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
+    { 91, "peqQ_5", "PEQ 5 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
+    { 92, "peqType_5", "PEQ 5 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
+    { 93, "peqOn_6", "PEQ 6 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 94, "peqFreq_6", "PEQ 6 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
+    { 95, "peqGain_6", "PEQ 6 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
+    { 96, "peqQ_6", "PEQ 6 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
+    { 97, "peqType_6", "PEQ 6 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
+    { 98, "peqOn_7", "PEQ 7 On", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::none },
+    { 99, "peqFreq_7", "PEQ 7 Freq", Kind::number, 1000.0f, Range::logHz, 20.0f, 20000.0f, 0.0f, 1.0f, "Hz", "", "makeHzString", "parseNumberLoose", Flag::none },
     { 100, "peqGain_7", "PEQ 7 Gain", Kind::number, 0.0f, Range::linear, -18.0f, 18.0f, 0.1f, 1.0f, "dB", "", "makeBandGainString, scale 1", "parseNumberLoose", Flag::none },
     { 101, "peqQ_7", "PEQ 7 Q", Kind::number, 1.0f, Range::linear, 0.1f, 10.0f, 0.01f, 0.4f, "", "", "makeQString", "parseNumberLoose", Flag::none },
     { 102, "peqType_7", "PEQ 7 Type", Kind::choice, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "Bell|Low Shelf|High Shelf|Low Cut|High Cut", "", "", Flag::none },
@@ -231,5 +247,5 @@ namespace ParameterCatalogue
     { 198, "limiterReleaseMs", "Release", Kind::number, 100.0f, Range::linear, 20.0f, 500.0f, 0.0f, 0.3868528f, "ms", "", "makeMsString", "parseNumberLoose", Flag::none },
     { 199, "limiterLookaheadMs", "Lookahead", Kind::number, 2.0f, Range::linear, 0.0f, 5.0f, 0.1f, 1.0f, "ms", "", "makeTenthMsString", "parseNumberLoose", Flag::none },
     { 200, "limiterAdvOpen", "Limiter ADV", Kind::boolean, 0.0f, Range::none, 0.0f, 0.0f, 0.0f, 1.0f, "", "", "", "", Flag::notAutomatable },
-    }};
-}
+} };
+} // namespace ParameterCatalogue

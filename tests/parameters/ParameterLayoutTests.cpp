@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "parameters/ParameterCatalogue.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterParsing.h"
 #include "parameters/Parameters.h"
-#include "parameters/ParameterCatalogue.h"
 #include "support/ParameterTreeHost.h"
 
 #include <cmath>
@@ -17,51 +17,53 @@ using ParameterCatalogue::Row;
 
 namespace
 {
-    ParameterCatalogue::Kind kindOf (juce::AudioProcessorParameter* p)
-    {
-        if (dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr) return Kind::number;
-        if (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr)  return Kind::boolean;
-        EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (p), nullptr);
-        return Kind::choice;
-    }
-
-    // The value a row's range gives at normalised position x, computed from its
-    // definition rather than through the framework.
-    double expectedValueAt (const Row& row, double x)
-    {
-        double v = 0.0;
-
-        switch (row.range)
-        {
-            case Range::linear: v = row.start + (row.end - row.start) * std::pow (x, 1.0 / row.shape); break;
-            case Range::logHz:  v = std::exp (std::log (row.start) + x * (std::log (row.end) - std::log (row.start))); break;
-            case Range::power:  v = row.start + (row.end - row.start) * std::pow (x, row.shape); break;
-            case Range::none:   break;
-        }
-
-        if (row.interval > 0.0f)
-            v = row.start + row.interval * std::floor ((v - row.start) / row.interval + 0.5);
-
-        return std::clamp (v, (double) row.start, (double) row.end);
-    }
-
-    class ParameterLayoutTest : public ::testing::Test
-    {
-    protected:
-        ParameterTreeHost host;
-        const juce::Array<juce::AudioProcessorParameter*>& parameters = host.getParameters();
-
-        juce::RangedAudioParameter& floatParam (const char* id) { return host.parameter (id); }
-
-        // Sets a plain value the way a host or the editor would, through the normalised value.
-        float setAndRead (const char* id, float plainValue)
-        {
-            auto& p = floatParam (id);
-            p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
-            return p.convertFrom0to1 (p.getValue());
-        }
-    };
+ParameterCatalogue::Kind kindOf (juce::AudioProcessorParameter* p)
+{
+    if (dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr)
+        return Kind::number;
+    if (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr)
+        return Kind::boolean;
+    EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (p), nullptr);
+    return Kind::choice;
 }
+
+// The value a row's range gives at normalised position x, computed from its
+// definition rather than through the framework.
+double expectedValueAt (const Row& row, double x)
+{
+    double v = 0.0;
+
+    switch (row.range)
+    {
+        case Range::linear: v = row.start + (row.end - row.start) * std::pow (x, 1.0 / row.shape); break;
+        case Range::logHz: v = std::exp (std::log (row.start) + x * (std::log (row.end) - std::log (row.start))); break;
+        case Range::power: v = row.start + (row.end - row.start) * std::pow (x, row.shape); break;
+        case Range::none: break;
+    }
+
+    if (row.interval > 0.0f)
+        v = row.start + row.interval * std::floor ((v - row.start) / row.interval + 0.5);
+
+    return std::clamp (v, (double) row.start, (double) row.end);
+}
+
+class ParameterLayoutTest : public ::testing::Test
+{
+protected:
+    ParameterTreeHost host;
+    const juce::Array<juce::AudioProcessorParameter*>& parameters = host.getParameters();
+
+    juce::RangedAudioParameter& floatParam (const char* id) { return host.parameter (id); }
+
+    // Sets a plain value the way a host or the editor would, through the normalised value.
+    float setAndRead (const char* id, float plainValue)
+    {
+        auto& p = floatParam (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+        return p.convertFrom0to1 (p.getValue());
+    }
+};
+} // namespace
 
 TEST_F (ParameterLayoutTest, HoldsTwoHundredUniqueParametersOfThreeKinds)
 {
@@ -85,7 +87,11 @@ TEST_F (ParameterLayoutTest, HoldsTwoHundredUniqueParametersOfThreeKinds)
     EXPECT_EQ (ids.size(), 200u);
 
     const std::pair<int, const char*> landmarks[] = {
-        { 1, ParameterIds::globalBypass }, { 68, "peqOn_1" }, { 107, "peqType_8" }, { 200, ParameterIds::limiterAdvOpen }, { 8, ParameterIds::outputGainDb }
+        { 1, ParameterIds::globalBypass },
+        { 68, "peqOn_1" },
+        { 107, "peqType_8" },
+        { 200, ParameterIds::limiterAdvOpen },
+        { 8, ParameterIds::outputGainDb }
     };
 
     for (const auto& [position, id] : landmarks)
@@ -145,24 +151,40 @@ TEST_F (ParameterLayoutTest, EveryFloatRowUsesItsTextFamilies)
 {
     using namespace Parameters;
     const std::map<std::string, std::function<juce::String (float)>> toText {
-        { "makeMsString", makeMsString }, { "makeShortMsString", makeShortMsString },
-        { "makeTenthMsString", makeTenthMsString }, { "makeHzString", makeHzString },
-        { "makeDbString", makeDbString }, { "makePercentString01", makePercentString01 },
-        { "makeWidePercentString", makeWidePercentString }, { "makeSignedPercentString", makeSignedPercentString },
-        { "makeSignedPercentIntString", makeSignedPercentIntString }, { "makeSignedAmountString", makeSignedAmountString },
-        { "makeToneString", makeToneString }, { "makeBiasString", makeBiasString },
-        { "makeCleanupQString", makeCleanupQString }, { "makeQString", makeQString },
-        { "makeCutDbString", makeCutDbString }, { "makeColourString", makeColourString },
-        { "makeBandGainString, scale 12", [] (float v) { return makeBandGainString (v, 12.0f); } },
-        { "makeBandGainString, scale 1", [] (float v) { return makeBandGainString (v, 1.0f); } },
-        { "makeRatioString", makeRatioString }, { "makeRatioStepString", makeRatioStepString },
-        { "makeSemitoneString", makeSemitoneString }, { "makeSignedSemitoneString", makeSignedSemitoneString },
-        { "framework", [] (float v) { return juce::String (v, 7); } },
+        { "makeMsString", makeMsString },
+        { "makeShortMsString", makeShortMsString },
+        { "makeTenthMsString", makeTenthMsString },
+        { "makeHzString", makeHzString },
+        { "makeDbString", makeDbString },
+        { "makePercentString01", makePercentString01 },
+        { "makeWidePercentString", makeWidePercentString },
+        { "makeSignedPercentString", makeSignedPercentString },
+        { "makeSignedPercentIntString", makeSignedPercentIntString },
+        { "makeSignedAmountString", makeSignedAmountString },
+        { "makeToneString", makeToneString },
+        { "makeBiasString", makeBiasString },
+        { "makeCleanupQString", makeCleanupQString },
+        { "makeQString", makeQString },
+        { "makeCutDbString", makeCutDbString },
+        { "makeColourString", makeColourString },
+        { "makeBandGainString, scale 12", [] (float v)
+          { return makeBandGainString (v, 12.0f); } },
+        { "makeBandGainString, scale 1", [] (float v)
+          { return makeBandGainString (v, 1.0f); } },
+        { "makeRatioString", makeRatioString },
+        { "makeRatioStepString", makeRatioStepString },
+        { "makeSemitoneString", makeSemitoneString },
+        { "makeSignedSemitoneString", makeSignedSemitoneString },
+        { "framework", [] (float v)
+          { return juce::String (v, 7); } },
     };
     const std::map<std::string, std::function<float (const juce::String&)>> fromText {
-        { "parseNumberLoose", parseNumberLoose }, { "parsePercent", parsePercent },
-        { "parseBandGain", parseBandGain }, { "parseRatioStep", parseRatioStep },
-        { "framework", [] (const juce::String& t) { return t.getFloatValue(); } },
+        { "parseNumberLoose", parseNumberLoose },
+        { "parsePercent", parsePercent },
+        { "parseBandGain", parseBandGain },
+        { "parseRatioStep", parseRatioStep },
+        { "framework", [] (const juce::String& t)
+          { return t.getFloatValue(); } },
     };
 
     for (const auto& row : ParameterCatalogue::rows)
@@ -200,22 +222,54 @@ TEST_F (ParameterLayoutTest, ParametricBandsAreNumberedOneToEight)
 TEST_F (ParameterLayoutTest, FreshInstanceShowsTheDefaultTexts)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { ParameterIds::mode, "POST" }, { ParameterIds::oversampling, "2X" },
-        { ParameterIds::inputGainDb, "0.0 dB" }, { ParameterIds::inputHpfHz, "80 Hz" }, { ParameterIds::inputLpfHz, "20 kHz" },
-        { ParameterIds::limiterCeilingDb, "-1.0 dB" }, { ParameterIds::limiterReleaseMs, "100 ms" }, { ParameterIds::limiterLookaheadMs, "2.0 ms" },
-        { ParameterIds::cleanGateAttackMs, "1.5 ms" }, { ParameterIds::cleanGateReleaseMs, "120 ms" }, { ParameterIds::cleanDenoiseSmoothMs, "40 ms" },
-        { ParameterIds::cleanClickWindowMs, "20 ms" }, { ParameterIds::cleanDebreathSensitivity, "50%" }, { ParameterIds::cleanModeView, "GATE" },
-        { ParameterIds::bodyHz, "105 Hz" }, { ParameterIds::clarityHz, "3 kHz" }, { ParameterIds::airHz, "10 kHz" }, { ParameterIds::clarityQ, "0.70" },
-        { ParameterIds::airQ, "0.71" }, { ParameterIds::cleanupQ, "Q 1.00" }, { ParameterIds::mud, "Off" }, { ParameterIds::eqColourBite, "Off" },
-        { ParameterIds::body, "0.0 dB" }, { ParameterIds::cleanupTune, "0" }, { ParameterIds::micPreMix, "100%" }, { ParameterIds::airType, "High Shelf" },
+        { ParameterIds::mode, "POST" },
+        { ParameterIds::oversampling, "2X" },
+        { ParameterIds::inputGainDb, "0.0 dB" },
+        { ParameterIds::inputHpfHz, "80 Hz" },
+        { ParameterIds::inputLpfHz, "20 kHz" },
+        { ParameterIds::limiterCeilingDb, "-1.0 dB" },
+        { ParameterIds::limiterReleaseMs, "100 ms" },
+        { ParameterIds::limiterLookaheadMs, "2.0 ms" },
+        { ParameterIds::cleanGateAttackMs, "1.5 ms" },
+        { ParameterIds::cleanGateReleaseMs, "120 ms" },
+        { ParameterIds::cleanDenoiseSmoothMs, "40 ms" },
+        { ParameterIds::cleanClickWindowMs, "20 ms" },
+        { ParameterIds::cleanDebreathSensitivity, "50%" },
+        { ParameterIds::cleanModeView, "GATE" },
+        { ParameterIds::bodyHz, "105 Hz" },
+        { ParameterIds::clarityHz, "3 kHz" },
+        { ParameterIds::airHz, "10 kHz" },
+        { ParameterIds::clarityQ, "0.70" },
+        { ParameterIds::airQ, "0.71" },
+        { ParameterIds::cleanupQ, "Q 1.00" },
+        { ParameterIds::mud, "Off" },
+        { ParameterIds::eqColourBite, "Off" },
+        { ParameterIds::body, "0.0 dB" },
+        { ParameterIds::cleanupTune, "0" },
+        { ParameterIds::micPreMix, "100%" },
+        { ParameterIds::airType, "High Shelf" },
         { "peqFreq_8", "1 kHz" },
-        { ParameterIds::deesserAmount, "25%" }, { ParameterIds::deesserFreqHz, "6.5 kHz" }, { ParameterIds::deesserReleaseMs, "90 ms" },
-        { ParameterIds::peakRatio, "8:1" }, { ParameterIds::peakAttackMs, "0.08 ms" }, { ParameterIds::peakReleaseMs, "120 ms" },
-        { ParameterIds::levelRatio, "3.5:1" }, { ParameterIds::levelReleaseMs, "1500 ms" }, { ParameterIds::tapeSat, "9%" }, { ParameterIds::tapeTone, "0" },
-        { ParameterIds::tapeBias, "CAL" }, { ParameterIds::tapeBump, "45%" },
-        { ParameterIds::tuningAmount, "60%" }, { ParameterIds::tuningRange, "12.0 st" }, { ParameterIds::effectCharacterPitch, "0" },
-        { ParameterIds::effectCharacterShift, "0" }, { ParameterIds::effectDelayTimeMs, "300 ms" }, { ParameterIds::effectDelayDivision, "1/8" },
-        { ParameterIds::effectReverbPredelay, "20 ms" }, { ParameterIds::effectReverbMix, "25%" }, { ParameterIds::effectHarmonyLevel1, "80%" },
+        { ParameterIds::deesserAmount, "25%" },
+        { ParameterIds::deesserFreqHz, "6.5 kHz" },
+        { ParameterIds::deesserReleaseMs, "90 ms" },
+        { ParameterIds::peakRatio, "8:1" },
+        { ParameterIds::peakAttackMs, "0.08 ms" },
+        { ParameterIds::peakReleaseMs, "120 ms" },
+        { ParameterIds::levelRatio, "3.5:1" },
+        { ParameterIds::levelReleaseMs, "1500 ms" },
+        { ParameterIds::tapeSat, "9%" },
+        { ParameterIds::tapeTone, "0" },
+        { ParameterIds::tapeBias, "CAL" },
+        { ParameterIds::tapeBump, "45%" },
+        { ParameterIds::tuningAmount, "60%" },
+        { ParameterIds::tuningRange, "12.0 st" },
+        { ParameterIds::effectCharacterPitch, "0" },
+        { ParameterIds::effectCharacterShift, "0" },
+        { ParameterIds::effectDelayTimeMs, "300 ms" },
+        { ParameterIds::effectDelayDivision, "1/8" },
+        { ParameterIds::effectReverbPredelay, "20 ms" },
+        { ParameterIds::effectReverbMix, "25%" },
+        { ParameterIds::effectHarmonyLevel1, "80%" },
     };
 
     for (const auto& [id, text] : cases)
@@ -227,7 +281,14 @@ TEST_F (ParameterLayoutTest, FreshInstanceShowsTheDefaultTexts)
 
 TEST_F (ParameterLayoutTest, KnobTravelPointsLandOnTheirValues)
 {
-    struct Case { const char* id; float normalised; float value; float tolerance; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float normalised;
+        float value;
+        float tolerance;
+        const char* text;
+    };
     const Case cases[] = {
         { ParameterIds::limiterReleaseMs, 0.5f, 100.0f, 0.01f, "100 ms" },
         { ParameterIds::limiterReleaseMs, 0.0f, 20.0f, 0.0f, "20 ms" },
@@ -251,7 +312,13 @@ TEST_F (ParameterLayoutTest, KnobTravelPointsLandOnTheirValues)
 
 TEST_F (ParameterLayoutTest, ValuesOutsideARangeOrStepAreMadeLegal)
 {
-    struct Case { const char* id; float given; float readBack; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float given;
+        float readBack;
+        const char* text;
+    };
     const Case cases[] = {
         { ParameterIds::limiterCeilingDb, -1.04f, -1.0f, "-1.0 dB" },
         { ParameterIds::outputLoudness, 9.5f, 9.0f, "9.0 dB" },
@@ -259,9 +326,9 @@ TEST_F (ParameterLayoutTest, ValuesOutsideARangeOrStepAreMadeLegal)
         { ParameterIds::tuningRange, 3.3f, 3.5f, "3.5 st" },
         { ParameterIds::effectCharacterPitch, 4.6f, 5.0f, "+5 st" },
         { ParameterIds::inputGainDb, 40.0f, 24.0f, "24.0 dB" },
-        { ParameterIds::inputHpfHz, -5.0f, 20.0f, "20 Hz" },     // no logarithm of a negative value
+        { ParameterIds::inputHpfHz, -5.0f, 20.0f, "20 Hz" }, // no logarithm of a negative value
         { ParameterIds::inputLpfHz, 0.0f, 2000.0f, "2 kHz" },
-        { ParameterIds::micPreDrive, -0.5f, 0.0f, "0%" },         // no power of a negative value
+        { ParameterIds::micPreDrive, -0.5f, 0.0f, "0%" }, // no power of a negative value
     };
 
     for (const auto& c : cases)

@@ -8,26 +8,26 @@
 
 namespace
 {
-    constexpr float largest = std::numeric_limits<float>::max();
+constexpr float largest = std::numeric_limits<float>::max();
 
-    struct ParseCase
-    {
-        const char* reader;
-        std::function<float (const juce::String&)> parse;
-        const char* text;
-        float expected;
-    };
+struct ParseCase
+{
+    const char* reader;
+    std::function<float (const juce::String&)> parse;
+    const char* text;
+    float expected;
+};
 
-    void expectAll (std::initializer_list<ParseCase> cases)
+void expectAll (std::initializer_list<ParseCase> cases)
+{
+    for (const auto& c : cases)
     {
-        for (const auto& c : cases)
-        {
-            const float result = c.parse (juce::String::fromUTF8 (c.text));
-            EXPECT_TRUE (std::isfinite (result)) << c.reader << " of \"" << c.text << "\"";
-            EXPECT_FLOAT_EQ (result, c.expected) << c.reader << " of \"" << c.text << "\"";
-        }
+        const float result = c.parse (juce::String::fromUTF8 (c.text));
+        EXPECT_TRUE (std::isfinite (result)) << c.reader << " of \"" << c.text << "\"";
+        EXPECT_FLOAT_EQ (result, c.expected) << c.reader << " of \"" << c.text << "\"";
     }
 }
+} // namespace
 
 TEST (ParameterParsing, LooseReaderKeepsOnlyNumberCharacters)
 {
@@ -43,12 +43,12 @@ TEST (ParameterParsing, LooseReaderKeepsOnlyNumberCharacters)
         { "loose", loose, "5.", 5.0f },
         { "loose", loose, "-.5", -0.5f },
         { "loose", loose, "1.2.3", 1.2f },
-        { "loose", loose, "1,000", 1000.0f },       // grouping commas are dropped, never read as a decimal point
-        { "loose", loose, "12k", 12.0f },           // reading stops at the "k"
+        { "loose", loose, "1,000", 1000.0f }, // grouping commas are dropped, never read as a decimal point
+        { "loose", loose, "12k", 12.0f },     // reading stops at the "k"
         { "loose", loose, "\t 7 \n", 7.0f },
         { "loose", loose, "Q 1.00", 1.0f },
-        { "loose", loose, "−3", 3.0f },             // a typographic minus is not a sign character
-        { "loose", loose, "1e", 1.0f },             // an exponent without digits is ignored
+        { "loose", loose, "−3", 3.0f }, // a typographic minus is not a sign character
+        { "loose", loose, "1e", 1.0f }, // an exponent without digits is ignored
         { "loose", loose, "1e+", 1.0f },
     });
 }
@@ -84,7 +84,7 @@ TEST (ParameterParsing, HostileNumbersClampToFiniteFloats)
         { "loose", loose, "-1e400", -largest },
         { "loose", loose, "1e-400", 0.0f },
         { "loose", loose, "1e-50", 0.0f },
-        { "loose", loose, "1e99999999999999999999999", largest },   // the exponent must not overflow
+        { "loose", loose, "1e99999999999999999999999", largest }, // the exponent must not overflow
         { "loose", loose, "1e-99999999999999999999999", 0.0f },
         { "loose", loose, manyDigits.c_str(), largest },
         { "loose", loose, tinyFraction.c_str(), 0.0f },
@@ -114,7 +114,7 @@ TEST (ParameterParsing, FamilyReadersScaleAndSnap)
         { "ratioStep", parseRatioStep, "abc", 4.0f },
         { "plain", parseNumberPlain, "  2.5", 2.5f },
         { "plain", parseNumberPlain, "-7.25 dB", -7.25f },
-        { "plain", parseNumberPlain, "abc5", 0.0f },   // reads only a number at the start, as typed
+        { "plain", parseNumberPlain, "abc5", 0.0f }, // reads only a number at the start, as typed
     });
 }
 
@@ -145,7 +145,7 @@ TEST (ParameterParsing, ReadersAcceptTheirOwnDisplayTexts)
         { "bias", parseBias, "35%", 0.35f },
         { "cutDb", parseCutDb, "15.0 dB", 0.25f },
         { "cutDb", parseCutDb, "30.0 dB", 1.0f },
-        { "cutDb", parseCutDb, "0.9 dB", 0.001f },      // still a cut, not "Off"
+        { "cutDb", parseCutDb, "0.9 dB", 0.001f }, // still a cut, not "Off"
         { "cutDb", parseCutDb, "-3 dB", 0.0f },
         { "cutDb", parseCutDb, "Off", 0.0f },
         { "cutDb", parseCutDb, "25", 0.25f },

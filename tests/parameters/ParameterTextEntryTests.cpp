@@ -9,30 +9,35 @@
 // parameter through its own getValueForText, and what it then shows through getText.
 namespace
 {
-    class ParameterTextEntry : public ::testing::Test
+class ParameterTextEntry : public ::testing::Test
+{
+protected:
+    ParameterTreeHost host;
+
+    float valueForText (const char* id, const juce::String& text)
     {
-    protected:
-        ParameterTreeHost host;
+        auto& p = host.parameter (id);
+        return p.convertFrom0to1 (p.getValueForText (text));
+    }
 
-        float valueForText (const char* id, const juce::String& text)
-        {
-            auto& p = host.parameter (id);
-            return p.convertFrom0to1 (p.getValueForText (text));
-        }
-
-        template <typename Visit>
-        void forEachFloatParameter (Visit&& visit)
-        {
-            for (auto* p : host.getParameters())
-                if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p))
-                    visit (*static_cast<juce::RangedAudioParameter*> (f));
-        }
-    };
-}
+    template <typename Visit>
+    void forEachFloatParameter (Visit&& visit)
+    {
+        for (auto* p : host.getParameters())
+            if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p))
+                visit (*static_cast<juce::RangedAudioParameter*> (f));
+    }
+};
+} // namespace
 
 TEST_F (ParameterTextEntry, TypedTextsGiveTheirValues)
 {
-    struct Case { const char* id; const char* typed; float value; };
+    struct Case
+    {
+        const char* id;
+        const char* typed;
+        float value;
+    };
     const Case cases[] = {
         { ParameterIds::inputGainDb, "-3.5 dB", -3.5f },
         { ParameterIds::inputHpfHz, "250", 200.0f },
@@ -68,7 +73,7 @@ TEST_F (ParameterTextEntry, TypedTextsGiveTheirValues)
 TEST_F (ParameterTextEntry, HostileTextsLandInsideEveryRange)
 {
     forEachFloatParameter ([] (juce::RangedAudioParameter& p)
-    {
+                           {
         const auto& range = p.getNormalisableRange();
         const std::pair<const char*, float> extremes[] = {
             { "1e40", range.end }, { "-1e40", range.start }, { "1e999999999999", range.end }, { "-1e400 kHz", range.start },
@@ -87,15 +92,14 @@ TEST_F (ParameterTextEntry, HostileTextsLandInsideEveryRange)
             const float value = p.convertFrom0to1 (p.getValueForText (text));
             ASSERT_TRUE (std::isfinite (value)) << p.getParameterID() << " typed \"" << text << "\"";
             EXPECT_EQ (value, range.snapToLegalValue (0.0f)) << p.getParameterID() << " typed \"" << text << "\"";
-        }
-    });
+        } });
 }
 
 // Whatever a parameter shows, typed back in, gives a value that shows the same text.
 TEST_F (ParameterTextEntry, EveryDisplayedTextReadsBackToItself)
 {
     forEachFloatParameter ([] (juce::RangedAudioParameter& p)
-    {
+                           {
         for (int i = 0; i <= 64; ++i)
         {
             const float x = (float) i / 64.0f;
@@ -107,6 +111,5 @@ TEST_F (ParameterTextEntry, EveryDisplayedTextReadsBackToItself)
                 continue;
 
             EXPECT_EQ (reread, shown) << p.getParameterID() << " at " << x;
-        }
-    });
+        } });
 }

@@ -7,17 +7,17 @@
 
 namespace
 {
-    struct TextCase
-    {
-        const char* family;
-        std::function<juce::String (float)> format;
-        float value;
-        const char* expected;
-    };
+struct TextCase
+{
+    const char* family;
+    std::function<juce::String (float)> format;
+    float value;
+    const char* expected;
+};
 
-    juce::String bandGain12 (float v) { return Parameters::makeBandGainString (v, 12.0f); }
-    juce::String bandGain1 (float v)  { return Parameters::makeBandGainString (v, 1.0f); }
-}
+juce::String bandGain12 (float v) { return Parameters::makeBandGainString (v, 12.0f); }
+juce::String bandGain1 (float v) { return Parameters::makeBandGainString (v, 1.0f); }
+} // namespace
 
 TEST (ParameterText, EveryFamilyFormatsItsExamples)
 {
@@ -31,7 +31,7 @@ TEST (ParameterText, EveryFamilyFormatsItsExamples)
         { "ms", makeMsString, 1.0f, "1.0 ms" },
         { "ms", makeMsString, 10.0f, "10 ms" },
         { "ms", makeMsString, 0.0f, "0.00 ms" },
-        { "ms", makeMsString, 257.5f, "258 ms" },       // halves round away from zero
+        { "ms", makeMsString, 257.5f, "258 ms" }, // halves round away from zero
         { "percent01", makePercentString01, -0.2f, "0%" },
         { "percent01", makePercentString01, 0.333f, "33%" },
         { "percent01", makePercentString01, 1.3f, "100%" },
@@ -52,8 +52,8 @@ TEST (ParameterText, EveryFamilyFormatsItsExamples)
         { "db", makeDbString, -1.0f, "-1.0 dB" },
         { "db", makeDbString, 0.0f, "0.0 dB" },
         { "db", makeDbString, 18.0f, "18.0 dB" },
-        { "db", makeDbString, -0.04f, "-0.0 dB" },      // the sign stays when a negative value rounds to zero
-        { "db", makeDbString, 0.25f, "0.2 dB" },        // exact ties go to the even digit
+        { "db", makeDbString, -0.04f, "-0.0 dB" }, // the sign stays when a negative value rounds to zero
+        { "db", makeDbString, 0.25f, "0.2 dB" },   // exact ties go to the even digit
         { "db", makeDbString, 0.75f, "0.8 dB" },
         { "shortMs", makeShortMsString, 0.1f, "0.1 ms" },
         { "shortMs", makeShortMsString, 1.5f, "1.5 ms" },
@@ -87,7 +87,7 @@ TEST (ParameterText, EveryFamilyFormatsItsExamples)
         { "cutDb", makeCutDbString, 1.0f, "30.0 dB" },
         { "cutDb", makeCutDbString, 0.0009f, "Off" },
         { "cutDb", makeCutDbString, 0.001f, "0.9 dB" },
-        { "cutDb", makeCutDbString, -0.5f, "Off" },     // compares the value, not its magnitude
+        { "cutDb", makeCutDbString, -0.5f, "Off" }, // compares the value, not its magnitude
         { "colour", makeColourString, 0.0f, "Off" },
         { "colour", makeColourString, 0.25f, "25%" },
         { "colour", makeColourString, 1.4f, "100%" },

@@ -36,7 +36,11 @@ InputSettings filters (bool highPass, float highPassHz, bool lowPass, float lowP
 
 TEST (InputUtility, FiltersAreThreeDecibelsDownAtTheirCutoffs)
 {
-    struct Case { bool highPass; float cutoff; };
+    struct Case
+    {
+        bool highPass;
+        float cutoff;
+    };
     for (const auto& c : { Case { true, 80.0f }, Case { true, 150.0f }, Case { false, 3000.0f }, Case { false, 12000.0f } })
     {
         InputUtility stage;
@@ -157,8 +161,8 @@ TEST (InputUtility, PolarityFlipsEveryChannelButFiltersOnlyTheFirstTwo)
     settings.invertPolarity = true;
     stage.process (chunk, 3, 64, settings);
 
-    EXPECT_FLOAT_EQ (chunk.getSample (2, 63), -1.0f);  // polarity only
-    EXPECT_GT (chunk.getSample (0, 63), -0.99f);        // the high-pass lets DC decay
+    EXPECT_FLOAT_EQ (chunk.getSample (2, 63), -1.0f); // polarity only
+    EXPECT_GT (chunk.getSample (0, 63), -0.99f);      // the high-pass lets DC decay
     EXPECT_FLOAT_EQ (chunk.getSample (0, 63), chunk.getSample (1, 63));
 }
 
@@ -209,5 +213,6 @@ TEST (InputUtility, SteadySettingsGiveTheSameOutputWhateverTheChunkSize)
             stage->prepare (rate);
             return stage;
         },
-        [&] (auto& stage, juce::AudioBuffer<float>& chunk) { stage->process (chunk, 2, chunk.getNumSamples(), settings); });
+        [&] (auto& stage, juce::AudioBuffer<float>& chunk)
+        { stage->process (chunk, 2, chunk.getNumSamples(), settings); });
 }

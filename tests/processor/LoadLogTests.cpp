@@ -7,8 +7,7 @@
 
 TEST (LoadLog, OnlyTheExactTextOneSwitches)
 {
-    const std::pair<const char*, bool> cases[] = { { "1", true },     { "0", false },  { "", false },   { "true", false },
-                                                   { "yes", false },  { " 1", false }, { "01", false }, { "10", false } };
+    const std::pair<const char*, bool> cases[] = { { "1", true }, { "0", false }, { "", false }, { "true", false }, { "yes", false }, { " 1", false }, { "01", false }, { "10", false } };
     for (const auto& [value, on] : cases)
         EXPECT_EQ (LoadLog::switchIsOn (value), on) << "\"" << value << "\"";
 }
@@ -30,10 +29,9 @@ TEST (LoadLog, ConcurrentWritersKeepEveryLineWhole)
     std::vector<std::thread> writers;
     for (int writer = 0; writer < 4; ++writer)
         writers.emplace_back ([&, writer]
-        {
+                              {
             for (int i = 0; i < linesPerWriter; ++i)
-                LoadLog::appendLine (file, LoadLog::formatLine (0, writer, longMessage));
-        });
+                LoadLog::appendLine (file, LoadLog::formatLine (0, writer, longMessage)); });
     for (auto& writer : writers)
         writer.join();
 

@@ -55,10 +55,14 @@ TEST (OutputAutoLevelLearner, QuietOutputRaisesTheTrimByTheDifference)
 
 TEST (OutputAutoLevelLearner, TooLittleVoiceLeavesTheTrimAlone)
 {
-    struct Case { float inputAmplitude; float outputGain; };
-    for (const auto& c : { Case { 0.0f, 1.0f },      // silence
-                           Case { 0.005f, 0.5f },    // below -40 dB
-                           Case { 0.5f, 0.0f } })    // silent output
+    struct Case
+    {
+        float inputAmplitude;
+        float outputGain;
+    };
+    for (const auto& c : { Case { 0.0f, 1.0f },   // silence
+                           Case { 0.005f, 0.5f }, // below -40 dB
+                           Case { 0.5f, 0.0f } }) // silent output
     {
         OutputAutoLevelLearner learner;
         learner.prepare (rate);

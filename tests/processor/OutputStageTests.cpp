@@ -27,7 +27,11 @@ float runSine (PreparedProcessor& p, int hostBlock, int totalSamples, float ampl
 
 TEST (OutputStage, FullScaleSineNeverExceedsTheCeiling)
 {
-    struct Case { int preparedBlock, hostBlock; float mode; };
+    struct Case
+    {
+        int preparedBlock, hostBlock;
+        float mode;
+    };
     for (const auto& c : { Case { 64, 64, 0.0f }, Case { 512, 512, 1.0f }, Case { 512, 1000, 1.0f }, Case { 480, 37, 1.0f } })
     {
         PreparedProcessor p (c.preparedBlock);

@@ -19,7 +19,12 @@ int drainCount (SpscSampleFifo<32768>& fifo)
 
 TEST (ProcessBlock, CutsTheHostBlockIntoPreparedChunks)
 {
-    struct Case { int preparedBlock; int firstChunk; int lastChunkStart; };
+    struct Case
+    {
+        int preparedBlock;
+        int firstChunk;
+        int lastChunkStart;
+    };
     // A block size of 0 falls back to 512-sample chunks rather than one-sample ones.
     for (const auto& c : { Case { 256, 256, 768 }, Case { 0, 512, 512 } })
     {
@@ -48,7 +53,11 @@ TEST (ProcessBlock, CutsTheHostBlockIntoPreparedChunks)
 
 TEST (ProcessBlock, MismatchedLayoutsKeepBothInputChannels)
 {
-    struct Case { int inputs, outputs; float expected0, expected1; };
+    struct Case
+    {
+        int inputs, outputs;
+        float expected0, expected1;
+    };
     // Mono in, stereo out: channel 1 carries channel 0. Stereo in, mono out: channel 0 carries the sum.
     for (const auto& c : { Case { 1, 2, 0.5f, 0.5f }, Case { 2, 1, 0.375f, -0.25f } })
     {
@@ -185,11 +194,11 @@ TEST (ProcessBlock, BypassChangeCrossfadesOverFifteenMilliseconds)
     Signals::fill (buffer, 0.5f);
     p.process (buffer);
 
-    EXPECT_NEAR (buffer.getSample (0, 0), -0.5f, 1e-6f);            // starts on the processed side
-    EXPECT_NEAR (buffer.getSample (0, 360), 0.0f, 1e-6f);           // equal-power midpoint
+    EXPECT_NEAR (buffer.getSample (0, 0), -0.5f, 1e-6f);  // starts on the processed side
+    EXPECT_NEAR (buffer.getSample (0, 360), 0.0f, 1e-6f); // equal-power midpoint
     Signals::fill (buffer, 0.5f);
     p.process (buffer);
-    EXPECT_NEAR (buffer.getSample (0, 0), 0.5f, 1e-6f);             // then the dry input alone
+    EXPECT_NEAR (buffer.getSample (0, 0), 0.5f, 1e-6f); // then the dry input alone
 }
 
 TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
@@ -199,7 +208,13 @@ TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
     p->setPlayHead (&playHead);
     juce::AudioBuffer<float> buffer (2, 1000); // chunks of 256, 256, 256 and 232
 
-    struct Step { bool playing; float cleanOn; bool breathAnalysing; int64_t expectedGrowth; };
+    struct Step
+    {
+        bool playing;
+        float cleanOn;
+        bool breathAnalysing;
+        int64_t expectedGrowth;
+    };
     for (const auto& step : { Step { true, 1.0f, false, 1000 }, Step { false, 1.0f, false, 0 },
                               Step { true, 0.0f, false, 0 }, Step { true, 1.0f, true, 0 } })
     {

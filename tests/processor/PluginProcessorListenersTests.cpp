@@ -54,21 +54,17 @@ TEST (DeltaExclusivity, TheLastDeltaSwitchedOnWinsAndTheTimerSwitchesTheOthersOf
     {
         const char* what;
         std::vector<Step> steps;
-        int activeAtOnce;      // activeDelta right after the steps, before the timer
+        int activeAtOnce;        // activeDelta right after the steps, before the timer
         const char* onAfterTick; // switches left on after the timer
         int inForceAfterTick;
     };
     const Case cases[] = {
-        { "de-esser on, then clean audition on", { { ParameterIds::deesserDelta, true }, { ParameterIds::cleanAuditionDelta, true } }, 1,
-          ParameterIds::cleanAuditionDelta, 1 },
+        { "de-esser on, then clean audition on", { { ParameterIds::deesserDelta, true }, { ParameterIds::cleanAuditionDelta, true } }, 1, ParameterIds::cleanAuditionDelta, 1 },
         { "EQ on alone", { { ParameterIds::eqCleanupDelta, true } }, 2, ParameterIds::eqCleanupDelta, 2 },
-        { "clean then EQ on, EQ off before the tick", { { ParameterIds::cleanAuditionDelta, true }, { ParameterIds::eqCleanupDelta, true }, { ParameterIds::eqCleanupDelta, false } },
-          0, "", 0 },
-        { "a delta that is not the active one goes off", { { ParameterIds::cleanAuditionDelta, true }, { ParameterIds::deesserDelta, true }, { ParameterIds::cleanAuditionDelta, false } },
-          3, ParameterIds::deesserDelta, 3 },
+        { "clean then EQ on, EQ off before the tick", { { ParameterIds::cleanAuditionDelta, true }, { ParameterIds::eqCleanupDelta, true }, { ParameterIds::eqCleanupDelta, false } }, 0, "", 0 },
+        { "a delta that is not the active one goes off", { { ParameterIds::cleanAuditionDelta, true }, { ParameterIds::deesserDelta, true }, { ParameterIds::cleanAuditionDelta, false } }, 3, ParameterIds::deesserDelta, 3 },
         { "the active delta goes off", { { ParameterIds::deesserDelta, true }, { ParameterIds::deesserDelta, false } }, 0, "", 0 },
-        { "switching off a delta that is already off", { { ParameterIds::eqCleanupDelta, true }, { ParameterIds::cleanAuditionDelta, false } }, 2,
-          ParameterIds::eqCleanupDelta, 2 },
+        { "switching off a delta that is already off", { { ParameterIds::eqCleanupDelta, true }, { ParameterIds::cleanAuditionDelta, false } }, 2, ParameterIds::eqCleanupDelta, 2 },
     };
 
     for (const auto& c : cases)

@@ -46,8 +46,7 @@ TEST (HostLatency, TermsOfTheComposition)
         std::vector<std::pair<const char*, float>> settings;
         int extra;
     };
-    const std::vector<std::pair<const char*, float>> base = { { ParameterIds::mode, 1.0f }, { ParameterIds::tuningOn, 0.0f }, { ParameterIds::limiterOn, 0.0f },
-                                                              { ParameterIds::outputOn, 1.0f }, { ParameterIds::limiterLookaheadMs, 5.0f } };
+    const std::vector<std::pair<const char*, float>> base = { { ParameterIds::mode, 1.0f }, { ParameterIds::tuningOn, 0.0f }, { ParameterIds::limiterOn, 0.0f }, { ParameterIds::outputOn, 1.0f }, { ParameterIds::limiterLookaheadMs, 5.0f } };
     const Case cases[] = {
         { "limiter 5 ms at 48 kHz", 48000.0, { { ParameterIds::limiterOn, 1.0f } }, 240 },
         { "limiter 2.5 ms at 48 kHz", 48000.0, { { ParameterIds::limiterOn, 1.0f }, { ParameterIds::limiterLookaheadMs, 2.5f } }, 120 },
@@ -78,8 +77,7 @@ TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
 {
     PreparedProcessor p (512);
     giveStretcherItsLatency (*p.processor);
-    for (const auto& [id, value] : { std::pair { ParameterIds::tuningOn, 1.0f }, { ParameterIds::limiterOn, 1.0f }, { ParameterIds::outputOn, 1.0f },
-                                     { ParameterIds::limiterLookaheadMs, 5.0f }, { ParameterIds::mode, 0.0f } })
+    for (const auto& [id, value] : { std::pair { ParameterIds::tuningOn, 1.0f }, { ParameterIds::limiterOn, 1.0f }, { ParameterIds::outputOn, 1.0f }, { ParameterIds::limiterLookaheadMs, 5.0f }, { ParameterIds::mode, 0.0f } })
         p.set (id, value);
     p.prepare();
     EXPECT_EQ (p->getLatencySamples(), p->engine.router.getLatencySamples());

@@ -7,18 +7,61 @@
 namespace
 {
 // Records as the host state stores them (little-endian), written out byte by byte.
-const char* const breath44k = "0100000000000000" "8088e540" "01000000"
-                              "e803000000000000" "8813000000000000" "dc05000000000000" "9411000000000000"
-                              "0000403f" "0000003f"; // one breath 1000..5000, core 1500..4500, 0.75, 0.5
-const char* const room48k = "0100000000000000" "0070e740" "01000000"
-                            "c800000000000000" "8403000000000000" "2c01000000000000" "2003000000000000"
-                            "0000003f" "cdcccc3d" "cdcc4c3e" "9a99993e" "cdcccc3e";
-const char* const noiseHeader = "0100000000000000" "0070e740"
-                                "00008cc2" "00008ec2" "000090c2" "000092c2" "000094c2" "000096c2" "00004842"; // -70..-75 dB, 50 Hz
-const char* const eightHarmonics = "08000000" "0000803f" "00000040" "00004040" "00008040" "0000a040" "0000c040" "0000e040" "00000041";
-const char* const threeHarmonics = "03000000" "0000803f" "00000040" "00004040";
-const char* const noiseRegion = "01000000" "0000000000000000" "80bb000000000000" "0000000000000000" "80bb000000000000"
-                                "0000803f" "0000803e" "0000803e" "0000803e" "0000803e" "0000803e" "0000803e";
+const char* const breath44k = "0100000000000000"
+                              "8088e540"
+                              "01000000"
+                              "e803000000000000"
+                              "8813000000000000"
+                              "dc05000000000000"
+                              "9411000000000000"
+                              "0000403f"
+                              "0000003f"; // one breath 1000..5000, core 1500..4500, 0.75, 0.5
+const char* const room48k = "0100000000000000"
+                            "0070e740"
+                            "01000000"
+                            "c800000000000000"
+                            "8403000000000000"
+                            "2c01000000000000"
+                            "2003000000000000"
+                            "0000003f"
+                            "cdcccc3d"
+                            "cdcc4c3e"
+                            "9a99993e"
+                            "cdcccc3e";
+const char* const noiseHeader = "0100000000000000"
+                                "0070e740"
+                                "00008cc2"
+                                "00008ec2"
+                                "000090c2"
+                                "000092c2"
+                                "000094c2"
+                                "000096c2"
+                                "00004842"; // -70..-75 dB, 50 Hz
+const char* const eightHarmonics = "08000000"
+                                   "0000803f"
+                                   "00000040"
+                                   "00004040"
+                                   "00008040"
+                                   "0000a040"
+                                   "0000c040"
+                                   "0000e040"
+                                   "00000041";
+const char* const threeHarmonics = "03000000"
+                                   "0000803f"
+                                   "00000040"
+                                   "00004040";
+const char* const noiseRegion = "01000000"
+                                "0000000000000000"
+                                "80bb000000000000"
+                                "0000000000000000"
+                                "80bb000000000000"
+                                "0000803f"
+                                "0000803e"
+                                "0000803e"
+                                "0000803e"
+                                "0000803e"
+                                "0000803e"
+                                "0000803e";
 
 juce::String base64OfHex (const juce::String& hex)
 {
@@ -40,7 +83,8 @@ void restore (CorvaneAudioProcessor& processor, const juce::MemoryBlock& block)
 template <typename Map, typename Analyzer>
 Map mapOf (const Analyzer& analyzer)
 {
-    return analyzer.map.read ([] (const Map& map) { return map; });
+    return analyzer.map.read ([] (const Map& map)
+                              { return map; });
 }
 
 std::vector<int64_t> breathPositions (const ZuvovIvez::BreathAnalyzer& analyzer)
@@ -84,7 +128,8 @@ TEST (HostStateMaps, BreathMapIsRescaledToThePreparedRate)
 
 TEST (HostStateMaps, MapRestoredBeforePreparationIsRescaledByIt)
 {
-    const auto roomPositions = [] (const ZuvovIvez::RoomAnalyzer& analyzer) {
+    const auto roomPositions = [] (const ZuvovIvez::RoomAnalyzer& analyzer)
+    {
         std::vector<int64_t> positions;
         for (const auto& r : mapOf<ZuvovIvez::RoomMap> (analyzer).regions)
             positions.insert (positions.end(), { r.start, r.end, r.coreStart, r.coreEnd });
@@ -140,8 +185,11 @@ TEST (HostStateMaps, RoomAndNoiseRecordsRestore)
 
 TEST (HostStateMaps, MalformedRecordsLeaveTheAnalyzerAsItWas)
 {
-    const auto breathWithCount = [] (const char* countHex) {
-        return juce::String ("0100000000000000" "8088e540") + countHex + juce::String (breath44k).substring (32);
+    const auto breathWithCount = [] (const char* countHex)
+    {
+        return juce::String ("0100000000000000"
+                             "8088e540")
+               + countHex + juce::String (breath44k).substring (32);
     };
     const struct
     {
@@ -269,5 +317,6 @@ TEST (HostStateMaps, UnpreparedRestoreSetsModeAndBypassesAtOnce)
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     EXPECT_EQ (juce::parseXML (juce::String::fromUTF8 ((const char*) saved.getData() + 8, (int) saved.getSize() - 9))
-                   ->getStringAttribute ("gainBypass"), "1");
+                   ->getStringAttribute ("gainBypass"),
+               "1");
 }

@@ -68,9 +68,15 @@ TEST (ProcessorShell, BusLayoutTable)
         bool accepted;
     };
     const Case cases[] = {
-        { mono, mono, true },       { stereo, stereo, true },   { mono, stereo, true },
-        { stereo, mono, true },     { stereo, disabled, false }, { disabled, stereo, false },
-        { surround, stereo, false }, { stereo, surround, false }, { juce::AudioChannelSet::createLCR(), mono, false },
+        { mono, mono, true },
+        { stereo, stereo, true },
+        { mono, stereo, true },
+        { stereo, mono, true },
+        { stereo, disabled, false },
+        { disabled, stereo, false },
+        { surround, stereo, false },
+        { stereo, surround, false },
+        { juce::AudioChannelSet::createLCR(), mono, false },
     };
     for (const auto& c : cases)
     {

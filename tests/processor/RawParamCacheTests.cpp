@@ -15,8 +15,11 @@ std::vector<std::pair<juce::String, std::atomic<float>*>> namedSlots (const RawP
     CORVANE_CACHED_PARAMETERS (CORVANE_COLLECT_SLOT)
 #undef CORVANE_COLLECT_SLOT
     const std::pair<const char*, const RawParamCache::BandSlots*> bands[] = {
-        { "peqFreq_", &cache.peqFreq }, { "peqGain_", &cache.peqGain }, { "peqOn_", &cache.peqOn },
-        { "peqQ_", &cache.peqQ },       { "peqType_", &cache.peqType },
+        { "peqFreq_", &cache.peqFreq },
+        { "peqGain_", &cache.peqGain },
+        { "peqOn_", &cache.peqOn },
+        { "peqQ_", &cache.peqQ },
+        { "peqType_", &cache.peqType },
     };
     for (const auto& [prefix, array] : bands)
         for (int band = 1; band <= RawParamCache::numBands; ++band)

@@ -8,7 +8,11 @@
 
 TEST (TransportJump, ThresholdsAreRelativeToTheExpectedPosition)
 {
-    struct Case { int64_t expected, current; bool jump; };
+    struct Case
+    {
+        int64_t expected, current;
+        bool jump;
+    };
     const int64_t forwardSlack = (int64_t) (0.05 * 48000.0) + 2048; // 4448 samples at 48 kHz
     for (const auto& c : { Case { 100000, 100000, false }, Case { 100000, 100000 - 2048, false }, Case { 100000, 100000 - 2049, true },
                            Case { 100000, 100000 + forwardSlack, false }, Case { 100000, 100000 + forwardSlack + 1, true },
@@ -26,7 +30,11 @@ TEST (TransportJump, LongBlocksThatFollowOnKeepTheDenoiserHistory)
     auto& history = p->engine.router.cleanCore.proDenoise.profileEnv[0];
     juce::AudioBuffer<float> buffer (2, 8192);
 
-    struct Step { int64_t position; bool reset; };
+    struct Step
+    {
+        int64_t position;
+        bool reset;
+    };
     for (const auto& step : { Step { 48000, false }, Step { 48000 + 8192, false }, Step { 48000 + 2 * 8192, false },
                               Step { 48000 + 3 * 8192 - 2049, true } })
     {

@@ -34,7 +34,8 @@ struct Destination
 juce::ValueTree savedState (const juce::String& ceiling)
 {
     return juce::ValueTree::fromXml ("<Parameters stateVersion=\"4\" outputAutoTrim=\"2.0\" gainBypass=\"1\" abShowingA=\"0\">"
-                                     "<PARAM id=\"limiterCeilingDb\" value=\"" + ceiling + "\"/></Parameters>");
+                                     "<PARAM id=\"limiterCeilingDb\" value=\""
+                                     + ceiling + "\"/></Parameters>");
 }
 } // namespace
 

@@ -66,17 +66,20 @@ protected:
 
 TEST_F (StateSecurityTest, RejectsEachMalformedCandidateWithItsMessage)
 {
-    const auto infiniteRoot = [] {
+    const auto infiniteRoot = []
+    {
         juce::ValueTree t ("Parameters");
         t.setProperty ("outputAutoTrim", std::numeric_limits<double>::infinity(), nullptr);
         return t;
     }();
-    const auto binaryValue = [] {
+    const auto binaryValue = []
+    {
         juce::ValueTree t ("Parameters");
         t.appendChild (paramChild ("gainDb", juce::var (juce::MemoryBlock (4, true))), nullptr);
         return t;
     }();
-    const auto infiniteValue = [] {
+    const auto infiniteValue = []
+    {
         juce::ValueTree t ("Parameters");
         t.appendChild (paramChild ("gainDb", -std::numeric_limits<double>::infinity()), nullptr);
         return t;
@@ -94,7 +97,8 @@ TEST_F (StateSecurityTest, RejectsEachMalformedCandidateWithItsMessage)
           "Rejected unsupported state format version 5" },
         { "version 0", treeFromXml ("<Parameters stateFormatVersion=\"0\"/>"), "Rejected unsupported state format version 0" },
         { "negative version", treeFromXml ("<Parameters stateVersion=\"-3\"/>"), "Rejected unsupported state format version -3" },
-        { "too many children", stateWithChildren (513, [] (int i) { return "x" + juce::String (i); }),
+        { "too many children", stateWithChildren (513, [] (int i)
+                                                  { return "x" + juce::String (i); }),
           "Rejected state with too many parameter entries" },
         { "metadata too large", treeFromXml ("<Parameters presetName=\"" + juce::String::repeatedString ("n", 513) + "\"/>"),
           "Rejected state: State metadata is too large" },
@@ -111,8 +115,7 @@ TEST_F (StateSecurityTest, RejectsEachMalformedCandidateWithItsMessage)
           "Rejected state with a duplicate parameter identifier" },
         { "duplicate unknown", treeFromXml ("<Parameters><PARAM id=\"zz\"/><PARAM id=\"zz\"/></Parameters>"),
           "Rejected state with a duplicate parameter identifier" },
-        { "value of bytes", treeFromXml ("<Parameters><PARAM id=\"gainDb\" base64:value=\""
-                                         + juce::MemoryBlock (4, true).toBase64Encoding() + "\"/></Parameters>"),
+        { "value of bytes", treeFromXml ("<Parameters><PARAM id=\"gainDb\" base64:value=\"" + juce::MemoryBlock (4, true).toBase64Encoding() + "\"/></Parameters>"),
           "Rejected state with a non-numeric parameter value" },
         { "in-memory bytes", binaryValue, "Rejected state with a non-numeric parameter value" },
         { "nan text", treeFromXml ("<Parameters><PARAM id=\"gainDb\" value=\"NaN\"/></Parameters>"),
@@ -163,9 +166,14 @@ TEST_F (StateSecurityTest, ReadsValuesAsTheFrameworkReadsNumbers)
         const char* text;
         double expected;
     } cases[] = {
-        { "gainDb", "abc", 0.0 },           { "freqHz", "abc", 20.0 },       { "gainDb", "  -3.5e1", -35.0 },
-        { "gainDb", "1e9", 48.0 },          { "freqHz", "-5", 20.0 },        { "mode", "2.0", 2.0 },
-        { "on", "1", 1.0 },                 { "gainDb", "12dB", 12.0 },
+        { "gainDb", "abc", 0.0 },
+        { "freqHz", "abc", 20.0 },
+        { "gainDb", "  -3.5e1", -35.0 },
+        { "gainDb", "1e9", 48.0 },
+        { "freqHz", "-5", 20.0 },
+        { "mode", "2.0", 2.0 },
+        { "on", "1", 1.0 },
+        { "gainDb", "12dB", 12.0 },
     };
 
     for (const auto& c : cases)
@@ -201,11 +209,13 @@ TEST_F (StateSecurityTest, KeepsOnlyAllowedWellFormedRootProperties)
 
 TEST_F (StateSecurityTest, BoundariesOfCountsAndLengths)
 {
-    const auto unknownIds = [] (int i) { return "x" + juce::String (i); };
+    const auto unknownIds = [] (int i)
+    { return "x" + juce::String (i); };
     EXPECT_TRUE (validate (stateWithChildren (512, unknownIds)).ok);
     EXPECT_FALSE (validate (stateWithChildren (513, unknownIds)).ok);
 
-    const auto withId = [this] (const juce::String& id) {
+    const auto withId = [this] (const juce::String& id)
+    {
         juce::ValueTree t ("Parameters");
         t.appendChild (paramChild (id, 1.0), nullptr);
         return validate (t).ok;
@@ -214,7 +224,8 @@ TEST_F (StateSecurityTest, BoundariesOfCountsAndLengths)
     EXPECT_FALSE (withId (juce::String::repeatedString ("i", 129)));
 
     // Limits count characters, not UTF-8 bytes.
-    const auto withRoot = [this] (const char* name, const juce::String& text) {
+    const auto withRoot = [this] (const char* name, const juce::String& text)
+    {
         juce::ValueTree t ("Parameters");
         t.setProperty (name, text, nullptr);
         return validate (t).ok;
@@ -230,7 +241,8 @@ TEST_F (StateSecurityTest, EmbeddedTreesRoundTripThroughBase64)
     EXPECT_EQ (StateSecurity::encodeTreeBase64 ({}), juce::String());
 
     auto tree = treeFromXml ("<Parameters stateVersion=\"4\"><PARAM id=\"gainDb\" value=\"-6.5\"/></Parameters>");
-    const auto nonAscii = juce::String::fromUTF8 ("Gr\xc3\xb6\xc3\x9f" "e \xe2\x80\x94 \xe5\xa3\xb0 \xf0\x9f\x8e\xa4");
+    const auto nonAscii = juce::String::fromUTF8 ("Gr\xc3\xb6\xc3\x9f"
+                                                  "e \xe2\x80\x94 \xe5\xa3\xb0 \xf0\x9f\x8e\xa4");
     tree.setProperty ("presetName", nonAscii, nullptr);
 
     const auto text = StateSecurity::encodeTreeBase64 (tree);
@@ -245,7 +257,8 @@ TEST_F (StateSecurityTest, EmbeddedTreesRoundTripThroughBase64)
 
 TEST_F (StateSecurityTest, RejectsMalformedEmbeddedText)
 {
-    const auto base64Of = [] (const juce::String& text) { return Base64Text::encode (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    const auto base64Of = [] (const juce::String& text)
+    { return Base64Text::encode (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
     juce::MemoryBlock tooManyBytes (StateSecurity::maxEmbeddedBytes + 1, true);
 
     const struct

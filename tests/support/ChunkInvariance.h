@@ -41,7 +41,8 @@ void expectInvariant (const juce::AudioBuffer<float>& input, MakeStage&& makeSta
     {
         auto chunked = input;
         auto stage = makeStage (chunkSize);
-        runInChunks (chunked, chunkSize, [&] (juce::AudioBuffer<float>& chunk) { process (stage, chunk); });
+        runInChunks (chunked, chunkSize, [&] (juce::AudioBuffer<float>& chunk)
+                     { process (stage, chunk); });
 
         float largest = 0.0f;
         for (int ch = 0; ch < input.getNumChannels(); ++ch)

@@ -124,7 +124,8 @@ inline juce::AudioBuffer<float> speechLikeBursts (int numChannels, int numSample
     juce::AudioBuffer<float> buffer (numChannels, numSamples);
     buffer.clear();
 
-    auto secondsToSamples = [rate] (double s) { return (int) (s * rate); };
+    auto secondsToSamples = [rate] (double s)
+    { return (int) (s * rate); };
     int position = secondsToSamples (0.05 + 0.25 * random.nextDouble());
     while (position < numSamples)
     {

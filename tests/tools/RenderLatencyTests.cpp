@@ -11,8 +11,8 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr int impulseAt = 9600;      // centre of the pulse
-constexpr int pulseHalfWidth = 48;  // 1 ms each side
+constexpr int impulseAt = 9600;    // centre of the pulse
+constexpr int pulseHalfWidth = 48; // 1 ms each side
 constexpr int lengthSamples = 48000;
 
 void writeImpulse (const juce::File& file)
@@ -102,7 +102,8 @@ TEST (RenderLatency, ReportedLatencyIsTheImpulseDelay)
     for (const auto& c : cases)
     {
         const auto m = renderImpulse (in, out, c.settings);
-        ASSERT_GE (m.reported, 0) << c.what << "\n" << m.output;
+        ASSERT_GE (m.reported, 0) << c.what << "\n"
+                                  << m.output;
         EXPECT_NEAR (m.measured, m.reported, 0.5) << c.what;
     }
     folder.deleteRecursively();

@@ -8,8 +8,8 @@
 #include <juce_events/juce_events.h>
 
 #include <iostream>
-#include <thread>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -294,10 +294,9 @@ int renderFile (const Options& options)
     // The render thread plays the host's audio thread; the message loop keeps running for the processor's timer.
     auto* messageManager = juce::MessageManager::getInstance();
     std::thread renderThread ([&job, messageManager]
-    {
+                              {
         render (job);
-        messageManager->stopDispatchLoop();
-    });
+        messageManager->stopDispatchLoop(); });
     messageManager->runDispatchLoop();
     renderThread.join();
 
@@ -358,7 +357,8 @@ int main (int argc, char* argv[])
     }
     catch (const UsageError& error)
     {
-        std::cerr << "corvane-render: " << error.message << "\n" << usage;
+        std::cerr << "corvane-render: " << error.message << "\n"
+                  << usage;
         return 2;
     }
 }

@@ -13,11 +13,11 @@ struct CleanupStageState
 {
     static constexpr int denoiseLane = 0, debreathLane = 1, deroomLane = 2, gateLane = 3;
 
-    double sampleRate = 44100.0;            // the clean chain's rate
-    juce::AudioBuffer<float> dryBuffer;     // the chunk as it entered the stage
-    juce::AudioBuffer<float> deltaBus;      // sum of what the tools removed, delay-aligned
+    double sampleRate = 44100.0;        // the clean chain's rate
+    juce::AudioBuffer<float> dryBuffer; // the chunk as it entered the stage
+    juce::AudioBuffer<float> deltaBus;  // sum of what the tools removed, delay-aligned
     std::array<CleanDeltaDelayLane, 4> cleanDeltaLanes;
     CleanStats stats;
-    double activityRate = 44100.0;          // rate of the activity meter (44100 when not positive)
-    float activityEnv = 0.0f;               // cleanup activity envelope
+    double activityRate = 44100.0; // rate of the activity meter (44100 when not positive)
+    float activityEnv = 0.0f;      // cleanup activity envelope
 };

@@ -218,9 +218,9 @@ void DspEngineCore::updateCleanupActivity (bool measured, int numChannels, int n
         const auto r = clamp01 (peakDelta / (1.0e-6f + (float) std::sqrt (meanSquare)));
 
         const auto target = std::max ({ gateEnabled ? clamp01 (stage.stats.gateGainDb / -24.0f) : 0.0f,
-                                         denoiseEnabled ? clamp01 (3.5f * r) : 0.0f,
-                                         deroomEnabled ? clamp01 (3.2f * r) : 0.0f,
-                                         declickEnabled ? clamp01 (5.0f * r) : 0.0f });
+                                        denoiseEnabled ? clamp01 (3.5f * r) : 0.0f,
+                                        deroomEnabled ? clamp01 (3.2f * r) : 0.0f,
+                                        declickEnabled ? clamp01 (5.0f * r) : 0.0f });
 
         const auto time = target > stage.activityEnv ? 0.01f : 0.12f;
         stage.activityEnv = target + (stage.activityEnv - target) * std::exp (-length / ((float) rate * time));

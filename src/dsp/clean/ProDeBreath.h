@@ -17,15 +17,15 @@ namespace ZuvovIvez
     Until the two modes are built it passes the audio through, delayed by its lookahead. */
 struct ProDeBreath
 {
-    juce::AudioBuffer<float>* deltaBus = nullptr;  // set by the cleanup stage before every call
-    int upstreamLatency = 0;                       // latency of the tools before it, set by the cleanup stage
+    juce::AudioBuffer<float>* deltaBus = nullptr; // set by the cleanup stage before every call
+    int upstreamLatency = 0;                      // latency of the tools before it, set by the cleanup stage
     double sampleRate = 44100.0;
     std::array<juce::dsp::StateVariableTPTFilter<float>, 5> detectBank; // 80, 500, 2000, 5000, 10000 Hz
     juce::dsp::StateVariableTPTFilter<float> outputFilter;              // 2 kHz split of the delayed audio
-    juce::AudioBuffer<float> delayBuffer;          // channels x (lookahead + 1)
-    int lookahead = 0;                             // trunc(0.15 x rate), also the latency
+    juce::AudioBuffer<float> delayBuffer;                               // channels x (lookahead + 1)
+    int lookahead = 0;                                                  // trunc(0.15 x rate), also the latency
     int writeIndex = 0;
-    std::vector<float> levelHistory;               // level snapshots over four seconds
+    std::vector<float> levelHistory; // level snapshots over four seconds
     std::vector<float> sortScratch;
     int historyLength = 0;
     int historyIndex = 0;
@@ -47,19 +47,19 @@ struct ProDeBreath
     bool releaseArmed = false;
     float gainMain = 1.0f;
     float gainHigh = 1.0f;
-    float gainDb = 0.0f;                           // readout
+    float gainDb = 0.0f; // readout
     int mapHold = 0;
     int historyCounter = 0;
     int historyInterval = 1;
-    juce::SmoothedValue<float> amount;             // cleanDebreathAmount, 50 ms ramp
-    juce::SmoothedValue<float> sensitivity;        // cleanDebreathSensitivity, 50 ms ramp
+    juce::SmoothedValue<float> amount;      // cleanDebreathAmount, 50 ms ramp
+    juce::SmoothedValue<float> sensitivity; // cleanDebreathSensitivity, 50 ms ramp
 
     // Set by the block callback and the processor's preparation; read into the statistics.
     const BreathAnalyzer* analyzer = nullptr;
-    int64_t timelinePos = -1;                      // timeline sample of the chunk's first sample
-    bool mapActive = false;                        // the last chunk followed the breath map
-    int64_t statsPosition = -1;                    // the position of the last chunk, for the statistics
-    float peakDepth = 0.0f;                        // largest map depth met since preparation
+    int64_t timelinePos = -1;   // timeline sample of the chunk's first sample
+    bool mapActive = false;     // the last chunk followed the breath map
+    int64_t statsPosition = -1; // the position of the last chunk, for the statistics
+    float peakDepth = 0.0f;     // largest map depth met since preparation
 
     void prepare (double newSampleRate, int maxBlockSize, int channels);
 

@@ -1,8 +1,8 @@
 #include "dsp/clean/ProDeclick.h"
 
 #include "dsp/common/OnePole.h"
-#include "dsp/common/ToolSetup.h"
 #include "dsp/common/RingDelay.h"
+#include "dsp/common/ToolSetup.h"
 
 #include <cmath>
 

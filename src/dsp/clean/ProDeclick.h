@@ -26,12 +26,12 @@ struct ProDeclick
     using PerChannel = std::array<T, maxChannels>;
 
     double sampleRate = 44100.0;
-    int numChannels = 0;                       // channels handled, min(prepared, 8)
+    int numChannels = 0; // channels handled, min(prepared, 8)
     float energyAttackCoef = 0.0f, energyReleaseCoef = 0.0f;
     float slopeAttackCoef = 0.0f, slopeReleaseCoef = 0.0f;
     float curveAttackCoef = 0.0f, curveReleaseCoef = 0.0f;
-    ChannelRing inputRing {};                  // the output reads it 96 samples late
-    ChannelRing removedRing {};                // what the repairs took out of each slot
+    ChannelRing inputRing {};   // the output reads it 96 samples late
+    ChannelRing removedRing {}; // what the repairs took out of each slot
     PerChannel<int> writeIndex {};
     PerChannel<float> prevSample {};
     PerChannel<float> prevSlope {};
@@ -74,11 +74,11 @@ struct ProDeclick
     std::array<float, 2> trendCoefs {};
 
     // Set by the block callback, the processor's preparation and the cleanup stage.
-    juce::SmoothedValue<float> clickSensitivity;  // cleanClickSensitivity, 20 ms ramp
-    int clicksLastChunk = 0;                      // repairs plus gain dips of the last chunk
+    juce::SmoothedValue<float> clickSensitivity; // cleanClickSensitivity, 20 ms ramp
+    int clicksLastChunk = 0;                     // repairs plus gain dips of the last chunk
     const ClickAnalyzer* clickAnalyzer = nullptr;
     juce::AudioBuffer<float>* deltaBus = nullptr;
-    int64_t clickPosition = -1;                   // timeline sample of the chunk's first sample
+    int64_t clickPosition = -1; // timeline sample of the chunk's first sample
 
     void prepare (double newSampleRate, int channels);
 

@@ -1,7 +1,7 @@
 #include "dsp/clean/ProDenoise.h"
 
-#include "dsp/common/ToolSetup.h"
 #include "dsp/common/RingDelay.h"
+#include "dsp/common/ToolSetup.h"
 
 namespace ZuvovIvez
 {

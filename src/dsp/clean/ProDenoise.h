@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/common/CookbookBiquad.h"
 #include "dsp/clean/analyzers/NoiseAnalyzer.h"
+#include "dsp/common/CookbookBiquad.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -42,24 +42,24 @@ struct ProDenoise
 
     ProDenoise();
 
-    juce::AudioBuffer<float>* deltaBus = nullptr;  // set by the cleanup stage before every call
+    juce::AudioBuffer<float>* deltaBus = nullptr; // set by the cleanup stage before every call
     double sampleRate = 44100.0;
     int numChannels = 2;
-    int segmentLength = 2646;                      // adaptive-mode segment, 60 ms
+    int segmentLength = 2646;                                           // adaptive-mode segment, 60 ms
     std::array<juce::dsp::StateVariableTPTFilter<float>, 5> detectBank; // split of the undelayed input
     std::array<juce::dsp::StateVariableTPTFilter<float>, 5> synthBank;  // split of the delayed input
-    juce::AudioBuffer<float> delayBuffer;          // numChannels x (latencySamples + 1)
-    int latencySamples = 0;                        // the lookahead, trunc(0.025 x rate)
+    juce::AudioBuffer<float> delayBuffer;                               // numChannels x (latencySamples + 1)
+    int latencySamples = 0;                                             // the lookahead, trunc(0.025 x rate)
     int writeIndex = 0;
     std::array<BandTracker, numBands> bandTrackers;
-    juce::SmoothedValue<float> amount;             // cleanDenoiseAmount, 30 ms ramp
-    juce::SmoothedValue<float> smoothMs;           // cleanDenoiseSmoothMs, 30 ms ramp
-    float presence = 0.0f;                         // cleanDenoisePresence
+    juce::SmoothedValue<float> amount;   // cleanDenoiseAmount, 30 ms ramp
+    juce::SmoothedValue<float> smoothMs; // cleanDenoiseSmoothMs, 30 ms ramp
+    float presence = 0.0f;               // cleanDenoisePresence
     std::array<CookbookBiquad::FilterSet, 4> presenceFilters;
     std::array<float, 4> presenceDb {};
-    float reductionDb = 0.0f;                      // readout, 0 or negative
-    const NoiseAnalyzer* analyzer = nullptr;       // the processor's noise analyzer
-    int64_t timelinePos = -1;                      // timeline sample of the block start, -1 when unknown
+    float reductionDb = 0.0f;                // readout, 0 or negative
+    const NoiseAnalyzer* analyzer = nullptr; // the processor's noise analyzer
+    int64_t timelinePos = -1;                // timeline sample of the block start, -1 when unknown
     std::array<float, numBands> profileEnv {};
     std::array<float, numBands> profileGain {};
     bool profileActive = false;

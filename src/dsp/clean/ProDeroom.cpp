@@ -2,8 +2,8 @@
 
 #include "dsp/common/Clamp01.h"
 #include "dsp/common/OnePole.h"
-#include "dsp/common/ToolSetup.h"
 #include "dsp/common/RingDelay.h"
+#include "dsp/common/ToolSetup.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/common/CookbookBiquad.h"
 #include "dsp/clean/analyzers/RoomAnalyzer.h"
+#include "dsp/common/CookbookBiquad.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -22,10 +22,10 @@ struct ProDeroom
 
     ProDeroom();
 
-    juce::AudioBuffer<float>* deltaBus = nullptr;  // set by the cleanup stage before every call
+    juce::AudioBuffer<float>* deltaBus = nullptr; // set by the cleanup stage before every call
     double sampleRate = 44100.0;
     int numChannels = 0;
-    juce::AudioBuffer<float> delayRing;            // general mode: channels x 2049, the 2048-sample delay line
+    juce::AudioBuffer<float> delayRing; // general mode: channels x 2049, the 2048-sample delay line
     int delayIndex = 0;
     std::array<CookbookBiquad::FilterSet, 5> correctionEq;
     float lastAmount = -1.0f, lastTailMs = -1.0f;
@@ -38,20 +38,20 @@ struct ProDeroom
     float lastGain = 1.0f;
     float gainFallCoef = 0.0f, gainRiseCoef = 0.0f;
     int peakHoldSamples = 0;
-    juce::AudioBuffer<float> mapDelay;             // map mode: channels x 2049
+    juce::AudioBuffer<float> mapDelay; // map mode: channels x 2049
     int mapDelayLength = latencySamples;
     int mapWriteIndex = 0;
-    juce::SmoothedValue<float> amount;             // cleanDeroomAmount, 50 ms ramp
-    juce::SmoothedValue<float> tailMs;             // cleanDeroomTailMs, 50 ms ramp
-    float presence = 0.0f;                         // cleanDeroomPresence
+    juce::SmoothedValue<float> amount; // cleanDeroomAmount, 50 ms ramp
+    juce::SmoothedValue<float> tailMs; // cleanDeroomTailMs, 50 ms ramp
+    float presence = 0.0f;             // cleanDeroomPresence
     std::array<CookbookBiquad::FilterSet, 4> presenceEq;
 
     // Set by the block callback, the processor's preparation and the cleanup stage.
     std::array<float, 4> presenceGainDb {};
-    float reductionDb = 0.0f;                      // readout for the statistics
+    float reductionDb = 0.0f; // readout for the statistics
     const RoomAnalyzer* roomAnalyzer = nullptr;
-    int64_t roomPosition = -1;                     // timeline sample of the chunk's first sample
-    int upstreamLatency = 0;                       // latency of the tools before the de-room
+    int64_t roomPosition = -1; // timeline sample of the chunk's first sample
+    int upstreamLatency = 0;   // latency of the tools before the de-room
     float mapGain = 1.0f;
     int mapHold = 0;
 

@@ -13,26 +13,26 @@ struct ProGate
     juce::AudioBuffer<float>* deltaBus = nullptr; // set by the cleanup stage before every call
     double sampleRate = 44100.0;
     int blockSize = 0;
-    juce::AudioBuffer<float> delayBuffer;         // channels x (maxLookahead + 1)
-    int maxLookahead = 0;                         // trunc(0.003 x rate)
-    int lookahead = 0;                            // in use: maxLookahead in POST, 0 in LIVE
+    juce::AudioBuffer<float> delayBuffer; // channels x (maxLookahead + 1)
+    int maxLookahead = 0;                 // trunc(0.003 x rate)
+    int lookahead = 0;                    // in use: maxLookahead in POST, 0 in LIVE
     int writeIndex = 0;
     juce::dsp::StateVariableTPTFilter<float> levelFilter; // high-pass 80 Hz
     juce::dsp::StateVariableTPTFilter<float> bandFilter;  // band-pass 3500 Hz, resonance 0.5
     float rmsEnv = 0.0f;
     float peakEnv = 0.0f;
     float bandEnv = 0.0f;
-    float floorDb = -80.0f;                       // tracked noise floor
-    float gain = 0.0f;                            // before output smoothing
-    float outputGain = 0.0f;                      // applied to the audio
+    float floorDb = -80.0f;  // tracked noise floor
+    float gain = 0.0f;       // before output smoothing
+    float outputGain = 0.0f; // applied to the audio
     int holdCounter = 0;
-    juce::SmoothedValue<float> thresholdDb, floorGainDb;     // 30 ms ramps
-    juce::SmoothedValue<float> attackMs, releaseMs, holdMs;  // 20 ms ramps
+    juce::SmoothedValue<float> thresholdDb, floorGainDb;    // 30 ms ramps
+    juce::SmoothedValue<float> attackMs, releaseMs, holdMs; // 20 ms ramps
     bool autoMode = false;
     float effectiveThresholdDb = -60.0f;
     float peakAttackCoef = 0.0f, peakReleaseCoef = 0.0f, bandCoef = 0.0f;
     float floorFastCoef = 0.0f, floorSlowCoef = 0.0f, outputCoef = 0.0f;
-    float gainDb = 0.0f;                          // readout, floor -100
+    float gainDb = 0.0f; // readout, floor -100
 
     void prepare (double newSampleRate, int maxBlockSize, int numChannels);
 

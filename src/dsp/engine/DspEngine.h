@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/engine/GainModule.h"
 #include "dsp/common/LevelMatchFollower.h"
+#include "dsp/engine/GainModule.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "dsp/engine/ModeRouter.h"
 #include "dsp/pitch/TuningStretcher.h"

@@ -87,9 +87,12 @@ void DspEngineCore::setUpForMode (bool live) noexcept
 
 void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
 {
-    StageSwitch::run (block, crossfadeDryBuffer, micPreOn, micPreFade, stageFadeCoeff,
-                      [this] (juce::AudioBuffer<float>& b) { processMicPre (b); },
-                      [this] { micPreLevelMatch.resetState(); });
+    StageSwitch::run (
+        block, crossfadeDryBuffer, micPreOn, micPreFade, stageFadeCoeff,
+        [this] (juce::AudioBuffer<float>& b)
+        { processMicPre (b); },
+        [this]
+        { micPreLevelMatch.resetState(); });
 
     const bool eqActive = eqFade > StageSwitch::fullyOff || eqOn;
     if (eqActive)
@@ -107,9 +110,11 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
         eqStage.captureToRingBuffer (block); // EQ AUTO hears the voice while the EQ is off
     }
 
-    StageSwitch::run (block, crossfadeDryBuffer, eqOn, eqFade, stageFadeCoeff,
-                      [this] (juce::AudioBuffer<float>& b) { eqStage.process (b); },
-                      [] {});
+    StageSwitch::run (
+        block, crossfadeDryBuffer, eqOn, eqFade, stageFadeCoeff,
+        [this] (juce::AudioBuffer<float>& b)
+        { eqStage.process (b); },
+        [] {});
 
     if (eqCleanupDeltaListen)
     {
@@ -127,14 +132,16 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
     if (deesserPlacement == 0 && runDeEsser (block))
         return;
 
-    StageSwitch::run (block, crossfadeDryBuffer, dynamicsOn && (dynPeakActive || dynLevelActive), dynamicsFade, stageFadeCoeff,
-                      [this] (juce::AudioBuffer<float>& b) { processDynamics (b); },
-                      [this]
-                      {
-                          dynMakeupDb = 0.0f;
-                          dynAppliedGain = 1.0f;
-                          dynReadings = { 0.0f, 0.0f, -100.0f, 0.0f };
-                      });
+    StageSwitch::run (
+        block, crossfadeDryBuffer, dynamicsOn && (dynPeakActive || dynLevelActive), dynamicsFade, stageFadeCoeff,
+        [this] (juce::AudioBuffer<float>& b)
+        { processDynamics (b); },
+        [this]
+        {
+            dynMakeupDb = 0.0f;
+            dynAppliedGain = 1.0f;
+            dynReadings = { 0.0f, 0.0f, -100.0f, 0.0f };
+        });
 
     releaseEqLevelHold (block, holdGain);
 
@@ -207,9 +214,11 @@ void DspEngineCore::outputEqCleanupDelta (juce::AudioBuffer<float>& block) noexc
 
 bool DspEngineCore::runDeEsser (juce::AudioBuffer<float>& block) noexcept
 {
-    StageSwitch::run (block, crossfadeDryBuffer, deesserOn, deesserFade, stageFadeCoeff,
-                      [this] (juce::AudioBuffer<float>& b) { deesser.process (b); },
-                      [] {});
+    StageSwitch::run (
+        block, crossfadeDryBuffer, deesserOn, deesserFade, stageFadeCoeff,
+        [this] (juce::AudioBuffer<float>& b)
+        { deesser.process (b); },
+        [] {});
 
     return deesserOn && deesser.listenDelta;
 }

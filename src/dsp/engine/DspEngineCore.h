@@ -1,15 +1,15 @@
 #pragma once
 
+#include "bridge/SpscSampleFifo.h"
 #include "dsp/clean/CleanupStageState.h"
 #include "dsp/clean/CleanupTools.h"
+#include "dsp/common/LevelMatchFollower.h"
 #include "dsp/effects/VocalSuiteState.h"
 #include "dsp/engine/DeEsserProcessor.h"
 #include "dsp/engine/EqStage.h"
-#include "dsp/common/LevelMatchFollower.h"
 #include "dsp/engine/MicPreChannelState.h"
 #include "dsp/engine/VocalDynamicsProcessor.h"
 #include "dsp/pitch/VocoderPitchShifter.h"
-#include "bridge/SpscSampleFifo.h"
 
 #include <juce_dsp/juce_dsp.h>
 

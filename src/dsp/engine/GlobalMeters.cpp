@@ -31,7 +31,9 @@ double usableRate (double sampleRate) noexcept
 void storeMax (std::atomic<float>& target, float value) noexcept
 {
     float current = target.load();
-    while (value > current && ! target.compare_exchange_weak (current, value)) {}
+    while (value > current && ! target.compare_exchange_weak (current, value))
+    {
+    }
 }
 
 double loudnessOf (double meanSquare) noexcept { return 10.0 * std::log10 (meanSquare) - 0.691; }
@@ -156,10 +158,10 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
     const auto fall = OnePole::blockDecay (numSamples, rmsFallSeconds, ballisticsSampleRate);
 
     const auto inputLevels = measurePoint (input,
-                                       { inputPeakLeft, inputPeakRight, inputPeakDecayedLeft, inputPeakDecayedRight,
-                                         inputPeakDecayed, inputRmsMid, inputRmsLeft, inputRmsRight, inputBlockRmsLeft,
-                                         inputBlockRmsRight, inputPeakStateLeft, inputPeakStateRight, inputWindow },
-                                       decay);
+                                           { inputPeakLeft, inputPeakRight, inputPeakDecayedLeft, inputPeakDecayedRight,
+                                             inputPeakDecayed, inputRmsMid, inputRmsLeft, inputRmsRight, inputBlockRmsLeft,
+                                             inputBlockRmsRight, inputPeakStateLeft, inputPeakStateRight, inputWindow },
+                                           decay);
     storeMax (inputPeakHold, std::max (inputLevels.peakLeft, inputLevels.peakRight));
 
     if (inputWindow.isSized (rmsWindowLength) && input.getNumChannels() > 0 && numSamples > 0)

@@ -66,7 +66,8 @@ float LimiterProcessor::gainReductionDb (float levelDb, float ceiling) noexcept
 float LimiterProcessor::applyLookaheadMinimum (float newGain, int32_t lookahead) noexcept
 {
     const auto capacity = (int32_t) window.size();
-    auto slot = [&] (int32_t offset) -> MinEntry& { return window[(size_t) ((windowHead + offset) % capacity)]; };
+    auto slot = [&] (int32_t offset) -> MinEntry&
+    { return window[(size_t) ((windowHead + offset) % capacity)]; };
 
     while (windowCount > 0 && slot (0).index <= sampleCounter - lookahead)
     {

@@ -34,9 +34,9 @@ struct LimiterProcessor
 
     // Settings, written every chunk.
     bool enabled = true;
-    bool live = true;            // LIVE mode: no lookahead, no delay
-    float releaseMs = 100.0f;    // 20 ... 500
-    float lookaheadMs = 2.0f;    // 0 ... 5
+    bool live = true;                                     // LIVE mode: no lookahead, no delay
+    float releaseMs = 100.0f;                             // 20 ... 500
+    float lookaheadMs = 2.0f;                             // 0 ... 5
     juce::LinearSmoothedValue<float> ceilingDb { -1.0f }; // -12 ... 0, the target is set every chunk
 
     // Running state.

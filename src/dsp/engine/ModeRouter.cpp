@@ -13,10 +13,10 @@ int cleanupLookahead (const DspEngineCore& core, int gateLookahead) noexcept
         return 0;
 
     return (core.declickEnabled ? ZuvovIvez::ProDeclick::latencySamples : 0)
-         + (core.denoiseEnabled ? core.proDenoise.latencySamples : 0)
-         + (core.debreathEnabled ? core.proDeBreath.lookahead : 0)
-         + (core.deroomEnabled ? ZuvovIvez::ProDeroom::latencySamples : 0)
-         + (core.gateEnabled ? gateLookahead : 0);
+           + (core.denoiseEnabled ? core.proDenoise.latencySamples : 0)
+           + (core.debreathEnabled ? core.proDeBreath.lookahead : 0)
+           + (core.deroomEnabled ? ZuvovIvez::ProDeroom::latencySamples : 0)
+           + (core.gateEnabled ? gateLookahead : 0);
 }
 
 int cleanupLookahead (const DspEngineCore& core) noexcept
@@ -64,7 +64,7 @@ int effectsLatency (const DspEngineCore& core) noexcept
         return 0;
 
     return (harmonyAddsLatency (suite) ? suite.harmonyLatencySamples : 0)
-         + (characterAddsLatency (suite) ? core.vocoderShifter.latencySamples : 0);
+           + (characterAddsLatency (suite) ? core.vocoderShifter.latencySamples : 0);
 }
 } // namespace
 

@@ -16,8 +16,8 @@ struct VocalTuningProcessor
     int scale = 0;    // 0..10
     bool autoKey = false;
     float amount = 0.0f, attack = 0.0f, smoothing = 0.0f, humanize = 0.0f, formant = 0.0f; // 0..1
-    float range = 1.0f;   // semitones, 1..24
-    float release = 0.0f; // 0..1
+    float range = 1.0f;                                                                    // semitones, 1..24
+    float release = 0.0f;                                                                  // 0..1
 
     // Sizes and clears the detector for a rate (44100 when the rate is not above 0) and block size.
     void prepare (double rate, int maxBlockSize) noexcept

@@ -27,7 +27,8 @@ CleanSettings CleanSettings::read (const RawParamCache& p) noexcept
     s.debreathSensitivity = clampedValueOf (p.cleanDebreathSensitivity, 0.0f, 1.0f);
     s.debreathClassifier = isOn (p.cleanDebreathML);
 
-    auto wanted = [&s] (float amount) { return s.on && amount > toolThreshold; };
+    auto wanted = [&s] (float amount)
+    { return s.on && amount > toolThreshold; };
     s.gateWanted = wanted (s.gateAmount);
     s.deroomWanted = wanted (s.deroomAmount);
     s.denoiseWanted = wanted (s.denoiseAmount);

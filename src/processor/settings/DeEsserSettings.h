@@ -6,8 +6,8 @@
 struct DeEsserSettings
 {
     bool on = false;
-    int placement = 1;    // 0 before the dynamics (PRE), 1 after them (POST)
-    bool delta = false;   // deesserDelta: the de-esser's delta listen is asked for
+    int placement = 1;  // 0 before the dynamics (PRE), 1 after them (POST)
+    bool delta = false; // deesserDelta: the de-esser's delta listen is asked for
 
     static DeEsserSettings read (const RawParamCache& params) noexcept;
 };

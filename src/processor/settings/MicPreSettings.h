@@ -7,10 +7,10 @@ struct MicPreSettings
 {
     bool on = false;
     bool autoGainOn = true;
-    int type = 0;            // 0 tube, 1 transformer, 2 solid state
-    int mode = 1;            // focus: 0 low, 1 full, 2 high
-    float drive = 0.0f;      // 0 ... 1
-    float mix = 1.0f;        // 0 ... 1
+    int type = 0;       // 0 tube, 1 transformer, 2 solid state
+    int mode = 1;       // focus: 0 low, 1 full, 2 high
+    float drive = 0.0f; // 0 ... 1
+    float mix = 1.0f;   // 0 ... 1
 
     static MicPreSettings read (const RawParamCache& params) noexcept;
 };

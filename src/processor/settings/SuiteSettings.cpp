@@ -6,7 +6,8 @@
 
 SuiteSettings SuiteSettings::read (const RawParamCache& p) noexcept
 {
-    auto voice = [] (const std::atomic<float>* slot) { return std::clamp (choiceOf (slot), 0, 7); };
+    auto voice = [] (const std::atomic<float>* slot)
+    { return std::clamp (choiceOf (slot), 0, 7); };
 
     SuiteSettings s;
     s.effectOn = isOn (p.effectOn);

@@ -12,11 +12,11 @@ struct SuiteSettings
     std::array<int, 3> harmonyVoices { 4, 0, 0 }; // 0 Off ... 7 Double
     float harmonyMix = 0.5f;                      // 0 ... 1
     bool characterOn = false;
-    float characterShift = 0.0f;                  // -1 ... 1
-    float characterPitch = 0.0f;                  // semitones, -12 ... 12
-    float characterMonster = 0.0f;                // -1 ... 1
-    float characterDrive = 0.0f;                  // 0 ... 1
-    float characterMix = 1.0f;                    // 0 ... 1
+    float characterShift = 0.0f;   // -1 ... 1
+    float characterPitch = 0.0f;   // semitones, -12 ... 12
+    float characterMonster = 0.0f; // -1 ... 1
+    float characterDrive = 0.0f;   // 0 ... 1
+    float characterMix = 1.0f;     // 0 ... 1
 
     static SuiteSettings read (const RawParamCache& params) noexcept;
 };

@@ -35,24 +35,28 @@ TEST (BreathMapLookup, DepthAcrossRegionsEdgesAndGaps)
     BreathAnalyzer analyzer;
     makeReady (analyzer, breathFixture());
 
-    struct Case { long long position; float expected; };
+    struct Case
+    {
+        long long position;
+        float expected;
+    };
     const Case cases[] = {
-        { 999, 0.0f },                                   // before the first region
-        { 1000, 0.0f },                                  // at a start: x = 0
-        { 1048, 0.8f * smoothstep (0.5f) },              // half way through the fade-in
-        { 1096, 0.8f },                                  // core begins after the 96-sample minimum fade
-        { 1171, 0.8f },                                  // last core sample
-        { 1236, 0.8f * smoothstep (0.5f) },              // half way through the 128-sample fade-out
+        { 999, 0.0f },                      // before the first region
+        { 1000, 0.0f },                     // at a start: x = 0
+        { 1048, 0.8f * smoothstep (0.5f) }, // half way through the fade-in
+        { 1096, 0.8f },                     // core begins after the 96-sample minimum fade
+        { 1171, 0.8f },                     // last core sample
+        { 1236, 0.8f * smoothstep (0.5f) }, // half way through the 128-sample fade-out
         { 1299, 0.8f * smoothstep (1.0f / 128.0f) },
-        { 1300, 0.0f },                                  // at the end
-        { 1500, 0.0f },                                  // between regions
-        { 2000, 0.0f },                                  // a one-sample region has depth 0 at its only sample
-        { 3021, smoothstep (21.0f / 43.0f) },            // short region: fades in the ratio 96 : 128
+        { 1300, 0.0f },                       // at the end
+        { 1500, 0.0f },                       // between regions
+        { 2000, 0.0f },                       // a one-sample region has depth 0 at its only sample
+        { 3021, smoothstep (21.0f / 43.0f) }, // short region: fades in the ratio 96 : 128
         { 3043, 1.0f },
         { 3071, smoothstep (29.0f / 57.0f) },
-        { 5050, 0.5f * smoothstep (50.0f / 96.0f) },     // only the overlapped region starts before
-        { 5150, smoothstep (50.0f / 57.0f) },            // the later region wins
-        { 5500, 0.0f },                                  // past the later region: the earlier one is not consulted
+        { 5050, 0.5f * smoothstep (50.0f / 96.0f) }, // only the overlapped region starts before
+        { 5150, smoothstep (50.0f / 57.0f) },        // the later region wins
+        { 5500, 0.0f },                              // past the later region: the earlier one is not consulted
         { 7000, 0.0f },
     };
 
@@ -88,7 +92,11 @@ TEST (RoomMapLookup, BandDepthsFollowTheRegionShape)
     RoomAnalyzer analyzer;
     makeReady (analyzer, map);
 
-    struct Case { long long position; float shape; };
+    struct Case
+    {
+        long long position;
+        float shape;
+    };
     const Case cases[] = { { 9999, 0.0f }, { 11024, 0.5f }, { 20000, 1.0f }, { 27500, 0.5f }, { 30000, 0.0f }, { 35000, 0.0f } };
 
     for (const auto& c : cases)

@@ -146,7 +146,11 @@ TEST_F (Analyzers, RepreparationKeepsAReadyMapOnlyAtTheSameRate)
     BreathMap map;
     map.regions = { { 100, 500, 100, 500, 1.0f, 0.0f } };
 
-    struct Case { double newRate; bool kept; };
+    struct Case
+    {
+        double newRate;
+        bool kept;
+    };
     const Case cases[] = { { testRate, true }, { testRate + 0.09, true }, { testRate + 0.1, false }, { testRate - 0.1, false } };
 
     for (const auto& c : cases)
@@ -159,7 +163,9 @@ TEST_F (Analyzers, RepreparationKeepsAReadyMapOnlyAtTheSameRate)
         EXPECT_EQ (analyzer.isReady(), c.kept) << c.newRate;
         EXPECT_EQ (analyzer.regionCount.load(), c.kept ? 1 : 0) << c.newRate;
         EXPECT_EQ (analyzer.progress.load(), c.kept ? 1.0f : 0.0f) << c.newRate;
-        EXPECT_EQ (analyzer.map.read ([] (const BreathMap& m) { return m.regions.size(); }), c.kept ? 1u : 0u);
+        EXPECT_EQ (analyzer.map.read ([] (const BreathMap& m)
+                                      { return m.regions.size(); }),
+                   c.kept ? 1u : 0u);
         EXPECT_EQ (analyzer.numChannels, 1);
     }
 }
@@ -195,9 +201,12 @@ TEST_F (Analyzers, EveryReturnToIdleRestoresTheReservedCapture)
     };
 
     const std::function<void (ClickAnalyzer&)> returns[] = {
-        [] (ClickAnalyzer& a) { a.endAnalysisIdle(); },
-        [] (ClickAnalyzer& a) { a.resetToIdle(); },
-        [] (ClickAnalyzer& a) { a.publishResult ({}); a.restoreEmpty(); },
+        [] (ClickAnalyzer& a)
+        { a.endAnalysisIdle(); },
+        [] (ClickAnalyzer& a)
+        { a.resetToIdle(); },
+        [] (ClickAnalyzer& a)
+        { a.publishResult ({}); a.restoreEmpty(); },
     };
 
     for (const auto& backToIdle : returns)

@@ -13,7 +13,17 @@ void expectShape (const juce::AudioBuffer<float>& buffer, int channels, int samp
 
 TEST (CleanupPreparation, LatenciesAndSizesAtCommonRates)
 {
-    struct Case { double rate; int denoise; int segment; int gate; int debreath; int frame; int history; int lane; };
+    struct Case
+    {
+        double rate;
+        int denoise;
+        int segment;
+        int gate;
+        int debreath;
+        int frame;
+        int history;
+        int lane;
+    };
     const Case cases[] = {
         { 48000.0, 1200, 2879, 144, 7200, 480, 400, 11032 },
         { 44100.0, 1102, 2645, 132, 6615, 441, 400, 10310 },
@@ -78,13 +88,19 @@ TEST (CleanupPreparation, CorrectionEqIsFlatAtRestAndCutsWithAmountAndTail)
     ZuvovIvez::ProDeroom deroom;
     deroom.prepare (48000.0, 512, 2);
 
-    struct Band { int index; double frequency; double flatDb; double fullDb; };
+    struct Band
+    {
+        int index;
+        double frequency;
+        double flatDb;
+        double fullDb;
+    };
     const Band bands[] = {
-        { 0, 20.0, 0.0, -6.0 },     // low shelf at 350 Hz
-        { 1, 150.0, 0.0, -4.0 },    // peak at 150 Hz
-        { 2, 350.0, 0.0, -4.0 },    // peak at 350 Hz
-        { 3, 700.0, 0.0, -3.0 },    // peak at 700 Hz
-        { 4, 20000.0, 0.0, 2.0 },   // high shelf at 4 kHz
+        { 0, 20.0, 0.0, -6.0 },   // low shelf at 350 Hz
+        { 1, 150.0, 0.0, -4.0 },  // peak at 150 Hz
+        { 2, 350.0, 0.0, -4.0 },  // peak at 350 Hz
+        { 3, 700.0, 0.0, -3.0 },  // peak at 700 Hz
+        { 4, 20000.0, 0.0, 2.0 }, // high shelf at 4 kHz
     };
 
     const auto gainDb = [&] (const Band& band)

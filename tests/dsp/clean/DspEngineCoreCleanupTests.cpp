@@ -87,7 +87,13 @@ TEST_F (CleanStage, WithCleanOffTheChunkPassesUntouched)
 
 TEST_F (CleanStage, AuditionIsSilentWhenThereIsNothingToHear)
 {
-    struct Case { const char* what; bool cleanOn; bool gateOn; int chunkLength; };
+    struct Case
+    {
+        const char* what;
+        bool cleanOn;
+        bool gateOn;
+        int chunkLength;
+    };
     const Case cases[] = {
         { "Clean off", false, false, blockSize },
         { "no tool active", true, false, blockSize },
@@ -229,7 +235,14 @@ TEST_F (CleanStage, StatisticsDescribeTheBreathMap)
 
 TEST (CleanDeltaDelayLane, DelaysTwoChannelsAtMostAndOnlyWhenTheRingIsLonger)
 {
-    struct Case { int ringLength; int delay; int channels; int expectedShift0; int expectedShift2; };
+    struct Case
+    {
+        int ringLength;
+        int delay;
+        int channels;
+        int expectedShift0;
+        int expectedShift2;
+    };
     const Case cases[] = {
         { 16, 3, 3, 3, 0 },  // channel 2 is never delayed
         { 16, 16, 3, 0, 0 }, // a ring not longer than the delay leaves the bus alone
@@ -250,7 +263,8 @@ TEST (CleanDeltaDelayLane, DelaysTwoChannelsAtMostAndOnlyWhenTheRingIsLonger)
 
         for (int i = 0; i < 8; ++i)
         {
-            const auto shifted = [&] (int shift) { return i - shift >= 0 ? (float) (i - shift + 1) : 0.0f; };
+            const auto shifted = [&] (int shift)
+            { return i - shift >= 0 ? (float) (i - shift + 1) : 0.0f; };
             EXPECT_EQ (bus.getSample (0, i), shifted (c.expectedShift0));
             EXPECT_EQ (bus.getSample (1, i), shifted (c.expectedShift0));
             EXPECT_EQ (bus.getSample (2, i), shifted (c.expectedShift2));
@@ -293,7 +307,12 @@ struct CleanStageTaps : CleanStage
 
 TEST_F (CleanStageTaps, CarryTheMonoSumBeforeAndAfterCleanup)
 {
-    struct Case { int channels; float expectedFirst; float expectedLast; };
+    struct Case
+    {
+        int channels;
+        float expectedFirst;
+        float expectedLast;
+    };
     const Case cases[] = { { 1, 0.0f, 599.0f }, { 2, 500.0f, 1099.0f }, { 3, 500.0f, 1099.0f } };
 
     for (const auto& c : cases)

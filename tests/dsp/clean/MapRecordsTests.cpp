@@ -87,9 +87,9 @@ TEST (MapRecords, PositionsAreRescaledToTheCurrentRate)
     ASSERT_NE (map, nullptr);
     EXPECT_EQ (map->sampleRate, 48000.0);
     EXPECT_EQ (map->regions[0].start, 480);
-    EXPECT_EQ (map->regions[0].coreStart, 544);  // 500 x 48000 / 44100 = 544.2
+    EXPECT_EQ (map->regions[0].coreStart, 544); // 500 x 48000 / 44100 = 544.2
     EXPECT_EQ (map->regions[1].end, 96000);
-    EXPECT_EQ (map->regions[1].coreEnd, 95999);  // 88199 x 48000 / 44100 = 95998.9
+    EXPECT_EQ (map->regions[1].coreEnd, 95999); // 88199 x 48000 / 44100 = 95998.9
 }
 
 TEST (MapRecords, WithoutTargetRateTheStoredRateIsKept)
@@ -157,7 +157,12 @@ TEST (MapRecords, MalformedRecordsAreRefusedWhole)
     const auto good = encodeMapRecord (breathMap (44100.0));
     const auto nan = std::numeric_limits<float>::quiet_NaN();
 
-    struct Case { const char* what; std::vector<uint8_t> bytes; double currentRate; };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        double currentRate;
+    };
     const Case cases[] = {
         { "empty", {}, 44100.0 },
         { "truncated", std::vector<uint8_t> (good.begin(), good.end() - 1), 44100.0 },

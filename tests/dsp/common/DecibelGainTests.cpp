@@ -10,8 +10,7 @@ TEST (DecibelGain, MinusOneHundredDecibelsAndBelowIsSilence)
     {
         float decibels, gain;
     };
-    const Case cases[] = { { 0.0f, 1.0f },          { -6.0f, 0.5011872f }, { 6.0f, 1.9952623f }, { -99.9f, 1.0115795e-5f },
-                           { -100.0f, 0.0f },       { -100.1f, 0.0f },      { -1000.0f, 0.0f } };
+    const Case cases[] = { { 0.0f, 1.0f }, { -6.0f, 0.5011872f }, { 6.0f, 1.9952623f }, { -99.9f, 1.0115795e-5f }, { -100.0f, 0.0f }, { -100.1f, 0.0f }, { -1000.0f, 0.0f } };
     for (const auto& c : cases)
     {
         EXPECT_NEAR (DecibelGain::toGain (c.decibels), c.gain, c.gain * 1.0e-6f) << c.decibels << " dB";

@@ -9,7 +9,11 @@ TEST (RingDelay, DelaysAcrossCallsAndWrapsOrLeavesAnImpossibleDelayAlone)
 {
     // Input 1, 2, 3, ... fed in calls of `callLength`; every output sample is the input `delay` samples earlier
     // (0 before the start), or the input itself when the ring cannot hold the delay.
-    struct Case { int ringLength, delay, callLength; bool delays; };
+    struct Case
+    {
+        int ringLength, delay, callLength;
+        bool delays;
+    };
     for (const auto& c : { Case { 8, 0, 5, true }, Case { 8, 3, 5, true }, Case { 8, 7, 3, true }, Case { 1, 0, 4, true },
                            Case { 8, 8, 5, false }, Case { 8, -1, 5, false }, Case { 0, 0, 5, false } })
     {

@@ -23,9 +23,12 @@ struct MutingStageFixture : ::testing::Test
 
     void runBlock (bool on)
     {
-        StageSwitch::run (block, dry, on, fade, coefficient,
-                          [this] (juce::AudioBuffer<float>& b) { ++stageRuns; b.clear(); },
-                          [this] { ++resets; });
+        StageSwitch::run (
+            block, dry, on, fade, coefficient,
+            [this] (juce::AudioBuffer<float>& b)
+            { ++stageRuns; b.clear(); },
+            [this]
+            { ++resets; });
     }
 
     // Samples until the switch reaches its end position, in blocks of 64 ones.
@@ -85,7 +88,8 @@ TEST_F (MutingStageFixture, SettlesInAboutSeventyFourMillisecondsEachWay)
 TEST_F (MutingStageFixture, DryCopyIsMadeOnlyWhileFading)
 {
     const float sentinel = 7.0f;
-    auto fillDry = [&] { Signals::fill (dry, sentinel); };
+    auto fillDry = [&]
+    { Signals::fill (dry, sentinel); };
 
     fade = 1.0f;
     fillDry();
@@ -111,8 +115,11 @@ TEST_F (MutingStageFixture, ExtraChannelsCarryTheProcessedSignalDuringAFade)
 {
     juce::AudioBuffer<float> monoDry (1, 256);
     fillBlock (1.0f);
-    StageSwitch::run (block, monoDry, true, fade, coefficient,
-                      [] (juce::AudioBuffer<float>& b) { b.clear(); }, [] {});
+    StageSwitch::run (
+        block, monoDry, true, fade, coefficient,
+        [] (juce::AudioBuffer<float>& b)
+        { b.clear(); },
+        [] {});
 
     EXPECT_GT (block.getSample (0, 0), 0.9f);
     EXPECT_EQ (block.getSample (1, 0), 0.0f);

@@ -1,5 +1,5 @@
-#include "dsp/engine/DspEngineCore.h"
 #include "dsp/common/StageSwitch.h"
+#include "dsp/engine/DspEngineCore.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 

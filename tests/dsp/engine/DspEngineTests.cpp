@@ -1,5 +1,5 @@
-#include "dsp/engine/DspEngine.h"
 #include "dsp/common/StageSwitch.h"
+#include "dsp/engine/DspEngine.h"
 
 #include <gtest/gtest.h>
 

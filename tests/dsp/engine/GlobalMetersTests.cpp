@@ -26,7 +26,8 @@ juce::AudioBuffer<float> sine (int channels, int length, double hz, float amplit
 
 void meterInChunks (GlobalMeters& meters, juce::AudioBuffer<float>& buffer, int chunk)
 {
-    ChunkInvariance::runInChunks (buffer, chunk, [&meters] (juce::AudioBuffer<float>& view) { meters.process (view, view); });
+    ChunkInvariance::runInChunks (buffer, chunk, [&meters] (juce::AudioBuffer<float>& view)
+                                  { meters.process (view, view); });
 }
 } // namespace
 

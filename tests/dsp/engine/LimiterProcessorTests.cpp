@@ -27,7 +27,8 @@ juce::AudioBuffer<float> sine (int length, double hz, double rate, float amplitu
 /** Runs the limiter over a whole buffer in chunks of the given size. */
 void runInChunks (LimiterProcessor& limiter, juce::AudioBuffer<float>& buffer, int chunk)
 {
-    ChunkInvariance::runInChunks (buffer, chunk, [&] (juce::AudioBuffer<float>& view) { limiter.process (view, view.getNumSamples()); });
+    ChunkInvariance::runInChunks (buffer, chunk, [&] (juce::AudioBuffer<float>& view)
+                                  { limiter.process (view, view.getNumSamples()); });
 }
 
 int firstNonZero (const juce::AudioBuffer<float>& buffer)
@@ -64,7 +65,13 @@ TEST (LimiterProcessor, SoftKneeAroundTheCeiling)
 
 TEST (LimiterProcessor, LookaheadDelayOnlyInPost)
 {
-    struct Case { double rate; bool live; float lookaheadMs; int expectedDelay; };
+    struct Case
+    {
+        double rate;
+        bool live;
+        float lookaheadMs;
+        int expectedDelay;
+    };
     for (const auto& c : { Case { 96000.0, false, 5.0f, 480 }, Case { 48000.0, false, 2.0f, 96 },
                            Case { 44100.0, false, 2.0f, 88 }, Case { 96000.0, true, 5.0f, 0 } })
     {
@@ -131,6 +138,8 @@ TEST (LimiterProcessor, OutputDoesNotDependOnTheChunkSize)
     input.applyGain (4.0f);
     for (bool live : { true, false })
         ChunkInvariance::expectInvariant (
-            input, [live] (int) { return makeLimiter (48000.0, live, 3.0f, -6.0f); },
-            [] (LimiterProcessor& limiter, juce::AudioBuffer<float>& chunk) { limiter.process (chunk, chunk.getNumSamples()); });
+            input, [live] (int)
+            { return makeLimiter (48000.0, live, 3.0f, -6.0f); },
+            [] (LimiterProcessor& limiter, juce::AudioBuffer<float>& chunk)
+            { limiter.process (chunk, chunk.getNumSamples()); });
 }

@@ -155,16 +155,20 @@ TEST_F (EngineFixture, RouterLatencyTable)
         std::function<int (ModeRouter&)> expected;
     };
 
-    auto cleanupInPost = [] (ModeRouter& r) {
+    auto cleanupInPost = [] (ModeRouter& r)
+    {
         r.cleanCore.cleanEnabled = r.cleanCore.denoiseEnabled = r.cleanCore.debreathEnabled = r.cleanCore.deroomEnabled = true;
     };
-    auto suiteOn = [] (DspEngineCore& core) {
+    auto suiteOn = [] (DspEngineCore& core)
+    {
         core.suite.effectOn = true;
         core.suite.harmonyLatencySamples = 3000;
         core.vocoderShifter.latencySamples = 4096;
     };
-    auto characterWith = [suiteOn] (float pitch, float shift, float drive) {
-        return [=] (ModeRouter& r) {
+    auto characterWith = [suiteOn] (float pitch, float shift, float drive)
+    {
+        return [=] (ModeRouter& r)
+        {
             suiteOn (r.postCore);
             auto& suite = r.postCore.suite;
             suite.effectCharacterOn = true;
@@ -174,8 +178,10 @@ TEST_F (EngineFixture, RouterLatencyTable)
             suite.effectCharacterDrive = drive;
         };
     };
-    auto harmonyWith = [suiteOn] (int voice) {
-        return [=] (ModeRouter& r) {
+    auto harmonyWith = [suiteOn] (int voice)
+    {
+        return [=] (ModeRouter& r)
+        {
             suiteOn (r.postCore);
             auto& suite = r.postCore.suite;
             suite.effectHarmonyOn = true;
@@ -183,22 +189,35 @@ TEST_F (EngineFixture, RouterLatencyTable)
             suite.effectHarmonyVoices = { 0, voice, 7 };
         };
     };
-    auto fixed = [] (int samples) { return [=] (ModeRouter&) { return samples; }; };
+    auto fixed = [] (int samples)
+    { return [=] (ModeRouter&)
+      { return samples; }; };
 
     const Case cases[] = {
         { "POST x1, de-noise, de-breath and de-room at 44.1 kHz", 44100.0, 1, Mode::POST, cleanupInPost, fixed (1102 + 6615 + 2048) },
         { "... and de-click", 44100.0, 1, Mode::POST,
-          [&] (ModeRouter& r) { cleanupInPost (r); r.cleanCore.declickEnabled = true; }, fixed (1102 + 6615 + 2048 + 96) },
+          [&] (ModeRouter& r)
+          { cleanupInPost (r); r.cleanCore.declickEnabled = true; },
+          fixed (1102 + 6615 + 2048 + 96) },
         { "cleanup flags without the clean section", 44100.0, 1, Mode::POST,
-          [&] (ModeRouter& r) { cleanupInPost (r); r.cleanCore.cleanEnabled = false; }, fixed (0) },
+          [&] (ModeRouter& r)
+          { cleanupInPost (r); r.cleanCore.cleanEnabled = false; },
+          fixed (0) },
         { "POST x2, de-esser running at 96 kHz", 48000.0, 2, Mode::POST,
-          [] (ModeRouter& r) { r.postCore.deesser.running = true; r.postCore.deesser.lookahead = 192; },
-          [] (ModeRouter& r) { return (192 + 1) / 2 + r.postOversampler.latencySamples; } },
+          [] (ModeRouter& r)
+          { r.postCore.deesser.running = true; r.postCore.deesser.lookahead = 192; },
+          [] (ModeRouter& r)
+          { return (192 + 1) / 2 + r.postOversampler.latencySamples; } },
         { "POST x2, nothing running", 48000.0, 2, Mode::POST, [] (ModeRouter&) {},
-          [] (ModeRouter& r) { return r.postOversampler.latencySamples; } },
-        { "LIVE with the de-esser on", 48000.0, 1, Mode::LIVE, [] (ModeRouter& r) { r.liveCore.deesser.running = true; }, fixed (0) },
+          [] (ModeRouter& r)
+          { return r.postOversampler.latencySamples; } },
+        { "LIVE with the de-esser on", 48000.0, 1, Mode::LIVE, [] (ModeRouter& r)
+          { r.liveCore.deesser.running = true; },
+          fixed (0) },
         { "LIVE chain keeps the suite out", 48000.0, 1, Mode::LIVE,
-          [] (ModeRouter& r) { r.liveCore.suite.effectOn = r.liveCore.suite.effectCharacterOn = true; r.liveCore.suite.effectCharacterPitch = 5.0f; }, fixed (0) },
+          [] (ModeRouter& r)
+          { r.liveCore.suite.effectOn = r.liveCore.suite.effectCharacterOn = true; r.liveCore.suite.effectCharacterPitch = 5.0f; },
+          fixed (0) },
         { "Harmony voices Off and Double", 48000.0, 1, Mode::POST, harmonyWith (7), fixed (0) },
         { "Harmony voice at 5th up", 48000.0, 1, Mode::POST, harmonyWith (5), fixed (3000) },
         { "Character neutral", 48000.0, 1, Mode::POST, characterWith (0.0f, 0.0f, 0.0f), fixed (0) },
@@ -206,7 +225,9 @@ TEST_F (EngineFixture, RouterLatencyTable)
         { "Character pitch 0.2", 48000.0, 1, Mode::POST, characterWith (0.2f, 0.0f, 0.0f), fixed (4096) },
         { "Character shift 0.1", 48000.0, 1, Mode::POST, characterWith (0.0f, 0.1f, 0.0f), fixed (4096) },
         { "Character with the suite off and silent", 48000.0, 1, Mode::POST,
-          [&] (ModeRouter& r) { characterWith (0.2f, 0.0f, 0.0f) (r); r.postCore.suite.effectOn = false; }, fixed (0) },
+          [&] (ModeRouter& r)
+          { characterWith (0.2f, 0.0f, 0.0f) (r); r.postCore.suite.effectOn = false; },
+          fixed (0) },
     };
 
     for (const auto& c : cases)
@@ -268,7 +289,8 @@ TEST_F (EngineFixture, OversampledPostChainDelaysAVoiceByTheReportedLatency)
 
     const auto voice = Signals::harmonicComplex (2, 8192, 150.0, 48000.0);
     auto output = voice;
-    ChunkInvariance::runInChunks (output, 512, [this] (juce::AudioBuffer<float>& chunk) { router.route (chunk); });
+    ChunkInvariance::runInChunks (output, 512, [this] (juce::AudioBuffer<float>& chunk)
+                                  { router.route (chunk); });
 
     ASSERT_GT (router.getLatencySamples(), 0);
     EXPECT_EQ (Measures::delayByCrossCorrelation (voice.getReadPointer (0), output.getReadPointer (0), 8192, 64),

@@ -68,7 +68,8 @@ TEST (OversamplingManager, SineRoundTripKeepsItsLevelBelowFortyPercentOfTheRate)
     {
         manager.prepare (48000.0, 512, 2);
         const double step = juce::MathConstants<double>::twoPi * frequency / 48000.0;
-        const auto output = roundTrip (manager, 512, 40, [step] (int n) { return (float) (0.5 * std::sin (step * n)); });
+        const auto output = roundTrip (manager, 512, 40, [step] (int n)
+                                       { return (float) (0.5 * std::sin (step * n)); });
 
         const double levelDb = juce::Decibels::gainToDecibels (Measures::rms (output, 4096) / (0.5 / std::sqrt (2.0)));
         EXPECT_NEAR (levelDb, 0.0, 0.1) << frequency << " Hz";
@@ -80,7 +81,8 @@ TEST (OversamplingManager, ReportedLatencyIsTheMeasuredDelayOfAnImpulse)
     OversamplingManager manager;
     manager.prepare (48000.0, 256, 2);
 
-    const auto response = roundTrip (manager, 256, 16, [] (int n) { return n == 0 ? 1.0f : 0.0f; });
+    const auto response = roundTrip (manager, 256, 16, [] (int n)
+                                     { return n == 0 ? 1.0f : 0.0f; });
 
     // The centroid of the impulse response is its delay at low frequencies.
     double weighted = 0.0, total = 0.0;

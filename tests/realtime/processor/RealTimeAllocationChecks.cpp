@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "parameters/ParameterIds.h"
+#include "bridge/SpscSampleFifo.h"
 #include "dsp/engine/GlobalMeters.h"
 #include "dsp/engine/LimiterProcessor.h"
+#include "parameters/ParameterIds.h"
 #include "processor/InputUtility.h"
 #include "processor/OutputAutoLevelLearner.h"
-#include "bridge/SpscSampleFifo.h"
 #include "realtime/support/AllocationCounter.h"
-#include "support/Signals.h"
 #include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"
+#include "support/Signals.h"
 
 #include <cmath>
 #include <memory>
@@ -115,7 +115,7 @@ TEST (RealTimeAllocation, CounterSeesHeapAllocations)
     {
         ScopedAllocationCount allocations;
         auto viaNew = std::make_unique<std::vector<float>> (64); // operator new twice
-        juce::AudioBuffer<float> viaMalloc (2, 64);               // JUCE's HeapBlock: malloc
+        juce::AudioBuffer<float> viaMalloc (2, 64);              // JUCE's HeapBlock: malloc
         viaMalloc.setSample (1, 63, (*viaNew)[63]);
         counted = allocations.count();
     }

@@ -12,7 +12,8 @@ template <typename Region>
 const Region* regionContaining (const std::vector<Region>& regions, int64_t position) noexcept
 {
     auto next = std::upper_bound (regions.begin(), regions.end(), position,
-                                  [] (int64_t p, const Region& r) { return p < r.start; });
+                                  [] (int64_t p, const Region& r)
+                                  { return p < r.start; });
 
     if (next == regions.begin())
         return nullptr;

@@ -76,8 +76,8 @@ struct NoiseMap
     double sampleRate = 44100.0;
     std::vector<NoiseRegion> regions;
     std::array<float, 6> bandFloorDb { -80.0f, -80.0f, -80.0f, -80.0f, -80.0f, -80.0f };
-    float humFundamentalHz = 0.0f;          // 0 (no hum), 50 or 60
-    std::array<float, 8> humLevelDb {};     // prominence of hum harmonics 1..8 (0 = not found)
+    float humFundamentalHz = 0.0f;      // 0 (no hum), 50 or 60
+    std::array<float, 8> humLevelDb {}; // prominence of hum harmonics 1..8 (0 = not found)
 };
 
 struct ClickMap

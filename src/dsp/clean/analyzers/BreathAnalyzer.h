@@ -11,13 +11,13 @@ struct BreathAnalyzer : TrackAnalyzer<BreathMap>
 {
     using ChunkPos = ZuvovIvez::ChunkPos;
 
-    std::atomic<bool> mlEnabled { false };          // the breath classification pass may run
-    std::atomic<int> verifiedRegionCount { -1 };    // regions with depth above 0.001 at their middle; -1 until analysed
-    float noiseFloor = 0.0f;                        // 10th percentile of frame energies
-    float speechLevel = 0.0f;                       // 90th percentile of frame energies
-    float gapAmbient = 0.0f;                        // ambient level of speech gaps
-    bool selfTestOk = false;                        // the breath classifier reproduced its reference results
-    std::atomic<float> sensitivity { 0.5f };        // cleanDebreathSensitivity, handed to the breath worker
+    std::atomic<bool> mlEnabled { false };       // the breath classification pass may run
+    std::atomic<int> verifiedRegionCount { -1 }; // regions with depth above 0.001 at their middle; -1 until analysed
+    float noiseFloor = 0.0f;                     // 10th percentile of frame energies
+    float speechLevel = 0.0f;                    // 90th percentile of frame energies
+    float gapAmbient = 0.0f;                     // ambient level of speech gaps
+    bool selfTestOk = false;                     // the breath classifier reproduced its reference results
+    std::atomic<float> sensitivity { 0.5f };     // cleanDebreathSensitivity, handed to the breath worker
 
     /** Audio thread: breath depth 0..1 at a timeline sample; 0 unless the map is Ready. */
     float queryPosition (long long position) const noexcept

@@ -11,12 +11,12 @@ struct ClickAnalyzer : TrackAnalyzer<ClickMap>
 {
     using ChunkPos = ZuvovIvez::ChunkPos;
 
-    std::atomic<bool> resetPending { false };          // a reset was requested; the click analysis abandons its run
+    std::atomic<bool> resetPending { false };         // a reset was requested; the click analysis abandons its run
     std::atomic<float> suggestedSensitivity { 0.5f }; // suggested cleanClickSensitivity, 0.08..0.65
-    std::atomic<float> clickRate { 0.0f };             // regions per second of capture
-    std::vector<float> captureLeft;                    // channel 0 of the captured chunks
-    std::vector<float> captureRight;                   // channel 1 of the captured chunks
-    bool stereoCaptured = false;                       // the two channel captures hold the current capture
+    std::atomic<float> clickRate { 0.0f };            // regions per second of capture
+    std::vector<float> captureLeft;                   // channel 0 of the captured chunks
+    std::vector<float> captureRight;                  // channel 1 of the captured chunks
+    bool stereoCaptured = false;                      // the two channel captures hold the current capture
 
 protected:
     void resetCaptureStorage() override;

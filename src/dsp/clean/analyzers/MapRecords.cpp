@@ -72,7 +72,8 @@ public:
     template <size_t N>
     bool getFinite (std::array<float, N>& values)
     {
-        return std::all_of (values.begin(), values.end(), [this] (float& v) { return getFinite (v); });
+        return std::all_of (values.begin(), values.end(), [this] (float& v)
+                            { return getFinite (v); });
     }
 
     template <size_t N>
@@ -212,20 +213,20 @@ bool readNoProfile (RecordReader&, const auto&) { return true; }
 
 std::vector<uint8_t> encodeMapRecord (const BreathMap& map)
 {
-    return encodeRecord (map, [] (RecordWriter&) {}, [] (RecordWriter& writer, const BreathRegion& region)
-    {
+    return encodeRecord (
+        map, [] (RecordWriter&) {}, [] (RecordWriter& writer, const BreathRegion& region)
+        {
         writer.put (region.confidence);
-        writer.put (region.avg);
-    });
+        writer.put (region.avg); });
 }
 
 std::vector<uint8_t> encodeMapRecord (const RoomMap& map)
 {
-    return encodeRecord (map, [] (RecordWriter&) {}, [] (RecordWriter& writer, const RoomRegion& region)
-    {
+    return encodeRecord (
+        map, [] (RecordWriter&) {}, [] (RecordWriter& writer, const RoomRegion& region)
+        {
         writer.put (region.confidence);
-        writer.putAll (region.bandDepth);
-    });
+        writer.putAll (region.bandDepth); });
 }
 
 std::vector<uint8_t> encodeMapRecord (const NoiseMap& map)
@@ -239,10 +240,9 @@ std::vector<uint8_t> encodeMapRecord (const NoiseMap& map)
     };
 
     return encodeRecord (map, writeProfile, [] (RecordWriter& writer, const NoiseRegion& region)
-    {
+                         {
         writer.put (region.confidence);
-        writer.putAll (region.bandWeight);
-    });
+        writer.putAll (region.bandWeight); });
 }
 
 template <>

@@ -42,9 +42,12 @@ std::vector<uint8_t> encodeMapRecord (const NoiseMap& map);
 template <typename Map>
 std::unique_ptr<Map> decodeMapRecord (const void* data, size_t size, double targetRate);
 
-template <> std::unique_ptr<BreathMap> decodeMapRecord<BreathMap> (const void*, size_t, double);
-template <> std::unique_ptr<RoomMap> decodeMapRecord<RoomMap> (const void*, size_t, double);
-template <> std::unique_ptr<NoiseMap> decodeMapRecord<NoiseMap> (const void*, size_t, double);
+template <>
+std::unique_ptr<BreathMap> decodeMapRecord<BreathMap> (const void*, size_t, double);
+template <>
+std::unique_ptr<RoomMap> decodeMapRecord<RoomMap> (const void*, size_t, double);
+template <>
+std::unique_ptr<NoiseMap> decodeMapRecord<NoiseMap> (const void*, size_t, double);
 
 /** The record of an analyzer's map, or nothing when the analyzer is not Ready. */
 template <typename Map>
@@ -53,7 +56,8 @@ std::optional<std::vector<uint8_t>> saveMapRecord (const TrackAnalyzer<Map>& ana
     if (! analyzer.isReady())
         return std::nullopt;
 
-    return analyzer.map.read ([] (const Map& map) { return encodeMapRecord (map); });
+    return analyzer.map.read ([] (const Map& map)
+                              { return encodeMapRecord (map); });
 }
 
 /** Restores a saved record into an analyzer that is not Analysing, at the target rate (0 before the processor is

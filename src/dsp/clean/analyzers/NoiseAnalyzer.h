@@ -18,9 +18,9 @@ struct NoiseAnalyzer : TrackAnalyzer<NoiseMap>
     std::atomic<float> suggestedPresence { 0.0f };
     std::atomic<float> suggestedSmoothMs { 40.0f };
     std::atomic<float> snrDb { 0.0f };
-    float noiseFloor = 0.0f;                        // broadband noise floor, linear
-    float speechLevel = 0.0f;                       // broadband speech level, linear
-    std::array<float, 1025> noiseSpectrum {};       // mean power per bin of the noise windows
+    float noiseFloor = 0.0f;                  // broadband noise floor, linear
+    float speechLevel = 0.0f;                 // broadband speech level, linear
+    std::array<float, 1025> noiseSpectrum {}; // mean power per bin of the noise windows
 };
 
 } // namespace ZuvovIvez

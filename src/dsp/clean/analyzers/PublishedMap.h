@@ -84,7 +84,7 @@ public:
 private:
     std::atomic<Map*> current;
     mutable std::atomic<const Map*> audioHazard { nullptr };
-    mutable int pinDepth = 0;          // touched by the audio thread only
+    mutable int pinDepth = 0;            // touched by the audio thread only
     mutable const Map* pinned = nullptr; // touched by the audio thread only
     mutable std::mutex writerMutex;
 };
@@ -98,7 +98,11 @@ public:
     explicit PinnedMap (const PublishedMap<Map>& source) noexcept : owner (&source), map (source.pin()) {}
     ~PinnedMap() { release(); }
 
-    PinnedMap (PinnedMap&& other) noexcept : owner (other.owner), map (other.map) { other.owner = nullptr; other.map = nullptr; }
+    PinnedMap (PinnedMap&& other) noexcept : owner (other.owner), map (other.map)
+    {
+        other.owner = nullptr;
+        other.map = nullptr;
+    }
     PinnedMap& operator= (PinnedMap&&) = delete;
     PinnedMap (const PinnedMap&) = delete;
     PinnedMap& operator= (const PinnedMap&) = delete;

@@ -16,7 +16,7 @@ struct RoomAnalyzer : TrackAnalyzer<RoomMap>
     std::atomic<float> avgRT60 { 0.0f };           // mean of the band RT60 estimates in seconds
     float noiseFloor = 0.0f;
     float speechLevel = 0.0f;
-    float sensitivity = 0.5f;                      // handed to the room analysis
+    float sensitivity = 0.5f; // handed to the room analysis
 
     /** Audio thread: room band depths at a timeline sample; all 0 unless the map is Ready. */
     RoomDepths queryPosition (long long position) const noexcept

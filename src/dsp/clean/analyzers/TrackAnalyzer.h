@@ -34,7 +34,7 @@ struct TrackAnalyzerBase : AnalyzerStatus
     int64_t captureLimit = 0;    // capture capacity in samples
     std::vector<float> capture;  // mono capture
     std::vector<ChunkPos> chunks;
-    int64_t captureLen = 0;      // valid samples in the capture
+    int64_t captureLen = 0; // valid samples in the capture
 
     static constexpr double captureSeconds = 60.0;
 
@@ -127,7 +127,12 @@ struct TrackAnalyzer : TrackAnalyzerBase
     /** Restore of a saved map (null when the record was refused), already at the rate it is to be used at:
         installs it with its rate, region count, progress 1 and, last, Ready. An Analysing analyzer is skipped, and
         a refused record changes nothing. */
-    enum class RestoreResult { restored, skippedAnalysing, refused };
+    enum class RestoreResult
+    {
+        restored,
+        skippedAnalysing,
+        refused
+    };
 
     RestoreResult restoreMap (std::unique_ptr<Map> restored)
     {

@@ -51,25 +51,53 @@ void analyse (Analyzer& analyzer, MakeRegion&& makeRegion)
 void runOneControlStep (Analyzers& a, std::mt19937& random, const std::vector<uint8_t>& breathRecord,
                         const std::vector<uint8_t>& roomRecord, const std::vector<uint8_t>& noiseRecord)
 {
-    const auto breathRegion = [] (const ChunkPos& c, float sum) {
+    const auto breathRegion = [] (const ChunkPos& c, float sum)
+    {
         return BreathRegion { c.transportPos, c.transportPos + c.numSamples, c.transportPos, c.transportPos + c.numSamples, 0.5f, sum };
     };
-    const auto roomRegion = [] (const ChunkPos& c, float) {
+    const auto roomRegion = [] (const ChunkPos& c, float)
+    {
         return RoomRegion { c.transportPos, c.transportPos + c.numSamples, c.transportPos, c.transportPos, 1.0f, { 0.5f, 0.5f, 0.5f, 0.5f } };
     };
-    const auto noiseRegion = [] (const ChunkPos& c, float) { return NoiseRegion { c.transportPos, c.transportPos + 1, c.transportPos, c.transportPos, 1.0f, {} }; };
-    const auto clickRegion = [] (const ChunkPos& c, float) { return ClickRegion { c.transportPos, 4, 1.0f, 1.0f, 0 }; };
+    const auto noiseRegion = [] (const ChunkPos& c, float)
+    { return NoiseRegion { c.transportPos, c.transportPos + 1, c.transportPos, c.transportPos, 1.0f, {} }; };
+    const auto clickRegion = [] (const ChunkPos& c, float)
+    { return ClickRegion { c.transportPos, 4, 1.0f, 1.0f, 0 }; };
 
     switch (random() % 9)
     {
-        case 0: a.breath.beginAnalysis(); analyse<BreathMap> (a.breath, breathRegion); break;
-        case 1: a.room.beginAnalysis(); analyse<RoomMap> (a.room, roomRegion); break;
-        case 2: if (a.noise.tryBeginAnalysis()) analyse<NoiseMap> (a.noise, noiseRegion); break;
-        case 3: a.click.beginAnalysis(); if (random() % 2 == 0) analyse<ClickMap> (a.click, clickRegion); else a.click.endAnalysisIdle(); break;
+        case 0:
+            a.breath.beginAnalysis();
+            analyse<BreathMap> (a.breath, breathRegion);
+            break;
+        case 1:
+            a.room.beginAnalysis();
+            analyse<RoomMap> (a.room, roomRegion);
+            break;
+        case 2:
+            if (a.noise.tryBeginAnalysis())
+                analyse<NoiseMap> (a.noise, noiseRegion);
+            break;
+        case 3:
+            a.click.beginAnalysis();
+            if (random() % 2 == 0)
+                analyse<ClickMap> (a.click, clickRegion);
+            else
+                a.click.endAnalysisIdle();
+            break;
         case 4: restoreMapRecord (a.breath, breathRecord.data(), breathRecord.size(), rate); break;
-        case 5: restoreMapRecord (a.room, roomRecord.data(), roomRecord.size(), rate); restoreMapRecord (a.noise, noiseRecord.data(), noiseRecord.size(), 0.0); break;
-        case 6: a.breath.resetToIdle(); a.click.resetToIdle(); break;
-        case 7: a.room.restoreEmpty(); a.noise.resetToIdle(); break;
+        case 5:
+            restoreMapRecord (a.room, roomRecord.data(), roomRecord.size(), rate);
+            restoreMapRecord (a.noise, noiseRecord.data(), noiseRecord.size(), 0.0);
+            break;
+        case 6:
+            a.breath.resetToIdle();
+            a.click.resetToIdle();
+            break;
+        case 7:
+            a.room.restoreEmpty();
+            a.noise.resetToIdle();
+            break;
         default:
             for (TrackAnalyzerBase* analyzer : { static_cast<TrackAnalyzerBase*> (&a.breath), static_cast<TrackAnalyzerBase*> (&a.click) })
                 analyzer->prepareForCapture (random() % 2 == 0 ? rate : rate + 1.0, 2);
@@ -102,7 +130,8 @@ TEST (AnalyzerHandOver, AudioThreadAndControlThreadsNeverRace)
     std::atomic<bool> running { true };
     std::atomic<int64_t> blocks { 0 }, controlSteps { 0 }, saves { 0 };
 
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         std::vector<float> left (blockSize, 0.25f), right (blockSize, -0.25f);
         int64_t position = 0;
         double sink = 0.0;
@@ -128,10 +157,10 @@ TEST (AnalyzerHandOver, AudioThreadAndControlThreadsNeverRace)
             std::this_thread::sleep_for (std::chrono::microseconds (300));
         }
 
-        EXPECT_TRUE (std::isfinite (sink));
-    });
+        EXPECT_TRUE (std::isfinite (sink)); });
 
-    std::thread control ([&] {
+    std::thread control ([&]
+                         {
         std::mt19937 random (1234);
 
         while (running.load())
@@ -139,18 +168,17 @@ TEST (AnalyzerHandOver, AudioThreadAndControlThreadsNeverRace)
             runOneControlStep (a, random, breathRecord, roomRecord, noiseRecord);
             controlSteps.fetch_add (1);
             std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    });
+        } });
 
-    std::thread stateWriter ([&] {
+    std::thread stateWriter ([&]
+                             {
         while (running.load())
         {
             if (saveMapRecord (a.breath) || saveMapRecord (a.room) || saveMapRecord (a.noise))
                 saves.fetch_add (1);
 
             std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-    });
+        } });
 
     std::this_thread::sleep_for (runTime);
     running.store (false);

@@ -1,8 +1,8 @@
 #include "processor/PluginProcessor.h"
 
+#include "diagnostics/LoadLog.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/Parameters.h"
-#include "processor/LoadLog.h"
 #include "processor/TrackName.h"
 #include "processor/settings/TailSettings.h"
 

@@ -234,6 +234,7 @@ private:
     void mirrorAutoLevelTrim();
 
     void enforceDeltaExclusivity (const juce::String& parameterID, bool isOn) noexcept;
+    float putTrimInForce (float trim) noexcept; // limited to 1e-6 ... 1024, in force and mirrored; returns it
     void applyDeltaSwitchOffs();
     void switchParameterOff (const char* identifier, bool withGesture);
 

@@ -117,9 +117,14 @@ void CorvaneAudioProcessor::restoreAutoLevelTrim (float trim)
     if (std::isnan (trim))
         return;
 
-    const float t = OutputAutoLevelLearner::clampTrim (trim);
-    autoLevelTrim.exchange (t);
-    mirroredAutoTrim = t;
-    parameters.state.setProperty ("outputAutoTrim", (double) t, nullptr);
+    parameters.state.setProperty ("outputAutoTrim", (double) putTrimInForce (trim), nullptr);
     switchParameterOff (ParameterIds::outputAutoLevel, true);
+}
+
+float CorvaneAudioProcessor::putTrimInForce (float trim) noexcept
+{
+    const float limited = OutputAutoLevelLearner::clampTrim (trim);
+    autoLevelTrim.exchange (limited);
+    mirroredAutoTrim = limited;
+    return limited;
 }

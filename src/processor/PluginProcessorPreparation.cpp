@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "diagnostics/LoadLog.h"
 #include "parameters/ParameterIds.h"
-#include "processor/LoadLog.h"
 #include "processor/settings/GlobalSettings.h"
 #include "processor/settings/OutputSettings.h"
 

@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
 
-#include "processor/LoadLog.h"
+#include "diagnostics/LoadLog.h"
 #include "processor/settings/GlobalSettings.h"
 #include "state/AnalysisMapState.h"
 #include "state/HostStateBlock.h"
@@ -115,7 +115,8 @@ bool CorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
     target.maps.emplace (StateRestore::Maps { { breathAnalyzer, roomAnalyzer, noiseAnalyzer },
                                               isPrepared ? preparedSampleRate : 0.0,
                                               restoredMapRecords });
-    target.trim.emplace (StateRestore::Trim { autoLevelTrim, mirroredAutoTrim });
+    target.trim = [this] (float trim)
+    { putTrimInForce (trim); };
     target.gainBypass = &gainBypass;
 
     const auto outcome = StateRestore::applyHostChunk (data, sizeInBytes, target);

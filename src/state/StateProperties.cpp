@@ -1,6 +1,6 @@
 #include "state/StateProperties.h"
 
-#include "processor/BuildInfo.h"
+#include "diagnostics/BuildInfo.h"
 
 namespace StateProperties
 {

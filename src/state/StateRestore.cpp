@@ -1,6 +1,5 @@
 #include "state/StateRestore.h"
 
-#include "processor/OutputAutoLevelLearner.h"
 #include "state/HostStateBlock.h"
 #include "state/StateProperties.h"
 #include "state/StateSecurity.h"
@@ -46,10 +45,7 @@ float restoredTrim (const juce::ValueTree& state)
         return 1.0f;
 
     const auto trim = static_cast<double> (state.getProperty (Props::outputAutoTrim));
-    if (! std::isfinite (trim))
-        return 1.0f;
-
-    return OutputAutoLevelLearner::clampTrim (static_cast<float> (trim));
+    return std::isfinite (trim) ? static_cast<float> (trim) : 1.0f;
 }
 
 Outcome refused (const juce::String& message)
@@ -86,11 +82,7 @@ Outcome apply (const juce::ValueTree& candidate, const Target& target)
         AnalysisMapState::restore (validated.tree, target.maps->analyzers, target.maps->targetRate, target.maps->kept);
 
     if (target.trim)
-    {
-        const auto trim = restoredTrim (validated.tree);
-        target.trim->inForce.store (trim);
-        target.trim->mirrored = trim;
-    }
+        target.trim (restoredTrim (validated.tree));
 
     if (target.gainBypass != nullptr)
         target.gainBypass->store ((int) validated.tree.getProperty (Props::gainBypass, 0) != 0);

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 /** The one way a state from outside (the host state chunk, and the preset store's files and the A/B swap) replaces
@@ -30,13 +31,6 @@ struct Maps
     AnalysisMapState::RestoredRecords& kept;
 };
 
-/** The output auto-level trim in force and the copy the processor's timer mirrors into the state. */
-struct Trim
-{
-    std::atomic<float>& inForce;
-    float& mirrored;
-};
-
 /** Where a validated state goes. The parameters are always replaced; every other part only when it is given. */
 struct Target
 {
@@ -45,7 +39,7 @@ struct Target
     juce::AudioProcessorValueTreeState& parameters;
     std::optional<Slots> slots;
     std::optional<Maps> maps;
-    std::optional<Trim> trim;
+    std::function<void (float)> trim;        // puts the saved output trim (linear, 1 when absent) in force
     std::atomic<bool>* gainBypass = nullptr; // the root property "gainBypass"
 };
 

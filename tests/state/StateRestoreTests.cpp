@@ -14,15 +14,15 @@ struct Destination
     juce::CriticalSection slotLock;
     juce::ValueTree slotA { "Parameters" }, slotB;
     bool showingA = true;
-    std::atomic<float> trim { 0.5f };
-    float mirroredTrim = 0.5f;
+    float trim = 0.5f;
     std::atomic<bool> gainBypass { false };
 
     StateRestore::Target everything()
     {
         StateRestore::Target target { host.tree };
         target.slots.emplace (StateRestore::Slots { slotLock, slotA, slotB, showingA });
-        target.trim.emplace (StateRestore::Trim { trim, mirroredTrim });
+        target.trim = [this] (float restored)
+        { trim = restored; };
         target.gainBypass = &gainBypass;
         return target;
     }
@@ -47,8 +47,7 @@ TEST (StateRestore, AppliesAValidTreeToEveryPartTheTargetNames)
     ASSERT_TRUE (outcome.ok) << outcome.message;
     EXPECT_FALSE (outcome.slotsReset);
     EXPECT_FLOAT_EQ (d.plain (ParameterIds::limiterCeilingDb), -6.0f);
-    EXPECT_FLOAT_EQ (d.trim.load(), 2.0f);
-    EXPECT_FLOAT_EQ (d.mirroredTrim, 2.0f);
+    EXPECT_FLOAT_EQ (d.trim, 2.0f);
     EXPECT_TRUE (d.gainBypass.load());
     EXPECT_FALSE (d.showingA);
     EXPECT_FALSE (d.slotA.isValid()) << "a state without snapshots empties both slots";
@@ -62,7 +61,7 @@ TEST (StateRestore, LeavesAloneWhatTheTargetDoesNotName)
 
     ASSERT_TRUE (outcome.ok) << outcome.message;
     EXPECT_FLOAT_EQ (d.plain (ParameterIds::limiterCeilingDb), -6.0f);
-    EXPECT_FLOAT_EQ (d.trim.load(), 0.5f);
+    EXPECT_FLOAT_EQ (d.trim, 0.5f);
     EXPECT_FALSE (d.gainBypass.load());
     EXPECT_TRUE (d.showingA);
     EXPECT_TRUE (d.slotA.isValid());
@@ -79,8 +78,7 @@ TEST (StateRestore, ARefusedTreeChangesNothing)
     EXPECT_FALSE (outcome.ok);
     EXPECT_EQ (outcome.message, "Rejected state with a duplicate parameter identifier");
     EXPECT_FLOAT_EQ (d.plain (ParameterIds::limiterCeilingDb), -1.0f);
-    EXPECT_FLOAT_EQ (d.trim.load(), 0.5f);
-    EXPECT_FLOAT_EQ (d.mirroredTrim, 0.5f);
+    EXPECT_FLOAT_EQ (d.trim, 0.5f);
     EXPECT_FALSE (d.gainBypass.load());
     EXPECT_TRUE (d.showingA);
     EXPECT_TRUE (d.slotA.isValid());

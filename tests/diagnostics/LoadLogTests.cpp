@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor/BuildInfo.h"
-#include "processor/LoadLog.h"
+#include "diagnostics/BuildInfo.h"
+#include "diagnostics/LoadLog.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "processor/LoadLog.h"
+#include "diagnostics/LoadLog.h"
 
 #include "platform/SystemInfo.h"
 

@@ -1,4 +1,4 @@
-#include "processor/BuildInfo.h"
+#include "diagnostics/BuildInfo.h"
 
 #include "platform/SystemInfo.h"
 

@@ -25,13 +25,14 @@
 #include <memory>
 #include <optional>
 
-/** The object the host creates once per plug-in instance and drives for its whole life. Members are reached
-    directly by the editor and by the processor's own parts (block callback, preparation, listeners, state). */
 struct CleanSettings;
 struct DeEsserSettings;
 struct OutputSettings;
 struct SuiteSettings;
 
+/** The object the host creates once per plug-in instance and drives for its whole life. Its members are reached
+    directly by its own parts (block callback, settings, preparation, listeners, state, workers) and by the tests; the
+    editor sees it only through its EditorContext and calls only its EditorActions. */
 class CorvaneAudioProcessor : public juce::AudioProcessor,
                               public juce::Timer,
                               public juce::AudioProcessorValueTreeState::Listener,

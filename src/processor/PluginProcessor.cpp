@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "diagnostics/LoadLog.h"
+#include "dsp/clean/breath/BreathForest.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/Parameters.h"
 #include "processor/TrackName.h"
@@ -34,6 +35,8 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
         state.setProperty ("analyzerOpen", false, nullptr);
     if (! state.hasProperty ("outputAutoTrim"))
         state.setProperty ("outputAutoTrim", 1.0, nullptr);
+
+    breathAnalyzer.selfTestOk = breathforest::selfTest();
 
     for (const auto* identifier : listenedParameters)
         parameters.addParameterListener (identifier, this);

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "dsp/pitch/spectral/RadixFourKernel.h"
+
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+namespace spectral::linear
+{
+/** The radix-4 complex FFT of a power-of-two size P, unnormalised: forward uses exp(-2 pi i ...),
+    inverse exp(+2 pi i ...), so a forward then an inverse pass returns P times the input.
+
+    The float form works on separate real and imaginary arrays, the double form on arrays of
+    std::complex<double>. resize() builds the twiddle table and the working buffer; the transforms
+    allocate nothing. Sizes 1 and 2 copy and butterfly. Input and output may be the same array.
+*/
+template <typename Sample>
+class SimpleFFT;
+
+/** The twiddle table both forms share: exp(-2 pi i k / P) for k < 3P / 4 (at least one entry). */
+template <typename T>
+class RadixFourTwiddles
+{
+public:
+    void build (std::size_t size);
+
+    std::size_t size() const noexcept { return fftSize; }
+    const radix4::Complex<T>* data() const noexcept { return table.data(); }
+    std::size_t count() const noexcept { return table.size(); }
+
+private:
+    std::size_t fftSize = 0;
+    std::vector<radix4::Complex<T>> table;
+};
+
+template <>
+class SimpleFFT<float>
+{
+public:
+    /** Sizes the transform for P points; P must be a power of two (or 0). */
+    void resize (std::size_t size);
+    std::size_t size() const noexcept { return twiddles.size(); }
+
+    /** Whole transforms of size P at stride 1, through the object's working arrays. */
+    void fft (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept
+    {
+        fftPass<false> (size(), 1, inReal, inImag, outReal, outImag, workReal.data(), workImag.data());
+    }
+
+    void ifft (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept
+    {
+        fftPass<true> (size(), 1, inReal, inImag, outReal, outImag, workReal.data(), workImag.data());
+    }
+
+    /** One pass of size S on stride b interleaved transforms (S a power of two up to P). */
+    template <bool inverse>
+    void fftPass (std::size_t passSize, std::size_t stride, const float* inReal, const float* inImag,
+                  float* outReal, float* outImag, float* scratchReal, float* scratchImag) const noexcept
+    {
+        radix4::fftPass<inverse> (passSize, stride, radix4::SplitView<const float> { inReal, inImag },
+                                  radix4::SplitView<float> { outReal, outImag }, radix4::SplitView<float> { scratchReal, scratchImag },
+                                  twiddles.data(), size());
+    }
+
+    template <bool inverse>
+    void combine4 (std::size_t passSize, std::size_t stride, const float* inReal, const float* inImag,
+                   float* outReal, float* outImag) const noexcept
+    {
+        radix4::combine4<inverse> (passSize, stride, radix4::SplitView<const float> { inReal, inImag },
+                                   radix4::SplitView<float> { outReal, outImag }, twiddles.data(), size());
+    }
+
+private:
+    RadixFourTwiddles<float> twiddles;
+    std::vector<float> workReal, workImag;
+};
+
+template <>
+class SimpleFFT<double>
+{
+public:
+    using Complex = std::complex<double>;
+
+    /** Sizes the transform for P points; P must be a power of two (or 0). */
+    void resize (std::size_t size);
+    std::size_t size() const noexcept { return twiddles.size(); }
+
+    /** Whole transforms of size P at stride 1, through the object's working buffer. */
+    void fft (const Complex* input, Complex* output) noexcept { fftPass<false> (size(), 1, input, output, work.data()); }
+    void ifft (const Complex* input, Complex* output) noexcept { fftPass<true> (size(), 1, input, output, work.data()); }
+
+    /** One pass of size S on stride b interleaved transforms (S a power of two up to P). */
+    template <bool inverse>
+    void fftPass (std::size_t passSize, std::size_t stride, const Complex* input, Complex* output, Complex* workBuffer) const noexcept
+    {
+        radix4::fftPass<inverse> (passSize, stride, radix4::ComplexView<const Complex> { input }, radix4::ComplexView<Complex> { output },
+                                  radix4::ComplexView<Complex> { workBuffer }, twiddles.data(), size());
+    }
+
+    template <bool inverse>
+    void combine4 (std::size_t passSize, std::size_t stride, const Complex* input, Complex* output) const noexcept
+    {
+        radix4::combine4<inverse> (passSize, stride, radix4::ComplexView<const Complex> { input }, radix4::ComplexView<Complex> { output },
+                                   twiddles.data(), size());
+    }
+
+private:
+    RadixFourTwiddles<double> twiddles;
+    std::vector<Complex> work;
+};
+} // namespace spectral::linear

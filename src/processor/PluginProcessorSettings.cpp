@@ -45,6 +45,10 @@ bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& cl
 
         core->dynamicsOn = dynamics.on;
         core->dynAutoGainOn = dynamics.autoGainOn;
+        core->setDynamicsParams (dynamics.style, dynamics.peakActive, dynamics.levelActive, dynamics.peak, dynamics.level,
+                                 dynamics.mix, dynamics.peakRatio, dynamics.levelRatio, dynamics.peakAttackMs,
+                                 dynamics.peakReleaseMs, dynamics.levelAttackMs, dynamics.levelReleaseMs,
+                                 dynamics.peakFirst);
 
         core->eqOn = eq.on;
         core->eqAutoGainOn = eq.autoGainOn;

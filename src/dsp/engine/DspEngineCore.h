@@ -61,6 +61,13 @@ public:
     // The chain's Vocal Suite at the host rate.
     void processEffects (juce::AudioBuffer<float>& buffer) noexcept;
 
+    // The Dynamics section's settings, once per chunk: the style (0 Low, 1 Studio, 2 Hot), which stages have an
+    // amount to work with, the amounts and the parallel mix (0 ... 1), the ratios and times as the host holds them
+    // (clamped and snapped here), and the order of the stages.
+    void setDynamicsParams (int style, bool peakActive, bool levelActive, float peakAmount, float levelAmount, float mix,
+                            float peakRatio, float levelRatio, float peakAttackMs, float peakReleaseMs,
+                            float levelAttackMs, float levelReleaseMs, bool peakFirst) noexcept;
+
     // Stage operations.
     void processMicPre (juce::AudioBuffer<float>& block) noexcept;
     void processDynamics (juce::AudioBuffer<float>& block) noexcept;
@@ -115,6 +122,10 @@ public:
     bool dynAutoGainOn = true;
     bool dynPeakActive = true;
     bool dynLevelActive = true;
+    int dynStyle = 1;
+    float dynPeakAmount = 0.0f;
+    float dynLevelAmount = 0.0f;
+    float dynMix = 1.0f;
     double dynSampleRate = 44100.0;
     VocalDynamicsProcessor dynamics;
     float dynMakeupDb = 0.0f;

@@ -218,11 +218,15 @@ bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool 
 
     if (engine.meterDataBus != nullptr)
     {
-        const auto& readings = router.coreOfModeInForce().dynReadings;
+        auto& selected = router.coreOfModeInForce();
+        const auto& readings = selected.dynReadings;
         meterBus.dynPeakReductionDb.store (readings[0], std::memory_order_relaxed);
         meterBus.dynLevelReductionDb.store (readings[1], std::memory_order_relaxed);
         meterBus.dynInputDb.store (readings[2], std::memory_order_relaxed);
         meterBus.dynTotalReductionDb.store (readings[3], std::memory_order_relaxed);
+
+        selected.publishDeEsserReadings();
+        meterBus.deesserReductionDb.store (selected.deesser.reductionReading, std::memory_order_relaxed);
     }
 
     if (deltaListen)

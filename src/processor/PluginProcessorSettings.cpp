@@ -56,6 +56,7 @@ bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& cl
         core->eqCleanupDeltaListen = eqDeltaListen;
         core->eqStage.cleanupDelta = eqDeltaListen;
 
+        core->deesser.setParameters (deesser.controls);
         core->deesser.listenDelta = deesserDeltaListen;
 
         core->tapeOn = tape.on;
@@ -115,6 +116,7 @@ void CorvaneAudioProcessor::pushLatencyRelevantChainSettings (const DeEsserSetti
     {
         core->deesserOn = deesser.on;
         core->deesserPlacement = deesser.placement;
+        core->updateDeEsserRunning(); // so a latency computed before the next block already counts the lookahead
 
         auto& suite = core->suite;
         suite.effectOn = s.effectOn;

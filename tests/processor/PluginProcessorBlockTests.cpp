@@ -249,6 +249,11 @@ TEST (ProcessBlock, PushesTheSettingsIntoBothChainsEveryChunk)
     p.set (ParameterIds::tapeMode, 1.0f);
     p.set (ParameterIds::tapePush, 12.0f);
     p.set (ParameterIds::deesserPlacement, 0.0f);
+    p.set (ParameterIds::deesserAmount, 0.8f);
+    p.set (ParameterIds::deesserFreqHz, 3000.0f);
+    p.set (ParameterIds::deesserWidth, 0.2f);
+    p.set (ParameterIds::deesserSens, 0.9f);
+    p.set (ParameterIds::deesserReleaseMs, 200.0f);
     p.set (ParameterIds::effectHarmonyVoice2, 5.0f);
     p.set (ParameterIds::limiterReleaseMs, 250.0f);
     p.set (ParameterIds::limiterCeilingDb, -3.0f);
@@ -264,10 +269,44 @@ TEST (ProcessBlock, PushesTheSettingsIntoBothChainsEveryChunk)
         EXPECT_EQ (core->tapeSpeed, 1);
         EXPECT_FLOAT_EQ (core->tapePushDb, 12.0f);
         EXPECT_EQ (core->deesserPlacement, 0);
+        EXPECT_NEAR (core->deesser.amount.getTargetValue(), 0.8f, 1.0e-4f);
+        EXPECT_NEAR (core->deesser.frequency.getTargetValue(), 3000.0f, 0.5f);
+        EXPECT_NEAR (core->deesser.width.getTargetValue(), 0.2f, 1.0e-4f);
+        EXPECT_NEAR (core->deesser.sensitivity.getTargetValue(), 0.9f, 1.0e-4f);
+        EXPECT_NEAR (core->deesser.release.getTargetValue(), 200.0f, 0.01f);
         EXPECT_EQ (core->suite.effectHarmonyVoices[1], 5);
     }
     EXPECT_FLOAT_EQ (p->engine.limiter.releaseMs, 250.0f);
     EXPECT_FLOAT_EQ (p->engine.limiter.ceilingDb.getTargetValue(), -3.0f);
     EXPECT_NEAR (p->engine.pushGain, 2.0f, 0.01f);
     EXPECT_FALSE (p->engine.limiter.live); // POST by default
+}
+
+TEST (ProcessBlock, CopiesTheSelectedChainsDeEsserReadingsToTheBusAndItsDisplay)
+{
+    for (const float mode : { 0.0f, 1.0f })
+    {
+        PreparedProcessor p (512);
+        p.set (ParameterIds::mode, mode);
+        p.set (ParameterIds::deesserOn, 1.0f);
+        p.set (ParameterIds::deesserAmount, 1.0f);
+        p.set (ParameterIds::deesserSens, 1.0f);
+        p.prepare();
+
+        juce::Random random (9);
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int n = 0; n < 40; ++n)
+        {
+            Signals::fillNoise (buffer, random, 0.2f); // broadband noise is sibilant to the detector
+            p.process (buffer);
+        }
+
+        const auto& selected = mode > 0.5f ? p->engine.router.postCore : p->engine.router.liveCore;
+        const float reading = selected.deesser.reductionReading;
+        EXPECT_LT (reading, -1.0f) << "mode " << mode;
+        EXPECT_EQ (p->meterBus.deesserReductionDb.load(), reading) << "mode " << mode;
+        EXPECT_EQ (selected.deesserDisplay.reductionDb.load(), reading);
+        EXPECT_EQ (selected.deesserDisplay.activity.load(), selected.deesser.activityReading);
+        EXPECT_EQ (selected.deesserDisplay.frequencyHz.load(), 6500.0f);
+    }
 }

@@ -73,6 +73,40 @@ TEST (HostLatency, TermsOfTheComposition)
     }
 }
 
+TEST (HostLatency, DeEsserLookaheadIsCountedFromPreparation)
+{
+    // The first report after preparation already holds the de-esser's lookahead; the first block changes nothing.
+    struct Case
+    {
+        double rate;
+        float oversampling; // 0 off, 1 2x
+        float mode;
+        int extra;
+    };
+    const Case cases[] = { { 48000.0, 0.0f, 1.0f, 96 }, { 48000.0, 1.0f, 1.0f, 96 }, { 44100.0, 0.0f, 1.0f, 88 }, { 48000.0, 0.0f, 0.0f, 0 } };
+
+    for (const auto& c : cases)
+    {
+        PreparedProcessor p (512, c.rate);
+        p.set (ParameterIds::oversampling, c.oversampling);
+        p.set (ParameterIds::mode, c.mode);
+        p.set (ParameterIds::deesserOn, 0.0f);
+        p.prepare();
+        const int withoutDeEsser = p->getLatencySamples();
+
+        p.set (ParameterIds::deesserOn, 1.0f);
+        p.prepare();
+        EXPECT_EQ (p->getLatencySamples() - withoutDeEsser, c.extra) << c.rate << " " << c.oversampling << " " << c.mode;
+
+        LatencyWatcher watcher (*p.processor);
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        p.process (buffer);
+        p->timerCallback();
+        EXPECT_EQ (watcher.changes, 0) << c.rate << " " << c.oversampling << " " << c.mode;
+    }
+}
+
 TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
 {
     PreparedProcessor p (512);

@@ -56,7 +56,7 @@ int reportedLatency (const juce::String& output)
     return line.containsOnly ("0123456789") && line.isNotEmpty() ? line.getIntValue() : -1;
 }
 
-/** Renders the impulse with the given settings and returns the reported latency and the measured delay. */
+/** What one render reported and what it did. */
 struct Measurement
 {
     int reported;
@@ -64,26 +64,38 @@ struct Measurement
     juce::String output;
 };
 
-Measurement renderImpulse (const juce::File& in, const juce::File& out, const juce::StringArray& settings)
+/** The impulse file in a folder of its own, for the life of a test. */
+struct ImpulseRender
 {
-    juce::StringArray arguments { in.getFullPathName(), out.getFullPathName(), "--block", "256", "--set", "limiterLookaheadMs=5" };
-    for (const auto& setting : settings)
-        arguments.addArray ({ "--set", setting });
-    const auto [exitCode, output] = RenderTool::run (arguments);
-    if (exitCode != 0)
-        return { -1, 0.0, output };
-    return { reportedLatency (output), peakPosition (out) - impulseAt, output };
-}
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+    juce::File in = folder.getChildFile ("impulse.wav"), out = folder.getChildFile ("out.wav");
+
+    ImpulseRender()
+    {
+        folder.createDirectory();
+        writeImpulse (in);
+    }
+
+    ~ImpulseRender() { folder.deleteRecursively(); }
+
+    /** Renders the impulse with the given settings and returns the reported latency and the measured delay. */
+    Measurement render (const juce::StringArray& settings) const
+    {
+        juce::StringArray arguments { in.getFullPathName(), out.getFullPathName(), "--block", "256", "--set", "limiterLookaheadMs=5" };
+        for (const auto& setting : settings)
+            arguments.addArray ({ "--set", setting });
+        const auto [exitCode, output] = RenderTool::run (arguments);
+        if (exitCode != 0)
+            return { -1, 0.0, output };
+        return { reportedLatency (output), peakPosition (out) - impulseAt, output };
+    }
+};
 } // namespace
 
 TEST (RenderLatency, ReportedLatencyIsTheImpulseDelay)
 {
-    juce::TemporaryFile folderName;
-    const auto folder = folderName.getFile();
-    folder.createDirectory();
-    const auto in = folder.getChildFile ("impulse.wav");
-    const auto out = folder.getChildFile ("out.wav");
-    writeImpulse (in);
+    const ImpulseRender impulse;
 
     struct Case
     {
@@ -101,10 +113,46 @@ TEST (RenderLatency, ReportedLatencyIsTheImpulseDelay)
     };
     for (const auto& c : cases)
     {
-        const auto m = renderImpulse (in, out, c.settings);
+        const auto m = impulse.render (c.settings);
         ASSERT_GE (m.reported, 0) << c.what << "\n"
                                   << m.output;
         EXPECT_NEAR (m.measured, m.reported, 0.5) << c.what;
     }
-    folder.deleteRecursively();
+}
+
+TEST (RenderLatency, DeEsserReportsItsLookaheadAndAddsOnlyItsCrossoverPhase)
+{
+    // The de-esser delays the whole signal by its 2 ms lookahead (in POST only), which the report counts, and passes
+    // it through its crossover: an all-pass whose group delay at low frequencies, 2 sqrt 2 / (2 pi fc) for the
+    // split at fc = 0.65 x 6500 Hz, moves the pulse's peak a little further. That phase is no latency: it is there
+    // in LIVE too, which reports none.
+    const ImpulseRender impulse;
+
+    const double crossoverPhaseDelay = 2.0 * std::sqrt (2.0) / (juce::MathConstants<double>::twoPi * 0.65 * 6500.0) * rate;
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray settings;
+        int lookahead;
+    };
+    const Case cases[] = {
+        { "POST", { "mode=POST", "oversampling=OFF" }, 96 },
+        { "POST 2x", { "mode=POST", "oversampling=2X" }, 96 },
+        { "LIVE", { "mode=LIVE", "oversampling=OFF" }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto without = impulse.render (c.settings);
+        auto withSettings = c.settings;
+        withSettings.add ("deesserOn=on");
+        const auto with = impulse.render (withSettings);
+        ASSERT_GE (without.reported, 0) << c.what << "\n"
+                                        << without.output;
+        ASSERT_GE (with.reported, 0) << c.what << "\n"
+                                     << with.output;
+
+        EXPECT_EQ (with.reported - without.reported, c.lookahead) << c.what;
+        EXPECT_NEAR (with.measured, with.reported + crossoverPhaseDelay, 0.5) << c.what;
+    }
 }

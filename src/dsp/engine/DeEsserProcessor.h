@@ -1,29 +1,122 @@
 #pragma once
 
-// Minimal stand-in for the de-esser: the lookahead fields the router and the chain core use; the
-// block passes through undelayed, so it prepares no lookahead. The de-esser work replaces it with
-// the split-band de-esser and its 2 ms lookahead.
-
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
 
+/**
+    The De-Esser section: a split-band de-esser with lookahead.
+
+    A fourth-order crossover (two cascaded Butterworth sections per side) splits the signal into a low and a high
+    band. A band-pass on the high band measures sibilance against the low band's level; when the ratio rises above
+    the threshold, a smoothed gain turns a second band-pass of the high band down, on a copy of both bands delayed
+    by the lookahead so that the gain arrives in time. With `listenDelta` set the block carries only what is
+    removed. With an amount of 0 the stage is the lookahead delay plus the crossover's all-pass.
+
+    The chain core decides where it runs, fades it in and out and sets `running`; the block callback sets the
+    controls once per chunk and copies the readings. Audio thread only.
+*/
 class DeEsserProcessor
 {
 public:
+    /** The controls, within their limits: the settings reader clamps them. */
+    struct Parameters
+    {
+        float amount = 0.5f;         // 0 ... 1: maximum cut 0 ... -20 dB, ratio 2 ... 12
+        float frequencyHz = 6500.0f; // 2000 ... 12000: detector centre
+        float width = 0.62f;         // 0 ... 1: detector Q 6 ... 0.5
+        float sensitivity = 0.5f;    // 0 ... 1: threshold 0.85 ... 0.10
+        float releaseMs = 90.0f;     // 20 ... 250
+    };
+
+    /** The static curve of a block, from its amount and sensitivity: the detector value (sibilant band level over
+        low band level) above which the band is turned down, a soft knee into the ratio, and the deepest cut. */
+    struct Curve
+    {
+        float threshold;    // 0.85 at sensitivity 0 ... 0.10 at sensitivity 1
+        float knee;         // 8 at amount 0 ... 4 at amount 1
+        float ratio;        // 2 at amount 0 ... 12 at amount 1
+        float maximumCutDb; // 0 ... -20
+        float floorGain;    // the gain of the maximum cut
+
+        static Curve forControls (float amount, float sensitivity) noexcept;
+
+        /** The gain the band is turned toward for a detector value: 1 up to the threshold, never below the floor. */
+        float targetGain (float detector) const noexcept;
+    };
+
+    /** Sizes everything for the chain's rate, largest block and channels, and starts from rest with the
+        prepared lookahead (2 ms) in use. Allocates. */
     void prepare (const juce::dsp::ProcessSpec& processSpec);
+
+    /** New targets for the smoothed controls. */
+    void setParameters (const Parameters& parameters) noexcept;
+
+    /** Processes the block in place; a block longer than the prepared one is processed in prepared-size pieces,
+        so the lookahead delay never lapses. Channels beyond the prepared ones pass unchanged. */
     void process (juce::AudioBuffer<float>& block) noexcept;
 
-    // Puts the prepared lookahead in use (or none) and empties the delay lines.
+    /** Puts the prepared lookahead in use (or none) and empties the delay lines. */
     void useLookahead (bool useIt) noexcept;
 
     double sampleRate = 44100.0;
     int maxBlockSize = 512;
     int numChannels = 2;
-    bool running = false;
-    bool listenDelta = false;
-    int preparedLookahead = 0;
-    int lookahead = 0;
-    std::vector<std::vector<float>> highDelay, lowDelay;
+    bool running = false;     // set by the chain core every block; while clear, process only clears the readings
+    bool listenDelta = false; // output the removed band instead of the corrected signal
+
+    using Filter = juce::dsp::IIR::Filter<float>;
+    std::vector<Filter> highSplitA, highSplitB; // crossover high side, per channel
+    std::vector<Filter> lowSplitA, lowSplitB;   // crossover low side, per channel
+    std::vector<Filter> bandDetect;             // band-pass on the current high band (detector)
+    std::vector<Filter> bandRemove;             // band-pass on the delayed high band (what is removed)
+
+    juce::SmoothedValue<float> frequency, width, sensitivity, amount, release;
+
+    std::vector<float> bandPower;                          // per channel: band-pass power envelope
+    std::vector<float> lowEnvelope;                        // per channel: low band level envelope
+    std::vector<float> highFastEnvelope, highSlowEnvelope; // per channel: 0.8 ms and 10 ms envelopes of the high band
+
+    float gain = 1.0f; // smoothed linear gain of the sibilant band
+    float blockReductionDb = 0.0f;
+    float smoothedReductionDb = 0.0f;
+    float smoothedActivity = 0.0f;
+    int holdCounter = 0;
+    int holdLength = 0;
+
+    int preparedLookahead = 22;
+    int lookahead = 22; // M: the delay lines hold M + 1 samples
+    juce::AudioBuffer<float> highDelay, lowDelay;
     int writeIndex = 0;
+
+    float lastFrequency = -1.0f, lastWidth = -1.0f; // what the filter coefficients were last made for
+
+    juce::AudioBuffer<float> highBand, lowBand;
+
+    float reductionReading = 0.0f;    // dB, -60 ... 0
+    float activityReading = 0.0f;     // 0 ... 1
+    float frequencyReading = 6500.0f; // Hz, the detector frequency of the last block
+
+private:
+    /** The one-pole coefficients of a block, computed once per block from its release. */
+    struct Envelopes
+    {
+        float bandAttack, bandRelease; // band power
+        float lowAttack, lowRelease;   // low band level
+        float highFast, highSlow;      // transient detection
+        float gainAttack, gainRelease; // gain smoothing
+    };
+
+    void processPiece (juce::AudioBuffer<float>& block) noexcept;
+    void stepControls (int numSamples, Envelopes& envelopes, Curve& curve) noexcept;
+    void makeCoefficients (float detectorHz, float detectorWidth) noexcept;
+    void splitBands (const juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
+    void followDetector (int channels, int numSamples, const Envelopes& envelopes, const Curve& curve, float& minimumGain,
+                         float& activity) noexcept;
+    void removeBand (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
+    void updateReadings (int numSamples, float minimumGain, float activity) noexcept;
+
+    juce::dsp::IIR::Coefficients<float>::Ptr highSplitCoefficients, lowSplitCoefficients, bandCoefficients;
+    juce::AudioBuffer<float> bandScratch; // the detector's band, then the removed band
+    std::vector<float> gainCuts;          // per sample: 1 - gain
 };

@@ -127,7 +127,7 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
 
     const float holdGain = holdEqOutputLevel (block);
 
-    deesser.running = deesserFade > StageSwitch::fullyOff || deesserOn;
+    updateDeEsserRunning();
 
     if (deesserPlacement == 0 && runDeEsser (block))
         return;
@@ -210,6 +210,16 @@ void DspEngineCore::outputEqCleanupDelta (juce::AudioBuffer<float>& block) noexc
         juce::FloatVectorOperations::multiply (processed, eqCleanupDeltaGain, numSamples);
         juce::FloatVectorOperations::clear (processed + numSamples, block.getNumSamples() - numSamples);
     }
+}
+
+void DspEngineCore::updateDeEsserRunning() noexcept
+{
+    deesser.running = deesserFade > StageSwitch::fullyOff || deesserOn;
+}
+
+void DspEngineCore::publishDeEsserReadings() noexcept
+{
+    deesserDisplay.store (deesser.reductionReading, deesser.activityReading, deesser.frequencyReading);
 }
 
 bool DspEngineCore::runDeEsser (juce::AudioBuffer<float>& block) noexcept

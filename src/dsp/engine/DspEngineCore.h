@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/DeEsserDisplay.h"
 #include "bridge/SpscSampleFifo.h"
 #include "dsp/clean/CleanupStageState.h"
 #include "dsp/clean/CleanupTools.h"
@@ -138,6 +139,13 @@ public:
     DeEsserProcessor deesser;
     bool deesserOn = false;
     int deesserPlacement = 1; // 0 before the dynamics, 1 after
+    DeEsserDisplay deesserDisplay;
+
+    // The de-esser runs while it is on or still fading out; the router counts its lookahead while it runs.
+    void updateDeEsserRunning() noexcept;
+
+    // Copies the de-esser's three readings into deesserDisplay.
+    void publishDeEsserReadings() noexcept;
 
     bool tapeOn = false;
     bool tapeAutoGainOn = true;

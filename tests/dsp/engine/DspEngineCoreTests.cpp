@@ -164,6 +164,60 @@ TEST_F (ChainFixture, DeEsserDeltaListenEndsTheChainBeforeTheTape)
     EXPECT_FALSE (core.tapeLevelMatch.primed);
 }
 
+TEST_F (ChainFixture, DeEsserSwitchedOffIsNoLongerCalledOnceItsFadeEndsAndKeepsItsReadings)
+{
+    core.deesserOn = true;
+    core.deesser.setParameters ({ 1.0f, 6500.0f, 0.62f, 1.0f, 90.0f });
+    juce::Random bursts (5);
+    for (int n = 0; n < 20; ++n)
+    {
+        auto block = Signals::noise (bursts, 2, blockSize, 0.3f); // broadband noise is sibilant to the detector
+        core.process (block);
+    }
+    EXPECT_LT (core.deesser.reductionReading, -1.0f);
+
+    core.deesserOn = false;
+    processBlocks (1);
+    EXPECT_TRUE (core.deesser.running) << "still fading out";
+    processBlocks (10);
+    EXPECT_EQ (core.deesserFade, 0.0f);
+
+    const float reduction = core.deesser.reductionReading, activity = core.deesser.activityReading;
+    processBlocks (5);
+    EXPECT_FALSE (core.deesser.running);
+    EXPECT_EQ (core.deesser.reductionReading, reduction);
+    EXPECT_EQ (core.deesser.activityReading, activity);
+
+    core.publishDeEsserReadings();
+    EXPECT_EQ (core.deesserDisplay.reductionDb.load(), reduction);
+    EXPECT_EQ (core.deesserDisplay.activity.load(), activity);
+    EXPECT_EQ (core.deesserDisplay.frequencyHz.load(), 6500.0f);
+}
+
+TEST_F (ChainFixture, DeEsserDeltaListenCarriesOnlyTheRemovedBandInEitherPlacement)
+{
+    for (const int placement : { 0, 1 })
+    {
+        core.prepare (processSpec, processSpec);
+        core.deesserPlacement = placement;
+        core.deesserOn = core.tapeOn = true;
+        core.deesser.listenDelta = true;
+        core.deesser.setParameters ({ 1.0f, 6500.0f, 0.62f, 1.0f, 90.0f });
+
+        auto tone = Signals::sine (2, blockSize, 220.0, rate, 0.5f);
+        for (int n = 0; n < 20; ++n)
+        {
+            tone = Signals::sine (2, blockSize, 220.0, rate, 0.5f, (int64_t) n * blockSize);
+            core.process (tone);
+        }
+        EXPECT_LT (rms (tone), 1.0e-4f) << "a steady voiced tone is not sibilant; placement " << placement;
+
+        auto noise = noiseBlock (random, 0.3f);
+        core.process (noise);
+        EXPECT_GT (rms (noise), 1.0e-3f) << "placement " << placement;
+    }
+}
+
 TEST (DspEngineCore, PreparationRestartsThePitchWorkerAndAnUnpreparedChainNeverStartsIt)
 {
     DspEngineCore unprepared;

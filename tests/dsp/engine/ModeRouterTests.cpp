@@ -296,3 +296,56 @@ TEST_F (EngineFixture, OversampledPostChainDelaysAVoiceByTheReportedLatency)
     EXPECT_EQ (Measures::delayByCrossCorrelation (voice.getReadPointer (0), output.getReadPointer (0), 8192, 64),
                router.getLatencySamples());
 }
+
+TEST (ModeRouterDeEsser, OnlyThePostChainIsDelayedByTheLookaheadAndCountsItWhileItRuns)
+{
+    struct Case
+    {
+        double rate;
+        int factor;
+        int postLookahead; // at the POST chain's rate
+        int latency;       // at the host rate, besides the oversampler's
+    };
+    const Case cases[] = { { 44100.0, 1, 88, 88 }, { 48000.0, 1, 96, 96 }, { 96000.0, 1, 192, 192 }, { 48000.0, 2, 192, 96 } };
+
+    for (const auto& c : cases)
+    {
+        DspEngine engine;
+        engine.prepare (c.rate, 512, 2, c.factor);
+        auto& router = engine.router;
+        EXPECT_EQ (router.liveCore.deesser.lookahead, 0) << c.rate;
+        EXPECT_EQ (router.postCore.deesser.lookahead, c.postLookahead) << c.rate;
+        const int oversampler = c.factor == 2 ? router.postOversampler.latencySamples : 0;
+
+        for (const int mode : { (int) Mode::LIVE, (int) Mode::POST })
+        {
+            router.setModeImmediate (mode);
+            auto& core = mode == Mode::POST ? router.postCore : router.liveCore;
+            core.deesserOn = true;
+            auto silence = Signals::constant (2, 512, 0.0f);
+            for (int n = 0; n < 20; ++n) // past the stage fade
+                router.route (silence);
+            const int expected = mode == Mode::POST ? c.latency + oversampler : 0;
+            EXPECT_EQ (router.getLatencySamples(), expected) << c.rate << " mode " << mode;
+
+            // An impulse comes out after the lookahead in POST and at once in LIVE (at the host rate without
+            // oversampling; the oversampler's filters smear it otherwise).
+            if (c.factor == 1)
+            {
+                auto impulse = Signals::impulse (2, 512);
+                router.route (impulse);
+                const int delay = mode == Mode::POST ? c.postLookahead : 0;
+                for (int i = 0; i < delay; ++i)
+                    ASSERT_EQ (impulse.getSample (0, i), 0.0f) << c.rate << " mode " << mode << " at " << i;
+                EXPECT_GT (std::abs (impulse.getSample (0, delay)), 0.01f) << c.rate << " mode " << mode;
+            }
+
+            // Switched off, it stops counting once its fade has ended.
+            core.deesserOn = false;
+            for (int n = 0; n < 20; ++n)
+                router.route (silence);
+            EXPECT_FALSE (core.deesser.running);
+            EXPECT_EQ (router.getLatencySamples(), mode == Mode::POST ? oversampler : 0) << c.rate << " mode " << mode;
+        }
+    }
+}

@@ -82,6 +82,66 @@ inline MagnitudeResponse magnitudeResponse (const float* signal, int length, dou
     return { { data.begin(), data.begin() + size / 2 + 1 }, rate / size };
 }
 
+/** The power spectrum of a steady signal (a sine through a stage, say) under a 4-term Blackman-Harris window, from an
+    FFT of 2^order points of its first samples; the window's side lobes lie below -92 dB. */
+struct PowerSpectrum
+{
+    std::vector<double> power; // per bin, 0 ... Nyquist
+    double binHz = 0.0;
+
+    /** The power within halfWidth bins of a frequency (a windowed sine's main lobe is 4 bins wide on each side). */
+    double around (double hz, int halfWidth = 6) const
+    {
+        const auto centre = (long) std::lround (hz / binHz);
+        double sum = 0.0;
+        for (long bin = std::max (0L, centre - halfWidth); bin <= centre + halfWidth && bin < (long) power.size(); ++bin)
+            sum += power[(size_t) bin];
+        return sum;
+    }
+
+    /** Harmonic k of f0 relative to the fundamental, in dB. */
+    double harmonicDb (double f0, int k) const { return 10.0 * std::log10 (around (k * f0) / around (f0)); }
+
+    /** Everything that is neither a harmonic of f0 below Nyquist nor DC (aliases, noise, intermodulation), relative to
+        the fundamental, in dB. */
+    double nonHarmonicDb (double f0) const
+    {
+        std::vector<bool> harmonic (power.size(), false);
+        const double nyquist = binHz * (double) (power.size() - 1);
+        for (int k = 0; k * f0 <= nyquist; ++k)
+        {
+            const auto centre = (long) std::lround (k * f0 / binHz);
+            for (long bin = std::max (0L, centre - 6); bin <= centre + 6 && bin < (long) power.size(); ++bin)
+                harmonic[(size_t) bin] = true;
+        }
+        double rest = 0.0;
+        for (size_t bin = 0; bin < power.size(); ++bin)
+            if (! harmonic[bin])
+                rest += power[bin];
+        return 10.0 * std::log10 (std::max (rest, 1.0e-300) / around (f0));
+    }
+};
+
+inline PowerSpectrum powerSpectrum (const float* signal, int length, double rate, int order = 16)
+{
+    juce::dsp::FFT fft (order);
+    const int size = fft.getSize();
+    std::vector<float> data ((size_t) (2 * size), 0.0f);
+    for (int i = 0; i < std::min (length, size); ++i)
+    {
+        const double phase = juce::MathConstants<double>::twoPi * i / (size - 1);
+        const double window = 0.35875 - 0.48829 * std::cos (phase) + 0.14128 * std::cos (2.0 * phase)
+                              - 0.01168 * std::cos (3.0 * phase);
+        data[(size_t) i] = (float) (window * signal[i]);
+    }
+    fft.performFrequencyOnlyForwardTransform (data.data(), true);
+
+    PowerSpectrum spectrum { std::vector<double> ((size_t) (size / 2 + 1)), rate / size };
+    for (size_t bin = 0; bin < spectrum.power.size(); ++bin)
+        spectrum.power[bin] = (double) data[bin] * data[bin];
+    return spectrum;
+}
+
 /** The lag (0 ... maxLag) at which `delayed` matches `reference` best: the largest cross-correlation sum over the
     overlapping samples. */
 inline int delayByCrossCorrelation (const float* reference, const float* delayed, int length, int maxLag)

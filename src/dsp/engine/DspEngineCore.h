@@ -9,6 +9,7 @@
 #include "dsp/engine/DeEsserProcessor.h"
 #include "dsp/engine/EqStage.h"
 #include "dsp/engine/MicPreChannelState.h"
+#include "dsp/engine/TapeModel.h"
 #include "dsp/engine/VocalDynamicsProcessor.h"
 #include "dsp/pitch/VocoderPitchShifter.h"
 
@@ -51,8 +52,9 @@ public:
     bool processClean (juce::AudioBuffer<float>& buffer) noexcept;
     void delayCleanDeltaBus (int lane, int delay, int numChannels, int numSamples) noexcept;
 
-    // Pushes the mono sum of a block into a scope FIFO; nothing for a null FIFO.
-    static void pushMonoSummedToFifo (SpscSampleFifo<32768>* fifo, const juce::AudioBuffer<float>& block) noexcept
+    // Pushes the mono sum of a block into a sample FIFO of any size; nothing for a null FIFO.
+    template <int N>
+    static void pushMonoSummedToFifo (SpscSampleFifo<N>* fifo, const juce::AudioBuffer<float>& block) noexcept
     {
         if (fifo != nullptr)
             ::pushMonoSummedToFifo (*fifo, block);
@@ -72,7 +74,7 @@ public:
     // Stage operations.
     void processMicPre (juce::AudioBuffer<float>& block) noexcept;
     void processDynamics (juce::AudioBuffer<float>& block) noexcept;
-    void prepareTape (double sampleRate) noexcept;
+    void prepareTape (double sampleRate); // allocates the delay rings
     void processTape (juce::AudioBuffer<float>& block) noexcept;
 
     bool cleanEnabled = false;
@@ -159,7 +161,12 @@ public:
     float tapeFlutterAmount = 0.0f;
     float tapeWowAmount = 0.0f;
     double tapeSampleRate = 44100.0;
-    float tapeMix = 0.0f; // the tape stage's own on/off mix
+    float tapeMix = 0.0f;              // the tape stage's own on/off mix
+    float tapeModulationEnable = 0.0f; // fades the wow and flutter path in and out
+    TapeControls tapeSmoothed;         // follows the settings above with 5 ms smoothing
+    TapeModel::LfoPhases tapeLfoPhases {};
+    TapeDelayRing tapeDelayRing;
+    std::array<TapeChannelState, 2> tapeChannels {};
 
     VocalSuiteState suite;
     juce::Reverb reverb;
@@ -178,6 +185,7 @@ private:
     void outputEqCleanupDelta (juce::AudioBuffer<float>& block) noexcept;
     bool runDeEsser (juce::AudioBuffer<float>& block) noexcept; // true when its delta listen ends the chain
     void runTape (juce::AudioBuffer<float>& block) noexcept;
+    TapeControls tapeTargets() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (DspEngineCore)
 };

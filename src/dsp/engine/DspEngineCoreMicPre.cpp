@@ -1,7 +1,35 @@
-// Minimal stand-in for the mic pre stage: the block passes through. The mic pre work replaces it.
+// The mic pre stage of the chain: taps before and after itself, the preamp model on the first two
+// channels and its auto gain.
 
 #include "dsp/engine/DspEngineCore.h"
+#include "dsp/engine/MicPreModel.h"
 
-void DspEngineCore::processMicPre (juce::AudioBuffer<float>&) noexcept
+#include <algorithm>
+
+namespace
 {
+constexpr float minimumDrive = 0.001f; // below it the stage leaves the voice alone
+} // namespace
+
+void DspEngineCore::processMicPre (juce::AudioBuffer<float>& block) noexcept
+{
+    pushMonoSummedToFifo (micPreInputFifo, block);
+    micPreLevelMatch.measureReference (block);
+
+    const int numSamples = block.getNumSamples();
+    const int numShaped = std::min (block.getNumChannels(), 2);
+
+    if (numShaped > 0 && numSamples > 0 && micPreDriveAmount >= minimumDrive)
+    {
+        const auto voicing = MicPreModel::Voicing::make (micPreTypeIndex, micPreModeIndex, micPreDriveAmount,
+                                                         micPreMixAmount, micPreSampleRate);
+        for (int ch = 0; ch < numShaped; ++ch)
+            MicPreModel::processChannel (block.getWritePointer (ch), numSamples, micPreChannels[(size_t) ch],
+                                         micPreNoiseStates[(size_t) ch], voicing);
+    }
+
+    micPreLevelMatch.matchOutput (block, micPreAutoGainOn);
+
+    pushMonoSummedToFifo (micPreTapRing, block);
+    pushMonoSummedToFifo (micPreOutputFifo, block);
 }

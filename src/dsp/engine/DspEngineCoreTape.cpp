@@ -1,15 +1,56 @@
-// Minimal stand-in for the tape stage: its own on/off mix follows the switch at once and the block
-// passes through. The tape work replaces it.
+// The tape stage of the chain: the last stage, with its own 5 ms on/off mix. The chain core calls it
+// while the tape is on or still fading out, between the two halves of its auto gain.
 
 #include "dsp/engine/DspEngineCore.h"
 
-void DspEngineCore::prepareTape (double sampleRate) noexcept
+#include <algorithm>
+#include <cmath>
+
+TapeControls DspEngineCore::tapeTargets() const noexcept
 {
-    tapeSampleRate = sampleRate;
-    tapeMix = tapeOn ? 1.0f : 0.0f;
+    return { tapePushDb, tapeSaturation, tapeToneAmount, tapeBiasAmount, tapeBumpAmount, tapeFlutterAmount, tapeWowAmount };
 }
 
-void DspEngineCore::processTape (juce::AudioBuffer<float>&) noexcept
+void DspEngineCore::prepareTape (double sampleRate)
 {
+    tapeSampleRate = sampleRate;
+    tapeChannels = {};
+    tapeLfoPhases = {};
+    tapeDelayRing.prepare (sampleRate);
+
+    // Snapped, so a preparation never starts the tape with a fade.
+    tapeSmoothed = tapeTargets();
     tapeMix = tapeOn ? 1.0f : 0.0f;
+    tapeModulationEnable = tapeFlutterAmount > 0.001f || tapeWowAmount > 0.001f ? 1.0f : 0.0f;
+}
+
+void DspEngineCore::processTape (juce::AudioBuffer<float>& block) noexcept
+{
+    const int numSamples = block.getNumSamples();
+    const int numChannels = std::min (block.getNumChannels(), TapeDelayRing::numChannels);
+    if (numChannels <= 0 || numSamples <= 0)
+        return;
+
+    const auto constants = TapeModel::BlockConstants::make (tapeSpeed, (float) tapeSampleRate, tapeOn);
+    const auto targets = tapeTargets();
+
+    // Every channel starts from the stored motion and moves along the same trajectory.
+    const TapeModel::Motion start { tapeSmoothed, tapeMix, tapeModulationEnable };
+    auto reached = start;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        reached = start;
+        TapeModel::processChannel (block.getWritePointer (ch), numSamples, ch, tapeChannels[(size_t) ch], tapeDelayRing,
+                                   reached, tapeLfoPhases, targets, constants);
+    }
+
+    tapeSmoothed = reached.smoothed;
+    tapeMix = reached.mix;
+    tapeModulationEnable = reached.modulationEnable;
+
+    for (size_t lfo = 0; lfo < tapeLfoPhases.size(); ++lfo)
+        tapeLfoPhases[lfo] = std::fmod (tapeLfoPhases[lfo] + (float) numSamples * constants.lfoIncrements[lfo],
+                                        TapeModel::phaseWrap);
+
+    tapeDelayRing.advance (numSamples);
 }

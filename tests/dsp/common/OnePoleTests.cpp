@@ -17,3 +17,14 @@ TEST (OnePole, CoefficientsFollowTheirTimeConstantAtTheGivenRate)
     EXPECT_FLOAT_EQ (OnePole::blockDecay (1024, seconds, 2.0 * rate), OnePole::blockDecay (512, seconds, rate));
     EXPECT_EQ (OnePole::blockDecay (0, seconds, rate), 1.0f);
 }
+
+TEST (OnePole, ACornerIncrementPassesItsCornerAtMinusThreeDecibels)
+{
+    // The steady gain of state += (x - state) c for a sine at the corner, well below Nyquist.
+    const double rate = 48000.0, hz = 1000.0;
+    const double c = OnePole::cornerIncrement (hz, rate);
+    const double w = 6.2832 * hz / rate;
+    const double gain = c / std::sqrt (1.0 + (1.0 - c) * (1.0 - c) - 2.0 * (1.0 - c) * std::cos (w));
+    EXPECT_NEAR (20.0 * std::log10 (gain), -3.01, 0.02);
+    EXPECT_NEAR (OnePole::cornerIncrement (hz, rate), 1.0 - std::exp (-6.2832 * hz / rate), 1.0e-7);
+}

@@ -1,0 +1,50 @@
+#include "dsp/engine/DspEngineCore.h"
+
+#include <benchmark/benchmark.h>
+
+// The colour stages alone on a chain core, fully on: each mic pre model at full drive and the tape
+// with wow and flutter, stereo, at the LIVE rate and at the POST rate with 2x oversampling.
+// Arguments: stage (0 tube, 1 transformer, 2 solid state, 3 tape), chain rate, block size.
+// Items are samples per channel, so the time per item is the cost of one stereo sample.
+namespace
+{
+void colourStage (benchmark::State& state)
+{
+    const int stage = (int) state.range (0);
+    const auto rate = (double) state.range (1);
+    const int blockSize = (int) state.range (2);
+
+    DspEngineCore core;
+    core.tapeOn = stage == 3;
+    core.tapeWowAmount = core.tapeFlutterAmount = 0.5f;
+    core.tapeSaturation = 0.5f;
+    core.tapePushDb = 6.0f;
+    core.tapeToneAmount = 0.3f;
+    core.prepare ({ rate, (juce::uint32) blockSize, 2 }, { rate, (juce::uint32) blockSize, 2 });
+    core.micPreTypeIndex = std::min (stage, 2);
+    core.micPreDriveAmount = 1.0f;
+
+    juce::AudioBuffer<float> voice (2, blockSize), block (2, blockSize);
+    juce::Random random (1);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            voice.setSample (ch, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f));
+
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
+    for (auto _ : state)
+    {
+        block.makeCopyOf (voice, true);
+        if (stage == 3)
+            core.processTape (block);
+        else
+            core.processMicPre (block);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+} // namespace
+
+BENCHMARK (colourStage)
+    ->ArgNames ({ "stage", "rate", "block" })
+    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 48000, 96000 }, { 64, 512 } });

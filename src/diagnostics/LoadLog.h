@@ -7,19 +7,10 @@
     Failures to write are ignored. Not for the audio thread: it takes a lock and writes a file. */
 void cvAppendLoadLog (const juce::String& message);
 
-/** True when CORVANE_DEMO is "1", read anew at every call. */
-bool isDemoMode();
-
 namespace LoadLog
 {
-/** Only the exact text "1" switches a diagnostic on. */
-bool switchIsOn (const juce::String& environmentValue);
-
 /** One log line: local time, thread identifier and message, ending in a line feed. */
 juce::String formatLine (juce::int64 wallClockMs, juce::int64 threadId, const juce::String& message);
 
 juce::File file();
-
-/** Appends a line to a log file under the one lock that every writer of that file shares. */
-void appendLine (const juce::File& logFile, const juce::String& line);
 } // namespace LoadLog

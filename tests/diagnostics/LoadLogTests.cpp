@@ -3,44 +3,11 @@
 #include "diagnostics/BuildInfo.h"
 #include "diagnostics/LoadLog.h"
 
-#include <thread>
-
-TEST (LoadLog, OnlyTheExactTextOneSwitches)
-{
-    const std::pair<const char*, bool> cases[] = { { "1", true }, { "0", false }, { "", false }, { "true", false }, { "yes", false }, { " 1", false }, { "01", false }, { "10", false } };
-    for (const auto& [value, on] : cases)
-        EXPECT_EQ (LoadLog::switchIsOn (value), on) << "\"" << value << "\"";
-}
-
 TEST (LoadLog, LineFormat)
 {
     const auto when = juce::Time (2026, 11, 12, 9, 5, 7); // 12 December 2026, 09:05:07 local time
     const auto line = LoadLog::formatLine (when.toMilliseconds() + 250, -42, "prepareToPlay: begin sr=48000");
     EXPECT_EQ (line, "12 Dec 2026 9:05:07 [tid=-42] prepareToPlay: begin sr=48000\n");
-}
-
-TEST (LoadLog, ConcurrentWritersKeepEveryLineWhole)
-{
-    juce::TemporaryFile temporary (".log");
-    const auto file = temporary.getFile();
-    constexpr int linesPerWriter = 200;
-    const juce::String longMessage = juce::String::repeatedString ("x", 300);
-
-    std::vector<std::thread> writers;
-    for (int writer = 0; writer < 4; ++writer)
-        writers.emplace_back ([&, writer]
-                              {
-            for (int i = 0; i < linesPerWriter; ++i)
-                LoadLog::appendLine (file, LoadLog::formatLine (0, writer, longMessage)); });
-    for (auto& writer : writers)
-        writer.join();
-
-    juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
-    lines.removeEmptyStrings();
-    ASSERT_EQ (lines.size(), 4 * linesPerWriter);
-    for (const auto& line : lines)
-        EXPECT_TRUE (line.endsWith ("] " + longMessage)) << line.substring (0, 60);
 }
 
 TEST (BuildInfo, DiagnosticTextLines)

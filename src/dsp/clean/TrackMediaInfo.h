@@ -7,7 +7,7 @@
 struct TrackMediaInfo
 {
     juce::String filePath;
-    double timelinePositionSeconds = 0.0;
-    double sourceOffsetSeconds = 0.0;
-    double lengthSeconds = 0.0;
+    double position = 0.0;
+    double sourceOffset = 0.0;
+    double length = 0.0;
 };

@@ -94,10 +94,12 @@ void forEachLine (Text text, Function&& function)
 {
     while (! text.empty())
     {
-        const auto end = text.find_first_of ("\r\n");
-        if (const auto line = trimmed (text.substr (0, end)); ! line.empty())
+        const auto end = std::find_if (text.begin(), text.end(), [] (char c)
+                                       { return c == '\n' || c == '\r'; });
+        const auto length = (size_t) (end - text.begin());
+        if (const auto line = trimmed (text.substr (0, length)); ! line.empty())
             function (line);
-        text.remove_prefix (end == Text::npos ? text.size() : end + 1);
+        text.remove_prefix (std::min (length + 1, text.size()));
     }
 }
 

@@ -107,6 +107,26 @@ TEST_F (TrackLookup, FirstCandidateWithMediaWins)
         << result.log;
 }
 
+TEST_F (TrackLookup, ConcurrentLookupsAgree)
+{
+    const auto listed = projectWithPluginTrack ("Projects/song.rpp", 10);
+    for (int i = 0; i < 20; ++i)
+        projectWithPluginTrack ("Music/Other " + juce::String (i) + "/other.rpp", 20 + i);
+    fixture.writeIni ("lastproject=" + listed.getFullPathName() + "\n");
+
+    std::vector<std::future<LookupResult>> lookups;
+    for (int i = 0; i < 4; ++i)
+        lookups.push_back (std::async (std::launch::async, [this]
+                                       { return lookUp ("Vox"); }));
+    for (auto& lookup : lookups)
+    {
+        const auto result = lookup.get();
+        ASSERT_EQ (result.media.size(), 1u) << result.log;
+        EXPECT_EQ (result.media[0].filePath, listed.getSiblingFile ("voice.wav").getFullPathName());
+        EXPECT_TRUE (result.log.contains ("(1 from reaper.ini, 20 scanned)")) << result.log;
+    }
+}
+
 TEST_F (TrackLookup, NothingFound)
 {
     ReaperFixture::write (fixture.root.getChildFile ("Music/empty.rpp"), Rpp::project ({}));

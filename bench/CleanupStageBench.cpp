@@ -1,23 +1,13 @@
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/engine/DspEngineCore.h"
 
+#include "support/Signals.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
 constexpr double rate = 48000.0;
-
-juce::AudioBuffer<float> noise (int numSamples)
-{
-    juce::Random random (3);
-    juce::AudioBuffer<float> buffer (2, numSamples);
-
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (c, i, 0.2f * (random.nextFloat() * 2.0f - 1.0f));
-
-    return buffer;
-}
 
 /** One chunk through the cleanup stage in POST: the gate alone (arg 1 = 0) or every tool (arg 1 = 1). */
 void cleanupStage (benchmark::State& state)
@@ -29,7 +19,7 @@ void cleanupStage (benchmark::State& state)
     core.cleanEnabled = core.gateEnabled = true;
     core.declickEnabled = core.denoiseEnabled = core.debreathEnabled = core.deroomEnabled = state.range (1) != 0;
     core.proGate.setParameters (0.5f, true, 5.0f, 100.0f);
-    const auto input = noise (blockSize);
+    const auto input = Signals::noise (3, 2, blockSize, 0.2f);
     auto chunk = input;
 
     for (auto _ : state)
@@ -50,7 +40,7 @@ void analyzerCapture (benchmark::State& state)
     ZuvovIvez::RoomAnalyzer room;
     ZuvovIvez::NoiseAnalyzer noiseAnalyzer;
     ZuvovIvez::ClickAnalyzer click;
-    const auto input = noise (blockSize);
+    const auto input = Signals::noise (3, 2, blockSize, 0.2f);
     int64_t position = 0;
 
     for (auto _ : state)

@@ -11,9 +11,47 @@
 #include "processor/settings/TapeSettings.h"
 #include "processor/settings/TuningSettings.h"
 
+#include <cmath>
+
 // How the parameters reach the engine: every chunk from the block callback, and the part that decides the latency
 // also from syncLatencyRelevantDspState before the next block. Each section is read once, by its settings reader,
 // and written into the engine's members here; nothing here allocates or locks.
+
+namespace
+{
+/** The EQ section into one chain's stage. The voice range and the tune move the cleanup centres only when they change
+    by more than 0.0005; a new voice range drops the centres EQ AUTO set. */
+void writeEqSettings (EqStage& stage, const EqSettings& s) noexcept
+{
+    stage.cleanupMode = s.cleanupMode;
+
+    if (std::abs (s.rangePosition - stage.rangePosition) > 0.0005f)
+    {
+        stage.rangePosition = s.rangePosition;
+        if (stage.customCentresOn.exchange (false))
+            stage.cleanupRecalcPending = true;
+    }
+    if (std::abs (s.cleanupTune - stage.cleanupTune) > 0.0005f)
+        stage.cleanupTune = s.cleanupTune;
+    stage.mudOffset = s.mudOffset;
+    stage.boxOffset = s.boxOffset;
+
+    stage.setToneParams (s.toneAmount[0], s.toneAmount[1], s.toneAmount[2]);
+    stage.toneHz = s.toneHz;
+    stage.toneQ = s.toneQ;
+    for (size_t band = 0; band < s.toneType.size(); ++band)
+        stage.toneType[band] = (EqStage::PeqType) s.toneType[band];
+
+    stage.setDynamicCleanupParams (s.mud, s.box, s.cleanupQ);
+    stage.setColourParams (s.colourAmount[0], s.colourAmount[1], s.colourAmount[2], s.colourAmount[3], s.colourCharacter);
+
+    for (size_t i = 0; i < s.bands.size(); ++i)
+    {
+        const auto& band = s.bands[i];
+        stage.setPeqBand ((int) i, band.on, band.freqHz, band.gainDb, band.q, band.type);
+    }
+}
+} // namespace
 
 bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& clean) noexcept
 {
@@ -52,7 +90,7 @@ bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& cl
 
         core->eqOn = eq.on;
         core->eqAutoGainOn = eq.autoGainOn;
-        core->eqStage.cleanupMode = eq.cleanupMode;
+        writeEqSettings (core->eqStage, eq);
         core->eqCleanupDeltaListen = eqDeltaListen;
         core->eqStage.cleanupDelta = eqDeltaListen;
 

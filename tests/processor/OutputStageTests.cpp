@@ -181,6 +181,7 @@ TEST (OutputStage, DeltaListenSkipsTheOutputStage)
         p.set (ParameterIds::eqOn, 1.0f);
         p.set (ParameterIds::eqMode, 1.0f);
         p.set (ParameterIds::eqCleanupDelta, 1.0f);
+        p.set (ParameterIds::mud, 1.0f); // so that the cleanup removes something to listen to
         p.set (ParameterIds::outputGainDb, outputGains[k]);
         p.prepare();
         ASSERT_EQ (p->deltaListenInForce(), 2);

@@ -52,6 +52,20 @@ inline double decibels (double amplitude)
     return amplitude > 0.0 ? 20.0 * std::log10 (amplitude) : -300.0;
 }
 
+/** The amplitude of the sine component at hz in count samples of one channel from start (a single-bin DFT, exact for
+    a whole number of periods). */
+inline double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int count, double hz, double rate)
+{
+    double re = 0.0, im = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        const double phase = juce::MathConstants<double>::twoPi * hz * i / rate;
+        re += buffer.getSample (channel, start + i) * std::cos (phase);
+        im += buffer.getSample (channel, start + i) * std::sin (phase);
+    }
+    return count > 0 ? 2.0 * std::sqrt (re * re + im * im) / count : 0.0;
+}
+
 /** The magnitude spectrum of a finite signal (an impulse response, say), from an FFT of 2^order points (the signal
     zero-padded or cut to that length). */
 struct MagnitudeResponse

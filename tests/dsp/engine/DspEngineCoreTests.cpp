@@ -129,20 +129,48 @@ TEST_F (ChainFixture, EqLevelHoldStaysAtUnityWhileTheEqIsOff)
 
 TEST_F (ChainFixture, EqCleanupDeltaListenOutputsTheRemovedSignalOrSilence)
 {
+    // The chain's delta against the same cleanup run on its own: (dry - processed) x 0.2511886.
+    EqStage reference;
+    reference.prepare (processSpec);
+    reference.enabled = true;
+    for (auto* stage : { &core.eqStage, &reference })
+    {
+        stage->cleanupMode = true;
+        stage->setDynamicCleanupParams (1.0f, 1.0f, 1.0f);
+    }
     core.eqOn = true;
     core.eqFade = 1.0f;
-    core.eqCleanupDeltaListen = true;
-    core.eqStage.cleanupMode = core.eqStage.cleanupDelta = true;
-    Signals::fill (core.eqStage.deltaDryCopy, 0.5f);
+    core.eqCleanupDeltaListen = core.eqStage.cleanupDelta = true;
 
-    auto block = Signals::constant (2, blockSize, 0.1f);
-    core.process (block);
-    EXPECT_NEAR (block.getSample (1, 100), (0.5f - 0.1f) * 0.2511886f, 1.0e-6f);
+    const auto voice = Signals::harmonicComplex (2, 40 * blockSize, 140.0, rate, 0.5f);
+    float largest = 0.0f;
+    for (int n = 0; n < 40; ++n)
+    {
+        juce::AudioBuffer<float> input (2, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            input.copyFrom (ch, 0, voice, ch, n * blockSize, blockSize);
+        auto processed = input;
+        reference.process (processed);
+        auto block = input;
+        core.process (block);
 
-    core.eqStage.cleanupMode = false;
-    core.process (block);
-    EXPECT_TRUE (block.hasBeenCleared());
-    EXPECT_EQ (block.getSample (0, 0), 0.0f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_NEAR (block.getSample (ch, i), (input.getSample (ch, i) - processed.getSample (ch, i)) * 0.2511886f, 1.0e-6f);
+        largest = std::max (largest, Measures::peak (block, 0, 0, blockSize));
+    }
+    EXPECT_GT (largest, 0.001f) << "the cleanup removed nothing";
+
+    for (bool eqOn : { true, false })
+    {
+        core.eqStage.cleanupMode = ! eqOn; // the EQ on outside the Cleanup job, or the EQ off in it
+        core.eqOn = eqOn;
+        core.eqFade = eqOn ? 1.0f : 0.0f;
+        auto block = Signals::constant (2, blockSize, 0.1f);
+        core.process (block);
+        EXPECT_EQ (Measures::peak (block, 0, 0, blockSize), 0.0f);
+        EXPECT_EQ (Measures::peak (block, 1, 0, blockSize), 0.0f);
+    }
 }
 
 TEST_F (ChainFixture, DeEsserDeltaListenEndsTheChainBeforeTheTape)

@@ -1,0 +1,166 @@
+#include "parameters/ParameterIds.h"
+#include "support/Measures.h"
+#include "support/PreparedProcessor.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String band (const char* prefix, int number)
+{
+    return juce::String (prefix) + juce::String (number);
+}
+
+void processSilence (PreparedProcessor& p)
+{
+    juce::AudioBuffer<float> buffer (2, p.blockSize);
+    buffer.clear();
+    p.process (buffer);
+}
+
+/** LIVE with only the EQ on, without its level match, so that the host hears the EQ alone. */
+void eqAlone (PreparedProcessor& p)
+{
+    p.chainSectionsOff();
+    p.set (ParameterIds::eqOn, 1.0f);
+    p.set (ParameterIds::eqAutoGain, 0.0f);
+}
+
+/** The output's level change in dB at hz on a steady sine, after a second of settling. */
+double levelChangeDb (PreparedProcessor& p, double hz)
+{
+    const int length = 2 * (int) p.sampleRate;
+    const auto input = Signals::sine (2, length, hz, p.sampleRate, 0.1f);
+    auto output = input;
+    for (int start = 0; start < length; start += p.blockSize)
+    {
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, p.blockSize);
+        p.process (block);
+    }
+    const int start = length / 2;
+    return Measures::decibels (Measures::amplitudeAt (output, 0, start, length - start, hz, p.sampleRate)
+                               / Measures::amplitudeAt (input, 0, start, length - start, hz, p.sampleRate));
+}
+} // namespace
+
+TEST (PluginProcessorSettings, PushesTheEqSectionIntoBothChains)
+{
+    PreparedProcessor p (480);
+    p.set (ParameterIds::eqMode, 1.0f);
+    p.set (ParameterIds::voiceRange, 3.0f);
+    p.set (ParameterIds::cleanupMudOffset, -2.0f);
+    p.set (ParameterIds::cleanupBoxOffset, 1.5f);
+    p.set (ParameterIds::mud, 0.4f);
+    p.set (ParameterIds::cleanupQ, 2.0f);
+    p.set (ParameterIds::body, 0.5f);
+    p.set (ParameterIds::clarityHz, 2000.0f);
+    p.set (ParameterIds::airQ, 1.5f);
+    p.set (ParameterIds::bodyType, 3.0f);
+    p.set (ParameterIds::eqColourHoney, 0.6f);
+    p.set (ParameterIds::eqColourCharacter, 1.0f);
+    p.set (band (ParameterIds::peqOnPrefix, 3).toRawUTF8(), 1.0f);
+    p.set (band (ParameterIds::peqFreqPrefix, 3).toRawUTF8(), 250.0f);
+    p.set (band (ParameterIds::peqGainPrefix, 3).toRawUTF8(), -4.5f);
+    p.set (band (ParameterIds::peqQPrefix, 3).toRawUTF8(), 3.0f);
+    p.set (band (ParameterIds::peqTypePrefix, 3).toRawUTF8(), 4.0f);
+    processSilence (p);
+
+    for (auto* core : { &p->engine.router.liveCore, &p->engine.router.postCore })
+    {
+        const auto& eq = core->eqStage;
+        EXPECT_TRUE (eq.cleanupMode);
+        EXPECT_EQ (eq.rangePosition, 1.0f);
+        EXPECT_NEAR (eq.mudOffset, -2.0f, 1.0e-4f);
+        EXPECT_NEAR (eq.boxOffset, 1.5f, 1.0e-4f);
+        EXPECT_NEAR (eq.mudAmount.getTargetValue(), 0.4f, 1.0e-4f);
+        EXPECT_NEAR (eq.cleanupQ.load(), 2.0f, 0.01f);
+        EXPECT_NEAR (eq.toneGainDb[0].getTargetValue(), 6.0f, 1.0e-3f);
+        EXPECT_NEAR (eq.toneHz[1], 2000.0f, 0.1f);
+        EXPECT_NEAR (eq.toneQ[2], 1.5f, 0.01f);
+        EXPECT_EQ (eq.toneType[0], EqStage::LowCut);
+        EXPECT_NEAR (eq.colourAmount[1].getTargetValue(), 0.6f, 1.0e-4f);
+        EXPECT_TRUE (eq.colourDirty);
+        const auto& record = eq.peqBands[2];
+        EXPECT_TRUE (record.on);
+        EXPECT_NEAR (record.freqHz, 250.0f, 0.1f);
+        EXPECT_NEAR (record.gainDb, -4.5f, 0.01f);
+        EXPECT_NEAR (record.q, 3.0f, 0.01f);
+        EXPECT_EQ (record.type, EqStage::HighCut);
+        EXPECT_FALSE (eq.peqBands[3].on);
+    }
+}
+
+TEST (PluginProcessorSettings, AVoiceRangeChangeDropsTheCustomCentresAndTinyMovesAreIgnored)
+{
+    PreparedProcessor p (480);
+    eqAlone (p);
+    p.set (ParameterIds::eqMode, 1.0f);
+    processSilence (p);
+
+    auto& stages = p->engine.router;
+    for (auto* core : { &stages.liveCore, &stages.postCore })
+        core->eqStage.setCustomCentres (300.0f, 1000.0f);
+    p.set (ParameterIds::cleanupTune, 0.0004f); // within the 0.0005 that moves nothing
+    processSilence (p);
+    EXPECT_FLOAT_EQ (stages.liveCore.eqStage.mudHz, 300.0f);
+    EXPECT_TRUE (stages.postCore.eqStage.customCentresOn.load());
+    EXPECT_EQ (stages.liveCore.eqStage.cleanupTune, 0.0f);
+
+    p.set (ParameterIds::cleanupTune, 0.25f);
+    p.set (ParameterIds::voiceRange, 1.0f);
+    processSilence (p);
+    for (auto* core : { &stages.liveCore, &stages.postCore })
+    {
+        EXPECT_FALSE (core->eqStage.customCentresOn.load());
+        EXPECT_NEAR (core->eqStage.cleanupTune, 0.25f, 1.0e-4f);
+    }
+    EXPECT_NEAR (stages.liveCore.eqStage.mudHz, (150.0f + 200.0f / 3.0f) * std::exp2 (0.25f), 0.05f);
+}
+
+TEST (PluginProcessorSettings, ToneAndColourActInEveryJob)
+{
+    for (float job : { 0.0f, 1.0f, 2.0f }) // Tone, Cleanup, Colour
+    {
+        PreparedProcessor body (480);
+        eqAlone (body);
+        body.set (ParameterIds::eqMode, job);
+        body.set (ParameterIds::body, 0.5f);
+        body.set (ParameterIds::bodyHz, 105.0f);
+        EXPECT_NEAR (levelChangeDb (body, 105.0), 6.0, 0.05) << job;
+
+        PreparedProcessor warmth (480);
+        eqAlone (warmth);
+        warmth.set (ParameterIds::eqMode, job);
+        warmth.set (ParameterIds::eqColourWarmth, 0.5f);
+        EXPECT_GT (levelChangeDb (warmth, 150.0), 1.0) << job;
+    }
+}
+
+TEST (PluginProcessorSettings, TheCleanupDeltaListenNeedsTheEqOnInTheCleanupJob)
+{
+    struct Case
+    {
+        float eqOn, eqMode;
+        bool listening;
+    };
+    const Case cases[] = { { 1.0f, 1.0f, true }, { 0.0f, 1.0f, false }, { 1.0f, 0.0f, false }, { 1.0f, 2.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        PreparedProcessor p (480);
+        eqAlone (p);
+        p.set (ParameterIds::eqOn, c.eqOn);
+        p.set (ParameterIds::eqMode, c.eqMode);
+        p.set (ParameterIds::mud, 1.0f);
+        p.set (ParameterIds::eqCleanupDelta, 1.0f);
+        p.prepare();
+
+        // With the listen on the host hears what the cleanup removes, 12 dB down; otherwise the chain itself.
+        const double changeDb = levelChangeDb (p, 150.0);
+        if (c.listening)
+            EXPECT_LT (changeDb, -12.0) << c.eqOn << " " << c.eqMode;
+        else
+            EXPECT_GT (changeDb, -1.0) << c.eqOn << " " << c.eqMode;
+    }
+}

@@ -79,14 +79,28 @@ struct Formant
 /** The formants of an open vowel ("ah") of an adult voice. */
 inline const std::vector<Formant> openVowel { { 700.0, 110.0 }, { 1220.0, 120.0 }, { 2600.0, 160.0 } };
 
-/** A voiced sound with a known fundamental: every harmonic of f0 below 0.45 x rate, at 1/k of the first, shaped by the
-    formants (each harmonic scaled by the sum of the resonances' responses at its frequency), with the harmonics in
-    sine phase, normalised to the given peak amplitude. Channel count and length as asked. */
-inline juce::AudioBuffer<float> harmonicComplex (int numChannels, int numSamples, double f0, double rate, float peak = 0.5f,
-                                                 const std::vector<Formant>& formants = openVowel)
+/** A sinusoidal pitch modulation: rate in Hz and depth in cents either side of the fundamental (none by default). */
+struct Vibrato
 {
+    double hz = 0.0, cents = 0.0;
+};
+
+/** The fundamental of a vibrato voice at a time: f0 x 2^(cents / 1200 x sin (2 pi hz seconds)). */
+inline double vibratoF0 (double f0, const Vibrato& vibrato, double seconds)
+{
+    return f0 * std::pow (2.0, vibrato.cents / 1200.0 * std::sin (juce::MathConstants<double>::twoPi * vibrato.hz * seconds));
+}
+
+/** A voiced sound with a known fundamental: every harmonic of f0 (at its highest, with vibrato) below 0.45 x rate, at
+    1/k of the first, shaped by the formants (each harmonic scaled by the sum of the resonances' responses at its
+    nominal frequency), with the harmonics in sine phase, normalised to the given peak amplitude. With a vibrato the
+    fundamental at sample i is vibratoF0 (f0, vibrato, i / rate). Channel count and length as asked. */
+inline juce::AudioBuffer<float> harmonicComplex (int numChannels, int numSamples, double f0, double rate, float peak = 0.5f,
+                                                 const std::vector<Formant>& formants = openVowel, const Vibrato& vibrato = {})
+{
+    const double highestF0 = f0 * std::pow (2.0, std::abs (vibrato.cents) / 1200.0);
     std::vector<double> amplitudes;
-    for (int k = 1; k * f0 < 0.45 * rate; ++k)
+    for (int k = 1; k * highestF0 < 0.45 * rate; ++k)
     {
         double envelope = 0.0;
         for (const auto& f : formants)
@@ -99,11 +113,15 @@ inline juce::AudioBuffer<float> harmonicComplex (int numChannels, int numSamples
 
     std::vector<double> mono ((size_t) numSamples, 0.0);
     double largest = 0.0;
+    double vibratoCycles = 0.0; // cycles of the fundamental gained or lost to the vibrato before sample i
     for (int i = 0; i < numSamples; ++i)
     {
+        const double cycles = f0 * i / rate + vibratoCycles;
+        vibratoCycles += (vibratoF0 (f0, vibrato, (i + 0.5) / rate) - f0) / rate;
+
         double x = 0.0;
         for (size_t k = 0; k < amplitudes.size(); ++k)
-            x += amplitudes[k] * std::sin (juce::MathConstants<double>::twoPi * (double) (k + 1) * f0 * i / rate);
+            x += amplitudes[k] * std::sin (juce::MathConstants<double>::twoPi * (double) (k + 1) * cycles);
         mono[(size_t) i] = x;
         largest = std::max (largest, std::abs (x));
     }

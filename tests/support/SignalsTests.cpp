@@ -59,3 +59,35 @@ TEST (Signals, SpeechLikeBurstsAlternateSyllablesAndPauses)
     const auto again = Signals::speechLikeBursts (2, 96000, rate, 9);
     EXPECT_EQ (Measures::rms (again), Measures::rms (speech));
 }
+
+TEST (Signals, AVibratoVoiceFollowsItsPitchCurve)
+{
+    const double f0 = 200.0, rate = 48000.0;
+    const Signals::Vibrato vibrato { 5.5, 50.0 };
+    const auto voice = Signals::harmonicComplex (1, 48000, f0, rate, 0.5f, Signals::openVowel, vibrato);
+    const auto* x = voice.getReadPointer (0);
+
+    // The period found by autocorrelation over 10 ms around a time, to the nearest sample.
+    const auto periodAt = [x, rate] (double seconds)
+    {
+        const int centre = (int) (seconds * rate), half = 240;
+        int bestLag = 0;
+        double best = -1.0e300;
+        for (int lag = 200; lag <= 280; ++lag)
+        {
+            double sum = 0.0;
+            for (int i = centre - half; i < centre + half; ++i)
+                sum += (double) x[i] * x[i + lag];
+            if (sum > best)
+            {
+                best = sum;
+                bestLag = lag;
+            }
+        }
+        return bestLag;
+    };
+
+    // The first crest of the vibrato is at a quarter of its cycle, the first trough at three quarters.
+    for (const double seconds : { 0.25 / vibrato.hz, 0.5 / vibrato.hz, 0.75 / vibrato.hz })
+        EXPECT_NEAR (periodAt (seconds), rate / Signals::vibratoF0 (f0, vibrato, seconds), 1.0) << seconds << " s";
+}

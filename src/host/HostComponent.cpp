@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -80,45 +81,38 @@ juce::AudioProcessor::BusesLayout layoutFor (int inputs, int outputs)
     return layout;
 }
 
-bool startsWithNumber (const juce::String& text)
+// The item of a choice that a typed text names: one of its item texts in any case, or its index.
+std::optional<float> choiceValueForText (juce::AudioParameterChoice& choice, const juce::String& text)
 {
-    const auto trimmed = text.trimStart();
-    auto position = trimmed.getCharPointer();
-    if (*position == '+' || *position == '-')
-        ++position;
-    if (*position == '.')
-        ++position;
-    return juce::CharacterFunctions::isDigit (*position);
+    const auto trimmed = text.trim();
+    for (int i = 0; i < choice.choices.size(); ++i)
+        if (choice.choices[i].equalsIgnoreCase (trimmed))
+            return choice.convertTo0to1 ((float) i);
+    if (trimmed.isNotEmpty() && trimmed.length() <= 4 && trimmed.containsOnly ("0123456789")
+        && trimmed.getIntValue() < choice.choices.size())
+        return choice.convertTo0to1 ((float) trimmed.getIntValue());
+    return std::nullopt;
 }
 
-// A host-side reading of a value typed by a user: the parameter's own text conversion where the text holds a
-// number (or, for a choice or a switch, one of its item texts or an index); nullopt where it holds neither.
+// The position of a switch that a typed text names.
+std::optional<float> switchValueForText (const juce::String& text)
+{
+    const auto word = text.trim().toLowerCase();
+    if (word == "on" || word == "true" || word == "yes" || word == "1")
+        return 1.0f;
+    if (word == "off" || word == "false" || word == "no" || word == "0")
+        return 0.0f;
+    return std::nullopt;
+}
+
+// A host-side reading of a value typed by a user. A choice or a switch takes only a text that names one of its
+// items; every other parameter reads the text with its own text conversion, as a host's text entry does.
 std::optional<float> normalisedValueForText (juce::RangedAudioParameter& parameter, const juce::String& text)
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
-    {
-        for (int i = 0; i < choice->choices.size(); ++i)
-            if (choice->choices[i].equalsIgnoreCase (text.trim()))
-                return choice->convertTo0to1 ((float) i);
-        if (text.trim().containsOnly ("0123456789") && text.trim().isNotEmpty())
-        {
-            const auto index = text.trim().getIntValue();
-            if (index < choice->choices.size())
-                return choice->convertTo0to1 ((float) index);
-        }
-        return std::nullopt;
-    }
+        return choiceValueForText (*choice, text);
     if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
-    {
-        const auto word = text.trim().toLowerCase();
-        if (word == "on" || word == "true" || word == "yes" || word == "1")
-            return 1.0f;
-        if (word == "off" || word == "false" || word == "no" || word == "0")
-            return 0.0f;
-        return std::nullopt;
-    }
-    if (! startsWithNumber (text))
-        return std::nullopt;
+        return switchValueForText (text);
     return parameter.getValueForText (text);
 }
 
@@ -171,6 +165,14 @@ int corvaneInitialise (CorvaneComponent* component, double sampleRate, int32_t m
     component->midi.ensureSize (16);
     processor.prepareToPlay (sampleRate, maxFramesPerSlice);
     component->initialised = true;
+    return corvaneOk;
+}
+
+int corvaneSetOfflineRender (CorvaneComponent* component, int32_t offline)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    component->processor.setNonRealtime (offline != 0);
     return corvaneOk;
 }
 
@@ -230,9 +232,10 @@ int corvaneSetState (CorvaneComponent* component, const void* data, int64_t size
 {
     if (component == nullptr)
         return corvaneInvalidHandle;
-    if (data == nullptr || size < 0 || size > std::numeric_limits<int>::max())
-        return corvaneInvalidArgument;
-    return component->processor.restoreState (data, (int) size) ? corvaneOk : corvaneStateRejected;
+    // Every block reaches the restore, which refuses a null, empty or oversized one with its status text and
+    // load-log line; a size beyond the restore's integer stays oversized, a negative one stays negative.
+    const auto sizeInBytes = (int) std::clamp<int64_t> (size, -1, std::numeric_limits<int>::max());
+    return component->processor.restoreState (data, sizeInBytes) ? corvaneOk : corvaneStateRejected;
 }
 
 int corvaneGetStateStatus (CorvaneComponent* component, char* text, int32_t capacity)

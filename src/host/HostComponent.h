@@ -53,6 +53,10 @@ CORVANE_EXPORT int corvaneInitialise (CorvaneComponent*, double sampleRate, int3
                                       int32_t inputChannels, int32_t outputChannels);
 CORVANE_EXPORT int corvaneUninitialise (CorvaneComponent*);
 
+/** Tells the instance whether it renders offline (an export: faster or slower than real time, every stage computes
+    its output in the render call) or as live playback (the default). */
+CORVANE_EXPORT int corvaneSetOfflineRender (CorvaneComponent*, int32_t offline);
+
 /** Processes in place: channels holds max(input, output) channel pointers of numFrames samples. */
 CORVANE_EXPORT int corvaneRender (CorvaneComponent*, const CorvaneTransport*, float* const* channels,
                                   int32_t numChannels, int32_t numFrames);
@@ -62,13 +66,16 @@ CORVANE_EXPORT double corvaneGetTailSeconds (CorvaneComponent*);
 
 /** Copies the state chunk into data when it fits; always returns its size, negative on error. */
 CORVANE_EXPORT int64_t corvaneGetState (CorvaneComponent*, void* data, int64_t capacity);
-/** Restores a state chunk; corvaneStateRejected when the plug-in refused it (nothing changed then). */
+/** Restores a state chunk; corvaneStateRejected when the plug-in refused it (nothing changed then), also for a null,
+    empty or oversized chunk, with the refusal in the status text. */
 CORVANE_EXPORT int corvaneSetState (CorvaneComponent*, const void* data, int64_t size);
 /** The outcome text of the last state restore. */
 CORVANE_EXPORT int corvaneGetStateStatus (CorvaneComponent*, char* text, int32_t capacity);
 
 CORVANE_EXPORT int corvaneGetParameterCount (CorvaneComponent*);
-/** Sets a parameter by identifier from a text in its own units or display form (e.g. "-3", "POST"). */
+/** Sets a parameter by identifier from a text, read by the parameter's own text conversion ("-3", "CAL"); a choice or
+    a switch takes one of its item texts or an index ("POST", "1", "on"). corvaneNotFound for an unknown identifier,
+    corvaneInvalidArgument for a choice or switch text that names no item. */
 CORVANE_EXPORT int corvaneSetParameterText (CorvaneComponent*, const char* identifier, const char* text);
 /** Writes the parameter's current display text (UTF-8, zero-terminated) into text. */
 CORVANE_EXPORT int corvaneGetParameterText (CorvaneComponent*, const char* identifier, char* text, int32_t capacity);

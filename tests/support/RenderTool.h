@@ -4,24 +4,85 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
 // Runs the corvane-render command-line host as a child process, for the tests of what it does end to end.
 namespace RenderTool
 {
 struct RunResult
 {
-    int exitCode;
+    int exitCode;        // 128 + the signal when a signal ended it
     juce::String output; // standard output and standard error
+    long peakResidentKb; // the most memory the process held at once
 };
 
-inline RunResult run (const juce::StringArray& arguments)
+/** Runs corvane-render with the arguments; `environment` adds or replaces variables ("NAME=value"). A run that
+    takes longer than two minutes is killed. */
+inline RunResult run (const juce::StringArray& arguments, const juce::StringArray& environment = {})
 {
-    juce::StringArray command { juce::File (CORVANE_RENDER_PATH).getFullPathName() };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return { -1, "could not start" };
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), output };
+    std::vector<std::string> words { "/usr/bin/env" };
+    for (const auto& variable : environment)
+        words.push_back (variable.toStdString());
+    words.push_back (juce::File (CORVANE_RENDER_PATH).getFullPathName().toStdString());
+    for (const auto& argument : arguments)
+        words.push_back (argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back (word.data());
+    argv.push_back (nullptr);
+
+    int pipeEnds[2];
+    if (pipe2 (pipeEnds, O_CLOEXEC) != 0)
+        return { -1, "could not make a pipe", 0 };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 2);
+    pid_t pid = 0;
+    const auto spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    close (pipeEnds[1]);
+    if (spawned != 0)
+    {
+        close (pipeEnds[0]);
+        return { -1, "could not start", 0 };
+    }
+
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (2);
+    for (char chunk[4096];;)
+    {
+        pollfd readable { pipeEnds[0], POLLIN, 0 };
+        if (poll (&readable, 1, 1000) > 0)
+        {
+            const auto got = read (pipeEnds[0], chunk, sizeof (chunk));
+            if (got <= 0)
+                break;
+            output.append (chunk, (size_t) got);
+        }
+        else if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill (pid, SIGKILL);
+            break;
+        }
+    }
+    close (pipeEnds[0]);
+
+    int status = 0;
+    rusage usage {};
+    wait4 (pid, &status, 0, &usage);
+    const auto exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    return { exitCode, juce::String::fromUTF8 (output.data(), (int) output.size()), usage.ru_maxrss };
 }
 } // namespace RenderTool

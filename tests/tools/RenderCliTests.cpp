@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/RenderTool.h"
-#include "support/Signals.h"
+#include "support/ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -9,26 +9,7 @@ namespace
 {
 using RenderTool::run;
 
-juce::File writeTestWav (const juce::File& file, double sampleRate, int channels, int samples)
-{
-    const auto audio = Signals::sine (channels, samples, 220.0, sampleRate, 0.25f);
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (file.createOutputStream().release(), sampleRate, (unsigned) channels, 24, {}, 0));
-    writer->writeFromAudioSampleBuffer (audio, 0, samples);
-    return file;
-}
-
-class RenderCli : public ::testing::Test
-{
-protected:
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-
-    void SetUp() override { folder.createDirectory(); }
-    void TearDown() override { folder.deleteRecursively(); }
-};
+using RenderCli = ScratchFolder;
 } // namespace
 
 TEST_F (RenderCli, InfoIsOneJsonObject)
@@ -57,7 +38,7 @@ TEST_F (RenderCli, RenderKeepsLengthRateAndChannels)
     };
     for (const auto& c : { Case { 44100.0, 1, 10000, "256" }, Case { 48000.0, 2, 4801, "512" }, Case { 96000.0, 2, 3000, "1000" } })
     {
-        const auto in = writeTestWav (folder.getChildFile ("in.wav"), c.rate, c.channels, c.samples);
+        const auto in = writeSineWav (folder.getChildFile ("in.wav"), c.rate, c.channels, c.samples);
         const auto out = folder.getChildFile ("out.wav");
         const auto result = run ({ in.getFullPathName(), out.getFullPathName(), "--block", c.block, "--set", "mode=LIVE",
                                    "--set", "inputGainDb=-3", "--start", "1.5" });
@@ -75,7 +56,7 @@ TEST_F (RenderCli, RenderKeepsLengthRateAndChannels)
 
 TEST_F (RenderCli, BadInputGetsAnErrorAndNoOutputFile)
 {
-    const auto in = writeTestWav (folder.getChildFile ("in.wav"), 48000.0, 2, 1000);
+    const auto in = writeSineWav (folder.getChildFile ("in.wav"), 48000.0, 2, 1000);
     const auto notAudio = folder.getChildFile ("notes.wav");
     notAudio.replaceWithText ("this is not audio");
     const auto out = folder.getChildFile ("out.wav");
@@ -94,8 +75,8 @@ TEST_F (RenderCli, BadInputGetsAnErrorAndNoOutputFile)
         { "missing input", { folder.getChildFile ("none.wav").getFullPathName(), out.getFullPathName() }, "not found" },
         { "not audio", { notAudio.getFullPathName(), out.getFullPathName() }, "not a readable audio file" },
         { "unknown parameter", { in.getFullPathName(), out.getFullPathName(), "--set", "warpDrive=1" }, "unknown parameter" },
-        { "unparsable value", { in.getFullPathName(), out.getFullPathName(), "--set", "inputGainDb=loud" }, "is not a value" },
-        { "unknown choice", { in.getFullPathName(), out.getFullPathName(), "--set", "mode=TURBO" }, "is not a value" },
+        { "unknown choice", { in.getFullPathName(), out.getFullPathName(), "--set", "mode=TURBO" }, "names no item of parameter mode" },
+        { "unknown switch word", { in.getFullPathName(), out.getFullPathName(), "--set", "globalBypass=maybe" }, "names no item" },
         { "missing state file", { in.getFullPathName(), out.getFullPathName(), "--state", "/nonexistent/state.bin" }, "state file" },
     };
     for (const auto& c : cases)
@@ -109,7 +90,7 @@ TEST_F (RenderCli, BadInputGetsAnErrorAndNoOutputFile)
 
 TEST_F (RenderCli, SavedStateRendersTheSameAsTheSettingsItCameFrom)
 {
-    const auto in = writeTestWav (folder.getChildFile ("in.wav"), 48000.0, 2, 9600);
+    const auto in = writeSineWav (folder.getChildFile ("in.wav"), 48000.0, 2, 9600);
     const auto direct = folder.getChildFile ("direct.wav");
     const auto restored = folder.getChildFile ("restored.wav");
     const auto plain = folder.getChildFile ("plain.wav");
@@ -147,4 +128,17 @@ TEST_F (RenderCli, SavedStateRendersTheSameAsTheSettingsItCameFrom)
     garbage.replaceWithText ("VC2! not a state");
     result = run ({ in.getFullPathName(), folder.getChildFile ("g.wav").getFullPathName(), "--state", garbage.getFullPathName() });
     EXPECT_NE (result.exitCode, 0) << "a rejected state is an error for the command-line host";
+}
+
+TEST_F (RenderCli, ParametersReadTheirOwnTexts)
+{
+    const auto in = writeSineWav (folder.getChildFile ("in.wav"), 48000.0, 2, 4800);
+    for (const char* setting : { "tapeBias=CAL", "tapeBias=UNDER 35%", "tapeBias=OVER 20%", "inputGainDb=abc", "inputGainDb=x5", "micPreType=solid state" })
+    {
+        const auto out = folder.getChildFile ("out.wav");
+        out.deleteFile();
+        const auto result = run ({ in.getFullPathName(), out.getFullPathName(), "--set", setting });
+        EXPECT_EQ (result.exitCode, 0) << setting << ": " << result.output;
+        EXPECT_TRUE (out.existsAsFile()) << setting;
+    }
 }

@@ -85,10 +85,10 @@ struct ImpulseRender
         juce::StringArray arguments { in.getFullPathName(), out.getFullPathName(), "--block", "256", "--set", "limiterLookaheadMs=5" };
         for (const auto& setting : settings)
             arguments.addArray ({ "--set", setting });
-        const auto [exitCode, output] = RenderTool::run (arguments);
-        if (exitCode != 0)
-            return { -1, 0.0, output };
-        return { reportedLatency (output), peakPosition (out) - impulseAt, output };
+        const auto result = RenderTool::run (arguments);
+        if (result.exitCode != 0)
+            return { -1, 0.0, result.output };
+        return { reportedLatency (result.output), peakPosition (out) - impulseAt, result.output };
     }
 };
 } // namespace

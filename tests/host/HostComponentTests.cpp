@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "host/HostComponent.h"
+#include "support/ParameterTreeHost.h"
+
+#include <limits>
+
+// The component interface as a host drives it: state blocks and typed parameter values.
+
+namespace
+{
+struct Component
+{
+    CorvaneComponent* handle = CorvaneAUFactory (nullptr);
+    ~Component() { corvaneDispose (handle); }
+
+    juce::String status() const
+    {
+        char text[256] {};
+        corvaneGetStateStatus (handle, text, (int32_t) sizeof (text));
+        return juce::String::fromUTF8 (text);
+    }
+
+    juce::String text (const char* identifier) const
+    {
+        char text[256] {};
+        corvaneGetParameterText (handle, identifier, text, (int32_t) sizeof (text));
+        return juce::String::fromUTF8 (text);
+    }
+};
+} // namespace
+
+TEST (HostComponent, EveryStateBlockReachesTheRestoreAndIsRefusedWithItsReason)
+{
+    const char oneByte = 'V';
+    struct Case
+    {
+        const char* what;
+        const void* data;
+        int64_t size;
+        const char* status;
+    };
+    const Case cases[] = {
+        { "empty block", &oneByte, 0, "Rejected empty state data" },
+        { "negative size", &oneByte, -5, "Rejected empty state data" },
+        { "null block", nullptr, 0, "Rejected null state data" },
+        { "size beyond 32 bits", &oneByte, (int64_t) std::numeric_limits<int>::max() + 10, "Rejected oversized state data" },
+        { "one byte", &oneByte, 1, "Rejected malformed state data" },
+    };
+    for (const auto& c : cases)
+    {
+        Component component;
+        ASSERT_EQ (corvaneSetParameterText (component.handle, "inputGainDb", "-7"), corvaneOk);
+        const auto before = component.text ("inputGainDb");
+
+        EXPECT_EQ (corvaneSetState (component.handle, c.data, c.size), corvaneStateRejected) << c.what;
+        EXPECT_EQ (component.status(), c.status) << c.what;
+        EXPECT_EQ (component.text ("inputGainDb"), before) << c.what;
+    }
+}
+
+TEST (HostComponent, TypedValuesGoToTheParametersOwnReader)
+{
+    ParameterTreeHost reference;
+    auto ownReading = [&reference] (const char* identifier, const char* text)
+    {
+        auto& parameter = reference.parameter (identifier);
+        return parameter.getText (parameter.getValueForText (text), 256);
+    };
+
+    struct Case
+    {
+        const char* identifier;
+        const char* text;
+        const char* shown; // nullptr: whatever the parameter's own reader makes of the text
+    };
+    const Case cases[] = {
+        { "tapeBias", "CAL", "CAL" },
+        { "tapeBias", "UNDER 35%", "UNDER 35%" },
+        { "tapeBias", "OVER 20%", "OVER 20%" },
+        { "inputGainDb", "abc", nullptr },
+        { "inputGainDb", "x5", nullptr },
+        { "inputGainDb", "-3", nullptr },
+        { "inputHpfHz", "2.5 kHz", nullptr },
+        { "mode", "live", "LIVE" },
+        { "mode", "1", "POST" },
+        { "micPreType", "Solid State", "SOLID STATE" },
+        { "tuningKey", "C#", "C#" },
+        { "globalBypass", "on", "On" },
+        { "globalBypass", "0", "Off" },
+    };
+    for (const auto& c : cases)
+    {
+        Component component;
+        ASSERT_EQ (corvaneSetParameterText (component.handle, c.identifier, c.text), corvaneOk) << c.identifier << "=" << c.text;
+        const auto expected = c.shown != nullptr ? juce::String (c.shown) : ownReading (c.identifier, c.text);
+        EXPECT_EQ (component.text (c.identifier), expected) << c.identifier << "=" << c.text;
+    }
+}
+
+TEST (HostComponent, OnlyUnknownIdentifiersAndUnnamedItemsAreRefused)
+{
+    struct Case
+    {
+        const char* identifier;
+        const char* text;
+        int status;
+    };
+    const Case cases[] = {
+        { "warpDrive", "1", corvaneNotFound },
+        { "mode", "TURBO", corvaneInvalidArgument },
+        { "mode", "2", corvaneInvalidArgument },
+        { "mode", "", corvaneInvalidArgument },
+        { "tuningKey", "H", corvaneInvalidArgument },
+        { "globalBypass", "maybe", corvaneInvalidArgument },
+    };
+    for (const auto& c : cases)
+    {
+        Component component;
+        const auto before = component.text (c.identifier);
+        EXPECT_EQ (corvaneSetParameterText (component.handle, c.identifier, c.text), c.status) << c.identifier << "=" << c.text;
+        EXPECT_EQ (component.text (c.identifier), before) << c.identifier << "=" << c.text;
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// What corvane-render checks of the files it is given before it touches any of them.
+namespace FileChecks
+{
+/** Why a file may not be written as an output, or nullopt when it may: it is a directory, or it is one of the
+    files to keep (the same file, whichever path or link names it). */
+std::optional<juce::String> refusalToWrite (const juce::File& output, std::initializer_list<juce::File> filesToKeep);
+
+struct BoundedRead
+{
+    std::optional<juce::MemoryBlock> bytes; // nullopt when the file could not be taken
+    juce::String error;
+};
+
+/** The whole content of a file of at most `limit` bytes, read without trusting the size the file reports, so that a
+    device, a pipe or a growing file is refused as soon as more than `limit` bytes have come. */
+BoundedRead readAtMost (const juce::File& file, int64_t limit);
+} // namespace FileChecks

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "host/HostComponent.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+// Reads, renders and writes one block at a time, so memory does not grow with the length of the file.
+struct StreamRender
+{
+    CorvaneComponent* component;
+    juce::AudioFormatReader& reader;
+    juce::AudioFormatWriter& writer;
+    int64_t frames;
+    int blockSize;
+    int64_t startSample; // the timeline position of the first frame
+    bool realtime;       // one block per block period, as live playback delivers them
+
+    struct Outcome
+    {
+        int64_t renderedFrames = 0;
+        juce::String error; // empty when every frame was rendered and written
+    };
+
+    Outcome run() const;
+};

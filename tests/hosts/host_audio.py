@@ -7,9 +7,14 @@ what corvane-render rendered for the same settings.
       2.5 s of a gliding harmonic tone with syllable-rate envelope and breath noise, different in each channel
       so that swapped or merged channels show, then half a second of silence. Prints its length in seconds.
 
+  host_audio.py stereo LEFT.wav RIGHT.wav OUT.wav
+      Joins two mono 32-bit float files (a DAW's take, one file per channel) into one stereo file.
+
   host_audio.py compare REFERENCE.wav RECORDED.wav [--default DEFAULT.wav] [--input INPUT.wav] [--tolerance T]
+                        [--skip SECONDS]
       Finds where the reference starts inside the recording by cross-correlation, then requires every aligned
-      sample to be within T (default 1e-4, -80 dBFS) of the reference. DEFAULT is the render with default
+      sample to be within T (default 1e-4, -80 dBFS) of the reference, leaving out SECONDS (default 0) at each end:
+      where a host fades its take in and out, or its instance had settled its smoothed settings long before. DEFAULT is the render with default
       settings, INPUT the dry signal: they only tell how much the match proves (whether the saved settings
       and the chain change the sound at all).
 """
@@ -105,7 +110,7 @@ def find_offset(reference, recorded):
     return int(np.argmax(correlation))
 
 
-def compare(reference_path, recorded_path, default_path=None, input_path=None, tolerance=1e-4):
+def compare(reference_path, recorded_path, default_path=None, input_path=None, tolerance=1e-4, skip=0.0):
     reference, recorded = read_float_wav(reference_path), read_float_wav(recorded_path)
     if reference.shape[1] != recorded.shape[1]:
         raise AudioError(f"channel counts differ: reference {reference.shape[1]}, recording {recorded.shape[1]}")
@@ -115,11 +120,14 @@ def compare(reference_path, recorded_path, default_path=None, input_path=None, t
 
     offset = find_offset(reference, recorded)
     aligned = recorded[offset:offset + reference.shape[0]]
-    error = aligned - reference
+    ends = int(skip * SAMPLE_RATE)
+    if 2 * ends >= reference.shape[0]:
+        raise AudioError(f"skipping {skip} s at each end leaves nothing to compare")
+    error = (aligned - reference)[ends:reference.shape[0] - ends]
     worst = np.unravel_index(np.argmax(np.abs(error)), error.shape)
     max_error = float(np.abs(error[worst]))
     print(f"recording starts {offset} samples late; max difference {max_error:.3g} ({db(max_error):.1f} dBFS) "
-          f"at sample {worst[0]} channel {worst[1]}; difference RMS {db(np.sqrt(np.mean(error ** 2))):.1f} dBFS "
+          f"at sample {worst[0] + ends} channel {worst[1]}; difference RMS {db(np.sqrt(np.mean(error ** 2))):.1f} dBFS "
           f"against a reference of {db(reference_rms):.1f} dBFS RMS; tolerance {tolerance:.3g}")
 
     for path, changed, unchanged in (
@@ -141,17 +149,27 @@ def compare(reference_path, recorded_path, default_path=None, input_path=None, t
         raise AudioError(f"the host's output differs from corvane-render's by {max_error:.3g} > {tolerance:.3g}")
 
 
+def stereo(left_path, right_path, out_path):
+    left, right = read_float_wav(left_path), read_float_wav(right_path)
+    if left.shape != right.shape or left.shape[1] != 1:
+        raise AudioError(f"expected two mono files of one length, got {left.shape} and {right.shape}")
+    write_float_wav(out_path, np.concatenate([left, right], axis=1))
+
+
 def main(argv):
     try:
         if len(argv) == 3 and argv[1] == "make":
             print(make(argv[2]))
             return 0
+        if len(argv) == 5 and argv[1] == "stereo":
+            stereo(argv[2], argv[3], argv[4])
+            return 0
         if len(argv) >= 4 and argv[1] == "compare":
             options = dict(zip(argv[4::2], argv[5::2]))
-            if len(argv[4:]) % 2 or not set(options) <= {"--default", "--input", "--tolerance"}:
+            if len(argv[4:]) % 2 or not set(options) <= {"--default", "--input", "--tolerance", "--skip"}:
                 raise AudioError(f"unknown compare options: {' '.join(argv[4:])}")
             compare(argv[2], argv[3], options.get("--default"), options.get("--input"),
-                    float(options.get("--tolerance", 1e-4)))
+                    float(options.get("--tolerance", 1e-4)), float(options.get("--skip", 0.0)))
             return 0
     except (AudioError, OSError, ValueError) as error:
         print(f"host_audio: {error}", file=sys.stderr)

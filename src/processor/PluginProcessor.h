@@ -75,7 +75,8 @@ public:
     juce::String getTrackName() const;
 
     // Preparation, latency and reconfiguration (PluginProcessorPreparation.cpp).
-    /** The latency the host must know: the router's, plus the POST tuning stretcher's and the POST limiter lookahead. */
+    /** The latency the host must know: the router's, plus the POST tuning stretcher's (once it runs on the audio) and
+        the POST limiter lookahead. */
     int computeHostLatencySamples() const noexcept;
     /** Posts the present latency for the timer to hand to the host. It reads the engine's settings, so only the audio
         thread calls it, or another thread while processing is suspended or before preparation. */

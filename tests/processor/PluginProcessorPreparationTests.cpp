@@ -22,14 +22,9 @@ struct LatencyWatcher : juce::AudioProcessorListener
     int changes = 0;
 };
 
-/** Gives the pass-through stretcher stand-in the 60 ms latency of the real stretcher at 48 kHz, so the composition's
-    stretcher term shows. */
+/** The stretcher's term at 48 kHz: its one block of 60 ms once the block callback runs it on the audio, nothing before. */
 constexpr int stretcherLatency = 2880;
-void giveStretcherItsLatency (CorvaneAudioProcessor& p)
-{
-    p.engine.stretcher.inputLatencySamples = stretcherLatency / 2;
-    p.engine.stretcher.outputLatencySamples = stretcherLatency / 2;
-}
+constexpr int stretcherTerm = DspEngine::stretcherInAudioPath ? stretcherLatency : 0;
 
 /** Marks the engine so that a later preparation of it shows: preparing the limiter resets this counter. */
 void markEngine (CorvaneAudioProcessor& p) { p.engine.limiter.holdCounter = 12345; }
@@ -52,14 +47,13 @@ TEST (HostLatency, TermsOfTheComposition)
         { "limiter 2.5 ms at 48 kHz", 48000.0, { { ParameterIds::limiterOn, 1.0f }, { ParameterIds::limiterLookaheadMs, 2.5f } }, 120 },
         { "limiter 5 ms at 44.1 kHz rounds half up to the prepared maximum", 44100.0, { { ParameterIds::limiterOn, 1.0f } }, 221 },
         { "limiter with the output section off", 48000.0, { { ParameterIds::limiterOn, 1.0f }, { ParameterIds::outputOn, 0.0f } }, 0 },
-        { "tuning stretcher at 48 kHz", 48000.0, { { ParameterIds::tuningOn, 1.0f } }, stretcherLatency },
-        { "stretcher and limiter", 48000.0, { { ParameterIds::tuningOn, 1.0f }, { ParameterIds::limiterOn, 1.0f } }, stretcherLatency + 240 },
+        { "tuning stretcher at 48 kHz", 48000.0, { { ParameterIds::tuningOn, 1.0f } }, stretcherTerm },
+        { "stretcher and limiter", 48000.0, { { ParameterIds::tuningOn, 1.0f }, { ParameterIds::limiterOn, 1.0f } }, stretcherTerm + 240 },
     };
 
     for (const auto& c : cases)
     {
         PreparedProcessor p (512, c.rate);
-        giveStretcherItsLatency (*p.processor);
         for (const auto& [id, value] : base)
             p.set (id, value);
         p.prepare();
@@ -110,7 +104,7 @@ TEST (HostLatency, DeEsserLookaheadIsCountedFromPreparation)
 TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
 {
     PreparedProcessor p (512);
-    giveStretcherItsLatency (*p.processor);
+    ASSERT_EQ (p->engine.stretcher.latencySamples(), stretcherLatency);
     for (const auto& [id, value] : { std::pair { ParameterIds::tuningOn, 1.0f }, { ParameterIds::limiterOn, 1.0f }, { ParameterIds::outputOn, 1.0f }, { ParameterIds::limiterLookaheadMs, 5.0f }, { ParameterIds::mode, 0.0f } })
         p.set (id, value);
     p.prepare();
@@ -122,7 +116,7 @@ TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
     p->syncLatencyRelevantDspState();
     EXPECT_FALSE (p->isSuspended());
     p->timerCallback();
-    EXPECT_EQ (p->getLatencySamples(), p->engine.router.getLatencySamples() + stretcherLatency + 240);
+    EXPECT_EQ (p->getLatencySamples(), p->engine.router.getLatencySamples() + stretcherTerm + 240);
 }
 
 TEST (HostLatency, APostThatReturnsToTheReportedValueLeavesNoStalePost)

@@ -12,6 +12,8 @@ void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int fact
     tuningProcessor.prepare (tuningRate, maxBlock);
 
     stretcher.configure (1, (int) std::round (0.06 * tuningRate), (int) std::round (0.015 * tuningRate));
+    stretcher.setPitchFactor (1.0f, 0.0f);
+    stretcher.setFormantScale (1.0f, true);
     stretcher.reset();
 
     const auto stretchBlock = (size_t) std::max (64, maxBlock);

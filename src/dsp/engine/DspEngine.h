@@ -4,8 +4,8 @@
 #include "dsp/engine/GainModule.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "dsp/engine/ModeRouter.h"
-#include "dsp/pitch/TuningStretcher.h"
 #include "dsp/pitch/VocalTuningProcessor.h"
+#include "dsp/pitch/spectral/SpectralStretch.h"
 
 #include <atomic>
 #include <vector>
@@ -22,6 +22,10 @@ public:
     // (1 or 2), rests the router in LIVE and marks the engine prepared last. Allocates: processing
     // must be suspended.
     void prepare (double sampleRate, int maxBlock, int channels, int factor);
+
+    /** Whether the block callback runs the POST tuning stretcher on the audio. Until it does, the stretcher's
+        latency is no part of the host's: the latency reported must be the delay the audio takes. */
+    static constexpr bool stretcherInAudioPath = false;
 
     std::atomic<bool> prepared { false };
     ModeRouter router;

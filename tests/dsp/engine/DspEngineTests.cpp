@@ -42,10 +42,13 @@ TEST (DspEngine, PreparationSizesTheTuningRoadAndTheOutputGain)
 
     EXPECT_TRUE (engine.prepared);
     EXPECT_EQ (engine.tuningProcessor.sampleRate, 44100.0);
-    EXPECT_EQ (engine.stretcher.blockSamples, 2646);
-    EXPECT_EQ (engine.stretcher.intervalSamples, 662);
+    EXPECT_EQ (engine.stretcher.blockSamples(), 2646);
+    EXPECT_EQ (engine.stretcher.intervalSamples(), 662);
+    EXPECT_EQ (engine.stretcher.pitchFactor(), 1.0f);
+    EXPECT_EQ (engine.stretcher.tonalityLimit(), 1.0f) << "no limit";
     EXPECT_EQ (engine.stretchInput.size(), 64u);
     EXPECT_EQ (engine.stretchLatency, engine.stretcher.inputLatency() + engine.stretcher.outputLatency());
+    EXPECT_EQ (engine.stretchLatency, 2646);
     EXPECT_EQ (engine.stretchSideRing.size(), (size_t) (64 + engine.stretchLatency + 16));
     EXPECT_EQ (engine.tuningLevelMatch.sampleRate, 44100.0);
     EXPECT_EQ (engine.outputGain.gain.getGainLinear(), 1.0f);

@@ -1,0 +1,132 @@
+#include "dsp/pitch/spectral/PitchMap.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace spectral::stretch
+{
+void PitchMap::prepare (int bands, int fftSamples, int intervalSamples)
+{
+    bandCount = bands;
+    fftLength = (float) fftSamples;
+    slew = 1.0f / (1.0f + 0.5f * (float) fftSamples / (float) intervalSamples);
+    smoothed.assign ((size_t) bands, 0.0f);
+    peakList.assign ((size_t) (bands + 1) / 2, {});
+    peaksFound = 0;
+    mapPoints.assign ((size_t) bands, {});
+    buildIdentity();
+}
+
+void PitchMap::setPitchFactor (float newFactor, float newLimit) noexcept
+{
+    if (! std::isfinite (newFactor) || newFactor <= 0.0f)
+        return;
+
+    factor = newFactor;
+    limit = newLimit > 0.0f ? newLimit / std::sqrt (newFactor) : 1.0f;
+}
+
+void PitchMap::buildIdentity() noexcept
+{
+    peaksFound = 0;
+
+    for (int b = 0; b < bandCount; ++b)
+        mapPoints[(size_t) b] = { (float) b, 1.0f };
+}
+
+void PitchMap::build (const float* energies) noexcept
+{
+    smoothEnergies (energies);
+    findPeaks (energies);
+    fillPoints();
+}
+
+void PitchMap::smoothEnergies (const float* energies) noexcept
+{
+    std::copy (energies, energies + bandCount, smoothed.begin());
+
+    // A one-pole smoother run down and up twice: zero phase, and wide enough to ride under the partials.
+    float e = 0.0f;
+
+    for (int repeat = 0; repeat < 2; ++repeat)
+    {
+        for (int b = bandCount; --b >= 0;)
+            smoothed[(size_t) b] = e += (smoothed[(size_t) b] - e) * slew;
+
+        for (int b = 0; b < bandCount; ++b)
+            smoothed[(size_t) b] = e += (smoothed[(size_t) b] - e) * slew;
+    }
+}
+
+void PitchMap::findPeaks (const float* energies) noexcept
+{
+    peaksFound = 0;
+
+    for (int b = 0; b < bandCount; ++b)
+    {
+        if (energies[b] <= smoothed[(size_t) b])
+            continue;
+
+        float weightedSum = 0.0f, sum = 0.0f;
+
+        for (; b < bandCount && energies[b] > smoothed[(size_t) b]; ++b)
+        {
+            weightedSum += (float) b * energies[b];
+            sum += energies[b];
+        }
+
+        // The band that ended the run is not a peak either, so the loop's increment skips it.
+        assert (peaksFound < (int) peakList.size());
+        const auto inputBand = weightedSum / sum;
+        const auto outputBand = mapFrequency ((inputBand + 0.5f) / fftLength) * fftLength - 0.5f;
+        peakList[(size_t) peaksFound++] = { inputBand, outputBand };
+    }
+}
+
+void PitchMap::fillPoints() noexcept
+{
+    if (peaksFound == 0)
+    {
+        buildIdentity();
+        return;
+    }
+
+    const auto shiftOf = [] (const Peak& p)
+    { return p.inputBand - p.outputBand; };
+
+    // Band indices from peak positions, held within the bands so that any factor converts safely.
+    const auto clampedBand = [this] (float position)
+    { return std::clamp (position, -1.0f, (float) bandCount + 1.0f); };
+    const auto ceilBand = [&] (float position)
+    { return (int) std::ceil (clampedBand (position)); };
+
+    const auto& first = peakList.front();
+
+    for (int b = 0; b < std::min (bandCount, ceilBand (first.outputBand)); ++b)
+        mapPoints[(size_t) b] = { (float) b + shiftOf (first), 1.0f };
+
+    // Between two peaks the shift moves from one peak's to the other's along a smooth step; the slope is
+    // the step's derivative, so the energy read stays in proportion to the width it is spread over.
+    for (int i = 0; i + 1 < peaksFound; ++i)
+    {
+        const auto& p = peakList[(size_t) i];
+        const auto& q = peakList[(size_t) i + 1];
+        const auto width = q.outputBand - p.outputBand;
+        const auto shiftChange = shiftOf (q) - shiftOf (p);
+        const auto end = std::min (bandCount, ceilBand (q.outputBand));
+
+        for (int b = std::max (0, ceilBand (p.outputBand)); b < end; ++b)
+        {
+            const auto r = ((float) b - p.outputBand) / width;
+            const auto h = r * r * (3.0f - 2.0f * r);
+            mapPoints[(size_t) b] = { (float) b + shiftOf (p) + h * shiftChange, 1.0f + 6.0f * r * (1.0f - r) * shiftChange / width };
+        }
+    }
+
+    const auto& last = peakList[(size_t) peaksFound - 1];
+
+    for (int b = std::max (0, (int) clampedBand (last.outputBand)); b < bandCount; ++b)
+        mapPoints[(size_t) b] = { (float) b + shiftOf (last), 1.0f };
+}
+} // namespace spectral::stretch

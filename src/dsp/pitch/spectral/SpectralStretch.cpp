@@ -1,0 +1,469 @@
+#include "dsp/pitch/spectral/SpectralStretch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+namespace spectral::stretch
+{
+namespace
+{
+/** The value of per-band values q at a fractional band position, linear between the two bands around
+    it; bands outside the spectrum read as zero. */
+template <typename T>
+T fractionalBand (const std::vector<T>& q, float position) noexcept
+{
+    const auto bands = (int) q.size();
+    const auto clamped = std::clamp (position, -2.0f, (float) bands + 1.0f);
+    const auto k = (int) std::floor (clamped);
+    const auto t = clamped - (float) k;
+    const auto at = [&] (int b)
+    { return b >= 0 && b < bands ? q[(size_t) b] : T {}; };
+    const auto low = at (k);
+    return low + (at (k + 1) - low) * t;
+}
+
+template <typename Sample>
+Sample finiteOrZero (Sample x) noexcept
+{
+    return std::isfinite (x) ? x : Sample (0);
+}
+
+/** The phase, scaled to the prediction's energy; a phase too small to carry a direction falls back to the
+    input's own. */
+template <typename Complex, typename Sample>
+Complex scaleToEnergy (Sample energy, Complex input, Complex phase) noexcept
+{
+    auto norm = std::norm (phase);
+
+    if (norm <= Sample (1.0e-15))
+    {
+        phase = input;
+        norm = std::norm (input) + Sample (1.0e-15);
+    }
+
+    return phase * std::sqrt (energy / norm);
+}
+} // namespace
+
+template <typename Sample>
+SpectralStretch<Sample>::SpectralStretch()
+{
+    try
+    {
+        std::random_device device ("/dev/urandom");
+        randomEngine.seed (device());
+    }
+    catch (...)
+    {
+        // No random device: the clock is random enough for phase steps.
+        randomEngine.seed ((std::uint32_t) std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+}
+
+template <typename Sample>
+bool SpectralStretch<Sample>::configure (int channels, int blockSamples, int intervalSamples)
+{
+    if (channels != 1 || blockSamples <= 0 || intervalSamples <= 0 || intervalSamples > blockSamples)
+        return false;
+
+    block = blockSamples;
+    interval = intervalSamples;
+
+    using Stft = decltype (stft);
+    stft.configure (1, 1, (std::size_t) block, (std::size_t) interval + 1);
+    stft.setInterval ((std::size_t) interval, Stft::WindowShape::kaiser);
+
+    bandCount = (int) stft.bins();
+    inputScratch.assign ((size_t) (block + interval), 0);
+    bandInput.assign ((size_t) bandCount, {});
+    bandPreviousInput.assign ((size_t) bandCount, {});
+    bandOutput.assign ((size_t) bandCount, {});
+    bandEnergy.assign ((size_t) bandCount, 0);
+    predictionEnergy.assign ((size_t) bandCount, 0);
+    predictionInput.assign ((size_t) bandCount, {});
+    formantMetric.assign ((size_t) bandCount + 2, 0);
+    map.prepare (bandCount, (int) stft.fftSamples(), interval);
+
+    // One hop's turn of each band centre, exp (2 pi i x interval x (b + 0.5) / fftSamples), from the angle's
+    // fraction of a turn in double precision.
+    hopRotations.resize ((size_t) bandCount);
+
+    for (int b = 0; b < bandCount; ++b)
+    {
+        const auto turns = std::fmod ((double) interval * ((double) b + 0.5) / (double) stft.fftSamples(), 1.0);
+        hopRotations[(size_t) b] = Complex (std::polar (1.0, 2.0 * std::numbers::pi * turns));
+    }
+
+    reset();
+    return true;
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::reset() noexcept
+{
+    stft.reset (Sample (0.1));
+    prevInputOffset = -1;
+    clearBands();
+    silenceCount = 0;
+    silenceFirst = true;
+    samplesSinceBlock = noBlockYet;
+    formantEnvelope.reset();
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::setPitchFactor (Sample factor, Sample limit) noexcept
+{
+    map.setPitchFactor (factor, limit);
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::setFormantScale (Sample scale, bool compensate) noexcept
+{
+    if (! std::isfinite (scale) || scale <= 0)
+        return;
+
+    formantScale = scale;
+    formantScaleInverse = 1 / scale;
+    compensatePitch = compensate;
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::clearBands() noexcept
+{
+    for (auto* bands : { &bandInput, &bandPreviousInput, &bandOutput, &predictionInput })
+        std::fill (bands->begin(), bands->end(), Complex {});
+
+    std::fill (bandEnergy.begin(), bandEnergy.end(), Sample (0));
+    std::fill (predictionEnergy.begin(), predictionEnergy.end(), Sample (0));
+}
+
+//==============================================================================
+template <typename Sample>
+void SpectralStretch<Sample>::process (const Sample* const* inputs, int inputCount, Sample* const* outputs, int outputCount) noexcept
+{
+    inputCount = std::max (0, inputCount);
+    outputCount = std::max (0, outputCount);
+    const Sample* input = inputs != nullptr && inputCount > 0 ? inputs[0] : nullptr;
+    Sample* output = outputs != nullptr ? outputs[0] : nullptr;
+
+    if (input == nullptr)
+        inputCount = 0;
+
+    if (output == nullptr)
+        outputCount = 0;
+
+    if (block == 0)
+    {
+        passThrough (input, inputCount, output, outputCount);
+        return;
+    }
+
+    InputFeed feed { input };
+
+    if (isSilent (input, inputCount))
+    {
+        if (silenceCount >= 2 * (std::uint64_t) block)
+        {
+            if (silenceFirst)
+            {
+                silenceFirst = false;
+                samplesSinceBlock = noBlockYet;
+                clearBands();
+            }
+
+            passThrough (input, inputCount, output, outputCount);
+            feedInput (feed, inputCount);
+            moveInputOffset (inputCount);
+            return;
+        }
+
+        silenceCount += (std::uint64_t) inputCount;
+    }
+    else
+    {
+        silenceCount = 0;
+        silenceFirst = true;
+    }
+
+    for (int i = 0; i < outputCount; ++i)
+    {
+        if (samplesSinceBlock >= (std::uint64_t) interval)
+            runBlock (i, inputCount, outputCount, feed);
+
+        ++samplesSinceBlock;
+        output[i] = stft.readOutput (0);
+        stft.moveOutput (1);
+    }
+
+    feedInput (feed, inputCount);
+    moveInputOffset (inputCount);
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::feedInput (InputFeed& feed, int toIndex) noexcept
+{
+    if (toIndex <= feed.copied)
+        return;
+
+    // Only the last block and hop of a longer stretch can still be analysed.
+    const auto length = std::min (toIndex - feed.copied, block + interval);
+    std::transform (feed.input + toIndex - length, feed.input + toIndex, inputScratch.begin(), finiteOrZero<Sample>);
+    stft.storeInput (0, (std::size_t) length, inputScratch.data());
+    stft.advanceInput ((std::size_t) length);
+    feed.copied = toIndex;
+}
+
+template <typename Sample>
+bool SpectralStretch<Sample>::isSilent (const Sample* input, int count) const noexcept
+{
+    Sample sum = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = finiteOrZero (input[i]);
+        sum += x * x;
+    }
+
+    return ! (sum >= Sample (1.0e-15));
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::passThrough (const Sample* input, int inputCount, Sample* output, int outputCount) noexcept
+{
+    if (inputCount == outputCount)
+        std::transform (input, input + inputCount, output, finiteOrZero<Sample>);
+    else
+        for (int i = 0; i < outputCount; ++i)
+            output[i] = inputCount > 0 ? finiteOrZero (input[i % inputCount]) : Sample (0);
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::moveInputOffset (int count) noexcept
+{
+    // The offset only ever feeds a distance to the next block; beyond a block and a hop every distance
+    // gives that block the same set-up, so a long silence cannot run it out of range.
+    prevInputOffset = std::max (prevInputOffset - count, -(block + interval));
+}
+
+//==============================================================================
+template <typename Sample>
+void SpectralStretch<Sample>::runBlock (int outputIndex, int inputCount, int outputCount, InputFeed& feed) noexcept
+{
+    samplesSinceBlock = 0;
+
+    const auto inputOffset = (int) std::floor ((double) outputIndex * inputCount / outputCount + 0.5);
+    const auto inputInterval = inputOffset - prevInputOffset;
+    prevInputOffset = inputOffset;
+    feedInput (feed, inputOffset);
+
+    // With equal input and output counts every block after the first is one hop on; the first after a
+    // reset or a bypass sees another distance and analyses the previous block afresh.
+    const bool newSpectrum = inputInterval > 0;
+    const bool reanalysePrevious = newSpectrum && std::abs (inputInterval - interval) >= 2;
+    const bool processFormants = formantScale != 1 || (compensatePitch && map.mapsFrequencies());
+    const auto timeFactor = (Sample) interval / (Sample) std::max (1, inputInterval);
+
+    if (newSpectrum)
+    {
+        analyse (reanalysePrevious);
+        rotateByOneInterval();
+    }
+
+    mapBands();
+
+    if (processFormants)
+        moveFormants();
+
+    predict (newSpectrum);
+    propagatePhases (timeFactor);
+
+    if (newSpectrum)
+        std::copy (bandInput.begin(), bandInput.end(), bandPreviousInput.begin());
+
+    synthesise();
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::analyse (bool reanalysePrevious) noexcept
+{
+    const auto* spectrum = stft.spectrum (0);
+
+    if (reanalysePrevious)
+    {
+        stft.analyseFrame (0, (std::size_t) interval);
+        std::copy (spectrum, spectrum + bandCount, bandPreviousInput.begin());
+    }
+
+    stft.analyseFrame (0, 0);
+    std::copy (spectrum, spectrum + bandCount, bandInput.begin());
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::rotateByOneInterval() noexcept
+{
+    // Band b turns by 2 pi (b + 0.5) / fftSamples per sample. The output is advanced by one hop of that, so
+    // what the prediction adds is the input's deviation from the band centre it reads.
+    for (int b = 0; b < bandCount; ++b)
+        bandOutput[(size_t) b] *= hopRotations[(size_t) b];
+}
+
+template <typename Sample>
+typename SpectralStretch<Sample>::Complex SpectralStretch<Sample>::hopRotationAt (Sample position) const noexcept
+{
+    // From the nearest band's exact rotation on by the fraction, a small angle that float holds well.
+    const auto band = std::clamp ((int) std::floor (position), 0, bandCount - 1);
+    const auto fraction = position - (Sample) band;
+    const auto rotation = hopRotations[(size_t) band];
+
+    if (fraction == 0)
+        return rotation;
+
+    return rotation * std::polar (Sample (1), std::numbers::pi_v<Sample> * 2 * (Sample) interval * fraction / (Sample) stft.fftSamples());
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::mapBands() noexcept
+{
+    for (int b = 0; b < bandCount; ++b)
+        bandEnergy[(size_t) b] = std::norm (bandInput[(size_t) b]);
+
+    if (map.mapsFrequencies())
+        map.build (bandEnergy.data());
+    else
+        map.buildIdentity();
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::moveFormants() noexcept
+{
+    auto* envelope = formantMetric.data();
+    std::copy (bandEnergy.begin(), bandEnergy.end(), envelope);
+
+    const auto fundamental = formantEnvelope.estimateFundamental (envelope, bandCount);
+    FormantEnvelope::shape (envelope, bandCount, fundamental);
+
+    // Each input band's energy is moved onto the envelope where its frequency will sound (scaled by the
+    // formant scale), so the output keeps the input's envelope, or a scaled copy of it.
+    const auto fft = (Sample) stft.fftSamples();
+    const auto limit = map.tonalityLimit();
+
+    for (int b = 0; b < bandCount; ++b)
+    {
+        auto f = ((Sample) b + Sample (0.5)) / fft;
+
+        if (compensatePitch)
+            f = map.mapFrequency (f);
+
+        auto g = f * formantScaleInverse;
+
+        if (g > limit)
+            g = f + (1 - formantScale) * limit;
+
+        const auto position = g * fft - Sample (0.5);
+        Sample value = 0;
+
+        if (position >= 0)
+        {
+            const auto p = std::min (position, (Sample) bandCount);
+            const auto k = (int) p;
+            value = envelope[k] + (envelope[k + 1] - envelope[k]) * (p - (Sample) k);
+        }
+
+        bandEnergy[(size_t) b] *= value / (envelope[b] + Sample (1.0e-30));
+    }
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::predict (bool newSpectrum) noexcept
+{
+    const auto* points = map.points();
+
+    for (int b = 0; b < bandCount; ++b)
+    {
+        const auto x = points[b].inputBand;
+        const auto oldEnergy = predictionEnergy[(size_t) b];
+        const auto newEnergy = std::max (Sample (0), points[b].slope) * fractionalBand (bandEnergy, x);
+        const auto input = fractionalBand (bandInput, x);
+        auto previous = fractionalBand (bandPreviousInput, x);
+
+        // The previous input is turned by one hop at the position read, not band by band before reading:
+        // neighbouring bands turn about a quarter turn apart, so values turned first and interpolated
+        // after would carry a phase error that sounds as a detuning of low partials.
+        if (newSpectrum)
+            previous *= hopRotationAt (x);
+
+        predictionEnergy[(size_t) b] = newEnergy;
+        predictionInput[(size_t) b] = input;
+
+        // The output advances by the input's phase advance at the point it reads.
+        bandOutput[(size_t) b] *= input * std::conj (previous) / (std::max (oldEnergy, newEnergy) + Sample (1.0e-15));
+    }
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::propagatePhases (Sample timeFactor) noexcept
+{
+    // Each band takes its phase from its neighbours one band and one long step (about the window's main
+    // lobe) away, turned by the input's phase difference across that distance. Below is final for this
+    // block, above still holds the prediction. A block far from the last one in input time steps a
+    // random distance instead, which breaks up the phase patterns a fixed step would leave.
+    const auto* points = map.points();
+    const auto longStep = (int) std::floor ((Sample) stft.fftSamples() / (Sample) interval + Sample (0.5));
+    const auto step = std::max (Sample (0.5), timeFactor);
+    const bool randomSteps = step > 2;
+    const auto nextStep = [&]
+    { return randomSteps ? uniformRandom (4 - step, step) : step; };
+    const auto longDistance = (Sample) longStep;
+
+    for (int b = 0; b < bandCount; ++b)
+    {
+        const auto predicted = predictionInput[(size_t) b];
+        Complex phase {};
+
+        if (b > 0)
+        {
+            const auto d = nextStep();
+            const auto x = points[b].inputBand;
+            phase += bandOutput[(size_t) b - 1] * (predicted * std::conj (fractionalBand (bandInput, x - d)));
+
+            if (b >= longStep)
+                phase += bandOutput[(size_t) (b - longStep)] * (predicted * std::conj (fractionalBand (bandInput, x - longDistance * d)));
+        }
+
+        if (b < bandCount - 1)
+        {
+            const auto d = nextStep();
+            const auto above = predictionInput[(size_t) b + 1];
+            phase += bandOutput[(size_t) b + 1] * std::conj (above * std::conj (fractionalBand (bandInput, points[b + 1].inputBand - d)));
+
+            if (b < bandCount - longStep)
+            {
+                const auto farAbove = predictionInput[(size_t) (b + longStep)];
+                const auto x = points[b + longStep].inputBand;
+                phase += bandOutput[(size_t) (b + longStep)] * std::conj (farAbove * std::conj (fractionalBand (bandInput, x - longDistance * d)));
+            }
+        }
+
+        bandOutput[(size_t) b] = scaleToEnergy (predictionEnergy[(size_t) b], predicted, phase);
+    }
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::synthesise() noexcept
+{
+    std::copy (bandOutput.begin(), bandOutput.end(), stft.spectrum (0));
+    stft.addWindowProducts();
+    stft.synthesiseFrame (0);
+}
+
+template <typename Sample>
+Sample SpectralStretch<Sample>::uniformRandom (Sample low, Sample high) noexcept
+{
+    const auto x = randomEngine();
+    return low + (Sample) (x - 1) * Sample (1.0 / 2147483648.0) * (high - low);
+}
+
+template class SpectralStretch<float>;
+} // namespace spectral::stretch

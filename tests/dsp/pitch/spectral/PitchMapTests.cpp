@@ -1,0 +1,140 @@
+#include "dsp/pitch/spectral/PitchMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using spectral::stretch::PitchMap;
+
+namespace
+{
+constexpr int bands = 256, fftSamples = 512, interval = 128;
+
+/** Band energies with Gaussian partials at the given band positions. */
+std::vector<float> partialsAt (std::initializer_list<float> positions)
+{
+    std::vector<float> energies (bands, 0.0f);
+
+    for (const auto position : positions)
+        for (int b = 0; b < bands; ++b)
+            energies[(size_t) b] += std::exp (-0.5f * std::pow (((float) b - position) / 1.5f, 2.0f));
+
+    return energies;
+}
+
+PitchMap preparedMap (float factor, float limit)
+{
+    PitchMap map;
+    map.prepare (bands, fftSamples, interval);
+    map.setPitchFactor (factor, limit);
+    return map;
+}
+} // namespace
+
+TEST (PitchMap, PeaksMoveByTheFactorBelowTheLimitAndByAConstantOffsetAboveIt)
+{
+    constexpr float factor = 1.25f, limit = 0.2f; // tonality limit 0.2 / sqrt 1.25 = 0.1789: band 91.1
+    auto map = preparedMap (factor, limit);
+    const auto energies = partialsAt ({ 30.0f, 60.0f, 150.0f, 200.0f });
+    map.build (energies.data());
+
+    ASSERT_EQ (map.peakCount(), 4);
+    const auto limitBand = map.tonalityLimit() * fftSamples;
+
+    for (int i = 0; i < map.peakCount(); ++i)
+    {
+        const auto& peak = map.peaks()[i];
+        const auto centre = peak.inputBand + 0.5f;
+        const auto expected = centre < limitBand ? centre * factor : centre + (factor - 1.0f) * limitBand;
+        EXPECT_NEAR (peak.outputBand + 0.5f, expected, 1.0e-3f) << i;
+
+        // The output band at the peak's new position reads the peak's input position.
+        const auto& point = map.points()[(int) std::lround (peak.outputBand)];
+        EXPECT_NEAR (point.inputBand - std::round (peak.outputBand), peak.inputBand - peak.outputBand, 0.02f) << i;
+    }
+
+    EXPECT_NEAR (map.peaks()[0].inputBand, 30.0f, 1.0e-3f);
+    EXPECT_NEAR (map.peaks()[3].outputBand - map.peaks()[3].inputBand, map.peaks()[2].outputBand - map.peaks()[2].inputBand, 1.0e-3f)
+        << "above the limit every peak moves by the same offset";
+}
+
+TEST (PitchMap, BetweenPeaksTheShiftStepsSmoothlyAndTheSlopeIsItsDerivative)
+{
+    auto map = preparedMap (1.5f, 0.0f);
+    const auto energies = partialsAt ({ 40.0f, 80.0f });
+    map.build (energies.data());
+    ASSERT_EQ (map.peakCount(), 2);
+
+    const auto* points = map.points();
+
+    for (int b = 0; b + 1 < bands; ++b)
+    {
+        EXPECT_LE (points[b].inputBand, points[b + 1].inputBand) << "the map never folds back, at " << b;
+        const auto meanSlope = 0.5f * (points[b].slope + points[b + 1].slope);
+        EXPECT_NEAR (points[b + 1].inputBand - points[b].inputBand, meanSlope, 0.01f) << b;
+    }
+
+    // Below the first peak and above the last one the shift is that peak's.
+    const auto& first = map.peaks()[0];
+    const auto& last = map.peaks()[1];
+    EXPECT_FLOAT_EQ (points[10].inputBand, 10.0f + first.inputBand - first.outputBand);
+    EXPECT_FLOAT_EQ (points[200].inputBand, 200.0f + last.inputBand - last.outputBand);
+}
+
+TEST (PitchMap, FactorOneOrNoPeaksMapEveryBandToItself)
+{
+    auto flat = preparedMap (1.3f, 0.0f);
+    const std::vector<float> silence (bands, 0.0f);
+    flat.build (silence.data());
+    EXPECT_EQ (flat.peakCount(), 0);
+
+    auto unity = preparedMap (1.0f, 0.0f);
+    EXPECT_FALSE (unity.mapsFrequencies());
+    unity.buildIdentity();
+
+    for (const auto* map : { &flat, &unity })
+        for (int b = 0; b < bands; ++b)
+        {
+            EXPECT_EQ (map->points()[b].inputBand, (float) b);
+            EXPECT_EQ (map->points()[b].slope, 1.0f);
+        }
+}
+
+TEST (PitchMap, AlternatingBandsGiveTheMostPeaksThereIsRoomFor)
+{
+    // Every other band louder than its smoothed neighbourhood: a peak of one band, then one band that is none.
+    auto map = preparedMap (1.1f, 0.0f);
+    std::vector<float> energies (bands);
+
+    for (int b = 0; b < bands; ++b)
+        energies[(size_t) b] = b % 2 == 0 ? 1.0f : 0.0f;
+
+    map.build (energies.data());
+    EXPECT_EQ (map.peakCount(), bands / 2);
+
+    for (int i = 0; i < map.peakCount(); ++i)
+        EXPECT_EQ (map.peaks()[i].inputBand, (float) (2 * i));
+}
+
+TEST (PitchMap, AnythingButAPositiveFiniteFactorIsIgnored)
+{
+    auto map = preparedMap (1.2f, 0.18f);
+
+    for (const float factor : { 0.0f, -1.0f, NAN, INFINITY })
+    {
+        map.setPitchFactor (factor, 0.3f);
+        EXPECT_EQ (map.pitchFactor(), 1.2f) << factor;
+        EXPECT_FLOAT_EQ (map.tonalityLimit(), 0.18f / std::sqrt (1.2f)) << factor;
+    }
+
+    // A factor far beyond any correction moves the peak out of every integer's range, and still builds a map.
+    map.setPitchFactor (1.0e9f, 0.0f);
+    const auto energies = partialsAt ({ 30.0f, 60.0f });
+    map.build (energies.data());
+    ASSERT_EQ (map.peakCount(), 2);
+    EXPECT_GT (map.peaks()[0].outputBand, 1.0e10f);
+
+    for (int b = 0; b < bands; ++b)
+        EXPECT_TRUE (std::isfinite (map.points()[b].inputBand)) << b;
+}

@@ -36,7 +36,8 @@ public:
     /** Puts an output trim back in force (held within 1e-6 ... 1024) and ends any auto-level pass. */
     virtual void restoreAutoLevelTrim (float trim) = 0;
 
-    /** Stops an EQ auto-detection and empties its results. */
+    /** Stops an EQ auto-detection: the LIVE and the POST chain's EQ stage end their collection with an empty result
+        (strengths 0, ready); their capture rings keep running. */
     virtual void cancelEqAutoDetect() = 0;
 
     /** Stops the worker that holds the slot (waiting for it to end), then puts the given worker there and starts it. */

@@ -105,7 +105,8 @@ public:
     int deltaListenOfSwitches() const noexcept;
     /** Puts an output trim back in force (clamped to 1e-6..1024) and ends any auto-level pass. */
     void restoreAutoLevelTrim (float trim) override;
-    /** Stops an EQ auto-detection and empties its results. */
+    /** Stops an EQ auto-detection: the LIVE and the POST chain's EQ stage end their collection with an empty result
+        (strengths 0, ready); their capture rings keep running. */
     void cancelEqAutoDetect() override;
 
     // Worker slots (PluginProcessorWorkers.cpp).

@@ -66,4 +66,6 @@ void CorvaneAudioProcessor::cancelEqAutoDetect()
     stopAndDelete (eqAutoDetectWorker, workerStopMs);
     eqAutoDetectResults.clear();
     eqAutoDetectResultReady = false;
+    engine.router.liveCore.eqStage.resetAutoDetect();
+    engine.router.postCore.eqStage.resetAutoDetect();
 }

@@ -64,8 +64,10 @@ TEST (EditorContext, TheEditorsCallsReachTheProcessor)
     EXPECT_EQ (p->pendingHostLatency.load(), p->computeHostLatencySamples());
 
     p->eqAutoDetectResultReady = true;
+    p->engine.router.postCore.eqStage.startAutoDetect();
     actions.cancelEqAutoDetect();
     EXPECT_FALSE (p->eqAutoDetectResultReady);
+    EXPECT_FALSE (p->engine.router.postCore.eqStage.isCollectingAutoDetect());
 
     // A meter reset asked for through the readings is carried out by the next block.
     context.meters.inputPeakHold.store (0.5f);

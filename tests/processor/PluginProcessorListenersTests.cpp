@@ -2,6 +2,8 @@
 
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "support/PreparedProcessor.h"
+#include "support/Signals.h"
 
 #include <map>
 
@@ -164,4 +166,51 @@ TEST (EqAutoDetect, CancelStopsTheWorkerAndEmptiesTheResults)
     EXPECT_EQ (p.eqAutoDetectWorker, nullptr);
     EXPECT_TRUE (p.eqAutoDetectResults.empty());
     EXPECT_FALSE (p.eqAutoDetectResultReady);
+}
+
+TEST (EqAutoDetect, CancelEndsBothChainsCollectionsWithEmptyStrengthsWhetherOrNotTheyRan)
+{
+    for (bool collecting : { true, false })
+    {
+        PreparedProcessor p (512); // POST, so only the POST chain hears audio; the LIVE stage keeps collecting
+        HostRecorder host (*p.processor);
+        EqStage* stages[] = { &p->engine.router.liveCore.eqStage, &p->engine.router.postCore.eqStage };
+        for (auto* stage : stages)
+        {
+            stage->resultMudHz = 310.0f;
+            stage->resultQ = 1.6f;
+            stage->resultMudStrength = stage->resultBoxStrength = 4.0f;
+            if (collecting)
+                stage->startAutoDetect();
+        }
+
+        juce::Random random (3);
+        juce::AudioBuffer<float> block (2, 512);
+        auto processSeconds = [&] (double seconds)
+        {
+            for (int n = 0; n < (int) (seconds * p.sampleRate / 512); ++n)
+            {
+                Signals::fillNoise (block, random, 0.2f);
+                p.process (block);
+            }
+        };
+        processSeconds (1.0);
+        const int heardBefore = stages[1]->autoCapture.filledCount();
+
+        p->cancelEqAutoDetect();
+        for (auto* stage : stages)
+        {
+            EXPECT_TRUE (stage->resultReady) << collecting;
+            EXPECT_EQ (stage->resultMudStrength, 0.0f) << collecting;
+            EXPECT_EQ (stage->resultBoxStrength, 0.0f) << collecting;
+            EXPECT_EQ (stage->resultMudHz, 310.0f) << collecting;
+            EXPECT_EQ (stage->resultQ, 1.6f) << collecting;
+            EXPECT_FALSE (stage->isCollectingAutoDetect()) << collecting;
+        }
+
+        processSeconds (4.5); // more than a collection: a cancelled one is never handed over
+        EXPECT_FALSE (stages[1]->collectAutoDetectAudio().has_value()) << collecting;
+        EXPECT_GT (stages[1]->autoCapture.filledCount(), heardBefore) << "the ring keeps running";
+        EXPECT_TRUE (host.changes.isEmpty()) << collecting;
+    }
 }

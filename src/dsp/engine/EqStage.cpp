@@ -73,6 +73,8 @@ void EqStage::prepare (const juce::dsp::ProcessSpec& processSpec)
     colourTiming = { OnePole::decay (0.045, sampleRate), OnePole::decay (0.32, sampleRate), OnePole::decay (0.14, sampleRate) };
     cleanupTiming = { OnePole::decay (0.010, sampleRate), OnePole::decay (0.085, sampleRate), OnePole::decay (0.025, sampleRate) };
 
+    autoCapture.prepare (sampleRate);
+
     updateToneEqCoeffs();
     updateDynamicCleanupCoeffs();
 }
@@ -102,10 +104,6 @@ void EqStage::process (juce::AudioBuffer<float>& block) noexcept
 
     if (cleanupMode)
         processCleanup (block, channels, numSamples);
-}
-
-void EqStage::captureToRingBuffer (const juce::AudioBuffer<float>&) noexcept
-{
 }
 
 void EqStage::setToneParams (float body, float clarity, float air) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/common/CookbookBiquad.h"
+#include "dsp/engine/EqAutoCapture.h"
 #include "dsp/engine/EqBandFilter.h"
 #include "dsp/engine/EqDetector.h"
 
@@ -8,6 +9,8 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
+#include <vector>
 
 /**
     The tone and corrective equaliser of one chain. One call of process runs, in this order: the AUTO capture tap,
@@ -51,6 +54,26 @@ public:
 
     /** The EQ AUTO capture tap; it hears the voice also while the stage is off. */
     void captureToRingBuffer (const juce::AudioBuffer<float>& block) noexcept;
+
+    // EQ AUTO's cleanup detection, on the message thread: start a collection, take the audio over once it is complete,
+    // and find where MUD and BOX should sit in it. The reset ends a collection with an empty result.
+
+    /** Starts collecting (with up to 2.75 s of what the stage already heard) and clears resultReady. */
+    void startAutoDetect();
+
+    /** The audio to analyse once the collection is complete, which ends the collecting; otherwise nothing. */
+    std::optional<std::vector<float>> collectAutoDetectAudio();
+
+    /** Whether a collection runs that was neither taken over nor reset. */
+    bool isCollectingAutoDetect() const;
+
+    /** Ends any collection: both strengths become 0 and resultReady is set; the centres and the Q stay. */
+    void resetAutoDetect();
+
+    /** Finds the MUD and BOX centres, their strengths and the shared Q in mono audio at this stage's rate and stores
+        them as the result. Too little audio gives the default result: 250 and 800 Hz, strengths 0, the present
+        cleanupQ. */
+    void runAutoDetectOnAudio (const std::vector<float>& audio);
 
     /** Body, Clarity and Air as -1..1; 12 x each is its gain target in dB. */
     void setToneParams (float body, float clarity, float air) noexcept;
@@ -134,6 +157,17 @@ public:
     /** The Cleanup stage's input, for the cleanup delta listen: channels x 4 x the prepared block size. */
     juce::AudioBuffer<float> deltaDryCopy;
 
+    /** What EQ AUTO hears at this stage's position. */
+    EqAutoCapture autoCapture;
+
+    // EQ AUTO's last result, written and read on the message thread.
+    float resultMudHz = 250.0f;
+    float resultBoxHz = 800.0f;
+    float resultMudStrength = 0.0f; // dB above the voice's tilt; below 0.55 the centre is the default
+    float resultBoxStrength = 0.0f;
+    float resultQ = 1.0f;
+    bool resultReady = false;
+
 private:
     void processTone (juce::AudioBuffer<float>& block, int channels) noexcept;
     void processPeq (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
@@ -153,6 +187,9 @@ private:
     std::array<EqBandFilter, numColourBands> colourFilters, colourDetectors;
     EqBandFilter mudBell, boxBell, mudDetector, boxDetector;
     EqDetector::Timing colourTiming {}, cleanupTiming {};
+
+    juce::dsp::FFT detectFft { 12 };
+    juce::dsp::WindowingFunction<float> detectWindow { 4096, juce::dsp::WindowingFunction<float>::hann, true };
 
     // What the tone coefficients were last computed with.
     std::array<float, numToneBands> toneHzInUse {}, toneQInUse {};

@@ -127,6 +127,32 @@ TEST_F (ChainFixture, EqLevelHoldStaysAtUnityWhileTheEqIsOff)
     EXPECT_NEAR (rms (output) / rms (input), 2.0f, 1.0e-3f);
 }
 
+TEST_F (ChainFixture, EqAutoHearsTheEqInputOncePerSampleWhetherTheEqIsOnOffOrFading)
+{
+    struct Case
+    {
+        const char* what;
+        bool onBefore, onDuring;
+    };
+    const Case cases[] = { { "off", false, false }, { "on", true, true }, { "fading in", false, true }, { "fading out", true, false } };
+
+    for (const auto& c : cases)
+    {
+        core.prepare (processSpec, processSpec);
+        core.eqOn = c.onBefore;
+        processBlocks (20);
+        core.eqOn = c.onDuring;
+        auto block = noiseBlock (random, 0.1f);
+        const auto input = block;
+        core.process (block);
+
+        const auto& capture = core.eqStage.autoCapture;
+        ASSERT_EQ (capture.filledCount(), 21 * blockSize) << c.what;
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (capture.ringSample (20 * blockSize + i), 0.5f * (input.getSample (0, i) + input.getSample (1, i))) << c.what << " " << i;
+    }
+}
+
 TEST_F (ChainFixture, EqCleanupDeltaListenOutputsTheRemovedSignalOrSilence)
 {
     // The chain's delta against the same cleanup run on its own: (dry - processed) x 0.2511886.

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <optional>
+#include <vector>
+
+/**
+    What EQ AUTO hears of one chain: a 5-second mono ring of the audio at the EQ stage's position, kept on every block
+    whether the EQ is on or off, and, after a start, a collection of max(16384, 4 x rate) samples that the message
+    thread then takes over together with up to 2.75 s of pre-roll from the ring.
+
+    The audio thread only feeds it (capture): one try of the spin lock, constant work per sample, nothing allocated;
+    when the message thread holds the lock the block is left out. The start, the take-over and the reset run on the
+    message thread and take the lock, spinning.
+*/
+class EqAutoCapture
+{
+public:
+    /** Sizes the ring, the collection and the pre-roll for the rate and restarts everything empty and idle. */
+    void prepare (double sampleRate);
+
+    /** Audio thread: the block's mono signal (the mean of the first two channels, or the only one) into the ring and,
+        while collecting, into the collection. */
+    void capture (const juce::AudioBuffer<float>& block) noexcept;
+
+    /** Starts a collection: the pre-roll becomes the most recent 2.75 s of the ring, oldest first. */
+    void start();
+
+    /** Once the collection is full: the pre-roll followed by the collection, and the collecting ends. Otherwise nothing,
+        and nothing changes. */
+    std::optional<std::vector<float>> takeCollected();
+
+    /** Ends any collection and empties what was collected; the ring keeps running. */
+    void reset();
+
+    /** Whether a collection was started and not yet taken over or reset. */
+    bool isCollecting() const;
+
+    /** The ring as it stands: its size, the next slot written and how many slots hold audio. Read them only while the
+        audio thread does not capture. */
+    int ringSize() const noexcept { return captureSize; }
+    int writePosition() const noexcept { return captureWritePos; }
+    int filledCount() const noexcept { return captureFilled; }
+    float ringSample (int slot) const noexcept { return captureRing[(size_t) slot]; }
+
+    /** The capacity of one collection, without the pre-roll. */
+    int collectionSize() const noexcept { return (int) collectBuffer.size(); }
+
+    /** Guards everything below. The audio thread only tries it; the start, the take-over and the reset hold it. */
+    juce::SpinLock captureLock;
+
+private:
+    void writeMono (const juce::AudioBuffer<float>& block, int from, int count, float* destination) const noexcept;
+
+    double rate = 0.0;
+    std::vector<float> captureRing;
+    int captureSize = 0;
+    int captureWritePos = 0;
+    int captureFilled = 0;
+    std::vector<float> collectBuffer;
+    int collectCount = 0;
+    std::vector<float> preRoll;
+    bool collecting = false;
+    bool collectFull = false;
+};

@@ -1,5 +1,7 @@
 #include "dsp/engine/DspEngineCore.h"
 
+#include "SampleFrameCounters.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -35,10 +37,7 @@ void dynamicsBlock (benchmark::State& state)
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
 
-    state.SetItemsProcessed (state.iterations() * blockSize); // sample frames: ns_per_sample covers both channels
-    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                          benchmark::Counter::kIs1000);
+    countSampleFrames (state, blockSize);
     state.counters["peak_reduction_db"] = core.dynamics.peakGainReductionDb;
 }
 } // namespace

@@ -37,6 +37,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
         state.setProperty ("outputAutoTrim", 1.0, nullptr);
 
     breathAnalyzer.selfTestOk = breathforest::selfTest();
+    engine.router.effectsTrace.setEnabled (EffectsTrace::requestedByEnvironment());
 
     for (const auto* identifier : listenedParameters)
         parameters.addParameterListener (identifier, this);

@@ -208,7 +208,12 @@ private:
     // The block callback's parts (PluginProcessorBlock.cpp).
     void fixUpChannels (juce::AudioBuffer<float>& buffer) noexcept;
     void processChunk (juce::AudioBuffer<float>& chunk, int startInBlock) noexcept;
-    int64_t readPlayHead() noexcept; // the chunk's timeline position, -1 when stopped or unknown
+    struct PlayHeadReading
+    {
+        int64_t timelinePosition = -1; // -1 when stopped or unknown
+        double tempoBpm = 0.0;         // 0 when the host gives none
+    };
+    PlayHeadReading readPlayHead() noexcept;
     void followTimeline (int64_t position, const juce::AudioBuffer<float>& dry, const CleanSettings& clean) noexcept;
     bool runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept; // true when the output stage follows
     void copyCleanStatsToBus() noexcept;
@@ -217,7 +222,8 @@ private:
                           bool bypass) noexcept;
 
     // How the parameters reach the engine (PluginProcessorSettings.cpp).
-    bool pushChunkSettings (int mode, const CleanSettings& clean) noexcept; // true when a delta listen ends the chunk's chain
+    // True when a delta listen ends the chunk's chain. The host tempo is 0 when the host gives none.
+    bool pushChunkSettings (int mode, const CleanSettings& clean, double hostTempoBpm) noexcept;
     void pushCleanSettings (const CleanSettings& settings, bool post, bool auditionListen) noexcept;
     void pushCleanToolSwitches (const CleanSettings& settings, bool post) noexcept; // which cleanup tools run
     void pushLatencyRelevantChainSettings (const DeEsserSettings& deesser, const SuiteSettings& suite) noexcept;
@@ -235,6 +241,7 @@ private:
     void applyPendingOversamplingChange();
     void reportPostedLatency();
     void mirrorAutoLevelTrim();
+    void printEffectsTrace(); // the Vocal Suite trace's latest lines, when CV_FX_DEBUG switched it on
 
     void enforceDeltaExclusivity (const juce::String& parameterID, bool isOn) noexcept;
     float putTrimInForce (float trim) noexcept; // limited to 1e-6 ... 1024, in force and mirrored; returns it

@@ -120,9 +120,10 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
 
     const auto global = GlobalSettings::read (rawParams);
     const auto clean = CleanSettings::read (rawParams);
-    const bool deltaListen = pushChunkSettings (global.mode, clean);
+    const auto transport = readPlayHead();
+    const bool deltaListen = pushChunkSettings (global.mode, clean, transport.tempoBpm);
     // The host gives the position of its block's start; a later chunk of the block starts further on.
-    const int64_t blockPosition = readPlayHead();
+    const int64_t blockPosition = transport.timelinePosition;
     followTimeline (blockPosition >= 0 ? blockPosition + startInBlock : -1, dry, clean);
     engine.router.requestMode (global.mode);
     postHostLatency();
@@ -183,16 +184,20 @@ void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioB
     breathAnalyzer.sensitivity.store (settings.debreathSensitivity, std::memory_order_relaxed);
 }
 
-int64_t CorvaneAudioProcessor::readPlayHead() noexcept
+CorvaneAudioProcessor::PlayHeadReading CorvaneAudioProcessor::readPlayHead() noexcept
 {
-    auto* playHead = getPlayHead();
-    const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    auto* host = getPlayHead();
+    const auto position = host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
     if (! position.hasValue())
-        return -1;
+        return {};
 
+    PlayHeadReading reading;
     constexpr auto relaxed = std::memory_order_relaxed;
     if (const auto bpm = position->getBpm(); bpm.hasValue())
+    {
         hostBpm.store ((float) *bpm, relaxed);
+        reading.tempoBpm = *bpm;
+    }
     if (const auto ppq = position->getPpqPosition(); ppq.hasValue())
         hostPpqPosition.store (*ppq, relaxed);
     const bool playing = position->getIsPlaying();
@@ -200,7 +205,8 @@ int64_t CorvaneAudioProcessor::readPlayHead() noexcept
     hostInfoTimeMs.store (juce::Time::getMillisecondCounter(), relaxed);
 
     const auto samples = position->getTimeInSamples();
-    return samples.hasValue() && playing ? *samples : -1;
+    reading.timelinePosition = samples.hasValue() && playing ? *samples : -1;
+    return reading;
 }
 
 bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept

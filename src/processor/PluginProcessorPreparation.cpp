@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 // Preparation, the latency hand-over and the 50 ms housekeeping timer. Only prepareToPlay and the timer
 // call the host's setLatencySamples; every other thread posts the latency into pendingHostLatency.
@@ -201,6 +202,16 @@ void CorvaneAudioProcessor::timerCallback()
     mirrorAutoLevelTrim();
     applyDeltaSwitchOffs();
     prepareOwedAnalyzerCaptures();
+    printEffectsTrace();
+}
+
+void CorvaneAudioProcessor::printEffectsTrace()
+{
+    if (const auto snapshot = engine.router.effectsTrace.take())
+    {
+        std::fputs (EffectsTrace::format (*snapshot).c_str(), stderr);
+        std::fflush (stderr);
+    }
 }
 
 void CorvaneAudioProcessor::applyPendingOversamplingChange()

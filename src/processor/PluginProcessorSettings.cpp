@@ -53,7 +53,7 @@ void writeEqSettings (EqStage& stage, const EqSettings& s) noexcept
 }
 } // namespace
 
-bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& clean) noexcept
+bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& clean, double hostTempoBpm) noexcept
 {
     const bool post = mode != ModeRouter::LIVE;
     const int delta = deltaListenInForce();
@@ -69,6 +69,7 @@ bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& cl
     const auto eq = EqSettings::read (rawParams);
     const auto deesser = DeEsserSettings::read (rawParams);
     const auto tape = TapeSettings::read (rawParams);
+    const auto suite = SuiteSettings::read (rawParams);
     const bool eqDeltaListen = delta == eqCleanupListen && eq.cleanupMode && eq.on;
     const bool deesserDeltaListen = deesser.on && deesser.delta && delta == deesserListen;
 
@@ -107,9 +108,15 @@ bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& cl
         core->tapeBumpAmount = tape.bump;
         core->tapeFlutterAmount = tape.flutter;
         core->tapeWowAmount = tape.wow;
+
+        core->suite.hostTempoBpm = hostTempoBpm;
+        core->suite.effectDelayOn = suite.delayOn;
+        core->suite.delayParams = suite.delay;
+        core->suite.effectReverbOn = suite.reverbOn;
+        core->suite.reverbParams = suite.reverb;
     }
 
-    pushLatencyRelevantChainSettings (deesser, SuiteSettings::read (rawParams));
+    pushLatencyRelevantChainSettings (deesser, suite);
     pushTuningSwitch (TuningSettings::read (rawParams).on, mode == ModeRouter::LIVE);
     pushOutputSettings (output, mode);
     return eqDeltaListen || deesserDeltaListen;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/common/DryWetGlide.h"
 #include "dsp/common/OnePole.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -55,21 +56,7 @@ void run (juce::AudioBuffer<float>& block, juce::AudioBuffer<float>& dryScratch,
             dryScratch.copyFrom (ch, 0, block, ch, 0, numSamples); // a cleared block gives cleared dry channels
 
         stage (block);
-
-        float position = fade;
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const float* dry = dryScratch.getReadPointer (ch);
-            float* wet = block.getWritePointer (ch);
-            position = fade;
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                position += (target - position) * coefficient;
-                wet[i] = dry[i] + (wet[i] - dry[i]) * position;
-            }
-        }
-        fade = position;
+        fade = DryWetGlide::apply (block, dryScratch, numChannels, numSamples, fade, target, coefficient);
     }
 
     if (std::abs (fade - target) < fullyOff)

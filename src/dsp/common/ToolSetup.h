@@ -22,6 +22,15 @@ struct ToolSetup
         filter.prepare (processSpec);
     }
 
+    /** A buffer sized to the shape with every sample written as 0, so that no page of it is first touched by the
+        audio thread. */
+    static void prepareTouched (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+    {
+        buffer.setSize (numChannels, numSamples);
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), numSamples);
+    }
+
     /** A buffer resized only when its shape differs, then cleared. */
     static void prepareLine (juce::AudioBuffer<float>& line, int numChannels, int numSamples)
     {

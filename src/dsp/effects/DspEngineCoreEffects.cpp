@@ -1,7 +1,162 @@
-// Minimal stand-in for the Vocal Suite: the block passes through. The effects engine replaces it.
-
 #include "dsp/engine/DspEngineCore.h"
 
-void DspEngineCore::processEffects (juce::AudioBuffer<float>&) noexcept
+#include "dsp/common/DryWetGlide.h"
+#include "dsp/common/OnePole.h"
+#include "dsp/common/ToolSetup.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The Vocal Suite frame: Harmony, Character, Delay and Reverb in that order, each faded in and out over 14 ms
+// against the signal that entered it and kept running while its tail dies away, and the whole suite faded over 8 ms
+// when it is switched.
+
+namespace
 {
+/** The block's first channels and samples into a copy; false when the copy cannot hold them. */
+bool copyInto (juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& block) noexcept
+{
+    const int numChannels = block.getNumChannels();
+    const int numSamples = block.getNumSamples();
+    if (copy.getNumChannels() < numChannels || copy.getNumSamples() < numSamples)
+        return false;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        copy.copyFrom (ch, 0, block, ch, 0, numSamples);
+    return true;
+}
+
+bool isGliding (float level, float target) noexcept
+{
+    return target < 0.999f || std::abs (level - target) > 0.001f;
+}
+
+/** Moves a level toward its target: per sample, blending the block against its dry copy, while it glides; at
+    once when it has arrived. */
+void glideLevel (juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& dry, float& level, float target,
+                 float coefficient) noexcept
+{
+    if (isGliding (level, target))
+        level = DryWetGlide::apply (block, dry, block.getNumChannels(), block.getNumSamples(), level, target, coefficient);
+    else
+        level = target;
+}
+} // namespace
+
+void DspEngineCore::prepareEffects (const juce::dsp::ProcessSpec& baseSpec)
+{
+    const double rate = baseSpec.sampleRate > 0.0 ? baseSpec.sampleRate : 44100.0;
+    const int numChannels = std::max (1, (int) baseSpec.numChannels);
+    const int maxBlock = std::max (1, (int) baseSpec.maximumBlockSize);
+
+    suite.sampleRate = rate;
+    suite.suiteFadeCoefficient = OnePole::increment (0.008, rate);
+    suite.moduleFadeCoefficient = OnePole::increment (0.014, rate);
+
+    ToolSetup::prepareTouched (suite.dryBuffer, numChannels, maxBlock);
+    ToolSetup::prepareTouched (suite.moduleDryBuffer, numChannels, maxBlock);
+    ToolSetup::prepareTouched (suite.scratchBuffer, std::max (4, numChannels), maxBlock + 4);
+
+    suite.delay.prepare (rate, (int) baseSpec.numChannels, suite.delayParams.mix);
+    suite.reverb.prepare (rate, suite.reverbParams.mix);
+    suite.characterMixSmoothed = suite.effectCharacterMix;
+
+    suite.suiteLevel = 0.0f;
+    suite.harmonyLevel = suite.characterLevel = suite.delayLevel = suite.reverbLevel = 0.0f;
+    clearHarmonyEffectState();
+    clearCharacterEffectState();
+}
+
+template <typename Process, typename Clear>
+void DspEngineCore::runEffectModule (juce::AudioBuffer<float>& block, bool on, float& level,
+                                     LevelMatchFollower* levelMatch, Process&& process, Clear&& clear) noexcept
+{
+    if (! on && level <= VocalSuiteState::silentLevel)
+    {
+        level = 0.0f;
+        return;
+    }
+
+    if (! copyInto (suite.moduleDryBuffer, block))
+        return;
+
+    if (levelMatch != nullptr)
+        levelMatch->measureReference (block);
+
+    process (block);
+
+    if (levelMatch != nullptr)
+        levelMatch->matchOutput (block, true);
+
+    glideLevel (block, suite.moduleDryBuffer, level, on ? 1.0f : 0.0f, suite.moduleFadeCoefficient);
+
+    if (! on && level <= VocalSuiteState::silentLevel)
+    {
+        clear();
+        level = 0.0f;
+    }
+}
+
+void DspEngineCore::processEffects (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
+        return;
+
+    auto& s = suite;
+    const bool active = s.effectHarmonyOn || s.effectCharacterOn || s.effectDelayOn || s.effectReverbOn
+                        || std::max ({ s.harmonyLevel, s.characterLevel, s.delayLevel, s.reverbLevel }) > VocalSuiteState::silentLevel;
+    const float target = s.effectOn && active ? 1.0f : 0.0f;
+
+    if (active && (s.effectOn || s.suiteLevel > VocalSuiteState::silentLevel))
+    {
+        const bool fading = isGliding (s.suiteLevel, target);
+        if (fading && ! copyInto (s.dryBuffer, buffer))
+            return;
+
+        const bool voiceModules = ! liveChain; // Harmony and Character work only on the POST chain
+        runEffectModule (
+            buffer, s.effectHarmonyOn, s.harmonyLevel, &harmonyLevelMatch,
+            [this, voiceModules] (juce::AudioBuffer<float>& b)
+            { if (voiceModules) processHarmony (b); },
+            [this]
+            { clearHarmonyEffectState(); });
+        runEffectModule (
+            buffer, s.effectCharacterOn, s.characterLevel, &characterLevelMatch,
+            [this, voiceModules] (juce::AudioBuffer<float>& b)
+            { if (voiceModules) processCharacter (b); },
+            [this]
+            { clearCharacterEffectState(); });
+        runEffectModule (
+            buffer, s.effectDelayOn, s.delayLevel, nullptr,
+            [&s] (juce::AudioBuffer<float>& b)
+            { s.delay.process (b, s.delayParams, s.hostTempoBpm); },
+            [&s]
+            { s.delay.reset(); });
+        runEffectModule (
+            buffer, s.effectReverbOn, s.reverbLevel, nullptr,
+            [&s] (juce::AudioBuffer<float>& b)
+            { s.reverb.process (b, s.scratchBuffer, s.reverbParams); },
+            [&s]
+            { s.reverb.reset(); });
+
+        if (fading)
+            glideLevel (buffer, s.dryBuffer, s.suiteLevel, target, s.suiteFadeCoefficient);
+        else
+            s.suiteLevel = target;
+
+        if (target == 1.0f || s.suiteLevel > VocalSuiteState::silentLevel)
+            return;
+    }
+
+    clearEffects();
+}
+
+void DspEngineCore::clearEffects() noexcept
+{
+    clearHarmonyEffectState();
+    clearCharacterEffectState();
+    suite.delay.reset();
+    suite.reverb.reset();
+    suite.harmonyLevel = suite.characterLevel = suite.delayLevel = suite.reverbLevel = 0.0f;
+    suite.suiteLevel = 0.0f;
 }

@@ -1,15 +1,25 @@
 #pragma once
 
-// Minimal stand-in for the Vocal Suite state of a chain: the settings and smoothed levels that the
-// mode router's latency reads. The effects engine replaces it with the full suite state.
+#include "dsp/effects/VocalDelay.h"
+#include "dsp/effects/VocalReverb.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 
+/** The Vocal Suite of one chain: the settings the block callback writes every chunk, and the frame's state: the
+    smoothed levels of the suite and of its four modules, the dry copies the fades blend against, the scratch the
+    modules share, and the Delay and Reverb. */
 struct VocalSuiteState
 {
+    /** A level at or below this is silent: a module that is off is cleared once its level falls to it. */
+    static constexpr float silentLevel = 5.0e-4f;
+
     double sampleRate = 44100.0;
 
+    // Settings, written every chunk.
     bool effectOn = false;
+    double hostTempoBpm = 0.0; // 0 when the host gives none
     bool effectHarmonyOn = false;
     std::array<int, 3> effectHarmonyVoices {}; // 0 Off ... 7 Double
     float effectHarmonyMix = 0.0f;
@@ -19,10 +29,27 @@ struct VocalSuiteState
     float effectCharacterMonster = 0.0f;
     float effectCharacterDrive = 0.0f;
     float effectCharacterMix = 0.0f;
+    bool effectDelayOn = false;
+    VocalDelay::Params delayParams;
+    bool effectReverbOn = false;
+    VocalReverb::Params reverbParams;
 
+    // Smoothed levels, 0 ... 1.
     float suiteLevel = 0.0f;
     float harmonyLevel = 0.0f;
     float characterLevel = 0.0f;
+    float delayLevel = 0.0f;
+    float reverbLevel = 0.0f;
     float characterMixSmoothed = 0.0f;
     int harmonyLatencySamples = 0;
+
+    float suiteFadeCoefficient = 0.0f;  // 8 ms
+    float moduleFadeCoefficient = 0.0f; // 14 ms
+
+    juce::AudioBuffer<float> dryBuffer;       // the block as it entered the suite
+    juce::AudioBuffer<float> moduleDryBuffer; // the block as it entered the module being run
+    juce::AudioBuffer<float> scratchBuffer;   // shared by Harmony, Character and Reverb
+
+    VocalDelay delay;
+    VocalReverb reverb;
 };

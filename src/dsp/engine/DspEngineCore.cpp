@@ -11,18 +11,7 @@ namespace
 constexpr float eqCleanupDeltaGain = 0.25118864f; // -12 dB
 } // namespace
 
-DspEngineCore::DspEngineCore()
-{
-    juce::Reverb::Parameters parameters;
-    parameters.roomSize = 0.5f;
-    parameters.damping = 0.5f;
-    parameters.wetLevel = 0.33f;
-    parameters.dryLevel = 0.4f;
-    parameters.width = 1.0f;
-    parameters.freezeMode = 0.0f;
-    reverb.setParameters (parameters);
-    reverb.setSampleRate (44100.0);
-}
+DspEngineCore::DspEngineCore() = default;
 
 void DspEngineCore::prepare (const juce::dsp::ProcessSpec& chainSpec, const juce::dsp::ProcessSpec& baseSpec)
 {
@@ -59,18 +48,8 @@ void DspEngineCore::prepare (const juce::dsp::ProcessSpec& chainSpec, const juce
     eqStage.prepare (chainSpec);
     prepareTape (chainRate);
 
-    reverb.setSampleRate (baseRate);
-    suite.sampleRate = baseRate;
-
-    delayLines.resize (baseSpec.numChannels);
-    for (auto& line : delayLines)
-    {
-        line.setMaximumDelayInSamples ((int) std::ceil (2.0 * baseRate));
-        line.prepare ({ baseRate, baseSpec.maximumBlockSize, 1 });
-        line.reset();
-    }
-
     vocoderShifter.setUp (baseRate);
+    prepareEffects (baseSpec);
     vocoderShifter.startWorker();
 }
 

@@ -61,8 +61,16 @@ public:
     }
     using CleanDeltaDelayLane = ::CleanDeltaDelayLane;
 
-    // The chain's Vocal Suite at the host rate.
+    // The chain's Vocal Suite at the host rate: sized by prepare, run once per chunk on the selected chain.
+    void prepareEffects (const juce::dsp::ProcessSpec& baseSpec);
     void processEffects (juce::AudioBuffer<float>& buffer) noexcept;
+    void clearEffects() noexcept; // every module's state and level back to silence
+
+    // The Vocal Suite's voice modules, run by the frame on the POST chain only.
+    void processHarmony (juce::AudioBuffer<float>& block) noexcept;
+    void clearHarmonyEffectState() noexcept;
+    void processCharacter (juce::AudioBuffer<float>& block) noexcept;
+    void clearCharacterEffectState() noexcept;
 
     // The Dynamics section's settings, once per chunk: the style (0 Low, 1 Studio, 2 Hot), which stages have an
     // amount to work with, the amounts and the parallel mix (0 ... 1), the ratios and times as the host holds them
@@ -169,8 +177,6 @@ public:
     std::array<TapeChannelState, 2> tapeChannels {};
 
     VocalSuiteState suite;
-    juce::Reverb reverb;
-    std::vector<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>> delayLines;
     VocoderPitchShifter vocoderShifter;
 
     float eqInputRms = 0.0f;
@@ -184,6 +190,12 @@ private:
     void updateCleanupActivity (bool measured, int numChannels, int numSamples) noexcept;
     void outputEqCleanupDelta (juce::AudioBuffer<float>& block) noexcept;
     bool runDeEsser (juce::AudioBuffer<float>& block) noexcept; // true when its delta listen ends the chain
+
+    // One module of the Vocal Suite under its switch: the 14 ms fade against its dry copy, the level match when it
+    // has one, and its clearing once it is off and silent.
+    template <typename Process, typename Clear>
+    void runEffectModule (juce::AudioBuffer<float>& block, bool on, float& level, LevelMatchFollower* levelMatch,
+                          Process&& process, Clear&& clear) noexcept;
     void runTape (juce::AudioBuffer<float>& block) noexcept;
     TapeControls tapeTargets() const noexcept;
 

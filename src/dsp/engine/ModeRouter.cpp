@@ -211,7 +211,19 @@ void ModeRouter::processPost (juce::AudioBuffer<float>& buffer) noexcept
 
 void ModeRouter::applyEffects (juce::AudioBuffer<float>& buffer) noexcept
 {
-    coreOfModeInForce().processEffects (buffer);
+    auto& core = coreOfModeInForce();
+
+    effectsTrace.countCall (
+        [this, &core]
+        {
+            const auto& suite = core.suite;
+            return EffectsTrace::Snapshot { currentMode.load (relaxed), targetMode.load (relaxed), modeSwitch.fading.load (relaxed),
+                                            &core, core.liveChain, suite.effectOn, suite.effectCharacterOn,
+                                            suite.effectCharacterPitch, suite.effectCharacterMix, suite.effectCharacterMonster,
+                                            suite.suiteLevel };
+        });
+
+    core.processEffects (buffer);
 }
 
 int ModeRouter::getModeInForce() const noexcept

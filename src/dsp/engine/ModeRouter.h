@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostics/EffectsTrace.h"
 #include "dsp/common/ClickFreeSwitch.h"
 #include "dsp/engine/DspEngineCore.h"
 #include "dsp/engine/OversamplingManager.h"
@@ -41,7 +42,7 @@ public:
     // Audio thread: runs the POST chain in place, oversampled when oversampling is on.
     void processPost (juce::AudioBuffer<float>& buffer) noexcept;
 
-    // Audio thread: runs the Vocal Suite of the selected chain at the host rate.
+    // Audio thread: runs the Vocal Suite of the selected chain at the host rate, and counts the call for the trace.
     void applyEffects (juce::AudioBuffer<float>& buffer) noexcept;
 
     // Latency in samples at the host rate of the mode in force (or of a posted immediate switch).
@@ -63,6 +64,8 @@ public:
     std::atomic<int> targetMode { LIVE };
     juce::AudioBuffer<float> liveFadeScratch;
     juce::AudioBuffer<float> postFadeScratch;
+
+    EffectsTrace effectsTrace;
 
     static constexpr int noModePosted = -1;
     std::atomic<int> postedImmediateMode { noModePosted };

@@ -37,14 +37,6 @@ float coefficientOfFrequency (double hz, double sampleRate) noexcept
 {
     return (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * hz / sampleRate));
 }
-
-// Sizes the buffer and writes every sample, so that no page is first touched by the audio thread.
-void prepareTouched (juce::AudioBuffer<float>& buffer, int channels, int samples)
-{
-    buffer.setSize (channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), samples);
-}
 } // namespace
 
 void VocalDynamicsProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
@@ -77,7 +69,7 @@ void VocalDynamicsProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
     levelAveraging = coefficientMs (85.0f, sampleRate);
     levelMemoryStep = (float) (1.0 / (2.0 * sampleRate));
 
-    prepareTouched (parallelDryBuffer, numChannels, maxBlockSize);
+    ToolSetup::prepareTouched (parallelDryBuffer, numChannels, maxBlockSize);
 
     constexpr double rampSeconds = 0.05;
     ToolSetup::resetRamp (ramps.peakThresholdDb, sampleRate, rampSeconds, -18.0f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/effects/VocalDelay.h"
+#include "dsp/effects/VocalReverb.h"
 #include "processor/RawParamCache.h"
 
 #include <array>
@@ -17,6 +19,10 @@ struct SuiteSettings
     float characterMonster = 0.0f; // -1 ... 1
     float characterDrive = 0.0f;   // 0 ... 1
     float characterMix = 1.0f;     // 0 ... 1
+    bool delayOn = false;
+    VocalDelay::Params delay;
+    bool reverbOn = false;
+    VocalReverb::Params reverb;
 
     static SuiteSettings read (const RawParamCache& params) noexcept;
 };

@@ -26,7 +26,7 @@ TEST (DspEngine, OversampledPostChainUsesTheDoubledRateForItsStagesAndTheHostRat
     EXPECT_EQ (post.harmonyLevelMatch.sampleRate, 48000.0);
     EXPECT_EQ (post.characterLevelMatch.sampleRate, 48000.0);
     EXPECT_EQ (post.vocoderShifter.sampleRate, 48000);
-    EXPECT_EQ (post.delayLines.size(), 2u);
+    EXPECT_EQ (post.suite.delay.getNumLines(), 2);
 
     EXPECT_EQ (engine.router.liveCore.deesser.sampleRate, 48000.0);
     EXPECT_EQ (engine.router.postOversampler.factor, OversamplingManager::twoTimes);

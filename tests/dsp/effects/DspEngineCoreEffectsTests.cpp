@@ -1,0 +1,172 @@
+#include "dsp/engine/DspEngineCore.h"
+#include "support/Measures.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int maxBlock = 480; // 10 ms
+
+struct Suite
+{
+    DspEngineCore core;
+
+    explicit Suite (bool live = false)
+    {
+        const juce::dsp::ProcessSpec spec { rate, (juce::uint32) maxBlock, 2 };
+        core.prepare (spec, spec);
+        core.setUpForMode (live);
+        auto& s = core.suite;
+        s.effectOn = true;
+        s.delayParams.timeMs = 100.0f;
+        s.delayParams.feedback = 0.5f;
+        s.delayParams.mix = 1.0f;
+    }
+
+    VocalSuiteState& state() { return core.suite; }
+
+    /** One block of the given signal through the frame; returns the output. */
+    juce::AudioBuffer<float> run (juce::AudioBuffer<float> block)
+    {
+        core.processEffects (block);
+        return block;
+    }
+
+    juce::AudioBuffer<float> runSilence (int numSamples = maxBlock)
+    {
+        juce::AudioBuffer<float> block (2, numSamples);
+        block.clear();
+        return run (block);
+    }
+};
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (ch, i) != b.getSample (ch, i))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (VocalSuiteFrame, OffPassesTheBlockUnchangedAndClearsEveryModule)
+{
+    Suite suite;
+    auto& s = suite.state();
+    s.effectDelayOn = s.effectReverbOn = true;
+    suite.run (Signals::impulse (2, maxBlock));
+    for (int n = 0; n < 5; ++n)
+        suite.runSilence();
+    ASSERT_GT (s.delayLevel, 0.5f);
+
+    s.effectOn = false;
+    for (int n = 0; n < 20; ++n) // the 8 ms suite fade
+        suite.runSilence();
+    EXPECT_EQ (s.suiteLevel, 0.0f);
+    EXPECT_EQ (s.delayLevel, 0.0f);
+    EXPECT_EQ (s.reverbLevel, 0.0f);
+    EXPECT_EQ (s.delay.currentDelaySamples(), 0.0) << "the delay was reset";
+
+    const auto voice = Signals::noise (12, 2, maxBlock, 0.5f);
+    EXPECT_TRUE (sameSamples (suite.run (voice), voice));
+
+    // Back on, nothing of the earlier impulse is left in the delay or the reverb.
+    s.effectOn = true;
+    float largest = 0.0f;
+    for (int n = 0; n < 30; ++n)
+        largest = std::max (largest, suite.runSilence().getMagnitude (0, maxBlock));
+    EXPECT_EQ (largest, 0.0f);
+}
+
+TEST (VocalSuiteFrame, NothingSwitchedOnPassesTheBlockThroughWithTheSuiteOn)
+{
+    Suite suite;
+    const auto voice = Signals::noise (13, 2, maxBlock, 0.5f);
+    EXPECT_TRUE (sameSamples (suite.run (voice), voice));
+    EXPECT_EQ (suite.state().suiteLevel, 0.0f);
+}
+
+TEST (VocalSuiteFrame, ModulesFadeInOverFourteenMillisecondsAndTheSuiteOverEight)
+{
+    Suite suite;
+    auto& s = suite.state();
+    s.effectDelayOn = true;
+    suite.runSilence();
+    suite.runSilence (192); // 14 ms in all
+    EXPECT_NEAR (s.delayLevel, 1.0f - std::exp (-1.0f), 0.01f);
+    EXPECT_NEAR (s.suiteLevel, 1.0f - std::exp (-14.0f / 8.0f), 0.01f);
+
+    for (int n = 0; n < 20; ++n)
+        suite.runSilence();
+    EXPECT_EQ (s.delayLevel, 1.0f);
+    EXPECT_EQ (s.suiteLevel, 1.0f);
+
+    s.effectOn = false;
+    suite.runSilence (384); // 8 ms
+    EXPECT_NEAR (s.suiteLevel, std::exp (-1.0f), 0.01f);
+    EXPECT_EQ (s.delayLevel, 1.0f) << "the modules keep running while the suite fades";
+}
+
+TEST (VocalSuiteFrame, ModuleSwitchedOffKeepsItsEchoesWhileFadingThenClears)
+{
+    Suite suite;
+    auto& s = suite.state();
+    s.effectDelayOn = true;
+    suite.run (Signals::impulse (2, maxBlock));
+    for (int n = 0; n < 8; ++n) // 90 ms
+        suite.runSilence();
+
+    // Switched off 10 ms before the first echo: the echo still sounds, through the fading level.
+    s.effectDelayOn = false;
+    suite.runSilence();
+    const auto echoBlock = suite.runSilence();
+    const float level = s.delayLevel;
+    EXPECT_NEAR (level, std::exp (-20.0f / 14.0f), 0.01f);
+    EXPECT_GT (echoBlock.getMagnitude (0, 0, maxBlock), 0.1f * level);
+
+    // Cleared once the level falls to 5e-4: after ln(2000) x 14 ms = 106 ms.
+    for (int n = 0; n < 8; ++n)
+        suite.runSilence();
+    EXPECT_GT (s.delayLevel, 0.0f);
+    EXPECT_GT (s.delay.currentDelaySamples(), 0.0);
+    suite.runSilence();
+    EXPECT_EQ (s.delayLevel, 0.0f);
+    EXPECT_EQ (s.delay.currentDelaySamples(), 0.0) << "the delay was reset";
+    EXPECT_EQ (suite.runSilence().getMagnitude (0, maxBlock), 0.0f);
+    EXPECT_EQ (s.suiteLevel, 0.0f) << "with nothing left active the suite is cleared too";
+}
+
+TEST (VocalSuiteFrame, BlocksLongerThanPreparedAreLeftAlone)
+{
+    Suite suite;
+    auto& s = suite.state();
+    s.effectDelayOn = true;
+    const auto tooLong = Signals::noise (14, 2, 2 * maxBlock, 0.5f);
+    EXPECT_TRUE (sameSamples (suite.run (tooLong), tooLong)) << "fading: the suite's dry copy does not fit";
+
+    for (int n = 0; n < 20; ++n)
+        suite.runSilence();
+    ASSERT_EQ (s.suiteLevel, 1.0f);
+    EXPECT_TRUE (sameSamples (suite.run (tooLong), tooLong)) << "on: the module's dry copy does not fit";
+}
+
+TEST (VocalSuiteFrame, DelayAndReverbWorkInBothChains)
+{
+    for (bool live : { true, false })
+    {
+        Suite suite (live);
+        auto& s = suite.state();
+        s.effectDelayOn = s.effectReverbOn = true;
+        const auto voice = Signals::noise (15, 2, maxBlock, 0.5f);
+        suite.run (voice);
+        double tail = 0.0;
+        for (int n = 0; n < 20; ++n)
+            tail += Measures::rms (suite.runSilence());
+        EXPECT_GT (tail, 0.01) << (live ? "LIVE" : "POST");
+    }
+}

@@ -1,0 +1,136 @@
+#include "parameters/ParameterIds.h"
+#include "support/FakePlayHead.h"
+#include "support/PreparedProcessor.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+/** A prepared processor in LIVE with every chain section off and the Vocal Suite on. */
+struct SuiteProcessor : PreparedProcessor
+{
+    explicit SuiteProcessor (int preparedBlockSize = 480) : PreparedProcessor (preparedBlockSize)
+    {
+        chainSectionsOff();
+        set (ParameterIds::effectOn, 1.0f);
+    }
+};
+} // namespace
+
+TEST (ProcessBlockSuite, PushesTheDelayReverbAndTempoIntoBothChainsEveryChunk)
+{
+    SuiteProcessor p;
+    FakePlayHead playHead;
+    playHead.bpm = 93.5;
+    p->setPlayHead (&playHead);
+    p.set (ParameterIds::effectDelayOn, 1.0f);
+    p.set (ParameterIds::effectDelayMode, 2.0f);
+    p.set (ParameterIds::effectDelayTimeMs, 420.0f);
+    p.set (ParameterIds::effectDelayDivision, 4.0f);
+    p.set (ParameterIds::effectDelayWidth, 0.7f);
+    p.set (ParameterIds::effectReverbOn, 1.0f);
+    p.set (ParameterIds::effectReverbMode, 3.0f);
+    p.set (ParameterIds::effectReverbPredelay, 80.0f);
+    p.set (ParameterIds::effectReverbDuck, 0.4f);
+
+    juce::AudioBuffer<float> buffer (2, 480);
+    buffer.clear();
+    p.process (buffer);
+
+    for (auto* core : { &p->engine.router.liveCore, &p->engine.router.postCore })
+    {
+        const auto& s = core->suite;
+        EXPECT_TRUE (s.effectOn);
+        EXPECT_DOUBLE_EQ (s.hostTempoBpm, 93.5);
+        EXPECT_TRUE (s.effectDelayOn);
+        EXPECT_EQ (s.delayParams.mode, VocalDelay::tape);
+        EXPECT_NEAR (s.delayParams.timeMs, 420.0f, 0.5f);
+        EXPECT_EQ (s.delayParams.division, 4);
+        EXPECT_FLOAT_EQ (s.delayParams.width, 0.7f);
+        EXPECT_TRUE (s.effectReverbOn);
+        EXPECT_EQ (s.reverbParams.mode, VocalReverb::chamber);
+        EXPECT_FLOAT_EQ (s.reverbParams.predelayMs, 80.0f);
+        EXPECT_FLOAT_EQ (s.reverbParams.duck, 0.4f);
+    }
+
+    playHead.bpm = {};
+    p.process (buffer);
+    EXPECT_EQ (p->engine.router.liveCore.suite.hostTempoBpm, 0.0) << "no tempo from the host";
+    p->setPlayHead (nullptr);
+    p.process (buffer);
+    EXPECT_EQ (p->engine.router.postCore.suite.hostTempoBpm, 0.0) << "no play head";
+}
+
+TEST (ProcessBlockSuite, SyncedEchoFollowsTheHostTempoOrOneHundredTwentyWithoutOne)
+{
+    // An impulse through a synced 1/8 echo: 250 ms at 120 BPM, 333.3 ms at 90.
+    struct Case
+    {
+        const char* what;
+        juce::Optional<double> bpm;
+        bool withPlayHead;
+        double expectedMs;
+    };
+    const Case cases[] = { { "90 BPM", 90.0, true, 60000.0 / 90.0 * 0.5 },
+                           { "no tempo", {}, true, 250.0 },
+                           { "0 BPM", 0.0, true, 250.0 },
+                           { "infinite tempo", std::numeric_limits<double>::infinity(), true, 250.0 },
+                           { "no play head", {}, false, 250.0 } };
+
+    for (const auto& c : cases)
+    {
+        SuiteProcessor p;
+        FakePlayHead playHead;
+        playHead.bpm = c.bpm;
+        p->setPlayHead (c.withPlayHead ? &playHead : nullptr);
+        p.set (ParameterIds::effectDelayOn, 1.0f);
+        p.set (ParameterIds::effectDelaySync, 1.0f);
+        p.set (ParameterIds::effectDelayDivision, 2.0f);
+        p.set (ParameterIds::effectDelayFeedback, 0.0f);
+        p.set (ParameterIds::effectDelayMix, 1.0f);
+
+        juce::AudioBuffer<float> silence (2, 480);
+        silence.clear();
+        for (int n = 0; n < 5; ++n) // the suite and the delay fade in
+            p.process (silence);
+
+        auto out = Signals::impulse (2, 24000);
+        for (int start = 0; start < out.getNumSamples(); start += 480)
+        {
+            juce::AudioBuffer<float> chunk (out.getArrayOfWritePointers(), 2, start, 480);
+            p.process (chunk);
+        }
+
+        int echo = 1;
+        for (int i = 1; i < out.getNumSamples(); ++i)
+            if (std::abs (out.getSample (0, i)) > std::abs (out.getSample (0, echo)))
+                echo = i;
+        EXPECT_NEAR (echo, c.expectedMs * 48.0, 1.0) << c.what;
+    }
+}
+
+TEST (ProcessBlockSuite, TimerPrintsTheEffectsTraceThatTheAudioThreadLeft)
+{
+    SuiteProcessor p;
+    p->engine.router.effectsTrace.setEnabled (true);
+    p.set (ParameterIds::effectCharacterPitch, -5.0f);
+
+    juce::AudioBuffer<float> buffer (2, 480);
+    buffer.clear();
+    p.process (buffer);
+
+    testing::internal::CaptureStderr();
+    p->timerCallback();
+    p->timerCallback(); // nothing new: nothing printed
+    const auto printed = testing::internal::GetCapturedStderr();
+
+    const auto* live = &p->engine.router.liveCore;
+    char expectedSuiteLine[160];
+    std::snprintf (expectedSuiteLine, sizeof (expectedSuiteLine),
+                   "[fx] core=%p live=1 fxOn=1 charOn=0 pitch=-5.0 mix=1.00 body=0.00 wetSm=0.000\n", (const void*) live);
+    EXPECT_EQ (printed, std::string ("[router] cur=0 tgt=0 crossActive=0\n") + expectedSuiteLine);
+}

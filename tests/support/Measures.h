@@ -46,6 +46,16 @@ inline float peak (const juce::AudioBuffer<float>& buffer, int channel, int star
     return largest;
 }
 
+/** The largest |a - b| over the channels and samples of a (b at least as large). */
+inline float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float largest = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return largest;
+}
+
 /** 20 log10 of a linear amplitude; -300 for silence. */
 inline double decibels (double amplitude)
 {

@@ -43,15 +43,6 @@ struct Suite
         return run (block);
     }
 };
-
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            if (a.getSample (ch, i) != b.getSample (ch, i))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (VocalSuiteFrame, OffPassesTheBlockUnchangedAndClearsEveryModule)
@@ -73,7 +64,7 @@ TEST (VocalSuiteFrame, OffPassesTheBlockUnchangedAndClearsEveryModule)
     EXPECT_EQ (s.delay.currentDelaySamples(), 0.0) << "the delay was reset";
 
     const auto voice = Signals::noise (12, 2, maxBlock, 0.5f);
-    EXPECT_TRUE (sameSamples (suite.run (voice), voice));
+    EXPECT_EQ (Measures::largestDifference (suite.run (voice), voice), 0.0f);
 
     // Back on, nothing of the earlier impulse is left in the delay or the reverb.
     s.effectOn = true;
@@ -87,7 +78,7 @@ TEST (VocalSuiteFrame, NothingSwitchedOnPassesTheBlockThroughWithTheSuiteOn)
 {
     Suite suite;
     const auto voice = Signals::noise (13, 2, maxBlock, 0.5f);
-    EXPECT_TRUE (sameSamples (suite.run (voice), voice));
+    EXPECT_EQ (Measures::largestDifference (suite.run (voice), voice), 0.0f);
     EXPECT_EQ (suite.state().suiteLevel, 0.0f);
 }
 
@@ -147,12 +138,12 @@ TEST (VocalSuiteFrame, BlocksLongerThanPreparedAreLeftAlone)
     auto& s = suite.state();
     s.effectDelayOn = true;
     const auto tooLong = Signals::noise (14, 2, 2 * maxBlock, 0.5f);
-    EXPECT_TRUE (sameSamples (suite.run (tooLong), tooLong)) << "fading: the suite's dry copy does not fit";
+    EXPECT_EQ (Measures::largestDifference (suite.run (tooLong), tooLong), 0.0f) << "fading: the suite's dry copy does not fit";
 
     for (int n = 0; n < 20; ++n)
         suite.runSilence();
     ASSERT_EQ (s.suiteLevel, 1.0f);
-    EXPECT_TRUE (sameSamples (suite.run (tooLong), tooLong)) << "on: the module's dry copy does not fit";
+    EXPECT_EQ (Measures::largestDifference (suite.run (tooLong), tooLong), 0.0f) << "on: the module's dry copy does not fit";
 }
 
 TEST (VocalSuiteFrame, DelayAndReverbWorkInBothChains)

@@ -264,9 +264,7 @@ TEST (VocalDelay, ResetSilencesTheEchoesAndMoreChannelsThanLinesAreLeftAlone)
     auto stereo = Signals::noise (6, 2, 512, 0.5f);
     const auto before = Signals::noise (6, 2, 512, 0.5f);
     delay.process (stereo, p, 120.0);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 512; ++i)
-            ASSERT_EQ (stereo.getSample (ch, i), before.getSample (ch, i));
+    EXPECT_EQ (Measures::largestDifference (stereo, before), 0.0f);
 }
 
 TEST (VocalDelay, StaysFiniteAndBoundedAtEveryExtremeAndWithNonFiniteInput)

@@ -55,15 +55,6 @@ juce::AudioBuffer<float> wetImpulseResponse (const VocalReverb::Params& params, 
         response.copyFrom (ch, 0, buffer, ch, settle + at, length);
     return response;
 }
-
-float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float largest = 0.0f;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-    return largest;
-}
 } // namespace
 
 TEST (VocalReverb, ModesSetRoomSizeDampingAndWidthFromTheirTable)
@@ -118,7 +109,7 @@ TEST (VocalReverb, PredelayIsTheModesShareOfTheSetting)
 
     const auto plateNow = wetImpulseResponse (allWet (VocalReverb::plate, 0.0f), 0, 12000);
     const auto plateLater = wetImpulseResponse (allWet (VocalReverb::plate, 150.0f), 0, 12000);
-    EXPECT_EQ (largestDifference (plateNow, plateLater), 0.0f);
+    EXPECT_EQ (Measures::largestDifference (plateNow, plateLater), 0.0f);
 }
 
 TEST (VocalReverb, RoomIsNotModulatedAndTheOtherModesAre)
@@ -129,7 +120,7 @@ TEST (VocalReverb, RoomIsNotModulatedAndTheOtherModesAre)
         const auto early = wetImpulseResponse (allWet (mode), 0, 24000, 2);
         const auto late = wetImpulseResponse (allWet (mode), 7777, 24000, 2);
         const float peak = early.getMagnitude (0, early.getNumSamples());
-        const float change = largestDifference (early, late) / peak;
+        const float change = Measures::largestDifference (early, late) / peak;
         if (mode == VocalReverb::room)
             EXPECT_LT (change, 1.0e-3f) << mode;
         else
@@ -162,7 +153,7 @@ TEST (VocalReverb, ScratchTooShortLeavesTheBlockAlone)
 
     reverb.process (block, scratch, allWet (VocalReverb::hall));
     reverb.process (block, tooFewChannels, allWet (VocalReverb::hall));
-    EXPECT_EQ (largestDifference (block, before), 0.0f);
+    EXPECT_EQ (Measures::largestDifference (block, before), 0.0f);
 }
 
 TEST (VocalReverb, StaysFiniteAndBoundedAtEveryExtremeAndWithNonFiniteInput)

@@ -73,15 +73,6 @@ juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const ju
     return result;
 }
 
-float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float largest = 0.0f;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-    return largest;
-}
-
 /** A sung vowel at 200 Hz with two sibilant bursts on top: band noise over f/1.2 ... 1.2 f, then a tone at f, each
     at the vowel's RMS, with 2 ms raised-cosine edges. */
 struct SibilantScene
@@ -381,11 +372,11 @@ TEST (DeEsserProcessor, DeltaListenIsTheRemovedBandDelayedByTheLookahead)
     auto sum = corrected;
     for (int ch = 0; ch < 2; ++ch)
         sum.addFrom (ch, 0, removed, ch, 0, sum.getNumSamples());
-    EXPECT_LT (largestDifference (sum, whole), 1.0e-5f);
+    EXPECT_LT (Measures::largestDifference (sum, whole), 1.0e-5f);
 
     const auto burst = scene.toneBurst + 96;
     EXPECT_GT (rmsOfRange (removed, burst), 0.5 * rmsOfRange (scene.bursts, scene.toneBurst));
-    EXPECT_LT (largestDifference (removed, DeEsserReference::run (input, rate, delta).output), 0.02f);
+    EXPECT_LT (Measures::largestDifference (removed, DeEsserReference::run (input, rate, delta).output), 0.02f);
 }
 
 TEST (DeEsserProcessor, LongBlocksGoThroughInPreparedPieces)
@@ -402,7 +393,7 @@ TEST (DeEsserProcessor, LongBlocksGoThroughInPreparedPieces)
                                   { pieces.stage.process (chunk); });
     const auto preparedBlocks = blocks.run (input);
 
-    EXPECT_EQ (largestDifference (longBlocks, preparedBlocks), 0.0f);
+    EXPECT_EQ (Measures::largestDifference (longBlocks, preparedBlocks), 0.0f);
 }
 
 TEST (DeEsserProcessor, SteadyControlsGiveTheSameOutputHoweverTheBlockIsCut)
@@ -482,7 +473,7 @@ TEST (DeEsserProcessor, WhileNotRunningOnlyTheReadingsAreCleared)
     auto block = Signals::sine (2, 512, 6500.0, rate, 0.3f);
     const auto before = block;
     stage.stage.process (block);
-    EXPECT_EQ (largestDifference (block, before), 0.0f);
+    EXPECT_EQ (Measures::largestDifference (block, before), 0.0f);
     EXPECT_EQ (stage.stage.reductionReading, 0.0f);
     EXPECT_EQ (stage.stage.activityReading, 0.0f);
 }

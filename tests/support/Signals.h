@@ -76,8 +76,14 @@ struct Formant
     double hz, bandwidthHz;
 };
 
-/** The formants of an open vowel ("ah") of an adult voice. */
+/** The formants of an open vowel ("ah", /a/) of an adult voice. */
 inline const std::vector<Formant> openVowel { { 700.0, 110.0 }, { 1220.0, 120.0 }, { 2600.0, 160.0 } };
+
+/** A close front vowel ("ee", /i/): a low first formant and a high second one. */
+inline const std::vector<Formant> closeFrontVowel { { 270.0, 60.0 }, { 2290.0, 100.0 }, { 3010.0, 120.0 } };
+
+/** A close back vowel ("oo", /u/): two low formants close together. */
+inline const std::vector<Formant> closeBackVowel { { 300.0, 60.0 }, { 870.0, 90.0 }, { 2240.0, 120.0 } };
 
 /** A sinusoidal pitch modulation: rate in Hz and depth in cents either side of the fundamental (none by default). */
 struct Vibrato

@@ -147,7 +147,7 @@ void CorvaneAudioProcessor::prepareEngine (int factor)
 int CorvaneAudioProcessor::computeHostLatencySamples() const noexcept
 {
     const auto& tuning = engine.tuningProcessor;
-    const bool stretcherInRoad = DspEngine::stretcherInAudioPath && engine.tuningOn && tuning.on && ! tuning.live;
+    const bool stretcherInRoad = DspEngine::stretcherInAudioPath && engine.tuningOn && tuning.enabled && ! tuning.live;
     const int stretcherTerm = stretcherInRoad ? engine.stretcher.inputLatency() + engine.stretcher.outputLatency() : 0;
 
     const auto& limiter = engine.limiter;

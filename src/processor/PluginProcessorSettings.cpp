@@ -180,7 +180,7 @@ void CorvaneAudioProcessor::pushLatencyRelevantChainSettings (const DeEsserSetti
 void CorvaneAudioProcessor::pushTuningSwitch (bool on, bool live) noexcept
 {
     engine.tuningOn = on;
-    engine.tuningProcessor.on = on;
+    engine.tuningProcessor.enabled = on;
     engine.tuningProcessor.live = live;
 }
 
@@ -212,7 +212,7 @@ void CorvaneAudioProcessor::writeLatencyRelevantState() noexcept
     const auto t = TuningSettings::read (rawParams);
     pushTuningSwitch (t.on, live);
     auto& tuning = engine.tuningProcessor;
-    tuning.mode = t.mode;
+    tuning.targetMode = t.mode;
     tuning.key = t.key;
     tuning.autoKey = t.autoKey;
     tuning.scale = t.scale;
@@ -221,7 +221,7 @@ void CorvaneAudioProcessor::writeLatencyRelevantState() noexcept
     tuning.smoothing = t.smoothing;
     tuning.humanize = t.humanize;
     tuning.formant = t.formant;
-    tuning.range = t.range;
+    tuning.rangeSemitones = t.range;
     tuning.release = t.release;
     engine.manualKey = t.manualKey;
     engine.manualScale = t.manualScale;

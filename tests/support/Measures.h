@@ -56,6 +56,23 @@ inline float largestDifference (const juce::AudioBuffer<float>& a, const juce::A
     return largest;
 }
 
+/** The interval from a reference frequency up to a frequency, in cents (negative below it). */
+inline double cents (double hz, double referenceHz)
+{
+    return 1200.0 * std::log2 (hz / referenceHz);
+}
+
+/** The value below which a share (0 ... 1) of the values lies, nearest rank: 0.5 the median (the lower one of an even
+    count), 1 the largest. Empty: 0. */
+inline double percentile (std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort (values.begin(), values.end());
+    const auto rank = (size_t) std::ceil (share * (double) values.size());
+    return values[std::clamp<size_t> (rank, 1, values.size()) - 1];
+}
+
 /** 20 log10 of a linear amplitude; -300 for silence. */
 inline double decibels (double amplitude)
 {

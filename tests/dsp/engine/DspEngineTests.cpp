@@ -42,6 +42,8 @@ TEST (DspEngine, PreparationSizesTheTuningRoadAndTheOutputGain)
 
     EXPECT_TRUE (engine.prepared);
     EXPECT_EQ (engine.tuningProcessor.sampleRate, 44100.0);
+    EXPECT_EQ (engine.tuningProcessor.inputRing.size(), 2029u);
+    EXPECT_EQ (engine.tuningProcessor.maxBlockSize, 32);
     EXPECT_EQ (engine.stretcher.blockSamples(), 2646);
     EXPECT_EQ (engine.stretcher.intervalSamples(), 662);
     EXPECT_EQ (engine.stretcher.pitchFactor(), 1.0f);

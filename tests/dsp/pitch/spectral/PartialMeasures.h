@@ -63,11 +63,6 @@ private:
     std::vector<double> logMagnitudes;
 };
 
-inline double cents (double hz, double referenceHz)
-{
-    return 1200.0 * std::log2 (hz / referenceHz);
-}
-
 /** The envelope through the partials' levels (dB), linear between neighbouring partials, at a frequency
     inside the partials' range. Partials must be sorted by frequency. */
 inline double envelopeAt (const std::vector<Partial>& partials, double hz)

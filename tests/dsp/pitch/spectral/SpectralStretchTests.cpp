@@ -123,9 +123,9 @@ TEST (SpectralStretch, PartialsBelowTheTonalityLimitMoveByTheFactorAndAboveItByA
             const auto measured = spectrum.partialNear (expected, 0.3 * f0).hz;
 
             if (k == 1)
-                worstFundamental = std::abs (PartialMeasures::cents (measured, hz) - 100.0 * semitones);
+                worstFundamental = std::abs (Measures::cents (measured, hz) - 100.0 * semitones);
             else if (hz < limitHz)
-                worstBelow = std::max (worstBelow, std::abs (PartialMeasures::cents (measured, hz) - 100.0 * semitones));
+                worstBelow = std::max (worstBelow, std::abs (Measures::cents (measured, hz) - 100.0 * semitones));
             else
                 worstAboveHz = std::max (worstAboveHz, std::abs (measured - expected));
         }

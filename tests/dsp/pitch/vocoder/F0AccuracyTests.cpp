@@ -52,11 +52,6 @@ std::vector<double> render (const VoiceCase& c, juce::int64 seed)
     return x;
 }
 
-double cents (double estimate, double truth)
-{
-    return 1200.0 * std::log2 (estimate / truth);
-}
-
 struct Contours
 {
     std::vector<double> times, estimated, refined;
@@ -116,13 +111,13 @@ TEST (VocoderF0Accuracy, VowelsFromEightyToFourHundredHertz)
                 ++unvoiced;
                 continue;
             }
-            if (std::abs (cents (contours.estimated[i], truth)) > 50.0)
+            if (std::abs (Measures::cents (contours.estimated[i], truth)) > 50.0)
             {
                 ++caseGross;
                 interiorGross += i > edgeFrames && i + edgeFrames < contours.times.size() ? 1 : 0;
             }
             if (contours.refined[i] > 0.0)
-                caseErrors.push_back (std::abs (cents (contours.refined[i], truth)));
+                caseErrors.push_back (std::abs (Measures::cents (contours.refined[i], truth)));
         }
 
         frames += caseFrames;

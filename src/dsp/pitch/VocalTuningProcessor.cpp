@@ -1,0 +1,82 @@
+#include "dsp/pitch/VocalTuningProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+VocalTuningProcessor::VocalTuningProcessor()
+    : findKeyRequest (std::make_shared<std::atomic<bool>> (false))
+{
+}
+
+void VocalTuningProcessor::prepare (double rate, int maxBlock)
+{
+    sampleRate = rate > 0.0 ? rate : 44100.0;
+    maxBlockSize = maxBlock;
+    windowSize = (int) std::clamp (std::round (0.046 * sampleRate), 512.0, 4096.0);
+
+    inputRing.assign ((size_t) windowSize, 0.0f);
+    frame.assign ((size_t) windowSize, 0.0f);
+    cmnd.assign ((size_t) (windowSize / 2 + 2), 0.0f);
+
+    fftSize = 2;
+    while (fftSize < windowSize + lagRange().longest)
+        fftSize *= 2;
+    const auto half = (size_t) fftSize / 2;
+    fft.resize (half);
+    fftTime.assign (half, {});
+    fftSpectrum.assign (half, {});
+    realPackTwiddles.resize (half);
+    for (size_t k = 0; k < half; ++k)
+        realPackTwiddles[k] = std::polar (1.0, -2.0 * std::numbers::pi * (double) k / fftSize);
+    energyPrefix.assign ((size_t) windowSize + 1, 0.0);
+
+    writePos = 0;
+    hopCountdown = 0;
+
+    const auto ringLength = (size_t) std::max (4096.0, std::round (0.14 * sampleRate));
+    for (auto& channel : channelStates)
+    {
+        channel.ring.assign (ringLength, 0.0f);
+        channel.writeIndex = 0;
+        channel.phase = 0.0f;
+        channel.windowLength = (float) (0.012 * sampleRate);
+    }
+}
+
+void VocalTuningProcessor::writeInput (const float* first, const float* second, int numSamples) noexcept
+{
+    if (inputRing.empty())
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = second != nullptr ? 0.5f * (first[i] + second[i]) : first[i];
+        inputRing[(size_t) writePos] = std::isfinite (x) ? x : 0.0f;
+        if (++writePos == windowSize)
+            writePos = 0;
+    }
+}
+
+void VocalTuningProcessor::advanceHop (int numSamples) noexcept
+{
+    hopCountdown -= numSamples;
+    if (hopCountdown > 0)
+        return;
+
+    hopCountdown = hopSize();
+    analysePitch();
+}
+
+void VocalTuningProcessor::updateDetectionOnly (int numSamples) noexcept
+{
+    advanceHop (numSamples);
+
+    if (detectedF0 > 20.0f && confidence > 0.5f)
+        accumulateKeyHistory (noteOfFrequency (detectedF0), confidence);
+
+    if (voicingRamp() < 0.05f)
+        closeNoteRun();
+
+    correction *= (float) std::exp (-(double) numSamples / (0.14 * sampleRate));
+}

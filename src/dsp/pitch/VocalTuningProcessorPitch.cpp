@@ -1,0 +1,173 @@
+#include "dsp/pitch/VocalTuningProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace
+{
+constexpr float troughThreshold = 0.15f; // the first normalised difference below it marks the period
+constexpr double minorThird = 1.1892071;
+} // namespace
+
+void VocalTuningProcessor::analysePitch() noexcept
+{
+    if (inputRing.empty())
+        return;
+
+    const int w = windowSize;
+    std::copy (inputRing.begin() + writePos, inputRing.end(), frame.begin());
+    std::copy (inputRing.begin(), inputRing.begin() + writePos, frame.begin() + (w - writePos));
+
+    int crossings = 0;
+    double sumOfSquares = 0.0;
+    for (int i = 0; i < w; ++i)
+    {
+        sumOfSquares += (double) frame[(size_t) i] * frame[(size_t) i];
+        if (i > 0 && (frame[(size_t) i - 1] < 0.0f) != (frame[(size_t) i] < 0.0f))
+            ++crossings;
+    }
+
+    const double length = std::max (1, w);
+    const double crossingRate = crossings / length;
+
+    if (sumOfSquares / length < 1.0e-7 || crossingRate > 0.28) // silence or noise
+    {
+        decayConfidence (0.75f);
+        return;
+    }
+
+    const auto [minLag, maxLag] = lagRange();
+    if (maxLag >= (int) cmnd.size())
+        return;
+
+    computeNormalisedDifference (maxLag);
+
+    int period = -1;
+    for (int lag = minLag; lag < maxLag; ++lag)
+    {
+        if (cmnd[(size_t) lag] < troughThreshold)
+        {
+            period = lag;
+            break;
+        }
+    }
+
+    if (period >= 0)
+    {
+        // The deepest point from there to half as far again: a strong formant ripples the dip with shallow minima
+        // about one formant period apart, and stopping at the first of them would read the pitch up to a semitone
+        // sharp. The next multiple of the period lies beyond that reach.
+        const auto reach = cmnd.begin() + std::min (maxLag, period + period / 2) + 1;
+        period = (int) (std::min_element (cmnd.begin() + period, reach) - cmnd.begin());
+    }
+    else
+    {
+        period = (int) (std::min_element (cmnd.begin() + minLag, cmnd.begin() + maxLag + 1) - cmnd.begin());
+        if (cmnd[(size_t) period] > 0.5f) // no clear period
+        {
+            decayConfidence (0.7f);
+            return;
+        }
+    }
+
+    double lag = period;
+    if (period > minLag && period < maxLag)
+    {
+        const double before = cmnd[(size_t) period - 1], at = cmnd[(size_t) period], after = cmnd[(size_t) period + 1];
+        const double curvature = before - 2.0 * at + after;
+        if (std::abs (curvature) > 1.0e-6)
+            lag += std::clamp (0.5 * (before - after) / curvature, -0.5, 0.5);
+    }
+
+    const double estimate = sampleRate / std::max (lag, 1.0);
+    const double previous = detectedF0;
+    if (previous > 20.0)
+    {
+        const double lowest = previous / minorThird, highest = previous * minorThird;
+        const bool withinReach = estimate >= lowest && estimate <= highest;
+        detectedF0 = (float) (previous + (std::clamp (estimate, lowest, highest) - previous) * (withinReach ? 0.2 : 0.08));
+    }
+    else
+    {
+        detectedF0 = (float) estimate;
+    }
+
+    const double voicing = std::clamp (1.0 - 4.0 * crossingRate, 0.0, 1.0) * std::clamp (1.0 - (double) cmnd[(size_t) period], 0.0, 1.0);
+    confidence += 0.4f * ((float) voicing - confidence);
+}
+
+VocalTuningProcessor::LagRange VocalTuningProcessor::lagRange() const noexcept
+{
+    const int shortest = std::min (std::max (2, (int) std::floor (sampleRate / 900.0)), windowSize - 2);
+    const int longestPeriod = (int) std::ceil (sampleRate / 70.0);
+    return { shortest, shortest >= longestPeriod ? shortest + 1 : std::min (windowSize / 2, longestPeriod) };
+}
+
+void VocalTuningProcessor::decayConfidence (float factor) noexcept
+{
+    confidence *= factor;
+    if (confidence < 0.08f)
+        detectedF0 = 0.0f;
+}
+
+// d(t) = sum over the overlap of (x[j] - x[j + t])^2, from the energies of the two overlapping parts and the
+// autocorrelation r(t).
+void VocalTuningProcessor::computeNormalisedDifference (int maxLag) noexcept
+{
+    const int w = windowSize;
+    energyPrefix[0] = 0.0;
+    for (int k = 0; k < w; ++k)
+        energyPrefix[(size_t) k + 1] = energyPrefix[(size_t) k] + (double) frame[(size_t) k] * frame[(size_t) k];
+
+    computeAutocorrelation();
+
+    const double total = energyPrefix[(size_t) w];
+    const double inverseSize = 1.0 / fftSize;
+    double runningSum = 0.0;
+    cmnd[0] = 1.0f;
+
+    for (int lag = 1; lag <= maxLag; ++lag)
+    {
+        const auto& pair = fftSpectrum[(size_t) lag / 2]; // lags 2m and 2m + 1
+        const double autocorrelation = (lag % 2 == 0 ? pair.real() : pair.imag()) * inverseSize;
+        const double difference = std::max (0.0, (total - energyPrefix[(size_t) lag]) + energyPrefix[(size_t) (w - lag)] - 2.0 * autocorrelation);
+        runningSum += difference;
+        const double mean = runningSum / lag;
+        cmnd[(size_t) lag] = mean > 1.0e-12 ? (float) (difference / mean) : 1.0f;
+    }
+}
+
+// The power spectrum of the zero-padded frame, transformed back, is its autocorrelation (times N). Both transforms
+// are of real sequences of N points, so each runs as one complex transform of N / 2 points on the sequence packed
+// in pairs (even samples real, odd samples imaginary). Leaves r(2m) + i r(2m + 1), times N, in fftSpectrum[m].
+void VocalTuningProcessor::computeAutocorrelation() noexcept
+{
+    const int w = windowSize;
+    const int half = fftSize / 2;
+    const int pairs = w / 2;
+    for (int m = 0; m < pairs; ++m)
+        fftTime[(size_t) m] = { (double) frame[(size_t) (2 * m)], (double) frame[(size_t) (2 * m + 1)] };
+    std::fill (fftTime.begin() + pairs, fftTime.end(), std::complex<double> {});
+    if (w % 2 != 0)
+        fftTime[(size_t) pairs] = { (double) frame[(size_t) (w - 1)], 0.0 };
+    fft.fft (fftTime.data(), fftSpectrum.data());
+
+    // Unpack the spectra of the even and the odd samples, form the power at bins k and k + N / 2, and pack the
+    // inverse transform the same way: its even samples come from their sum, its odd samples from their difference.
+    // (Written out in real arithmetic: std::complex's products guard against infinities at a high price.)
+    for (int k = 0; k < half; ++k)
+    {
+        const auto packed = fftSpectrum[(size_t) k];
+        const auto mirrored = fftSpectrum[(size_t) ((half - k) % half)];
+        const double evenRe = 0.5 * (packed.real() + mirrored.real()), evenIm = 0.5 * (packed.imag() - mirrored.imag());
+        const double oddRe = 0.5 * (packed.imag() + mirrored.imag()), oddIm = -0.5 * (packed.real() - mirrored.real());
+        const double cosine = realPackTwiddles[(size_t) k].real(), sine = realPackTwiddles[(size_t) k].imag();
+        const double turnedRe = cosine * oddRe - sine * oddIm, turnedIm = cosine * oddIm + sine * oddRe;
+        const double lower = (evenRe + turnedRe) * (evenRe + turnedRe) + (evenIm + turnedIm) * (evenIm + turnedIm);
+        const double upper = (evenRe - turnedRe) * (evenRe - turnedRe) + (evenIm - turnedIm) * (evenIm - turnedIm);
+        const double difference = lower - upper; // times exp(+2 pi i k / N)
+        fftTime[(size_t) k] = { lower + upper + sine * difference, cosine * difference };
+    }
+    fft.ifft (fftTime.data(), fftSpectrum.data());
+}

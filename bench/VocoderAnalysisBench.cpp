@@ -1,4 +1,6 @@
+#include "dsp/pitch/vocoder/Aperiodicity.h"
 #include "dsp/pitch/vocoder/F0Analysis.h"
+#include "dsp/pitch/vocoder/SpectralEnvelope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -6,8 +8,9 @@
 #include <numbers>
 #include <vector>
 
-// The F0 analysis as the Character worker runs it: EstimateF0 and RefineF0 over one 8192-sample window at 44.1 kHz,
-// and over a whole second of audio at once.
+// The analysis as the Character worker runs it at 44.1 kHz: EstimateF0 and RefineF0 over one 8192-sample window and
+// over a whole second of audio at once; EstimateEnvelope and EstimateAperiodicity for one voiced frame and for the 201
+// voiced frames of a second (items are frames).
 
 namespace
 {
@@ -58,7 +61,67 @@ void estimateAndRefineF0 (benchmark::State& state)
 {
     analyse (state, true);
 }
+
+/** Voiced 5 ms frames at the vowel's nominal F0, as many as the argument asks, over a second of the vowel. */
+struct SpectralFrames
+{
+    explicit SpectralFrames (int count)
+        : x (vowel (rate)), times ((size_t) count), f0 ((size_t) count, 150.0)
+    {
+        for (int i = 0; i < count; ++i)
+            times[(size_t) i] = count == 1 ? 0.5 : i * 0.005;
+    }
+
+    /** Rows of fftSize / 2 + 1 values, one per frame, and their pointers. */
+    double** rows (int fftSize)
+    {
+        store.assign (times.size(), std::vector<double> ((size_t) fftSize / 2 + 1));
+        for (auto& row : store)
+            pointers.push_back (row.data());
+        return pointers.data();
+    }
+
+    std::vector<double> x, times, f0;
+    std::vector<std::vector<double>> store;
+    std::vector<double*> pointers;
+};
+
+void estimateEnvelope (benchmark::State& state)
+{
+    SpectralFrames frames ((int) state.range (0));
+    vocoder::EnvelopeOption option {};
+    vocoder::InitializeEnvelopeOption (rate, &option);
+    auto** rows = frames.rows (option.fft_size);
+
+    for (auto _ : state)
+    {
+        vocoder::EstimateEnvelope (frames.x.data(), rate, rate, frames.times.data(), frames.f0.data(), (int) frames.times.size(), &option, rows);
+        benchmark::DoNotOptimize (rows[0]);
+    }
+
+    state.SetItemsProcessed (state.iterations() * state.range (0));
+}
+
+void estimateAperiodicity (benchmark::State& state)
+{
+    SpectralFrames frames ((int) state.range (0));
+    vocoder::AperiodicityOption option {};
+    vocoder::InitializeAperiodicityOption (&option);
+    constexpr int fftSize = 2048; // the envelope's at 44.1 kHz
+    auto** rows = frames.rows (fftSize);
+
+    for (auto _ : state)
+    {
+        vocoder::EstimateAperiodicity (frames.x.data(), rate, rate, frames.times.data(), frames.f0.data(), (int) frames.times.size(), fftSize,
+                                       &option, rows);
+        benchmark::DoNotOptimize (rows[0]);
+    }
+
+    state.SetItemsProcessed (state.iterations() * state.range (0));
+}
 } // namespace
 
 BENCHMARK (estimateF0)->Arg (8192)->Arg (rate)->Unit (benchmark::kMillisecond);
 BENCHMARK (estimateAndRefineF0)->Arg (8192)->Arg (rate)->Unit (benchmark::kMillisecond);
+BENCHMARK (estimateEnvelope)->Arg (1)->Arg (201)->Unit (benchmark::kMillisecond);
+BENCHMARK (estimateAperiodicity)->Arg (1)->Arg (201)->Unit (benchmark::kMillisecond);

@@ -61,10 +61,7 @@ TEST (VocoderWindowedWaveform, FramesAreCentredSymmetricAndFreeOfTheirWeightedMe
         EXPECT_EQ (std::max_element (pulse.frame.begin(), pulse.frame.begin() + c.length) - pulse.frame.begin(), half + offset);
         EXPECT_NEAR (std::accumulate (pulse.frame.begin(), pulse.frame.begin() + c.length, 0.0), 0.0, 1.0e-12);
         for (int k = 0; k <= half; ++k)
-        {
-            if (k != offset)
-                EXPECT_NEAR (pulse.frame[(size_t) (half + k)], pulse.frame[(size_t) (half - k)], 1.0e-15) << k;
-        }
+            EXPECT_TRUE (k == offset || std::abs (pulse.frame[(size_t) (half + k)] - pulse.frame[(size_t) (half - k)]) <= 1.0e-15) << k;
     }
 }
 

@@ -1,7 +1,10 @@
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/engine/DspEngineCore.h"
 
+#include "support/DenoiseFixture.h"
 #include "support/Signals.h"
+
+#include "SampleFrameCounters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +34,45 @@ void cleanupStage (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (cleanupStage)->Args ({ 64, 0 })->Args ({ 512, 0 })->Args ({ 512, 1 });
+
+/** The de-noiser alone on 512-sample stereo blocks at 48 kHz, amount 0.8, presence 0.5: adaptive mode (arg 0 = 0,
+    a ready analysis without a region) or profile mode with eight hum notches on the first two channels (arg 0 = 1). */
+void denoise (benchmark::State& state)
+{
+    constexpr int blockSize = 512;
+    const bool profileMode = state.range (0) != 0;
+
+    ZuvovIvez::NoiseAnalyzer analyzer;
+    auto profile = DenoiseFixture::floorsAt (-50.0f, profileMode);
+    profile.humFundamentalHz = 50.0f;
+    profile.humLevelDb.fill (12.0f);
+    DenoiseFixture::publish (analyzer, profile);
+
+    ZuvovIvez::ProDenoise tool;
+    DenoiseFixture::follow (tool, analyzer, rate, 2, 0.8f);
+    tool.presence = 0.5f;
+
+    const auto source = Signals::noise (5, 2, 48000, 0.1f);
+    juce::AudioBuffer<float> chunk (2, blockSize), deltaBus (2, blockSize);
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            chunk.copyFrom (ch, 0, source, ch, position, blockSize);
+        position = (position + blockSize) % (source.getNumSamples() - blockSize);
+
+        deltaBus.clear();
+        tool.deltaBus = &deltaBus;
+        juce::dsp::AudioBlock<float> block (chunk);
+        tool.process (block);
+        benchmark::DoNotOptimize (chunk.getReadPointer (0));
+    }
+
+    countSampleFrames (state, blockSize);
+    state.counters["reduction_db"] = tool.reductionDb;
+}
+BENCHMARK (denoise)->ArgName ("profile")->Arg (0)->Arg (1);
 
 /** A chunk's capture into the four idle analyzers. */
 void analyzerCapture (benchmark::State& state)

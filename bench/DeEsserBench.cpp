@@ -1,5 +1,7 @@
 #include "dsp/engine/DeEsserProcessor.h"
 
+#include "SampleFrameCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -53,9 +55,7 @@ void deEsserBlock (benchmark::State& state)
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
 
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    countSampleFrames (state, blockSize);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "dsp/common/RampTarget.h"
 #include "processor/settings/CleanSettings.h"
 #include "processor/settings/DeEsserSettings.h"
 #include "processor/settings/DynamicsSettings.h"
@@ -133,8 +134,8 @@ void CorvaneAudioProcessor::pushCleanSettings (const CleanSettings& s, bool post
     clean.proDeroom.amount.setTargetValue (s.deroomAmount);
     clean.proDeroom.tailMs.setTargetValue (s.deroomTailMs);
     clean.proDeroom.presence = s.deroomPresence;
-    clean.proDenoise.amount.setTargetValue (s.denoiseAmount);
-    clean.proDenoise.smoothMs.setTargetValue (s.denoiseSmoothMs);
+    setRampTarget (clean.proDenoise.amount, s.denoiseAmount);
+    setRampTarget (clean.proDenoise.smoothMs, s.denoiseSmoothMs);
     clean.proDenoise.presence = s.denoisePresence;
     clean.proDeclick.clickSensitivity.setTargetValue (s.clickSensitivity);
     clean.proDeBreath.amount.setTargetValue (s.debreathAmount);

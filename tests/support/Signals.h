@@ -60,6 +60,37 @@ inline juce::AudioBuffer<float> noise (juce::int64 seed, int numChannels, int nu
     return noise (random, numChannels, numSamples, amplitude);
 }
 
+/** Pink noise (power falling 3 dB per octave) of the given RMS, the same on every channel: uniform white noise from the
+    seed through Paul Kellet's economy of seven one-pole sections, within 0.05 dB of the -3 dB/octave slope above 10 Hz
+    at 44.1 kHz and up. */
+inline juce::AudioBuffer<float> pinkNoise (int numChannels, int numSamples, float rmsLevel, juce::int64 seed)
+{
+    juce::Random random (seed);
+    std::vector<double> mono ((size_t) numSamples);
+    double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, sumOfSquares = 0;
+
+    for (auto& sample : mono)
+    {
+        const double white = random.nextDouble() * 2.0 - 1.0;
+        b0 = 0.99886 * b0 + white * 0.0555179;
+        b1 = 0.99332 * b1 + white * 0.0750759;
+        b2 = 0.96900 * b2 + white * 0.1538520;
+        b3 = 0.86650 * b3 + white * 0.3104856;
+        b4 = 0.55000 * b4 + white * 0.5329522;
+        b5 = -0.7616 * b5 - white * 0.0168980;
+        sample = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362;
+        b6 = white * 0.115926;
+        sumOfSquares += sample * sample;
+    }
+
+    const double scale = numSamples > 0 && sumOfSquares > 0.0 ? rmsLevel / std::sqrt (sumOfSquares / numSamples) : 0.0;
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, (float) (scale * mono[(size_t) i]));
+    return buffer;
+}
+
 /** Silence with one sample of the given amplitude. */
 inline juce::AudioBuffer<float> impulse (int numChannels, int numSamples, int position = 0, float amplitude = 1.0f)
 {

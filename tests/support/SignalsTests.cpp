@@ -60,6 +60,31 @@ TEST (Signals, SpeechLikeBurstsAlternateSyllablesAndPauses)
     EXPECT_EQ (Measures::rms (again), Measures::rms (speech));
 }
 
+TEST (Signals, PinkNoiseHasEqualPowerInEveryOctave)
+{
+    const double rate = 48000.0;
+    const auto pink = Signals::pinkNoise (1, 1 << 18, 0.1f, 3);
+    EXPECT_NEAR (Measures::rms (pink), 0.1, 1.0e-6);
+
+    // Power per octave, from 125 Hz to 16 kHz, averaged over 16 spectra: flat within 1 dB (white noise would rise by
+    // 3 dB per octave).
+    std::vector<double> octaves (7, 0.0);
+    for (int part = 0; part < 16; ++part)
+    {
+        const auto spectrum = Measures::powerSpectrum (pink.getReadPointer (0) + part * 16384, 16384, rate, 14);
+        for (size_t bin = 0; bin < spectrum.power.size(); ++bin)
+        {
+            const auto hz = (double) bin * spectrum.binHz;
+            const auto octave = (int) std::floor (std::log2 (hz / 125.0));
+            if (hz >= 125.0 && octave < 7)
+                octaves[(size_t) octave] += spectrum.power[bin];
+        }
+    }
+
+    for (size_t k = 1; k < octaves.size(); ++k)
+        EXPECT_NEAR (10.0 * std::log10 (octaves[k] / octaves[0]), 0.0, 1.0) << "octave from " << 125 * (1 << k) << " Hz";
+}
+
 TEST (Signals, AVibratoVoiceFollowsItsPitchCurve)
 {
     const double f0 = 200.0, rate = 48000.0;

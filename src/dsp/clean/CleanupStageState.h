@@ -20,4 +20,5 @@ struct CleanupStageState
     CleanStats stats;
     double activityRate = 44100.0; // rate of the activity meter (44100 when not positive)
     float activityEnv = 0.0f;      // cleanup activity envelope
+    bool denoiseRan = false;       // the de-noiser ran on the last chunk with audio
 };

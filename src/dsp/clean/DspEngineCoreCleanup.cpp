@@ -31,9 +31,10 @@ void DspEngineCore::prepareCleanup (double sampleRate, int maxBlock, int channel
     cleanupStage.deltaBus.clear();
     cleanupStage.activityRate = sampleRate;
     cleanupStage.activityEnv = 0.0f;
+    cleanupStage.denoiseRan = false;
 
     proDeclick.prepare (sampleRate, numChannels);
-    proDenoise.prepare (sampleRate, blockSize, numChannels);
+    proDenoise.prepare (sampleRate, numChannels);
     proDeroom.prepare (sampleRate, blockSize, numChannels);
     proGate.prepare (sampleRate, blockSize, numChannels);
     proDeBreath.prepare (sampleRate, blockSize, numChannels);
@@ -97,6 +98,10 @@ bool DspEngineCore::processClean (juce::AudioBuffer<float>& buffer) noexcept
 
         if (denoiseEnabled)
         {
+            // Coming back, its lookahead line still holds the audio of the last time it ran.
+            if (! stage.denoiseRan)
+                proDenoise.clearLookahead();
+
             if (busInUse)
                 delayCleanDeltaBus (CleanupStageState::denoiseLane, proDenoise.latencySamples, numChannels, numSamples);
 
@@ -104,6 +109,8 @@ bool DspEngineCore::processClean (juce::AudioBuffer<float>& buffer) noexcept
             proDenoise.process (block);
             upstreamLatency += proDenoise.latencySamples;
         }
+
+        stage.denoiseRan = denoiseEnabled;
 
         if (debreathEnabled)
         {
@@ -134,6 +141,9 @@ bool DspEngineCore::processClean (juce::AudioBuffer<float>& buffer) noexcept
             proGate.process (buffer);
         }
     }
+
+    if (! cleanEnabled)
+        stage.denoiseRan = false;
 
     pushMonoSummedToFifo (cleanOutputFifo, buffer);
     updateCleanupActivity (toolsActive && busInUse, numChannels, numSamples);

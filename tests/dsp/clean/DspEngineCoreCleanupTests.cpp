@@ -1,4 +1,6 @@
 #include "dsp/engine/DspEngineCore.h"
+#include "support/DenoiseFixture.h"
+#include "support/Measures.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +190,49 @@ TEST_F (CleanStage, OutputPlusDeltaIsTheDelayedInput)
     enableGate (0.8f, true);
     core.declickEnabled = core.denoiseEnabled = core.debreathEnabled = core.deroomEnabled = true;
     EXPECT_LE (largestDeltaError (120, 96 + 1200 + 7200 + 2048 + 144), 1.0e-6f);
+}
+
+TEST_F (CleanStage, WhatTheDenoiserCutsReachesTheBusAlignedWithTheGatesLookahead)
+{
+    ZuvovIvez::NoiseAnalyzer noise;
+    auto profile = DenoiseFixture::floorsAt (-30.0f);
+    profile.humFundamentalHz = 50.0f;
+    profile.humLevelDb.fill (12.0f);
+    DenoiseFixture::publish (noise, profile);
+
+    DenoiseFixture::follow (core.proDenoise, noise, rate, 2, 1.0f);
+    enableGate (0.8f, true);
+    core.denoiseEnabled = true;
+
+    EXPECT_LE (largestDeltaError (120, 1200 + 144), 1.0e-5f);
+    EXPECT_EQ (core.proDenoise.notches.notchCount, 8);
+    EXPECT_LT (core.cleanupStage.stats.denoiseReductionDb, -1.0f);
+}
+
+TEST_F (CleanStage, TheDenoiserComesBackWithoutReplayingStaleAudio)
+{
+    core.cleanEnabled = core.denoiseEnabled = true;
+
+    for (int n = 0; n < 10; ++n)
+    {
+        auto loud = Signals::noise (random, 2, blockSize, 0.5f);
+        core.processClean (loud);
+    }
+
+    // Switched off (its analysis went away, say) and back on over silence: what comes out is silence, not the noise
+    // that was still in its lookahead line.
+    core.denoiseEnabled = false;
+    auto quiet = Signals::constant (2, blockSize, 0.0f);
+    core.processClean (quiet);
+
+    core.denoiseEnabled = true;
+    for (int n = 0; n < 6; ++n)
+    {
+        auto silence = Signals::constant (2, blockSize, 0.0f);
+        core.processClean (silence);
+        EXPECT_EQ (Measures::peak (silence, 0, 0, blockSize), 0.0f) << "chunk " << n;
+        EXPECT_EQ (Measures::peak (silence, 1, 0, blockSize), 0.0f) << "chunk " << n;
+    }
 }
 
 TEST_F (CleanStage, ActivityFollowsTheGateAndDecaysWhenTheToolsStop)

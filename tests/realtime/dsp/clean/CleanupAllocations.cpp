@@ -1,8 +1,10 @@
 // Built into corvane_alloc_tests with the counting operator new (see tests/CMakeLists.txt).
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "dsp/common/RampTarget.h"
 #include "dsp/engine/DspEngineCore.h"
 #include "realtime/support/AllocationCounter.h"
+#include "support/DenoiseFixture.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +62,64 @@ TEST (CleanupAllocations, TheCleanupStageCapturesAndLookupsNeverAllocate)
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_GT (room.captureLen, 0);
     EXPECT_GT (lookups, 0.0f);
+}
+
+TEST (CleanupAllocations, TheDenoiserNeverAllocatesInEitherModeAsMapsComeAndGo)
+{
+    DspEngineCore core;
+    core.prepareCleanup (48000.0, 512, 2);
+    core.setUpForMode (false);
+    core.cleanEnabled = core.denoiseEnabled = true;
+
+    ZuvovIvez::NoiseAnalyzer noise;
+    noise.prepareForCapture (48000.0, 2);
+    core.proDenoise.analyzer = &noise;
+
+    auto profile = DenoiseFixture::floorsAt (-50.0f);
+    profile.humFundamentalHz = 60.0f;
+    profile.humLevelDb.fill (12.0f);
+
+    juce::Random random (9);
+    auto chunk = Signals::noise (random, 2, 512, 0.1f);
+    int64_t position = 0;
+    size_t allocations = 0;
+
+    // Profile mode, adaptive mode (a ready map without a region) and no map at all, with transport jumps, stretches
+    // without a position and the amount, smoothing and presence on the move. The maps change off the audio thread.
+    for (int phase = 0; phase < 6; ++phase)
+    {
+        profile.withRegion = phase % 3 == 0;
+        if (phase % 3 == 2)
+            noise.resetToIdle();
+        else
+            DenoiseFixture::publish (noise, profile);
+
+        ScopedAllocationCount counted;
+
+        for (int n = 0; n < 200; ++n)
+        {
+            const int length = 1 + (n * 53) % 512;
+            juce::AudioBuffer<float> view (chunk.getArrayOfWritePointers(), 2, length);
+
+            setRampTarget (core.proDenoise.amount, n % 50 < 40 ? 0.8f : 0.0f);
+            setRampTarget (core.proDenoise.smoothMs, n % 2 == 0 ? 40.0f : 120.0f);
+            core.proDenoise.presence = n % 60 < 30 ? 0.7f : 0.0f;
+            core.cleanDelta = n % 40 > 30;
+
+            if (n % 70 == 0)
+            {
+                position += 48000; // a jump
+                core.proDenoise.resetHistory();
+            }
+
+            core.proDenoise.timelinePos = n % 90 < 15 ? -1 : position;
+            core.processClean (view);
+            position += length;
+        }
+
+        allocations += counted.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (core.proDenoise.notches.notchCount, 0) << "the last phase had no map";
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "dsp/common/CookbookBiquad.h"
+
+#include <cmath>
+
+/** Second-order sections in single precision (transposed direct form II) with coefficients normalised by a0. An
+    output that is not finite clears the section's state and comes out as 0, so one bad sample never silences the
+    section for good. */
+namespace BiquadSection
+{
+struct Coefficients
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+};
+
+struct State
+{
+    float s1 = 0.0f, s2 = 0.0f;
+};
+
+/** Single-precision copy of cookbook coefficients (already normalised by a0). */
+inline Coefficients fromCookbook (const CookbookBiquad::Raw& raw) noexcept
+{
+    return { (float) raw[0], (float) raw[1], (float) raw[2], (float) raw[4], (float) raw[5] };
+}
+
+inline float process (const Coefficients& c, State& state, float x) noexcept
+{
+    const float y = c.b0 * x + state.s1;
+    state.s1 = c.b1 * x - c.a1 * y + state.s2;
+    state.s2 = c.b2 * x - c.a2 * y;
+
+    if (std::isfinite (y))
+        return y;
+
+    state = {};
+    return 0.0f;
+}
+} // namespace BiquadSection

@@ -1,15 +1,12 @@
 #include "diagnostics/DiagnosticLog.h"
 
+#include "platform/EnvironmentValues.h"
+
 namespace DiagnosticLog
 {
-bool switchIsOn (const juce::String& environmentValue)
-{
-    return environmentValue == "1";
-}
-
 bool isDemoMode()
 {
-    return switchIsOn (juce::SystemStats::getEnvironmentVariable ("CORVANE_DEMO", "0"));
+    return EnvironmentValues::isExactlyOne ("CORVANE_DEMO");
 }
 
 void appendText (const juce::File& logFile, const juce::String& text, const char* lineEnding)

@@ -2,12 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-/** What every diagnostic log shares: the environment switches and the appending of text to a log file. */
+/** What every diagnostic log shares: the demo switch and the appending of text to a log file. A diagnostic is
+    switched on by its variable being exactly "1" (EnvironmentValues::isExactlyOne). */
 namespace DiagnosticLog
 {
-/** Only the exact text "1" switches a diagnostic on. */
-bool switchIsOn (const juce::String& environmentValue);
-
 /** True when CORVANE_DEMO is "1", read anew at every call; demo mode silences every diagnostic. */
 bool isDemoMode();
 

@@ -1,6 +1,6 @@
 #include "diagnostics/EffectsTrace.h"
 
-#include "diagnostics/DiagnosticLog.h"
+#include "platform/EnvironmentValues.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +16,7 @@ size_t printedLength (int returned, size_t bufferSize) noexcept
 
 bool EffectsTrace::requestedByEnvironment()
 {
-    return DiagnosticLog::switchIsOn (juce::SystemStats::getEnvironmentVariable ("CV_FX_DEBUG", "0"));
+    return EnvironmentValues::isExactlyOne ("CV_FX_DEBUG");
 }
 
 std::string EffectsTrace::format (const Snapshot& s)

@@ -1,6 +1,7 @@
 #include "diagnostics/LoadLog.h"
 
 #include "diagnostics/DiagnosticLog.h"
+#include "platform/EnvironmentValues.h"
 #include "platform/SystemInfo.h"
 
 namespace LoadLog
@@ -19,7 +20,7 @@ juce::File file()
 
 void cvAppendLoadLog (const juce::String& message)
 {
-    static const bool enabled = DiagnosticLog::switchIsOn (juce::SystemStats::getEnvironmentVariable ("CORVANE_LOAD_LOG", "0"));
+    static const bool enabled = EnvironmentValues::isExactlyOne ("CORVANE_LOAD_LOG");
     if (! enabled || DiagnosticLog::isDemoMode())
         return;
     DiagnosticLog::appendText (LoadLog::file(),

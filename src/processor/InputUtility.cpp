@@ -1,5 +1,7 @@
 #include "processor/InputUtility.h"
 
+#include "platform/EnvironmentValues.h"
+
 #include <cmath>
 
 namespace
@@ -20,7 +22,7 @@ InputUtility::InputUtility()
 
 bool InputUtility::filterTestSwitch()
 {
-    static const bool on = juce::SystemStats::getEnvironmentVariable ("CV_INPUT_FILTER_TEST", "0") == "1";
+    static const bool on = EnvironmentValues::isExactlyOne ("CV_INPUT_FILTER_TEST");
     return on;
 }
 

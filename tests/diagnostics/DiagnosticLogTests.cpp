@@ -4,13 +4,6 @@
 
 #include <thread>
 
-TEST (DiagnosticLog, OnlyTheExactTextOneSwitches)
-{
-    const std::pair<const char*, bool> cases[] = { { "1", true }, { "0", false }, { "", false }, { "true", false }, { "yes", false }, { " 1", false }, { "01", false }, { "10", false } };
-    for (const auto& [value, on] : cases)
-        EXPECT_EQ (DiagnosticLog::switchIsOn (value), on) << "\"" << value << "\"";
-}
-
 TEST (DiagnosticLog, ConcurrentWritersKeepEveryLineWhole)
 {
     juce::TemporaryFile temporary (".log");

@@ -5,26 +5,30 @@
 #include <cstdlib>
 #include <optional>
 
-/** Sets an environment variable for the life of the guard (unset when the value is empty). */
+/** Sets an environment variable for the life of the guard, then restores what was there. std::nullopt unsets the
+    variable; an empty text sets it to the empty text (readers differ on whether that counts as set). */
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment (const char* variableName, const juce::String& value) : name (variableName)
+    ScopedEnvironment (const char* variableName, const std::optional<juce::String>& value) : name (variableName)
     {
         if (const char* old = std::getenv (name))
-            previous = old;
+            previous = juce::String::fromUTF8 (old);
         set (value);
     }
 
-    ~ScopedEnvironment() { set (previous.value_or (juce::String())); }
+    ~ScopedEnvironment() { set (previous); }
+
+    ScopedEnvironment (const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator= (const ScopedEnvironment&) = delete;
 
 private:
-    void set (const juce::String& value)
+    void set (const std::optional<juce::String>& value)
     {
-        if (value.isEmpty())
-            ::unsetenv (name);
+        if (value.has_value())
+            ::setenv (name, value->toRawUTF8(), 1);
         else
-            ::setenv (name, value.toRawUTF8(), 1);
+            ::unsetenv (name);
     }
 
     const char* name;

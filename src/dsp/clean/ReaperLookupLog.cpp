@@ -1,6 +1,7 @@
 #include "dsp/clean/ReaperLookupLog.h"
 
 #include "diagnostics/DiagnosticLog.h"
+#include "platform/EnvironmentValues.h"
 #include "platform/FileStatus.h"
 
 namespace ReaperIntegration
@@ -36,8 +37,7 @@ juce::String budgetUsedUp (const Deadline& deadline)
 
 bool diagnosticsEnabled()
 {
-    return ! DiagnosticLog::isDemoMode()
-           && DiagnosticLog::switchIsOn (juce::SystemStats::getEnvironmentVariable ("CORVANE_ANALYSIS_LOG", "0"));
+    return ! DiagnosticLog::isDemoMode() && EnvironmentValues::isExactlyOne ("CORVANE_ANALYSIS_LOG");
 }
 
 juce::File logFile (const juce::File& desktopFolder)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+/** The one way a timer-driven component's tick is reached from outside its timer: tests run ticks one by one against
+    a replaced UiClock instead of waiting for the timer.
+
+    A component that inherits juce::Timer privately (as the interface's components do) declares
+    `friend struct ::UiTick;` (qualified, so that it names this struct from inside any namespace); one that
+    inherits it publicly needs nothing. */
+struct UiTick
+{
+    /** Runs the component's timer callback once, as its timer would. */
+    template <typename TimerDriven>
+    static void run (TimerDriven& component)
+    {
+        timerOf (component).timerCallback();
+    }
+
+    /** Whether the component's timer is running, and at which interval (0 when it is stopped). */
+    template <typename TimerDriven>
+    static bool isRunning (const TimerDriven& component)
+    {
+        return timerOf (component).isTimerRunning();
+    }
+
+    template <typename TimerDriven>
+    static int intervalMs (const TimerDriven& component)
+    {
+        return timerOf (component).getTimerInterval();
+    }
+
+private:
+    template <typename TimerDriven>
+    static juce::Timer& timerOf (TimerDriven& component)
+    {
+        return static_cast<juce::Timer&> (component);
+    }
+
+    template <typename TimerDriven>
+    static const juce::Timer& timerOf (const TimerDriven& component)
+    {
+        return static_cast<const juce::Timer&> (component);
+    }
+};

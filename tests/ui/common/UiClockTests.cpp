@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "ui/common/UiTick.h"
+#include "ui/rig/ManualUiClock.h"
+
+namespace
+{
+/** A timer-driven component as the interface writes them: a private timer, a tick that reads the UI clock, a timer
+    that stops once nothing moves. Its dot blinks every 500 ms for two seconds. */
+class BlinkingDot : public juce::Component,
+                    private juce::Timer
+{
+public:
+    BlinkingDot()
+    {
+        startMs = UiClock::current().highResolutionMs();
+        startTimer (33);
+    }
+
+    bool lit = true;
+
+private:
+    friend struct ::UiTick;
+
+    void timerCallback() override
+    {
+        const auto elapsed = UiClock::current().highResolutionMs() - startMs;
+        lit = ((int) (elapsed / 500.0)) % 2 == 0;
+        if (elapsed >= 2000.0)
+        {
+            lit = true;
+            stopTimer();
+        }
+    }
+
+    double startMs = 0;
+};
+} // namespace
+
+TEST (UiClock, IsTheSystemClockUnlessReplaced)
+{
+    const auto* system = &UiClock::current();
+    EXPECT_NEAR ((double) UiClock::current().millisecondCounter(), (double) juce::Time::getMillisecondCounter(), 50.0);
+    {
+        ManualUiClock manual (250.0);
+        EXPECT_EQ (&UiClock::current(), &manual);
+        EXPECT_EQ (UiClock::current().highResolutionMs(), 250.0);
+        manual.advance (0.5);
+        EXPECT_EQ (UiClock::current().highResolutionMs(), 250.5);
+        EXPECT_EQ (UiClock::current().millisecondCounter(), 250u);
+
+        manual.setNow (4294967296.0 + 5.0);
+        EXPECT_EQ (UiClock::current().millisecondCounter(), 5u) << "the counter wraps at 2^32 like the framework's";
+    }
+    EXPECT_EQ (&UiClock::current(), system);
+}
+
+TEST (UiTick, DrivesAPrivateTimerStepByStepAgainstTheManualClock)
+{
+    ManualUiClock clock;
+    BlinkingDot dot;
+    EXPECT_TRUE (UiTick::isRunning (dot));
+    EXPECT_EQ (UiTick::intervalMs (dot), 33);
+
+    const std::pair<double, bool> steps[] = { { 100, true }, { 400, false }, { 500, true }, { 500, false }, { 499, false } };
+    for (const auto& [advanceMs, lit] : steps)
+    {
+        clock.advance (advanceMs);
+        UiTick::run (dot);
+        EXPECT_EQ (dot.lit, lit) << "at " << clock.highResolutionMs() - 1000.0 << " ms";
+        EXPECT_TRUE (UiTick::isRunning (dot));
+    }
+
+    clock.advance (1);
+    UiTick::run (dot);
+    EXPECT_TRUE (dot.lit);
+    EXPECT_FALSE (UiTick::isRunning (dot)) << "stopped after two seconds";
+    EXPECT_EQ (UiTick::intervalMs (dot), 0);
+}
+
+TEST (UiTick, TheManualClockPlaysATimerUntilItStops)
+{
+    ManualUiClock clock;
+    BlinkingDot dot;
+    EXPECT_EQ (clock.runTicks (dot, 10), 10);
+    EXPECT_NEAR (clock.highResolutionMs(), 1000.0 + 330.0, 1e-9);
+    EXPECT_EQ (clock.runTicks (dot, 1000), 51) << "the tick at 2013 ms (61 x 33) stops the timer";
+    EXPECT_FALSE (UiTick::isRunning (dot));
+    EXPECT_EQ (clock.runTicks (dot, 5), 0);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Real windows on a display, for the suites named RealWindow..., which scripts/run-gui-windows.sh runs serially on a
+    virtual display with a window manager. Headless runs leave them out. */
+
+/** Whether the framework sees a display. */
+bool hasDisplay();
+
+/** The fixture of the real-window suites: without a display it skips the test, or fails it under the runner. */
+class RealWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+};
+
+/** A component shown in a top-level window with the window manager's title bar and frame, at a place on the screen,
+    in front. The component stays the caller's. */
+class DesktopWindow
+{
+public:
+    DesktopWindow (juce::Component& content, const juce::String& title, juce::Point<int> topLeft = { 40, 40 });
+    ~DesktopWindow();
+
+    /** Runs posted work until the window is on the screen, placed by the window manager and painted, within a bound. */
+    [[nodiscard]] bool waitUntilShown();
+
+    juce::ComponentPeer& peer() const;
+
+private:
+    juce::Component& content;
+    juce::DocumentWindow window;
+};
+
+/** Saves a picture of the whole screen (the root window: popup menus are windows outside the window manager) as
+    <name>.png beside the snapshots and returns the file, or an empty file when the screenshot tool failed. */
+juce::File saveScreenshot (const juce::String& name);

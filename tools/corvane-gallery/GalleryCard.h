@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+/** One card of the widget gallery: a widget of the interface in a state worth seeing, at its size, under a title,
+    on the backdrop it sits on in the editor (by default the look and feel's window background). */
+struct GalleryCard
+{
+    juce::String title;
+    int width = 0;
+    int height = 0;
+    std::function<std::unique_ptr<juce::Component>()> make;
+    std::optional<juce::Colour> backdrop = {};
+};
+
+using GalleryCards = std::vector<GalleryCard>;
+
+/** Every card, in the order of the sheet. Each family of widgets adds its cards in a file of its own under cards/,
+    through an add...Cards function that GalleryCards.cpp calls. */
+GalleryCards allGalleryCards();
+
+void addFrameworkControlCards (GalleryCards& cards);

@@ -1,0 +1,8 @@
+#include "GalleryCard.h"
+
+GalleryCards allGalleryCards()
+{
+    GalleryCards cards;
+    addFrameworkControlCards (cards);
+    return cards;
+}

@@ -1,0 +1,110 @@
+#include "dsp/clean/analyzers/CaptureCompaction.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+namespace ZuvovIvez
+{
+namespace
+{
+/** The union of timeline spans [start, end) as disjoint runs, keyed by start. */
+class SpanUnion
+{
+public:
+    bool overlaps (int64_t start, int64_t end) const
+    {
+        // Of the runs starting before `end`, the one starting last also ends last.
+        const auto after = runs.lower_bound (end);
+        return after != runs.begin() && std::prev (after)->second > start;
+    }
+
+    void add (int64_t start, int64_t end)
+    {
+        auto it = runs.upper_bound (start);
+
+        if (it != runs.begin() && std::prev (it)->second >= start)
+            --it;
+
+        while (it != runs.end() && it->first <= end)
+        {
+            start = std::min (start, it->first);
+            end = std::max (end, it->second);
+            it = runs.erase (it);
+        }
+
+        runs.emplace (start, end);
+    }
+
+private:
+    std::map<int64_t, int64_t> runs;
+};
+
+bool liesInCapture (const ChunkPos& chunk, int64_t available)
+{
+    return chunk.captureOffset >= 0 && chunk.captureOffset <= available - chunk.numSamples;
+}
+
+/** Which chunks keep their samples: walking from the last chunk back, a chunk survives when no later chunk covered
+    any of its timeline samples. */
+std::vector<bool> latestCaptures (const std::vector<ChunkPos>& chunks, int64_t available)
+{
+    std::vector<bool> keep (chunks.size(), false);
+    SpanUnion later;
+
+    for (auto i = chunks.size(); i-- > 0;)
+    {
+        const auto& chunk = chunks[i];
+
+        if (chunk.numSamples <= 0)
+            continue;
+
+        const auto start = chunk.transportPos;
+        const auto end = start + chunk.numSamples;
+        keep[i] = ! later.overlaps (start, end) && liesInCapture (chunk, available);
+        later.add (start, end);
+    }
+
+    return keep;
+}
+} // namespace
+
+void compactCapture (TrackAnalyzerBase& analyzer)
+{
+    auto& chunks = analyzer.chunks;
+
+    if (chunks.size() >= 2)
+    {
+        const auto available = std::min (analyzer.captureLen, static_cast<int64_t> (analyzer.capture.size()));
+        const auto keep = latestCaptures (chunks, available);
+        int64_t total = 0;
+
+        for (size_t i = 0; i < chunks.size(); ++i)
+            if (keep[i])
+                total += chunks[i].numSamples;
+
+        std::vector<float> compacted;
+        compacted.reserve (static_cast<size_t> (total));
+        std::vector<ChunkPos> kept;
+
+        for (size_t i = 0; i < chunks.size(); ++i)
+        {
+            if (! keep[i])
+                continue;
+
+            const auto& chunk = chunks[i];
+            const auto first = analyzer.capture.begin() + chunk.captureOffset;
+            kept.push_back ({ static_cast<int64_t> (compacted.size()), chunk.transportPos, chunk.numSamples });
+            compacted.insert (compacted.end(), first, first + chunk.numSamples);
+        }
+
+        analyzer.capture = std::move (compacted);
+        analyzer.captureLen = total;
+        chunks = std::move (kept);
+    }
+
+    std::stable_sort (chunks.begin(), chunks.end(), [] (const ChunkPos& a, const ChunkPos& b)
+                      { return a.transportPos < b.transportPos; });
+}
+
+} // namespace ZuvovIvez

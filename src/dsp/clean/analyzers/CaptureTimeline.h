@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dsp/clean/analyzers/ChunkPos.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ZuvovIvez
+{
+
+/** Maps between capture samples and host timeline samples through a compacted chunk list (see compactCapture),
+    which must outlive it. */
+class CaptureTimeline
+{
+public:
+    explicit CaptureTimeline (const std::vector<ChunkPos>& compactedChunks);
+
+    bool empty() const noexcept { return chunks.empty(); }
+
+    /** The timeline sample of a capture sample: through the chunk that holds it, else through the chunk with the
+        latest timeline position (the list's last). Needs a chunk. */
+    int64_t toTimeline (int64_t capturePosition) const noexcept;
+
+    /** The capture sample of a timeline sample: through the chunk that covers it, else through the chunk with the
+        latest timeline position. Needs a chunk. */
+    int64_t toCapture (int64_t timelinePosition) const noexcept;
+
+    /** The first capture sample of every chunk, ascending: where the capture's audio jumps on the timeline. */
+    std::vector<int64_t> chunkStarts() const;
+
+private:
+    const std::vector<ChunkPos>& chunks; // sorted by transportPos
+    std::vector<uint32_t> byCaptureOffset;
+};
+
+} // namespace ZuvovIvez

@@ -74,6 +74,51 @@ void denoise (benchmark::State& state)
 }
 BENCHMARK (denoise)->ArgName ("profile")->Arg (0)->Arg (1);
 
+/** The de-click alone, 48 kHz stereo, on speech-like syllables with a click every 20 ms: following a map that holds
+    every click (arg 1 = 1, a repair every 20 ms, widths 3 to 24) or its own detector (arg 1 = 0). */
+void declick (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (0);
+    const bool mapMode = state.range (1) != 0;
+    constexpr int length = 1 << 18;
+    auto source = Signals::speechLikeBursts (2, length, rate, 5);
+    auto map = std::make_unique<ZuvovIvez::ClickMap>();
+
+    for (int at = 500; at < length - 64; at += 960)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            source.setSample (ch, at, source.getSample (ch, at) + (at % 1920 == 500 ? 0.6f : -0.6f));
+        map->regions.push_back ({ at, 3 + (at / 960) % 22, 1.0f, 1.0f, 0 });
+    }
+
+    ZuvovIvez::ClickAnalyzer analyzer;
+    analyzer.beginAnalysis();
+    analyzer.publishResult (std::move (map));
+
+    ZuvovIvez::ProDeclick stage;
+    stage.prepare (rate, 2);
+    stage.clickAnalyzer = &analyzer;
+    juce::AudioBuffer<float> block (2, blockSize);
+    int position = 0;
+
+    juce::ScopedNoDenormals noDenormals; // as in the block callback
+    for (auto _ : state)
+    {
+        if (position + blockSize > length)
+            position = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, source, ch, position, blockSize);
+
+        stage.clickPosition = mapMode ? position : -1;
+        stage.process (block);
+        position += blockSize;
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    countSampleFrames (state, blockSize);
+}
+BENCHMARK (declick)->ArgNames ({ "block", "map" })->Args ({ 512, 0 })->Args ({ 512, 1 })->Args ({ 64, 1 });
+
 /** A chunk's capture into the four idle analyzers. */
 void analyzerCapture (benchmark::State& state)
 {

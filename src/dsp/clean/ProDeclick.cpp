@@ -1,13 +1,37 @@
 #include "dsp/clean/ProDeclick.h"
 
+#include "dsp/common/Clamp01.h"
 #include "dsp/common/OnePole.h"
-#include "dsp/common/RingDelay.h"
 #include "dsp/common/ToolSetup.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ZuvovIvez
 {
+
+namespace
+{
+float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+} // namespace
+
+void ProDeclick::PendingRepairs::push (PendingRepair repair) noexcept
+{
+    if (count == maxPendingRepairs)
+        return;
+
+    items[(size_t) ((first + count) % maxPendingRepairs)] = repair;
+    ++count;
+}
+
+void ProDeclick::PendingRepairs::pop() noexcept
+{
+    first = (first + 1) % maxPendingRepairs;
+    --count;
+}
 
 void ProDeclick::prepare (double newSampleRate, int channels)
 {
@@ -21,11 +45,10 @@ void ProDeclick::prepare (double newSampleRate, int channels)
     curveAttackCoef = OnePole::increment (0.012, sampleRate);
     curveReleaseCoef = OnePole::increment (0.12, sampleRate);
 
-    const auto fc = std::min (3000.0, 0.45 * sampleRate);
-    const auto g = std::tan (juce::MathConstants<double>::pi * fc / sampleRate);
-    svfG = (float) g;
-    svfK = 1.41421f;
-    svfH = (float) (1.0 / (1.0 + g * (g + (double) svfK)));
+    const auto split = StateVariableSplit::make (std::min (3000.0, 0.45 * sampleRate), sampleRate, 1.41421f);
+    svfG = split.g;
+    svfK = split.k;
+    svfH = split.h;
 
     gainCoefs = { OnePole::increment (0.0002, sampleRate), OnePole::increment (0.004, sampleRate), OnePole::increment (0.08, sampleRate), OnePole::increment (0.0008, sampleRate) };
     highGainRiseCoef = OnePole::increment (0.008, sampleRate);
@@ -51,9 +74,10 @@ void ProDeclick::prepare (double newSampleRate, int channels)
         runLength[c] = 0;
         runPeakSlope[c] = runPeakCurve[c] = 0.0f;
         repairCenter[c] = -1;
-        pendingWidth[c] = 0;
-        pending[c] = false;
-        countdown[c] = holdoff[c] = 0;
+        pendingRepairs[c].clear();
+        holdoff[c] = 0;
+        splitState[c].fill (0.0f);
+        detectState[c].fill (0.0f);
         hpFastEnv[c] = 0.0f;
         hpSlowEnv[c] = 1.0e-6f;
         hpRun[c] = 0;
@@ -65,12 +89,7 @@ void ProDeclick::prepare (double newSampleRate, int channels)
         broadRun[c] = 0;
     }
 
-    for (auto& states : splitState)
-        states.fill (0.0f);
-
-    for (auto& states : detectState)
-        states.fill (0.0f);
-
+    lastMapRepair = std::numeric_limits<int64_t>::min();
     dipCount = 0;
     ToolSetup::resetRamp (clickSensitivity, sampleRate, 0.02, 0.5f);
     clicksLastChunk = 0;
@@ -80,16 +99,275 @@ void ProDeclick::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int handled = std::min (numChannels, buffer.getNumChannels());
     const int numSamples = buffer.getNumSamples();
+    dipCount = 0;
     clicksLastChunk = 0;
 
     if (handled < 1 || numSamples < 1)
         return;
 
-    clickSensitivity.skip (numSamples);
+    const bool withDelta = deltaBus != nullptr && deltaBus->getNumSamples() >= numSamples;
+    SamplePointers audio {}, delta {};
 
     for (int c = 0; c < handled; ++c)
-        writeIndex[(size_t) c] = RingDelay::process (buffer.getWritePointer (c), numSamples, inputRing[(size_t) c].data(), ringSize,
-                                                     writeIndex[(size_t) c], latencySamples);
+    {
+        audio[(size_t) c] = buffer.getWritePointer (c);
+        delta[(size_t) c] = withDelta && c < deltaBus->getNumChannels() ? deltaBus->getWritePointer (c) : nullptr;
+    }
+
+    const auto map = clickAnalyzer != nullptr ? clickAnalyzer->pinReadyMap() : PinnedMap<ClickMap> {};
+    const bool mapMode = map && ! map->regions.empty() && clickPosition >= 0;
+
+    const int repairs = mapMode ? processMapMode (*map.get(), audio, delta, handled, numSamples)
+                                : processDetectorMode (audio, delta, handled, numSamples);
+    clicksLastChunk = repairs + dipCount;
+}
+
+int ProDeclick::processMapMode (const ClickMap& map, const SamplePointers& audio, const SamplePointers& delta, int handled, int numSamples) noexcept
+{
+    // The detector's scheduled repairs belong to the audio before the map took over.
+    for (auto& pending : pendingRepairs)
+        pending.clear();
+
+    int repairs = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float s = clickSensitivity.getNextValue();
+
+        for (int c = 0; c < handled; ++c)
+            writeInput (c, audio[(size_t) c][i], s);
+
+        if (repairFromMap (map, clickPosition + i, s, handled))
+            ++repairs;
+
+        for (size_t c = 0; c < (size_t) handled; ++c)
+        {
+            audio[c][i] = outputSample ((int) c, s, delta[c] != nullptr ? delta[c] + i : nullptr);
+            writeIndex[c] = (writeIndex[c] + 1) & ringMask;
+        }
+    }
+
+    return repairs;
+}
+
+int ProDeclick::processDetectorMode (const SamplePointers& audio, const SamplePointers& delta, int handled, int numSamples) noexcept
+{
+    int repairs = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float s = clickSensitivity.getNextValue();
+
+        for (size_t c = 0; c < (size_t) handled; ++c)
+        {
+            const float x = writeInput ((int) c, audio[c][i], s);
+            const float d = x - prevSample[c];
+            const float dd = std::abs (d - prevSlope[c]);
+            auto* const deltaSample = delta[c] != nullptr ? delta[c] + i : nullptr;
+
+            energyEnv[c] = follow (energyEnv[c], x * x, energyAttackCoef, energyReleaseCoef);
+            slopeEnv[c] = follow (slopeEnv[c], std::abs (d), slopeAttackCoef, slopeReleaseCoef);
+            curveEnv[c] = follow (curveEnv[c], dd, curveAttackCoef, curveReleaseCoef);
+
+            for (auto* env : { &energyEnv[c], &slopeEnv[c], &curveEnv[c] })
+                if (! std::isfinite (*env))
+                    *env = 1.0e-6f;
+
+            if (s < 0.001f)
+            {
+                // Sensitivity off: the delayed input as it is, and nothing is left waiting for later.
+                pendingRepairs[c].clear();
+                audio[c][i] = passThrough ((int) c, deltaSample);
+            }
+            else
+            {
+                detectRun ((int) c, d, dd, s);
+                repairs += runDueRepairs ((int) c);
+
+                if (holdoff[c] > 0)
+                    --holdoff[c];
+
+                audio[c][i] = outputSample ((int) c, s, deltaSample);
+            }
+
+            prevSlope[c] = d;
+            prevSample[c] = x;
+            writeIndex[c] = (writeIndex[c] + 1) & ringMask;
+        }
+    }
+
+    return repairs;
+}
+
+float ProDeclick::writeInput (int channel, float input, float sensitivity) noexcept
+{
+    const auto c = (size_t) channel;
+    const float x = finiteOrZero (input);
+    inputRing[c][(size_t) writeIndex[c]] = x;
+    removedRing[c][(size_t) writeIndex[c]] = 0.0f;
+    mouthDetectSample (channel, x, sensitivity);
+    return x;
+}
+
+bool ProDeclick::repairFromMap (const ClickMap& map, int64_t newestPosition, float sensitivity, int handled) noexcept
+{
+    if (newestPosition < firstMapPosition || clickAnalyzer == nullptr || ! clickAnalyzer->isReady())
+        return false;
+
+    // Clicks up to the one repaired last are done; a last repair outside the window (a transport jump) skips nothing.
+    auto from = newestPosition - mapWindowFar;
+    const auto nearest = newestPosition - repairDistance;
+
+    if (lastMapRepair >= from && lastMapRepair <= nearest)
+        from = lastMapRepair + 1;
+
+    const auto& regions = map.regions;
+    auto region = std::lower_bound (regions.begin(), regions.end(), from, [] (const ClickRegion& r, int64_t p)
+                                    { return r.position < p; });
+    const float threshold = 0.95f - 0.15f * sensitivity;
+    const ClickRegion* kept = nullptr;
+
+    // Only a click that will be repaired competes: a stronger one that will not must not hide its neighbours.
+    for (; region != regions.end() && region->position <= nearest; ++region)
+        if (region->width > 2 && region->confidence > threshold && (kept == nullptr || region->confidence > kept->confidence))
+            kept = &*region;
+
+    if (kept == nullptr)
+        return false;
+
+    const int center = (writeIndex[0] + (int) (kept->position - newestPosition)) & ringMask;
+
+    for (int c = 0; c < handled; ++c)
+        repairAt (c, center, kept->confidence, kept->width);
+
+    lastMapRepair = kept->position;
+    return true;
+}
+
+void ProDeclick::detectRun (int channel, float slope, float curvature, float s) noexcept
+{
+    const auto c = (size_t) channel;
+    const float slopeThr = 3.0f + 8.0f * (1.0f - s);
+    const float levelThr = 4.0f + 12.0f * (1.0f - s);
+    const float curveThr = 2.5f + 6.0f * (1.0f - s);
+
+    const float rms = std::sqrt (std::max (0.0f, energyEnv[c])) + 1.0e-8f;
+    const float q = rms > 0.001f && 0.02f / rms >= 1.0f ? std::min (1.4f, 0.02f / rms) : 1.0f;
+    const float absSlope = std::abs (slope);
+    const bool steep = absSlope / (slopeEnv[c] + 1.0e-8f) > slopeThr / q && absSlope / rms > levelThr / q;
+    const float curve = curvature / (curveEnv[c] + 1.0e-8f);
+
+    if (steep)
+    {
+        runPeakSlope[c] = runLength[c] == 0 ? absSlope : std::max (runPeakSlope[c], absSlope);
+        runPeakCurve[c] = runLength[c] == 0 ? curve : std::max (runPeakCurve[c], curve);
+        ++runLength[c];
+        return;
+    }
+
+    if (runLength[c] == 0)
+        return;
+
+    const bool fading = absSlope <= 0.2f * runPeakSlope[c];
+
+    if (! fading && runLength[c] < 14)
+    {
+        runPeakCurve[c] = std::max (runPeakCurve[c], curve);
+        ++runLength[c];
+        return;
+    }
+
+    if (fading && runLength[c] <= 10 && runPeakCurve[c] > curveThr / q && holdoff[c] == 0)
+        scheduleRepair (channel, runLength[c]);
+
+    runLength[c] = 0;
+    runPeakSlope[c] = runPeakCurve[c] = 0.0f;
+}
+
+void ProDeclick::scheduleRepair (int channel, int width) noexcept
+{
+    const auto c = (size_t) channel;
+    pendingRepairs[c].push ({ (writeIndex[c] - (width + 1) / 2) & ringMask, width });
+    holdoff[c] = 4 * width + 24;
+
+    // The click itself lifted the envelopes; bring them back towards the level so the next click stands out.
+    const float e = 0.5f * std::sqrt (std::max (0.0f, energyEnv[c])) + 1.0e-6f;
+    slopeEnv[c] = std::min (slopeEnv[c], std::max (0.001f, e));
+    curveEnv[c] = std::min (curveEnv[c], std::max (0.0005f, 0.5f * e));
+}
+
+int ProDeclick::runDueRepairs (int channel) noexcept
+{
+    auto& pending = pendingRepairs[(size_t) channel];
+    int repaired = 0;
+
+    while (pending.count > 0 && ((writeIndex[(size_t) channel] - pending.front().center) & ringMask) >= repairDistance)
+    {
+        repairAt (channel, pending.front().center, 1.0f, pending.front().width);
+        pending.pop();
+        ++repaired;
+    }
+
+    return repaired;
+}
+
+void ProDeclick::repairAt (int channel, int center, float confidence, int width) noexcept
+{
+    repairCenter[(size_t) channel] = center;
+
+    if (width <= 3)
+        repairClick (channel, confidence, width);
+    else
+        repairClickLP (channel, confidence, width);
+
+    repairCenter[(size_t) channel] = -1;
+}
+
+float ProDeclick::outputSample (int channel, float s, float* delta) noexcept
+{
+    const auto c = (size_t) channel;
+    const auto w = writeIndex[c];
+    const auto r = (size_t) ((w - latencySamples) & ringMask);
+    const auto g = (size_t) ((w - gainDelaySamples) & ringMask);
+
+    const float x = finiteOrZero (inputRing[c][r]);
+    const float removed = removedRing[c][r];
+    removedRing[c][r] = 0.0f;
+
+    const float highGain = highGainRing[c][g];
+    const float broadGain = broadGainRing[c][g];
+    highGainEnv[c] = follow (highGainEnv[c], highGain, highGainRiseCoef, gainCoefs[3]);
+    broadGainEnv[c] = follow (broadGainEnv[c], broadGain, broadGainCoefs[1], broadGainCoefs[0]);
+
+    auto bands = StateVariableSplit::split (splitCoefficients(), x, splitState[c]);
+    float y = bands.high * highGainEnv[c] + bands.low;
+
+    if (! std::isfinite (y))
+    {
+        splitState[c].fill (0.0f);
+        bands = {};
+        y = 0.0f;
+    }
+
+    const float wet = clamp01 (20.0f * s);
+    const float mixed = x + (y - x) * wet;
+
+    if (delta != nullptr)
+        *delta += removed + (1.0f - broadGainEnv[c]) * mixed * wet + (1.0f - highGainEnv[c]) * bands.high * wet;
+
+    return mixed * (1.0f + (broadGainEnv[c] - 1.0f) * wet);
+}
+
+float ProDeclick::passThrough (int channel, float* delta) noexcept
+{
+    const auto c = (size_t) channel;
+    const auto r = (size_t) ((writeIndex[c] - latencySamples) & ringMask);
+
+    if (delta != nullptr)
+        *delta += removedRing[c][r];
+
+    removedRing[c][r] = 0.0f;
+    return inputRing[c][r];
 }
 
 } // namespace ZuvovIvez

@@ -1,29 +1,63 @@
 #pragma once
 
+#include "dsp/clean/StateVariableSplit.h"
 #include "dsp/clean/analyzers/ClickAnalyzer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace ZuvovIvez
 {
 
-/** The cleanup stage's de-click: a mouth-click detector with smoothed high-band and broadband gains, and repairs of
-    short stretches inside a 1024-sample ring, following the click map or a slope detector of its own. A plain
-    structure of fixed arrays for at most 8 channels; it delays the audio by 96 samples.
-
-    Until the detectors and repairs are built it passes the audio through, delayed by its latency. */
+/** The cleanup stage's de-click. A plain structure of fixed arrays for at most 8 channels; it delays the audio by 96
+    samples and works in two layers:
+    - the soft layer: a per-sample mouth-click detector computes a gain for the band above about 3 kHz and one for
+      the whole signal; the output applies both, smoothed, 64 samples later, through a fourth-order crossover;
+    - repairs: short stretches of the delayed audio are rebuilt inside a 1024-sample ring, by a cubic bridge (clicks
+      of width 3 or less) or by linear prediction from both sides (wider clicks).
+    While the click analyzer is Ready with a map and the timeline position is known, the mapped clicks are repaired;
+    otherwise a slope and curvature detector of its own finds them. Every repair runs when its click is 80 samples
+    behind the newest sample, so that the prediction's right-hand context has been written. Everything the de-click
+    changes goes to the delta bus. Audio thread only, except `prepare`. */
 struct ProDeclick
 {
     static constexpr int maxChannels = 8;
     static constexpr int ringSize = 1024;
+    static constexpr int ringMask = ringSize - 1;
     static constexpr int latencySamples = 96;
+    static constexpr int gainDelaySamples = 64; // the soft layer's gains reach the output this late
+    static constexpr int repairDistance = 80;   // a click is repaired when this far behind the newest sample
+    static constexpr int mapWindowFar = 112;    // map clicks further behind than this are missed
+    static constexpr int firstMapPosition = 96; // no map search while the newest timeline sample is earlier
+    static constexpr int maxPendingRepairs = 4; // detector repairs waiting per channel
 
     using ChannelRing = std::array<std::array<float, ringSize>, maxChannels>;
     template <typename T>
     using PerChannel = std::array<T, maxChannels>;
+
+    /** A detector repair waiting until its click is `repairDistance` behind the newest sample. */
+    struct PendingRepair
+    {
+        int center = 0; // ring slot of the click
+        int width = 0;
+    };
+
+    /** The detector repairs of one channel, oldest first. A repair waits at most 80 samples and the hold-off spaces
+        them at least 28 samples apart, so no more than three wait at once; a full queue would drop the newest. */
+    struct PendingRepairs
+    {
+        std::array<PendingRepair, maxPendingRepairs> items {};
+        int first = 0;
+        int count = 0;
+
+        void push (PendingRepair repair) noexcept;
+        const PendingRepair& front() const noexcept { return items[(size_t) first]; }
+        void pop() noexcept;
+        void clear() noexcept { first = count = 0; }
+    };
 
     double sampleRate = 44100.0;
     int numChannels = 0; // channels handled, min(prepared, 8)
@@ -41,21 +75,20 @@ struct ProDeclick
     PerChannel<int> runLength {};
     PerChannel<float> runPeakSlope {};
     PerChannel<float> runPeakCurve {};
-    PerChannel<int> repairCenter {};
-    PerChannel<int> pendingWidth {};
-    PerChannel<bool> pending {};
-    PerChannel<int> countdown {};
-    PerChannel<int> holdoff {};
-    float svfG = 0.0f, svfK = 0.0f, svfH = 0.0f; // crossover and detector high-pass at min(3 kHz, 0.45 x rate)
+    PerChannel<int> repairCenter {}; // ring slot the repair functions rebuild around, -1 for none
+    PerChannel<PendingRepairs> pendingRepairs {};
+    PerChannel<int> holdoff {};                                  // detector: samples during which no new repair may be scheduled
+    int64_t lastMapRepair = std::numeric_limits<int64_t>::min(); // timeline position of the last mapped click repaired
+    float svfG = 0.0f, svfK = 0.0f, svfH = 0.0f;                 // crossover and detector high-pass at min(3 kHz, 0.45 x rate)
     std::array<float, 4> gainCoefs {};
     float highGainRiseCoef = 0.0f;
     std::array<float, 2> broadGainCoefs {};
-    int latchLimit = 0;
-    int dipCount = 0;
+    int latchLimit = 0; // a high-band run longer than this is not a click
+    int dipCount = 0;   // gain dips counted in the current chunk
     ChannelRing highGainRing {};
     ChannelRing broadGainRing {};
-    std::array<PerChannel<float>, 6> splitState {};
-    std::array<PerChannel<float>, 2> detectState {};
+    PerChannel<StateVariableSplit::SplitState> splitState {};
+    PerChannel<std::array<float, 2>> detectState {};
     PerChannel<float> hpFastEnv {};
     PerChannel<float> hpSlowEnv {};
     PerChannel<int> hpRun {};
@@ -82,8 +115,56 @@ struct ProDeclick
 
     void prepare (double newSampleRate, int channels);
 
-    /** Processes the first min(handled, buffer) channels in place. */
+    /** Processes the first min(handled, buffer) channels in place, delayed by 96 samples. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** The mouth-click detector on one input sample already written at the channel's `writeIndex`: writes that
+        slot of both gain rings and counts a gain dip. */
+    void mouthDetectSample (int channel, float x, float sensitivity) noexcept;
+
+    /** Rebuilds 2h + 8 slots around the channel's `repairCenter` (h = min(width / 2, 12)) with a cubic bridge
+        between its neighbours; does nothing when `repairCenter` is negative. */
+    void repairClick (int channel, float confidence, int width) noexcept;
+
+    /** The same stretch rebuilt by linear prediction from 64 samples on either side. */
+    void repairClickLP (int channel, float confidence, int width) noexcept;
+
+    StateVariableSplit::Coefficients splitCoefficients() const noexcept { return { svfG, svfK, svfH }; }
+
+private:
+    using SamplePointers = std::array<float*, maxChannels>;
+
+    /** A one-pole follower in the increment form, with one coefficient while the input is above it, another below. */
+    static float follow (float env, float input, float risingCoef, float fallingCoef) noexcept
+    {
+        return env + (input - env) * (input > env ? risingCoef : fallingCoef);
+    }
+
+    int processMapMode (const ClickMap& map, const SamplePointers& audio, const SamplePointers& delta, int handled, int numSamples) noexcept;
+    int processDetectorMode (const SamplePointers& audio, const SamplePointers& delta, int handled, int numSamples) noexcept;
+
+    /** Writes the channel's input sample into the rings and runs the mouth detector on it; returns it made finite. */
+    float writeInput (int channel, float input, float sensitivity) noexcept;
+
+    /** Repairs the strongest mapped click 80 to 112 samples behind the newest sample; true when one was repaired. */
+    bool repairFromMap (const ClickMap& map, int64_t newestPosition, float sensitivity, int handled) noexcept;
+
+    /** The slope and curvature detector on one sample; schedules a repair when a short curved run ends. */
+    void detectRun (int channel, float slope, float curvature, float sensitivity) noexcept;
+    void scheduleRepair (int channel, int width) noexcept;
+
+    /** Runs the channel's scheduled repairs whose clicks have reached `repairDistance`; returns how many ran. */
+    int runDueRepairs (int channel) noexcept;
+
+    /** Repairs around `center` on one channel: the cubic bridge for width 3 or less, else the prediction. */
+    void repairAt (int channel, int center, float confidence, int width) noexcept;
+
+    /** The channel's output sample: the delayed slot through the crossover and the smoothed gains; adds what it
+        changed to *delta when delta is set. */
+    float outputSample (int channel, float sensitivity, float* delta) noexcept;
+
+    /** The delayed slot unchanged (sensitivity off in detector mode). */
+    float passThrough (int channel, float* delta) noexcept;
 };
 
 } // namespace ZuvovIvez

@@ -37,19 +37,35 @@ struct CleanStage : ::testing::Test
         return Signals::noise (random, 2, numSamples, amplitude);
     }
 
-    /** Runs chunks and checks that output + delta bus equals the input delayed by `latency`, sample by sample. */
+    /** Runs chunks and checks that output + delta bus equals the input delayed by `latency`, sample by sample. The
+        de-click comes first and its own output + delta is not the input (its crossover is an all-pass, and a repair
+        hands on what it took out unfiltered): with it on, the reference is what a de-click of its own makes of the
+        input, and `latency` counts the tools after it. */
     float largestDeltaError (int numChunks, int latency)
     {
         std::vector<std::vector<float>> input (2);
+        ZuvovIvez::ProDeclick declickAlone;
+        declickAlone.prepare (rate, 2);
+        juce::AudioBuffer<float> declickAloneBus (2, blockSize);
+        declickAlone.deltaBus = &declickAloneBus;
         float largest = 0.0f;
 
         for (int n = 0; n < numChunks; ++n)
         {
             auto chunk = nextChunk (n);
             const auto offset = (int) input[0].size();
+            auto reference = chunk;
+
+            if (core.declickEnabled)
+            {
+                declickAloneBus.clear();
+                declickAlone.process (reference);
+                for (int c = 0; c < 2; ++c)
+                    reference.addFrom (c, 0, declickAloneBus, c, 0, blockSize);
+            }
 
             for (int c = 0; c < 2; ++c)
-                input[(size_t) c].insert (input[(size_t) c].end(), chunk.getReadPointer (c), chunk.getReadPointer (c) + blockSize);
+                input[(size_t) c].insert (input[(size_t) c].end(), reference.getReadPointer (c), reference.getReadPointer (c) + blockSize);
 
             EXPECT_FALSE (core.processClean (chunk));
 
@@ -189,7 +205,7 @@ TEST_F (CleanStage, OutputPlusDeltaIsTheDelayedInput)
     core.setUpForMode (false);
     enableGate (0.8f, true);
     core.declickEnabled = core.denoiseEnabled = core.debreathEnabled = core.deroomEnabled = true;
-    EXPECT_LE (largestDeltaError (120, 96 + 1200 + 7200 + 2048 + 144), 1.0e-6f);
+    EXPECT_LE (largestDeltaError (120, 1200 + 7200 + 2048 + 144), 1.0e-6f);
 }
 
 TEST_F (CleanStage, WhatTheDenoiserCutsReachesTheBusAlignedWithTheGatesLookahead)
@@ -256,6 +272,28 @@ TEST_F (CleanStage, ActivityFollowsTheGateAndDecaysWhenTheToolsStop)
     }
 
     EXPECT_LT (core.cleanupStage.stats.cleanupActivity, 1.0f);
+}
+
+TEST_F (CleanStage, StatisticsCountTheDeclicksRepairsOfTheChunkBefore)
+{
+    ZuvovIvez::ClickAnalyzer click;
+    auto map = std::make_unique<ZuvovIvez::ClickMap>();
+    map->regions = { { 300, 6, 1.0f, 1.0f, 0 }, { 340, 12, 1.0f, 1.0f, 0 } };
+    click.beginAnalysis();
+    click.publishResult (std::move (map));
+    core.proDeclick.clickAnalyzer = &click;
+    core.cleanEnabled = core.declickEnabled = true;
+
+    auto chunk = Signals::sine (2, blockSize, 200.0, rate, 0.1f);
+    core.proDeclick.clickPosition = 256; // both clicks reach 80 samples behind within this chunk
+    core.processClean (chunk);
+    const auto counted = core.proDeclick.clicksLastChunk;
+    EXPECT_EQ (counted - core.proDeclick.dipCount, 2);
+
+    core.proDeclick.clickPosition = 512;
+    core.processClean (chunk);
+    EXPECT_EQ (core.cleanupStage.stats.clicksRepaired, counted);
+    EXPECT_FLOAT_EQ (core.cleanupStage.stats.clickActivity, std::min (1.0f, (float) counted / 6.0f));
 }
 
 TEST_F (CleanStage, StatisticsDescribeTheBreathMap)

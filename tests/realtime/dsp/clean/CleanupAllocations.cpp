@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 TEST (CleanupAllocations, TheCleanupStageCapturesAndLookupsNeverAllocate)
 {
     DspEngineCore core;
@@ -122,4 +126,71 @@ TEST (CleanupAllocations, TheDenoiserNeverAllocatesInEitherModeAsMapsComeAndGo)
 
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (core.proDenoise.notches.notchCount, 0) << "the last phase had no map";
+}
+
+TEST (CleanupAllocations, TheDeclickRepairsInBothModesWithoutAllocatingWhileItsMapIsReplaced)
+{
+    DspEngineCore core;
+    core.prepareCleanup (48000.0, 512, 2);
+    core.setUpForMode (false);
+    core.cleanEnabled = core.declickEnabled = true;
+
+    ZuvovIvez::ClickAnalyzer click;
+    click.prepareForCapture (48000.0, 2);
+    core.proDeclick.clickAnalyzer = &click;
+
+    /** A map with a click every 700 samples from a given phase. */
+    const auto clickMap = [] (int phase)
+    {
+        auto map = std::make_unique<ZuvovIvez::ClickMap>();
+        for (int64_t at = phase; at < 400000; at += 700)
+            map->regions.push_back ({ at, 3 + (int) (at / 700) % 22, 1.0f, 1.0f, 0 });
+        return map;
+    };
+
+    click.beginAnalysis();
+    click.publishResult (clickMap (100));
+
+    juce::Random random (9);
+    auto chunk = Signals::noise (random, 2, 512, 0.01f);
+    for (int at = 50; at < 512; at += 97)
+        for (int ch = 0; ch < 2; ++ch)
+            chunk.setSample (ch, at, 0.8f); // clicks for the detector
+    const auto clicked = chunk;
+
+    // Another thread replaces the map while the audio thread follows it.
+    std::atomic<bool> running { true };
+    std::thread publisher ([&]
+                           {
+                               for (int phase = 0; running.load(); phase = (phase + 37) % 700)
+                               {
+                                   click.beginAnalysis();
+                                   click.publishResult (clickMap (phase));
+                                   std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                               } });
+
+    int repairs = 0;
+    int64_t position = 0;
+    {
+        ScopedAllocationCount allocations;
+
+        for (int n = 0; n < 600; ++n)
+        {
+            const int length = 1 + (n * 53) % 512;
+            juce::AudioBuffer<float> view (chunk.getArrayOfWritePointers(), 2, length);
+            for (int ch = 0; ch < 2; ++ch)
+                view.copyFrom (ch, 0, clicked, ch, 0, length);
+
+            core.proDeclick.clickPosition = (n / 50) % 2 == 0 ? position : -1; // map mode, then the detector
+            core.processClean (view);
+            repairs += core.proDeclick.clicksLastChunk - core.proDeclick.dipCount;
+            position += length;
+        }
+
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+
+    running = false;
+    publisher.join();
+    EXPECT_GT (repairs, 20); // how many depends on how often the publisher held the analyzer
 }

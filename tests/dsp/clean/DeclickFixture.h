@@ -1,0 +1,99 @@
+#pragma once
+
+#include "dsp/clean/ProDeclick.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+// A prepared de-click and the ways the tests drive it: through its per-chunk body with a timeline position, or by
+// writing its input ring and calling a repair directly.
+namespace DeclickFixture
+{
+inline constexpr double rate = 48000.0;
+
+inline std::unique_ptr<ZuvovIvez::ProDeclick> make (int channels = 1, float sensitivity = 0.5f)
+{
+    auto declick = std::make_unique<ZuvovIvez::ProDeclick>();
+    declick->prepare (rate, channels);
+    declick->clickSensitivity.setCurrentAndTargetValue (sensitivity);
+    return declick;
+}
+
+/** A click analyzer that is Ready with the given map. */
+inline std::unique_ptr<ZuvovIvez::ClickAnalyzer> readyAnalyzer (std::vector<ZuvovIvez::ClickRegion> regions)
+{
+    auto analyzer = std::make_unique<ZuvovIvez::ClickAnalyzer>();
+    auto map = std::make_unique<ZuvovIvez::ClickMap>();
+    map->regions = std::move (regions);
+    analyzer->beginAnalysis();
+    analyzer->publishResult (std::move (map));
+    return analyzer;
+}
+
+/** Runs the buffer through in chunks of chunkSize, the first sample at timeline position `start` (-1: none).
+    Returns each chunk's click count. */
+inline std::vector<int> run (ZuvovIvez::ProDeclick& declick, juce::AudioBuffer<float>& buffer, int64_t start = -1, int chunkSize = 512)
+{
+    std::vector<int> counts;
+
+    for (int offset = 0; offset < buffer.getNumSamples(); offset += chunkSize)
+    {
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset,
+                                        std::min (chunkSize, buffer.getNumSamples() - offset));
+        declick.clickPosition = start >= 0 ? start + offset : -1;
+        declick.process (chunk);
+        counts.push_back (declick.clicksLastChunk);
+    }
+
+    return counts;
+}
+
+inline int total (const std::vector<int>& counts)
+{
+    int sum = 0;
+    for (auto n : counts)
+        sum += n;
+    return sum;
+}
+
+/** What the de-click's crossover makes of the input delayed by its latency with its gains at 1: the sum of its low
+    and high band, an all-pass. */
+inline juce::AudioBuffer<float> crossoverOfDelayed (const juce::AudioBuffer<float>& input, const ZuvovIvez::ProDeclick& declick)
+{
+    auto out = input;
+    for (int ch = 0; ch < input.getNumChannels(); ++ch)
+    {
+        ZuvovIvez::StateVariableSplit::SplitState state {};
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const auto x = i >= ZuvovIvez::ProDeclick::latencySamples ? input.getSample (ch, i - ZuvovIvez::ProDeclick::latencySamples) : 0.0f;
+            const auto bands = ZuvovIvez::StateVariableSplit::split (declick.splitCoefficients(), x, state);
+            out.setSample (ch, i, bands.low + bands.high);
+        }
+    }
+    return out;
+}
+
+/** A ready analyzer whose only click lies far beyond any test's timeline: map mode with nothing to repair. */
+inline std::unique_ptr<ZuvovIvez::ClickAnalyzer> analyzerWithoutNearbyClicks()
+{
+    return readyAnalyzer ({ { int64_t { 1 } << 40, 6, 1.0f, 1.0f, 0 } });
+}
+
+/** Adds a mouth click at a sample: a 5 kHz burst decaying over a millisecond. */
+inline void addMouthClick (juce::AudioBuffer<float>& audio, int at, float amplitude)
+{
+    for (int k = 0; k < 48 && at + k < audio.getNumSamples(); ++k)
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            audio.setSample (ch, at + k, audio.getSample (ch, at + k) + amplitude * std::exp (-(float) k / 6.0f) * (float) std::sin (2.0 * 3.14159265 * 5000.0 * k / rate + 0.5));
+}
+
+/** The slot of the input ring that holds the sample written `behind` samples before the newest one. */
+inline int slotBehind (const ZuvovIvez::ProDeclick& declick, int behind, int channel = 0)
+{
+    return (declick.writeIndex[(size_t) channel] - 1 - behind) & ZuvovIvez::ProDeclick::ringMask;
+}
+} // namespace DeclickFixture

@@ -97,5 +97,6 @@ struct EditorContext
     Analyses analyses;
     Transport transport;
     Modes modes;
+    std::shared_ptr<std::atomic<bool>> findKeyRequest; // Find Key: store true; the next chunk takes it
     EditorActions& actions;
 };

@@ -80,6 +80,7 @@ EditorContext CorvaneAudioProcessor::editorContext()
              { breathAnalyzer, roomAnalyzer, noiseAnalyzer, clickAnalyzer },
              { hostBpm, hostPpqPosition, hostIsPlaying, hostInfoTimeMs },
              { engine.router.currentMode, engine.router.targetMode, engine.router.modeSwitch.fading },
+             engine.tuningProcessor.findKeyRequest,
              *this };
 }
 

@@ -29,6 +29,7 @@ struct CleanSettings;
 struct DeEsserSettings;
 struct OutputSettings;
 struct SuiteSettings;
+struct TuningSettings;
 
 /** The object the host creates once per plug-in instance and drives for its whole life. Its members are reached
     directly by its own parts (block callback, settings, preparation, listeners, state, workers) and by the tests; the
@@ -75,8 +76,8 @@ public:
     juce::String getTrackName() const;
 
     // Preparation, latency and reconfiguration (PluginProcessorPreparation.cpp).
-    /** The latency the host must know: the router's, plus the POST tuning stretcher's (once it runs on the audio) and
-        the POST limiter lookahead. */
+    /** The latency the host must know: the router's, plus the tuning stretcher's (POST with tuning on) and the POST
+        limiter lookahead. */
     int computeHostLatencySamples() const noexcept;
     /** Posts the present latency for the timer to hand to the host. It reads the engine's settings, so only the audio
         thread calls it, or another thread while processing is suspended or before preparation. */
@@ -227,7 +228,7 @@ private:
     void pushCleanSettings (const CleanSettings& settings, bool post, bool auditionListen) noexcept;
     void pushCleanToolSwitches (const CleanSettings& settings, bool post) noexcept; // which cleanup tools run
     void pushLatencyRelevantChainSettings (const DeEsserSettings& deesser, const SuiteSettings& suite) noexcept;
-    void pushTuningSwitch (bool on, bool live) noexcept;
+    void pushTuningSettings (const TuningSettings& settings, bool live) noexcept; // every chunk and in the latency sync
     void pushOutputSettings (const OutputSettings& settings, int mode) noexcept;
     void pushLatencyRelevantOutputSettings (const OutputSettings& settings) noexcept;
     void writeLatencyRelevantState() noexcept;

@@ -218,6 +218,7 @@ bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool 
         return false; // the clean audition listen replaces the chain's output
 
     engine.tuningLevelMatch.measureReference (processed);
+    engine.processTuningChunk (processed);
     engine.tuningLevelMatch.matchOutput (processed, engine.tuningOn);
 
     router.route (processed);
@@ -233,11 +234,13 @@ bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool 
 
         selected.publishDeEsserReadings();
         meterBus.deesserReductionDb.store (selected.deesser.reductionReading, std::memory_order_relaxed);
+        engine.publishTuningReadout();
     }
 
     if (deltaListen)
         return false; // the chain already produced the delta signal
 
+    engine.feedInKey();
     router.applyEffects (processed);
     return true;
 }

@@ -146,9 +146,7 @@ void CorvaneAudioProcessor::prepareEngine (int factor)
 //==============================================================================
 int CorvaneAudioProcessor::computeHostLatencySamples() const noexcept
 {
-    const auto& tuning = engine.tuningProcessor;
-    const bool stretcherInRoad = DspEngine::stretcherInAudioPath && engine.tuningOn && tuning.enabled && ! tuning.live;
-    const int stretcherTerm = stretcherInRoad ? engine.stretcher.inputLatency() + engine.stretcher.outputLatency() : 0;
+    const int stretcherTerm = engine.stretcherInRoad() ? engine.stretchLatency : 0;
 
     const auto& limiter = engine.limiter;
     const bool lookaheadInRoad = engine.outputOn && limiter.enabled && ! limiter.live;

@@ -118,7 +118,7 @@ bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& cl
     }
 
     pushLatencyRelevantChainSettings (deesser, suite);
-    pushTuningSwitch (TuningSettings::read (rawParams).on, mode == ModeRouter::LIVE);
+    pushTuningSettings (TuningSettings::read (rawParams), mode == ModeRouter::LIVE);
     pushOutputSettings (output, mode);
     return eqDeltaListen || deesserDeltaListen;
 }
@@ -178,11 +178,26 @@ void CorvaneAudioProcessor::pushLatencyRelevantChainSettings (const DeEsserSetti
     }
 }
 
-void CorvaneAudioProcessor::pushTuningSwitch (bool on, bool live) noexcept
+void CorvaneAudioProcessor::pushTuningSettings (const TuningSettings& t, bool live) noexcept
 {
-    engine.tuningOn = on;
-    engine.tuningProcessor.enabled = on;
-    engine.tuningProcessor.live = live;
+    engine.tuningOn = t.on;
+    engine.manualKey = t.manualKey;
+    engine.manualScale = t.manualScale;
+
+    auto& tuning = engine.tuningProcessor;
+    tuning.enabled = t.on;
+    tuning.live = live;
+    tuning.targetMode = t.mode;
+    tuning.key = t.key;
+    tuning.autoKey = t.autoKey;
+    tuning.scale = t.scale;
+    tuning.amount = t.amount;
+    tuning.attack = t.attack;
+    tuning.smoothing = t.smoothing;
+    tuning.humanize = t.humanize;
+    tuning.formant = t.formant;
+    tuning.rangeSemitones = t.range;
+    tuning.release = t.release;
 }
 
 void CorvaneAudioProcessor::pushOutputSettings (const OutputSettings& s, int mode) noexcept
@@ -210,22 +225,7 @@ void CorvaneAudioProcessor::writeLatencyRelevantState() noexcept
 
     pushCleanToolSwitches (CleanSettings::read (rawParams), ! live);
 
-    const auto t = TuningSettings::read (rawParams);
-    pushTuningSwitch (t.on, live);
-    auto& tuning = engine.tuningProcessor;
-    tuning.targetMode = t.mode;
-    tuning.key = t.key;
-    tuning.autoKey = t.autoKey;
-    tuning.scale = t.scale;
-    tuning.amount = t.amount;
-    tuning.attack = t.attack;
-    tuning.smoothing = t.smoothing;
-    tuning.humanize = t.humanize;
-    tuning.formant = t.formant;
-    tuning.rangeSemitones = t.range;
-    tuning.release = t.release;
-    engine.manualKey = t.manualKey;
-    engine.manualScale = t.manualScale;
+    pushTuningSettings (TuningSettings::read (rawParams), live);
 
     pushLatencyRelevantChainSettings (DeEsserSettings::read (rawParams), SuiteSettings::read (rawParams));
     pushLatencyRelevantOutputSettings (OutputSettings::read (rawParams));

@@ -39,6 +39,7 @@ TEST (EditorContext, ShowsTheProcessorsOwnMembers)
     EXPECT_EQ (&context.analyses.click, static_cast<ZuvovIvez::AnalyzerStatus*> (&processor.clickAnalyzer));
     EXPECT_EQ (&context.transport.bpm, &processor.hostBpm);
     EXPECT_EQ (&context.modes.target, &processor.engine.router.targetMode);
+    EXPECT_EQ (context.findKeyRequest, processor.engine.tuningProcessor.findKeyRequest);
     EXPECT_EQ (&context.actions, static_cast<EditorActions*> (&processor));
 }
 

@@ -22,9 +22,8 @@ struct LatencyWatcher : juce::AudioProcessorListener
     int changes = 0;
 };
 
-/** The stretcher's term at 48 kHz: its one block of 60 ms once the block callback runs it on the audio, nothing before. */
-constexpr int stretcherLatency = 2880;
-constexpr int stretcherTerm = DspEngine::stretcherInAudioPath ? stretcherLatency : 0;
+/** The tuning stretcher's term at 48 kHz: its one block of 60 ms. */
+constexpr int stretcherTerm = 2880;
 
 /** Marks the engine so that a later preparation of it shows: preparing the limiter resets this counter. */
 void markEngine (CorvaneAudioProcessor& p) { p.engine.limiter.holdCounter = 12345; }
@@ -104,7 +103,7 @@ TEST (HostLatency, DeEsserLookaheadIsCountedFromPreparation)
 TEST (HostLatency, LiveHasNeitherStretcherNorLimiterTerm)
 {
     PreparedProcessor p (512);
-    ASSERT_EQ (p->engine.stretcher.latencySamples(), stretcherLatency);
+    ASSERT_EQ (p->engine.stretcher.latencySamples(), stretcherTerm);
     for (const auto& [id, value] : { std::pair { ParameterIds::tuningOn, 1.0f }, { ParameterIds::limiterOn, 1.0f }, { ParameterIds::outputOn, 1.0f }, { ParameterIds::limiterLookaheadMs, 5.0f }, { ParameterIds::mode, 0.0f } })
         p.set (id, value);
     p.prepare();

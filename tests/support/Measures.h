@@ -183,6 +183,26 @@ inline PowerSpectrum powerSpectrum (const float* signal, int length, double rate
     return spectrum;
 }
 
+/** The frequency of the strongest peak between lowHz and highHz in a steady stretch of a signal: the largest bin of its
+    power spectrum there, refined by a parabola through the log powers of that bin and its neighbours. */
+inline double peakFrequency (const float* signal, int length, double rate, double lowHz, double highHz, int order = 16)
+{
+    const auto spectrum = powerSpectrum (signal, length, rate, order);
+    const auto first = (size_t) std::max (1.0, std::ceil (lowHz / spectrum.binHz));
+    const auto last = std::min ((size_t) (highHz / spectrum.binHz), spectrum.power.size() - 2);
+    size_t best = first;
+    for (size_t bin = first; bin <= last; ++bin)
+        if (spectrum.power[bin] > spectrum.power[best])
+            best = bin;
+
+    const auto logPower = [&spectrum] (size_t bin)
+    { return std::log (std::max (spectrum.power[bin], 1.0e-300)); };
+    const double left = logPower (best - 1), centre = logPower (best), right = logPower (best + 1);
+    const double curvature = left - 2.0 * centre + right;
+    const double offset = curvature < 0.0 ? 0.5 * (left - right) / curvature : 0.0;
+    return ((double) best + offset) * spectrum.binHz;
+}
+
 /** The lag (0 ... maxLag) at which `delayed` matches `reference` best: the largest cross-correlation sum over the
     overlapping samples. */
 inline int delayByCrossCorrelation (const float* reference, const float* delayed, int length, int maxLag)

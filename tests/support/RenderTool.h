@@ -85,4 +85,11 @@ inline RunResult run (const juce::StringArray& arguments, const juce::StringArra
     const auto exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
     return { exitCode, juce::String::fromUTF8 (output.data(), (int) output.size()), usage.ru_maxrss };
 }
+
+/** The latency a render reported ("latency N samples"), or -1 when it reported none. */
+inline int reportedLatency (const juce::String& output)
+{
+    const auto line = output.fromFirstOccurrenceOf ("latency ", false, false).upToFirstOccurrenceOf (" samples", false, false);
+    return line.containsOnly ("0123456789") && line.isNotEmpty() ? line.getIntValue() : -1;
+}
 } // namespace RenderTool

@@ -50,12 +50,6 @@ double peakPosition (const juce::File& file)
     return best + (curvature < 0.0 ? 0.5 * (left - right) / curvature : 0.0);
 }
 
-int reportedLatency (const juce::String& output)
-{
-    const auto line = output.fromFirstOccurrenceOf ("latency ", false, false).upToFirstOccurrenceOf (" samples", false, false);
-    return line.containsOnly ("0123456789") && line.isNotEmpty() ? line.getIntValue() : -1;
-}
-
 /** What one render reported and what it did. */
 struct Measurement
 {
@@ -88,7 +82,7 @@ struct ImpulseRender
         const auto result = RenderTool::run (arguments);
         if (result.exitCode != 0)
             return { -1, 0.0, result.output };
-        return { reportedLatency (result.output), peakPosition (out) - impulseAt, result.output };
+        return { RenderTool::reportedLatency (result.output), peakPosition (out) - impulseAt, result.output };
     }
 };
 } // namespace
@@ -107,7 +101,9 @@ TEST (RenderLatency, ReportedLatencyIsTheImpulseDelay)
         { "LIVE 2x", { "mode=LIVE", "oversampling=2X" } },
         { "POST", { "mode=POST", "oversampling=OFF" } },
         { "POST 2x", { "mode=POST", "oversampling=2X" } },
+        { "POST with tuning", { "mode=POST", "oversampling=OFF", "tuningOn=on" } },
         { "POST 2x with tuning", { "mode=POST", "oversampling=2X", "tuningOn=on" } },
+        { "LIVE with tuning", { "mode=LIVE", "oversampling=OFF", "tuningOn=on", "tuningAmount=100%" } },
         { "POST 2x with a Character pitch shift",
           { "mode=POST", "oversampling=2X", "effectOn=on", "effectCharacterOn=on", "effectCharacterPitch=5", "effectCharacterMix=1" } },
     };

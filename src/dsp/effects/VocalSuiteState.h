@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/InKeyFeed.h"
 #include "dsp/effects/VocalDelay.h"
 #include "dsp/effects/VocalReverb.h"
 
@@ -33,6 +34,7 @@ struct VocalSuiteState
     VocalDelay::Params delayParams;
     bool effectReverbOn = false;
     VocalReverb::Params reverbParams;
+    InKeyFeed inKey; // written before the suite runs
 
     // Smoothed levels, 0 ... 1.
     float suiteLevel = 0.0f;

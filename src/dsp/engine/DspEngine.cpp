@@ -10,6 +10,7 @@ void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int fact
 
     const double tuningRate = sampleRate > 0.0 ? sampleRate : 44100.0;
     tuningProcessor.prepare (tuningRate, maxBlock);
+    tuningProcessor.resetRunningState();
 
     stretcher.configure (1, (int) std::round (0.06 * tuningRate), (int) std::round (0.015 * tuningRate));
     stretcher.setPitchFactor (1.0f, 0.0f);
@@ -22,6 +23,7 @@ void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int fact
     stretchLatency = stretcher.inputLatency() + stretcher.outputLatency();
     stretchSideRing.assign (stretchBlock + (size_t) stretchLatency + 16, 0.0f);
     stretchSideWriteIndex = 0;
+    stretcherRunning = false;
 
     tuningLevelMatch.prepare (sampleRate, 9.0f, 9.0f);
 

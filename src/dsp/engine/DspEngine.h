@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/common/LevelMatchFollower.h"
+#include "dsp/effects/InKeyFeed.h"
 #include "dsp/engine/GainModule.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "dsp/engine/ModeRouter.h"
@@ -23,9 +24,34 @@ public:
     // must be suspended.
     void prepare (double sampleRate, int maxBlock, int channels, int factor);
 
-    /** Whether the block callback runs the POST tuning stretcher on the audio. Until it does, the stretcher's
-        latency is no part of the host's: the latency reported must be the delay the audio takes. */
-    static constexpr bool stretcherInAudioPath = false;
+    // The tuning road (DspEngineTuning.cpp), audio thread only.
+
+    /** The tuning step of one chunk, in place: feeds the detector, takes a Find Key request, and corrects the pitch
+        with the Live Safe shifter in LIVE or with the stretcher on the mid signal in POST; with tuning off (or LIVE
+        without amount) it only analyses. */
+    void processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept;
+
+    /** Whether the tuning step runs the stretcher, so that its latency belongs to the host's: POST with tuning on. */
+    bool stretcherInRoad() const noexcept { return tuningOn && tuningProcessor.enabled && ! tuningProcessor.live; }
+
+    /** Writes the tuning readout into the meter bus, when the engine has its address. */
+    void publishTuningReadout() noexcept;
+
+    /** What IN KEY harmony follows: the chosen key when tuningKey names one, else the detected key once it is
+        stable; otherwise the key is not known. */
+    InKeyFeed inKeyFeed() const noexcept;
+
+    /** Gives the LIVE and the POST chain the IN KEY feed of this chunk. */
+    void feedInKey() noexcept;
+
+    /** The stretcher's formant setting for the tuning formant control (0 ... 1): below 0.05 no formant move and no
+        compensation, else a factor of 2^((f - 0.5) x 0.85) within 0.7 ... 1.4, with the formants compensated. */
+    struct FormantSetting
+    {
+        float factor;
+        bool compensate;
+    };
+    static FormantSetting formantSetting (float formant) noexcept;
 
     std::atomic<bool> prepared { false };
     ModeRouter router;
@@ -46,4 +72,12 @@ public:
     float pushGain = 1.0f;
     float pushGainApplied = 1.0f;
     MeterDataBus* meterDataBus = nullptr;
+    bool stretcherRunning = false; // the last chunk ran the stretcher: its rings hold the voice up to now
+
+private:
+    void analyseOnly (juce::AudioBuffer<float>& chunk) noexcept;
+    void correctLive (juce::AudioBuffer<float>& chunk) noexcept;
+    bool correctPost (juce::AudioBuffer<float>& chunk) noexcept; // true when the stretcher ran
+    void stretchChunk (juce::AudioBuffer<float>& chunk, float correction) noexcept;
+    void writeShifterHistory (const juce::AudioBuffer<float>& chunk) noexcept;
 };

@@ -44,6 +44,24 @@ void VocalTuningProcessor::prepare (double rate, int maxBlock)
     }
 }
 
+void VocalTuningProcessor::resetRunningState() noexcept
+{
+    detectedF0 = confidence = correction = 0.0f;
+    targetNote = heldTarget = candidateTarget = noteCentre = lastTarget = smoothedNote = -1.0f;
+    candidateCount = holdCount = 0;
+    heldCorrection = lowConfidenceTime = 0.0f;
+    appliedCorrection = liveSafeWet = activity = 0.0f;
+
+    pitchClassHistogram.fill (0.0f);
+    noteHistogram.fill (0.0f);
+    historyWeight = noteCountTotal = 0.0f;
+    scoreCounter = runLength = 0;
+    runPitchClass = -1;
+    detectedKey = detectedScale = 0; // read only together with keyValid
+    keyValid = false;
+    keyStability = 0;
+}
+
 void VocalTuningProcessor::writeInput (const float* first, const float* second, int numSamples) noexcept
 {
     if (inputRing.empty())

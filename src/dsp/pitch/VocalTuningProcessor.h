@@ -36,6 +36,11 @@ public:
         restarts the ring and the hop. Pitch, correction and key state carry over. Allocates. */
     void prepare (double rate, int maxBlock);
 
+    /** Forgets everything heard: pitch, confidence, correction, the note and target state, the callback's own values
+        and the key history with its key (key 0 major, not valid until found again). The engine does this at every
+        preparation; the settings and the Find Key flag stay. */
+    void resetRunningState() noexcept;
+
     /** Appends a block to the input ring: the mean of the two channels, or `first` alone when `second` is
         null. A non-finite sample enters as 0. Does nothing before preparation. */
     void writeInput (const float* first, const float* second, int numSamples) noexcept;

@@ -31,4 +31,15 @@ inline std::vector<Analysis> detect (VocalTuningProcessor& tuner, const float* s
     return analyses;
 }
 
+/** Gives the key detector a long, settled history that has found a key: stable by every test. */
+inline void holdStableKey (VocalTuningProcessor& tuner, int key, int scale)
+{
+    tuner.pitchClassHistogram.fill (40.0f);
+    tuner.historyWeight = 480.0f;
+    tuner.keyValid = true;
+    tuner.keyStability = 30;
+    tuner.detectedKey = key;
+    tuner.detectedScale = scale;
+}
+
 } // namespace TuningDrive

@@ -109,6 +109,56 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
     }
 }
 
+TEST (RealTimeAllocation, TuningRoadAllocatesNothingInAnyModeOrSwitch)
+{
+    // A sung vowel 30 cents sharp, looped, through LIVE, POST and analysis only, with Find Key asked for every 50
+    // blocks and the mode switched (crossfaded) between segments.
+    for (int hostBlock : { 64, 512 })
+    {
+        PreparedProcessor p (blockSize);
+        p.set (ParameterIds::tuningAmount, 1.0f);
+        p.set (ParameterIds::tuningHumanize, 0.0f);
+        const auto voice = Signals::harmonicComplex (2, 2 * (int) rate, 447.7, rate, 0.4f);
+        juce::AudioBuffer<float> buffer (2, hostBlock);
+        const auto findKey = p->editorContext().findKeyRequest;
+        auto& tuner = p->engine.tuningProcessor;
+
+        struct Segment
+        {
+            float mode, on, amount;
+        };
+        const Segment segments[] = { { 0, 1, 1 }, { 1, 1, 1 }, { 1, 1, 0 }, { 0, 0, 1 }, { 0, 1, 0 }, { 1, 0, 1 }, { 0, 1, 1 } };
+        std::size_t counted = 0;
+        float largestWet = 0.0f;
+        bool stretched = false;
+        int position = 0;
+        for (const auto& segment : segments)
+        {
+            p.set (ParameterIds::mode, segment.mode);
+            p.set (ParameterIds::tuningOn, segment.on);
+            p.set (ParameterIds::tuningAmount, segment.amount);
+            ScopedAllocationCount allocations;
+            for (int block = 0; block < 24000 / hostBlock * 4; ++block)
+            {
+                if (position + hostBlock > voice.getNumSamples())
+                    position = 0;
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.copyFrom (ch, 0, voice, ch, position, hostBlock);
+                position += hostBlock;
+                if (block % 50 == 49)
+                    findKey->store (true);
+                p.process (buffer);
+                largestWet = std::max (largestWet, tuner.liveSafeWet);
+                stretched = stretched || p->engine.stretcherRunning;
+            }
+            counted += allocations.count();
+        }
+        EXPECT_GT (largestWet, 0.9f) << "the Live Safe shifter ran";
+        EXPECT_TRUE (stretched);
+        EXPECT_EQ (counted, 0u) << "host block " << hostBlock;
+    }
+}
+
 TEST (RealTimeAllocation, CounterSeesHeapAllocations)
 {
     std::size_t counted = 0;

@@ -1,0 +1,242 @@
+#include "bridge/MeterDataBus.h"
+#include "dsp/common/Clamp01.h"
+#include "dsp/common/OnePole.h"
+#include "dsp/engine/DspEngine.h"
+#include "dsp/pitch/LiveSafeShifter.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The tuning road of the block callback: the detector is fed every chunk; the correction is heard through the Live
+// Safe shifter in LIVE and through the stretcher in POST. Audio thread only; everything was sized by prepare.
+
+namespace
+{
+constexpr float leastAmount = 0.001f;
+constexpr float leastAudibleCorrection = 0.02f; // semitones: the Live Safe shifter leaves smaller ones alone
+constexpr float leastWet = 0.001f;
+constexpr double fadeSeconds = 0.14; // correction and wet fade-out while nothing corrects
+constexpr float stretchTonalityLimit = 0.18f;
+
+/** How strongly a correction shows, 0 ... 1: full from half a semitone on. */
+float activityOf (float correction) noexcept
+{
+    return clamp01 (2.0f * std::abs (correction));
+}
+} // namespace
+
+void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
+{
+    auto& tuning = tuningProcessor;
+    const int numChannels = chunk.getNumChannels();
+    const int numSamples = chunk.getNumSamples();
+
+    if (numChannels > 0 && numSamples > 0)
+        tuning.writeInput (chunk.getReadPointer (0), numChannels >= 2 ? chunk.getReadPointer (1) : nullptr, numSamples);
+
+    if (tuning.findKeyRequest->exchange (false))
+        tuning.findKeyReset();
+
+    bool stretched = false;
+    if (tuning.enabled && tuning.live && tuning.amount > leastAmount)
+        correctLive (chunk);
+    else if (tuning.enabled && ! tuning.live)
+        stretched = correctPost (chunk);
+    else
+        analyseOnly (chunk);
+
+    stretcherRunning = stretched;
+}
+
+void DspEngine::analyseOnly (juce::AudioBuffer<float>& chunk) noexcept
+{
+    auto& tuning = tuningProcessor;
+    const int numSamples = chunk.getNumSamples();
+
+    tuning.updateDetectionOnly (numSamples); // the correction fades with 0.14 s
+    tuning.appliedCorrection = tuning.correction;
+    tuning.liveSafeWet *= OnePole::blockDecay (numSamples, fadeSeconds, tuning.sampleRate);
+    tuning.activity = tuning.liveSafeWet;
+
+    writeShifterHistory (chunk);
+}
+
+void DspEngine::correctLive (juce::AudioBuffer<float>& chunk) noexcept
+{
+    auto& tuning = tuningProcessor;
+    const int numSamples = chunk.getNumSamples();
+
+    const float previous = tuning.appliedCorrection;
+    tuning.updateCorrection (numSamples);
+    const float correction = tuning.correction;
+
+    const float wetBefore = tuning.liveSafeWet;
+    const float wetAfter = LiveSafeShifter::followWet (wetBefore, LiveSafeShifter::wetTarget (tuning.confidence, correction),
+                                                       tuning.attack, numSamples, tuning.sampleRate);
+    tuning.liveSafeWet = wetAfter;
+    tuning.appliedCorrection = correction;
+    tuning.activity = activityOf (correction) * wetAfter;
+
+    if (std::abs (correction) < leastAudibleCorrection || std::max (wetBefore, wetAfter) <= leastWet)
+    {
+        writeShifterHistory (chunk);
+        tuning.activity *= 0.9f;
+        return;
+    }
+
+    const float window = LiveSafeShifter::windowTarget (tuning.detectedF0, tuning.sampleRate);
+    for (int ch = 0; ch < std::min (chunk.getNumChannels(), 2); ++ch)
+        LiveSafeShifter::shift (tuning.channelStates[(size_t) ch], chunk.getWritePointer (ch), numSamples, window,
+                                { previous, correction }, { wetBefore, wetAfter });
+}
+
+bool DspEngine::correctPost (juce::AudioBuffer<float>& chunk) noexcept
+{
+    auto& tuning = tuningProcessor;
+    const int numSamples = chunk.getNumSamples();
+
+    // Without amount the correction fades out while the stretcher keeps running, so the latency stays.
+    if (tuning.amount > leastAmount)
+        tuning.updateCorrection (numSamples);
+    else
+        tuning.updateDetectionOnly (numSamples);
+    const float correction = tuning.correction;
+
+    // The Live Safe rings stay current too, so a switch to LIVE never replays old audio.
+    writeShifterHistory (chunk);
+
+    if (numSamples > (int) std::min (stretchInput.size(), stretchOutput.size()))
+        return false; // longer than the stretcher's buffers: the chunk passes unchanged
+
+    stretchChunk (chunk, correction);
+    tuning.appliedCorrection = correction;
+    tuning.activity = activityOf (correction);
+    return true;
+}
+
+void DspEngine::stretchChunk (juce::AudioBuffer<float>& chunk, float correction) noexcept
+{
+    const int numSamples = chunk.getNumSamples();
+    const bool stereo = chunk.getNumChannels() >= 2;
+
+    if (! stretcherRunning)
+    {
+        // Its rings still hold the voice of the last time it ran: it starts afresh instead of replaying that.
+        stretcher.reset();
+        std::fill (stretchSideRing.begin(), stretchSideRing.end(), 0.0f);
+        stretchSideWriteIndex = 0;
+    }
+
+    float* left = chunk.getWritePointer (0);
+    float* input = stretchInput.data();
+    if (stereo)
+    {
+        // The mid goes through the stretcher; the side waits as long in its ring and is kept in the left channel.
+        float* right = chunk.getWritePointer (1);
+        const auto ringLength = (int) stretchSideRing.size();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            input[i] = (left[i] + right[i]) * 0.5f;
+            const float side = (left[i] - right[i]) * 0.5f;
+            int readIndex = stretchSideWriteIndex - stretchLatency;
+            if (readIndex < 0)
+                readIndex += ringLength;
+            left[i] = stretchSideRing[(size_t) readIndex];
+            stretchSideRing[(size_t) stretchSideWriteIndex] = side;
+            if (++stretchSideWriteIndex == ringLength)
+                stretchSideWriteIndex = 0;
+        }
+    }
+    else
+    {
+        juce::FloatVectorOperations::copy (input, left, numSamples);
+    }
+
+    stretcher.setPitchFactor (std::exp2 (correction / 12.0f), stretchTonalityLimit);
+    const auto formant = formantSetting (tuningProcessor.formant);
+    stretcher.setFormantScale (formant.factor, formant.compensate);
+
+    const float* inputs[] = { input };
+    float* outputs[] = { stretchOutput.data() };
+    stretcher.process (inputs, numSamples, outputs, numSamples);
+
+    const float* mid = stretchOutput.data();
+    if (stereo)
+    {
+        float* right = chunk.getWritePointer (1);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float side = left[i];
+            left[i] = mid[i] + side;
+            right[i] = mid[i] - side;
+        }
+    }
+    else
+    {
+        juce::FloatVectorOperations::copy (left, mid, numSamples);
+    }
+}
+
+void DspEngine::writeShifterHistory (const juce::AudioBuffer<float>& chunk) noexcept
+{
+    const int numSamples = chunk.getNumSamples();
+    if (chunk.getNumChannels() == 0 || numSamples == 0)
+        return;
+
+    LiveSafeShifter::writeHistory (tuningProcessor.channelStates[0], chunk.getReadPointer (0), numSamples);
+    if (chunk.getNumChannels() >= 2)
+        LiveSafeShifter::writeHistory (tuningProcessor.channelStates[1], chunk.getReadPointer (1), numSamples);
+}
+
+DspEngine::FormantSetting DspEngine::formantSetting (float formant) noexcept
+{
+    if (formant < 0.05f)
+        return { 1.0f, false };
+    return { std::clamp (std::exp2 ((formant - 0.5f) * 0.85f), 0.7f, 1.4f), true };
+}
+
+void DspEngine::publishTuningReadout() noexcept
+{
+    if (meterDataBus == nullptr)
+        return;
+
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const auto& tuning = tuningProcessor;
+    auto& bus = *meterDataBus;
+    bus.tuningPitchHz.store (tuning.confidence > 0.12f ? tuning.detectedF0 : 0.0f, relaxed);
+    bus.tuningTargetNote.store (tuningOn ? tuning.targetNote : -1.0f, relaxed);
+    bus.tuningConfidence.store (tuning.confidence, relaxed);
+    bus.tuningCorrection.store (tuningOn ? tuning.correction : 0.0f, relaxed);
+    bus.tuningActivity.store (tuningOn ? tuning.activity : 0.0f, relaxed);
+    bus.detectedKey.store (std::clamp (tuning.detectedKey, 0, 11), relaxed); // the window names keys by it
+    bus.detectedScale.store (tuning.detectedScale, relaxed);
+    bus.keyStable.store (tuning.keyIsStable(), relaxed);
+}
+
+InKeyFeed DspEngine::inKeyFeed() const noexcept
+{
+    const auto& tuning = tuningProcessor;
+    InKeyFeed feed { tuning.detectedF0, tuning.confidence, manualKey, manualScale, false };
+
+    if ((unsigned) manualKey < 12u) // a negative key counts as automatic too
+    {
+        feed.keyKnown = true;
+    }
+    else if (tuning.keyIsStable())
+    {
+        feed.key = tuning.detectedKey;
+        feed.scale = tuning.detectedScale;
+        feed.keyKnown = true;
+    }
+
+    feed.key = std::clamp (feed.key, 0, 11);
+    feed.scale = std::clamp (feed.scale, 0, VocalTuningProcessor::numScales - 1);
+    return feed;
+}
+
+void DspEngine::feedInKey() noexcept
+{
+    const auto feed = inKeyFeed();
+    router.liveCore.suite.inKey = feed;
+    router.postCore.suite.inKey = feed;
+}

@@ -1,0 +1,109 @@
+#include "dsp/engine/DspEngine.h"
+#include "support/Measures.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+// How well the tuning road corrects a steady sung vowel 30 cents sharp of A4 (447.7 Hz) toward A4 in C major (Auto
+// targets, amount 1, humanize 0, the other controls at their defaults), in LIVE and in POST, at 48 kHz in chunks of
+// 512: two phrases of 3 s with half a second of silence between them. The output pitch is measured with FFT peaks:
+// windows of 2048 samples every 256 for the settling time (from the phrase's onset at the output, so POST's latency
+// is not counted), and one of 65536 samples over the phrase's settled end for the accuracy.
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double sungHz = 447.7;
+constexpr double targetHz = 440.0;
+constexpr int chunkLength = 512;
+constexpr int phraseLength = 3 * (int) rate;
+constexpr int pauseLength = (int) (0.5 * rate);
+
+struct Correction
+{
+    double settlingSeconds; // from the phrase's onset until every later window is within 5 cents
+    double finalCents;      // of the settled output from A4
+};
+
+Correction measurePhrase (const float* output)
+{
+    constexpr int window = 2048;
+    double settledAt = 0.0;
+    for (int start = 0; start + window <= phraseLength; start += 256)
+        if (std::abs (Measures::cents (Measures::peakFrequency (output + start, window, rate, 300.0, 600.0, 11), targetHz)) > 5.0)
+            settledAt = (start + window) / rate;
+
+    constexpr int longWindow = 65536;
+    const double hz = Measures::peakFrequency (output + phraseLength - longWindow, longWindow, rate, 300.0, 600.0);
+    return { settledAt, Measures::cents (hz, targetHz) };
+}
+
+/** The two phrases' corrections in one mode. */
+std::array<Correction, 2> correct (bool live)
+{
+    auto engine = std::make_unique<DspEngine>();
+    engine->prepare (rate, chunkLength, 2, 1);
+    auto& tuner = engine->tuningProcessor;
+    engine->tuningOn = tuner.enabled = true;
+    tuner.live = live;
+    tuner.targetMode = VocalTuningProcessor::autoTargets;
+    tuner.autoKey = false;
+    tuner.key = 0;
+    tuner.scale = 0;
+    tuner.amount = 1.0f;
+    tuner.humanize = 0.0f;
+    tuner.attack = 0.25f;
+    tuner.smoothing = 0.55f;
+    tuner.release = 0.5f;
+
+    const auto phrase = Signals::harmonicComplex (2, phraseLength, sungHz, rate);
+    const int latency = live ? 0 : engine->stretchLatency;
+    juce::AudioBuffer<float> audio (2, 2 * phraseLength + pauseLength + latency);
+    audio.clear();
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        audio.copyFrom (ch, 0, phrase, ch, 0, phraseLength);
+        audio.copyFrom (ch, phraseLength + pauseLength, phrase, ch, 0, phraseLength);
+    }
+
+    for (int start = 0; start < audio.getNumSamples(); start += chunkLength)
+    {
+        juce::AudioBuffer<float> chunk (audio.getArrayOfWritePointers(), 2, start,
+                                        std::min (chunkLength, audio.getNumSamples() - start));
+        engine->processTuningChunk (chunk);
+    }
+
+    return { measurePhrase (audio.getReadPointer (0, latency)),
+             measurePhrase (audio.getReadPointer (0, latency + phraseLength + pauseLength)) };
+}
+} // namespace
+
+TEST (TuningRoadAccuracy, ASharpVowelIsCorrectedToA4InLiveAndPost)
+{
+    // LIVE settles slowly at a phrase's onset: the shifter's window (12 ms after preparation, and growing toward 20 ms
+    // while the last phrase's correction fades without a pitch) shrinks by 5 % per chunk to two periods of the voice,
+    // and while it shrinks the taps read ever newer audio, which raises the pitch for a few hundred milliseconds.
+    const struct
+    {
+        bool live;
+        double settling;
+    } modes[] = { { true, 0.8 }, { false, 0.2 } };
+
+    for (const auto& mode : modes)
+    {
+        const auto phrases = correct (mode.live);
+        const char* name = mode.live ? "LIVE" : "POST";
+        for (size_t p = 0; p < phrases.size(); ++p)
+        {
+            std::cout << "[ measure  ] " << name << (p == 0 ? ", first phrase" : ", second phrase") << ": 30 cents sharp -> "
+                      << phrases[p].finalCents << " cents from A4, within 5 cents after " << phrases[p].settlingSeconds * 1000.0
+                      << " ms\n";
+            EXPECT_NEAR (phrases[p].finalCents, 0.0, 5.0) << name << " phrase " << p;
+            EXPECT_LT (phrases[p].settlingSeconds, mode.settling) << name << " phrase " << p;
+        }
+    }
+}

@@ -1,0 +1,156 @@
+#include "dsp/pitch/TuningDrive.h"
+#include "parameters/ParameterIds.h"
+#include "support/Measures.h"
+#include "support/PreparedProcessor.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The tuning road as the block callback drives it: the settings it pushes, the tuning step between the level
+// measurement and the level match, the readout on the meter bus, the IN KEY feed of both chains and Find Key.
+
+namespace
+{
+/** A prepared processor with every chain section off and tuning on, in the given mode. */
+struct TuningProcessor : PreparedProcessor
+{
+    explicit TuningProcessor (float mode) : PreparedProcessor (512)
+    {
+        chainSectionsOff();
+        set (ParameterIds::tuningOn, 1.0f);
+        set (ParameterIds::mode, mode);
+        prepare();
+    }
+};
+
+void expectTuningSettings (const CorvaneAudioProcessor& p, const char* when)
+{
+    const auto& t = p.engine.tuningProcessor;
+    EXPECT_TRUE (p.engine.tuningOn) << when;
+    EXPECT_TRUE (t.enabled) << when;
+    EXPECT_FALSE (t.live) << when;
+    EXPECT_EQ (t.targetMode, 2) << when;
+    EXPECT_EQ (t.key, 11) << when;
+    EXPECT_TRUE (t.autoKey) << when;
+    EXPECT_EQ (t.scale, 7) << when;
+    EXPECT_FLOAT_EQ (t.amount, 0.8f) << when;
+    EXPECT_FLOAT_EQ (t.attack, 0.1f) << when;
+    EXPECT_FLOAT_EQ (t.smoothing, 0.2f) << when;
+    EXPECT_FLOAT_EQ (t.humanize, 0.3f) << when;
+    EXPECT_FLOAT_EQ (t.formant, 0.9f) << when;
+    EXPECT_FLOAT_EQ (t.rangeSemitones, 5.0f) << when;
+    EXPECT_FLOAT_EQ (t.release, 0.7f) << when;
+    EXPECT_EQ (p.engine.manualKey, 12) << when;
+    EXPECT_EQ (p.engine.manualScale, 7) << when;
+}
+
+void scrambleTuningSettings (CorvaneAudioProcessor& p)
+{
+    auto& t = p.engine.tuningProcessor;
+    p.engine.tuningOn = t.enabled = false;
+    t.live = true;
+    t.targetMode = t.key = t.scale = 0;
+    t.autoKey = false;
+    t.amount = t.attack = t.smoothing = t.humanize = t.formant = t.release = 0.5f;
+    t.rangeSemitones = 1.0f;
+    p.engine.manualKey = p.engine.manualScale = 3;
+}
+} // namespace
+
+TEST (ProcessBlockTuning, EveryChunkAndTheLatencySyncPushTheSameTuningSettings)
+{
+    PreparedProcessor p (512);
+    const std::pair<const char*, float> settings[] = {
+        { ParameterIds::mode, 1.0f },
+        { ParameterIds::tuningOn, 1.0f },
+        { ParameterIds::tuningMode, 2.0f },
+        { ParameterIds::tuningKey, 12.0f }, // Auto
+        { ParameterIds::tuningScale, 7.0f },
+        { ParameterIds::tuningAmount, 0.8f },
+        { ParameterIds::tuningAttack, 0.1f },
+        { ParameterIds::tuningSmoothing, 0.2f },
+        { ParameterIds::tuningHumanize, 0.3f },
+        { ParameterIds::tuningFormant, 0.9f },
+        { ParameterIds::tuningRange, 5.0f },
+        { ParameterIds::tuningAutoRelease, 0.7f },
+    };
+    for (const auto& [id, value] : settings)
+        p.set (id, value);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    p.process (buffer);
+    expectTuningSettings (*p.processor, "after a block");
+
+    scrambleTuningSettings (*p.processor);
+    p->syncLatencyRelevantDspState();
+    expectTuningSettings (*p.processor, "after the latency sync");
+}
+
+TEST (ProcessBlockTuning, ReadoutAndInKeyFollowTheVoiceInBothModes)
+{
+    for (float mode : { 0.0f, 1.0f })
+    {
+        TuningProcessor p (mode);
+        p.set (ParameterIds::tuningKey, 9.0f);   // A
+        p.set (ParameterIds::tuningScale, 1.0f); // minor
+        auto voice = Signals::harmonicComplex (2, 24000, 447.7, p.sampleRate);
+        p.process (voice);
+
+        const auto& bus = p->meterBus;
+        const auto& tuner = p->engine.tuningProcessor;
+        EXPECT_NEAR (Measures::cents (bus.tuningPitchHz.load(), 447.7), 0.0, 5.0) << mode;
+        EXPECT_EQ (bus.tuningConfidence.load(), tuner.confidence) << mode;
+        EXPECT_EQ (bus.tuningTargetNote.load(), 69.0f) << mode;
+        EXPECT_LT (bus.tuningCorrection.load(), -0.1f) << mode;
+        EXPECT_GT (bus.tuningActivity.load(), 0.2f) << mode;
+
+        for (const auto* core : { &p->engine.router.liveCore, &p->engine.router.postCore })
+        {
+            const auto& feed = core->suite.inKey;
+            EXPECT_EQ (feed.f0Hz, tuner.detectedF0) << mode;
+            EXPECT_EQ (feed.key, 9) << mode;
+            EXPECT_EQ (feed.scale, 1) << mode;
+            EXPECT_TRUE (feed.keyKnown) << mode;
+        }
+    }
+}
+
+TEST (ProcessBlockTuning, TheLevelMatchMeasuresBeforeAndMatchesAfterTheTuningStep)
+{
+    // In POST the stretcher holds a voice's onset back by its latency: the follower sees the voice go in and less come
+    // out, and raises its gain. Once the voice runs through, the output keeps the input's level.
+    TuningProcessor p (1.0f);
+    p.set (ParameterIds::tuningAmount, 1.0f);
+    auto voice = Signals::harmonicComplex (2, 3 * 48000, 456.0, p.sampleRate, 0.3f);
+    const auto input = voice;
+
+    juce::AudioBuffer<float> onset (voice.getArrayOfWritePointers(), 2, 0, 2560);
+    p.process (onset);
+    EXPECT_GT (p->engine.tuningLevelMatch.currentGain, 1.01f);
+
+    juce::AudioBuffer<float> rest (voice.getArrayOfWritePointers(), 2, 2560, voice.getNumSamples() - 2560);
+    p.process (rest);
+    const int tail = 48000;
+    const int start = voice.getNumSamples() - tail;
+    EXPECT_NEAR (Measures::decibels (Measures::rms (voice, 0, start, tail) / Measures::rms (input, 0, start, tail)), 0.0, 0.5);
+}
+
+TEST (ProcessBlockTuning, FindKeyFromTheEditorIsTakenByTheNextBlock)
+{
+    TuningProcessor p (0.0f);
+    auto& tuner = p->engine.tuningProcessor;
+    TuningDrive::holdStableKey (tuner, 4, 1);
+
+    auto context = p->editorContext();
+    context.findKeyRequest->store (true);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    p.process (silence);
+
+    EXPECT_FALSE (context.findKeyRequest->load());
+    EXPECT_FALSE (p->meterBus.keyStable.load());
+    EXPECT_FLOAT_EQ (tuner.historyWeight, 120.0f);
+}

@@ -37,6 +37,20 @@ inline double rms (const std::vector<float>& samples, size_t from = 0)
     return samples.size() > from ? std::sqrt (sum / (double) (samples.size() - from)) : 0.0;
 }
 
+/** The RMS of the values' deviations from their mean (their spread once a common offset is removed); 0 when empty. */
+inline double rmsAroundMean (const std::vector<double>& values)
+{
+    if (values.empty())
+        return 0.0;
+    double mean = 0.0;
+    for (const double v : values)
+        mean += v / (double) values.size();
+    double squares = 0.0;
+    for (const double v : values)
+        squares += (v - mean) * (v - mean);
+    return std::sqrt (squares / (double) values.size());
+}
+
 /** The largest |sample| of count samples of one channel from start. */
 inline float peak (const juce::AudioBuffer<float>& buffer, int channel, int start, int count)
 {

@@ -1,5 +1,6 @@
 #include "dsp/pitch/vocoder/Aperiodicity.h"
 #include "dsp/pitch/vocoder/SpectralEnvelope.h"
+#include "support/Measures.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -99,13 +100,7 @@ double logSpectralDistance (const std::vector<double>& estimate, const AllPoleTr
         if (hz >= 100.0 && hz <= 5000.0)
             differences.push_back (10.0 * std::log10 (estimate[k] / std::norm (tract.response (hz))));
     }
-    double mean = 0.0;
-    for (const double d : differences)
-        mean += d / (double) differences.size();
-    double squares = 0.0;
-    for (const double d : differences)
-        squares += (d - mean) * (d - mean);
-    return std::sqrt (squares / (double) differences.size());
+    return Measures::rmsAroundMean (differences);
 }
 } // namespace
 

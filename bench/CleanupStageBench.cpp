@@ -119,6 +119,53 @@ void declick (benchmark::State& state)
 }
 BENCHMARK (declick)->ArgNames ({ "block", "map" })->Args ({ 512, 0 })->Args ({ 512, 1 })->Args ({ 64, 1 });
 
+/** The de-room alone, 48 kHz stereo, with its delta bus: general mode with amount, tail and presence up (arg 1 = 0), or
+    map mode following a map of 200 room tails (arg 1 = 1). */
+void deroom (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (0);
+    const bool mapMode = state.range (1) != 0;
+    constexpr int64_t spacing = 24000;
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
+
+    ZuvovIvez::ProDeroom deroom;
+    deroom.prepare (rate, blockSize, 2);
+    deroom.amount.setCurrentAndTargetValue (0.7f);
+    deroom.tailMs.setCurrentAndTargetValue (250.0f);
+    deroom.presence = 0.6f;
+
+    ZuvovIvez::RoomAnalyzer room;
+    auto map = std::make_unique<ZuvovIvez::RoomMap>();
+
+    for (int64_t i = 0; mapMode && i < 200; ++i)
+        map->regions.push_back ({ i * spacing, i * spacing + 16000, i * spacing + 2000, i * spacing + 10000, 0.9f, { 0.8f, 0.6f, 0.5f, 0.3f } });
+
+    room.beginAnalysis();
+    room.publishResult (std::move (map));
+    deroom.roomAnalyzer = &room;
+
+    juce::AudioBuffer<float> chunk (2, blockSize), deltaBus (2, blockSize);
+    deroom.deltaBus = &deltaBus;
+    const auto voice = Signals::speechLikeBursts (2, 96000, rate, 3);
+    int64_t position = 0;
+
+    for (auto _ : state)
+    {
+        const auto start = (int) (position % (voice.getNumSamples() - blockSize));
+        for (int ch = 0; ch < 2; ++ch)
+            chunk.copyFrom (ch, 0, voice, ch, start, blockSize);
+
+        deltaBus.clear();
+        deroom.roomPosition = position;
+        deroom.process (chunk);
+        benchmark::DoNotOptimize (chunk.getReadPointer (0));
+        position = (position + blockSize) % (200 * spacing);
+    }
+
+    countSampleFrames (state, blockSize);
+}
+BENCHMARK (deroom)->Args ({ 512, 0 })->Args ({ 512, 1 })->Args ({ 64, 1 });
+
 /** A chunk's capture into the four idle analyzers. */
 void analyzerCapture (benchmark::State& state)
 {

@@ -7,23 +7,6 @@
 
 namespace ZuvovIvez
 {
-namespace
-{
-struct PresenceFilter
-{
-    bool shelf;
-    double hz, q;
-    float fullBoostDb;
-};
-
-constexpr std::array<PresenceFilter, PresenceBoost::numFilters> presenceFilters { {
-    { false, 700.0, 0.85, 3.0f },
-    { false, 2500.0, 1.8, 8.0f },
-    { true, 4500.0, 0.72, 10.0f },
-    { true, 11000.0, 0.55, 7.0f },
-} };
-} // namespace
-
 void PresenceBoost::prepare (int numChannels)
 {
     states.assign ((size_t) std::max (1, numChannels), {});
@@ -43,7 +26,7 @@ void PresenceBoost::process (juce::dsp::AudioBlock<float>& block, int numChannel
 
         for (size_t i = 0; i < presenceDb.size(); ++i)
         {
-            const auto target = presence * presenceFilters[i].fullBoostDb;
+            const auto target = presence * voicing[i].fullBoostDb;
             presenceDb[i] += (target - presenceDb[i]) * (target > presenceDb[i] ? up : down);
         }
     }
@@ -61,7 +44,7 @@ void PresenceBoost::process (juce::dsp::AudioBlock<float>& block, int numChannel
     for (size_t i = 0; i < presenceDb.size(); ++i)
     {
         // Held below the rate's Nyquist band, so the shelves stay stable at low rates.
-        const auto& filter = presenceFilters[i];
+        const auto& filter = voicing[i];
         const auto hz = std::min (filter.hz, 0.45 * sampleRate);
         coefficients[i] = BiquadSection::fromCookbook (filter.shelf ? CookbookBiquad::highShelf (sampleRate, hz, filter.q, presenceDb[i])
                                                                     : CookbookBiquad::peaking (sampleRate, hz, filter.q, presenceDb[i]));

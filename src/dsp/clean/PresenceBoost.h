@@ -10,13 +10,26 @@
 namespace ZuvovIvez
 {
 
-/** The de-noiser's presence restoration: peaks at 700 Hz (+3 dB) and 2500 Hz (+8 dB) and high shelves at 4500 Hz
-    (+10 dB) and 11 kHz (+7 dB) at full presence. The boosts glide toward presence x those gains (0.13 s up, 2.6 s
-    down) and, once presence is off, decay with 0.2 s until all are within 0.01 dB, when the filters stop. */
+/** Presence restoration: two peaks and two high shelves whose boosts glide toward presence x their full boosts
+    (0.13 s up, 2.6 s down) and, once presence is off, decay with 0.2 s until all are within 0.01 dB, when the filters
+    stop. Each tool brings its own voicing (the filters' frequencies, Qs and full boosts). */
 struct PresenceBoost
 {
     static constexpr int numFilters = 4;
 
+    /** One filter of a voicing: a peak or a high shelf at hz with its Q, and its boost at full presence. */
+    struct Filter
+    {
+        bool shelf;
+        double hz, q;
+        float fullBoostDb;
+    };
+
+    using Voicing = std::array<Filter, numFilters>;
+
+    explicit PresenceBoost (const Voicing& filterVoicing) : voicing (filterVoicing) {}
+
+    Voicing voicing;
     std::array<float, numFilters> presenceDb {}; // smoothed boost of each filter
     std::array<BiquadSection::Coefficients, numFilters> coefficients {};
     std::vector<std::array<BiquadSection::State, numFilters>> states; // per channel

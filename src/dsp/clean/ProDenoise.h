@@ -26,6 +26,13 @@ struct ProDenoise
     static constexpr int numBands = NoiseBands::count;
     using Gains = NoiseBands::Bands;
 
+    /** Presence restoration at full presence: +3 dB at 700 Hz, +8 dB at 2500 Hz, high shelves +10 dB at 4500 Hz and
+        +7 dB at 11 kHz. */
+    static constexpr PresenceBoost::Voicing presenceVoicing { { { false, 700.0, 0.85, 3.0f },
+                                                                { false, 2500.0, 1.8, 8.0f },
+                                                                { true, 4500.0, 0.72, 10.0f },
+                                                                { true, 11000.0, 0.55, 7.0f } } };
+
     juce::AudioBuffer<float>* deltaBus = nullptr; // set by the cleanup stage before every call
     double sampleRate = 44100.0;
     int numChannels = 2;
@@ -40,7 +47,7 @@ struct ProDenoise
     juce::SmoothedValue<float> amount;   // cleanDenoiseAmount, 30 ms ramp
     juce::SmoothedValue<float> smoothMs; // cleanDenoiseSmoothMs, 30 ms ramp
     float presence = 0.0f;               // cleanDenoisePresence
-    PresenceBoost presenceFilters;
+    PresenceBoost presenceFilters { presenceVoicing };
     float reductionDb = 0.0f;                // readout, 0 or negative
     const NoiseAnalyzer* analyzer = nullptr; // the processor's noise analyzer
     int64_t timelinePos = -1;                // timeline sample of the block start, -1 when unknown

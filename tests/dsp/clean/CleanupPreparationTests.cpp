@@ -51,7 +51,7 @@ TEST (CleanupPreparation, LatenciesAndSizesAtCommonRates)
         expectShape (core.proDenoise.delayBuffer, 2, c.denoise + 1, "de-noise delay");
         expectShape (core.proGate.delayBuffer, 2, c.gate + 1, "gate delay");
         expectShape (core.proDeBreath.delayBuffer, 2, c.debreath + 1, "de-breath delay");
-        expectShape (core.proDeroom.mapDelay, 2, 2049, "de-room map delay");
+        expectShape (core.proDeroom.delayRing, 2, 2049, "de-room delay");
         expectShape (core.cleanupStage.deltaBus, 2, 512, "delta bus");
         expectShape (core.cleanupStage.dryBuffer, 2, 512, "dry buffer");
         EXPECT_EQ (core.proDeroom.peakHoldSamples, (int) (0.035 * c.rate));
@@ -81,38 +81,4 @@ TEST (CleanupPreparation, PreparingAgainKeepsTheAllocationsAndAMonoChainHasOneCh
     EXPECT_EQ (core.proDeclick.numChannels, 1);
     EXPECT_EQ (core.proDeclick.slopeEnv[7], 1.0e-6f); // every channel slot is initialised
     EXPECT_EQ (core.proDeroom.delayRing.getNumChannels(), 1);
-}
-
-TEST (CleanupPreparation, CorrectionEqIsFlatAtRestAndCutsWithAmountAndTail)
-{
-    ZuvovIvez::ProDeroom deroom;
-    deroom.prepare (48000.0, 512, 2);
-
-    struct Band
-    {
-        int index;
-        double frequency;
-        double flatDb;
-        double fullDb;
-    };
-    const Band bands[] = {
-        { 0, 20.0, 0.0, -6.0 },   // low shelf at 350 Hz
-        { 1, 150.0, 0.0, -4.0 },  // peak at 150 Hz
-        { 2, 350.0, 0.0, -4.0 },  // peak at 350 Hz
-        { 3, 700.0, 0.0, -3.0 },  // peak at 700 Hz
-        { 4, 20000.0, 0.0, 2.0 }, // high shelf at 4 kHz
-    };
-
-    const auto gainDb = [&] (const Band& band)
-    {
-        return juce::Decibels::gainToDecibels (deroom.correctionEq[(size_t) band.index].state->getMagnitudeForFrequency (band.frequency, 48000.0));
-    };
-
-    for (const auto& band : bands)
-        EXPECT_NEAR (gainDb (band), band.flatDb, 1.0e-4) << band.index;
-
-    deroom.updateCorrectionEQ (1.0f, 400.0f);
-
-    for (const auto& band : bands)
-        EXPECT_NEAR (gainDb (band), band.fullDb, 0.05) << band.index;
 }

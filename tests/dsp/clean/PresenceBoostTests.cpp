@@ -1,4 +1,5 @@
 #include "dsp/clean/PresenceBoost.h"
+#include "dsp/clean/ProDenoise.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -31,7 +32,7 @@ std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> run (ZuvovIvez::Pr
 
 TEST (PresenceBoost, GlidesUpToItsFullBoostAndTheFiltersLiftThePresenceRange)
 {
-    ZuvovIvez::PresenceBoost boost;
+    ZuvovIvez::PresenceBoost boost { ZuvovIvez::ProDenoise::presenceVoicing };
     boost.prepare (2);
     const float full[] = { 3.0f, 8.0f, 10.0f, 7.0f };
 
@@ -57,7 +58,7 @@ TEST (PresenceBoost, GlidesUpToItsFullBoostAndTheFiltersLiftThePresenceRange)
 
 TEST (PresenceBoost, OffItDecaysWithAFifthOfASecondAndThenStops)
 {
-    ZuvovIvez::PresenceBoost boost;
+    ZuvovIvez::PresenceBoost boost { ZuvovIvez::ProDenoise::presenceVoicing };
     boost.prepare (2);
     run (boost, 1.0f, 300);
     const auto before = boost.presenceDb;

@@ -194,3 +194,81 @@ TEST (CleanupAllocations, TheDeclickRepairsInBothModesWithoutAllocatingWhileItsM
     publisher.join();
     EXPECT_GT (repairs, 20); // how many depends on how often the publisher held the analyzer
 }
+
+TEST (CleanupAllocations, TheDeroomInEitherModeNeverAllocates)
+{
+    DspEngineCore core;
+    core.prepareCleanup (48000.0, 512, 2);
+    core.setUpForMode (false);
+    core.cleanEnabled = core.deroomEnabled = true;
+
+    const auto mapOf = [] (int64_t first, int count)
+    {
+        auto map = std::make_unique<ZuvovIvez::RoomMap>();
+        for (int64_t i = 0; i < count; ++i)
+            map->regions.push_back ({ first + i * 9000, first + i * 9000 + 7000, first + i * 9000 + 1000, first + i * 9000 + 4000, 0.8f, { 0.9f, 0.7f, 0.5f, 0.2f } });
+        return map;
+    };
+
+    // A steady map, and one that a worker keeps replacing (sometimes by an empty one) while the audio runs.
+    ZuvovIvez::RoomAnalyzer steady, republished;
+    steady.beginAnalysis();
+    steady.publishResult (mapOf (0, 40));
+    republished.beginAnalysis();
+    republished.publishResult (mapOf (0, 10));
+
+    std::atomic<bool> stop { false };
+    std::thread worker ([&]
+                        {
+                            for (int n = 0; ! stop.load(); ++n)
+                            {
+                                republished.beginAnalysis();
+                                republished.publishResult (n % 3 == 0 ? mapOf (0, 0) : mapOf (n * 100, 30));
+                                std::this_thread::sleep_for (std::chrono::microseconds (300));
+                            } });
+
+    juce::Random random (6);
+    auto chunk = Signals::noise (random, 2, 512, 0.2f);
+    int64_t position = 0;
+    int mapChunks = 0, generalChunks = 0;
+
+    {
+        ScopedAllocationCount allocations;
+
+        for (int n = 0; n < 600; ++n)
+        {
+            const int length = 1 + (n * 53) % 512;
+            juce::AudioBuffer<float> view (chunk.getArrayOfWritePointers(), 2, length);
+            auto& deroom = core.proDeroom;
+
+            const int phase = (n / 25) % 4; // general, steady map, republished map, steady map without positions
+            deroom.roomAnalyzer = phase == 0 ? nullptr : phase == 2 ? &republished
+                                                                    : &steady;
+            deroom.roomPosition = phase == 3 ? -1 : position;
+            setRampTarget (deroom.amount, (float) (n % 7) / 6.0f);
+            setRampTarget (deroom.tailMs, 30.0f + (float) (n % 5) * 90.0f);
+            deroom.presence = n % 50 < 30 ? 0.8f : 0.0f;
+            core.cleanDelta = n % 40 > 30;
+
+            if (deroom.roomAnalyzer != nullptr)
+            {
+                const auto map = deroom.roomAnalyzer->pinReadyMap();
+                (map && ! map->regions.empty() ? mapChunks : generalChunks)++;
+            }
+            else
+            {
+                ++generalChunks;
+            }
+
+            core.processClean (view);
+            position += length;
+        }
+
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+
+    stop.store (true);
+    worker.join();
+    EXPECT_GT (mapChunks, 100);
+    EXPECT_GT (generalChunks, 100);
+}

@@ -51,6 +51,20 @@ inline double rmsAroundMean (const std::vector<double>& values)
     return std::sqrt (squares / (double) values.size());
 }
 
+/** RMS of the samples that are not silent (0): the level of a voice where it sounds. */
+inline double activeRms (const std::vector<float>& samples)
+{
+    double sum = 0.0;
+    size_t count = 0;
+    for (const auto x : samples)
+        if (x != 0.0f)
+        {
+            sum += (double) x * x;
+            ++count;
+        }
+    return count > 0 ? std::sqrt (sum / (double) count) : 0.0;
+}
+
 /** The largest |sample| of count samples of one channel from start. */
 inline float peak (const juce::AudioBuffer<float>& buffer, int channel, int start, int count)
 {

@@ -45,6 +45,12 @@ inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, f
             buffer.setSample (ch, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
 }
 
+/** The samples of one channel from a position on, as a vector. */
+inline std::vector<float> samplesOf (const juce::AudioBuffer<float>& buffer, int channel = 0, int from = 0)
+{
+    return { buffer.getReadPointer (channel) + from, buffer.getReadPointer (channel) + buffer.getNumSamples() };
+}
+
 /** A new buffer of that noise. */
 inline juce::AudioBuffer<float> noise (juce::Random& random, int numChannels, int numSamples, float amplitude)
 {

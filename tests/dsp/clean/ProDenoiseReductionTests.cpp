@@ -22,43 +22,6 @@ constexpr int length = 8 * 48000;
 constexpr int frameLength = 960; // 20 ms
 using Gains = ZuvovIvez::ProDenoise::Gains;
 
-std::vector<float> samplesOf (const juce::AudioBuffer<float>& buffer)
-{
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
-}
-
-/** The noise's band floors as the noise analysis reads them: the 5th percentile of the band envelopes, every 256th
-    sample. */
-std::array<float, 6> trueFloorsDb (const std::vector<float>& noise)
-{
-    ZuvovIvez::NoiseBands::Split split;
-    ZuvovIvez::NoiseBands::prepare (split, rate, 1);
-    const auto coefficients = ZuvovIvez::NoiseBands::EnvelopeCoefficients::at (rate);
-    Gains envelopes;
-    envelopes.fill (ZuvovIvez::NoiseBands::envelopeFloor);
-    std::array<std::vector<float>, 6> frames;
-
-    for (size_t i = 0; i < noise.size(); ++i)
-    {
-        auto bands = split.process (0, noise[i]);
-        for (auto& band : bands)
-            band = std::abs (band);
-        ZuvovIvez::NoiseBands::followEnvelopes (envelopes, bands, coefficients);
-
-        if (i % 256 == 255)
-            for (size_t b = 0; b < 6; ++b)
-                frames[b].push_back (envelopes[b]);
-    }
-
-    std::array<float, 6> floors;
-    for (size_t b = 0; b < 6; ++b)
-    {
-        std::sort (frames[b].begin(), frames[b].end());
-        floors[b] = 20.0f * std::log10 (frames[b][frames[b].size() / 20]);
-    }
-    return floors;
-}
-
 struct Run
 {
     std::vector<float> output;
@@ -66,14 +29,10 @@ struct Run
     int latency = 0;
 };
 
-/** The tool at amount 1 in profile mode, one sample per block so that every sample's gains can be read. */
-Run runDenoiser (const std::vector<float>& input, const std::array<float, 6>& floorsDb)
+/** The tool at amount 1 in profile mode, following a Ready analyzer, one sample per block so that every sample's
+    gains can be read. */
+Run runDenoiser (const std::vector<float>& input, const ZuvovIvez::NoiseAnalyzer& analyzer)
 {
-    ZuvovIvez::NoiseAnalyzer analyzer;
-    DenoiseFixture::Profile profile;
-    profile.bandFloorDb = floorsDb;
-    DenoiseFixture::publish (analyzer, profile);
-
     ZuvovIvez::ProDenoise denoise;
     DenoiseFixture::follow (denoise, analyzer, rate, 1, 1.0f);
 
@@ -160,67 +119,82 @@ Figures measure (const std::vector<float>& voice, const std::vector<float>& nois
     return { 10.0 * std::log10 (pauseIn / pauseOut), snrGain / speechFrames, 10.0 * std::log10 (speechOut / speechIn) };
 }
 
-/** RMS of the voice where it sounds. */
-double activeRms (const std::vector<float>& voice)
+using DenoiseFixture::Take;
+
+/** What the tool, following the analyzer, does to the voice and to the noise of the take. */
+Figures figuresOf (const Take& take, const ZuvovIvez::NoiseAnalyzer& analyzer)
 {
-    double sum = 0.0;
-    int count = 0;
-    for (const auto x : voice)
-        if (x != 0.0f)
-        {
-            sum += (double) x * x;
-            ++count;
-        }
-    return std::sqrt (sum / count);
+    const auto run = runDenoiser (take.mixed, analyzer);
+    const auto voiceOut = reapply (take.voice, run);
+    const auto noiseOut = reapply (take.noise, run);
+
+    // The two re-applied parts make up the tool's own output.
+    float largest = 0.0f;
+    for (size_t i = 0; i < take.mixed.size(); ++i)
+        largest = std::max (largest, std::abs (voiceOut[i] + noiseOut[i] - run.output[i]));
+    EXPECT_LT (largest, 1.0e-5f);
+
+    return measure (take.voice, take.noise, voiceOut, noiseOut, run.latency);
 }
+
+void print (const char* what, const char* noiseKind, double snrDb, const Figures& figures)
+{
+    std::cout << what << ", " << noiseKind << " noise at " << snrDb << " dB SNR: pauses -" << figures.pauseAttenuationDb
+              << " dB, segmental SNR +" << figures.segmentalSnrGainDb << " dB, speech level " << figures.speechLevelChangeDb
+              << " dB\n";
+}
+
+struct ReductionCase
+{
+    const char* noise;
+    double snrDb;
+    Figures least; // guards a little below the figures measured on the true floors
+};
+
+const ReductionCase reductionCases[] = {
+    { "white", 10.0, { 10.0, 4.6, 0 } }, // measured 10.7 dB in the pauses, +5.1 dB segmental SNR, +0.28 dB voice
+    { "white", 20.0, { 7.6, 2.7, 0 } },  // 8.1, +3.0, +0.11
+    { "pink", 10.0, { 3.3, 0.85, 0 } },  // 3.6, +0.99, +0.09
+    { "pink", 20.0, { 2.5, 0.38, 0 } },  // 2.8, +0.44, +0.03
+};
 } // namespace
 
 TEST (ProDenoiseReduction, TakesNoiseInThePausesAndKeepsTheVoiceLevel)
 {
-    const auto voice = samplesOf (Signals::speechLikeBursts (1, length, rate, 17));
-    const auto voiceRms = activeRms (voice);
-
-    const struct
+    for (const auto& c : reductionCases)
     {
-        const char* noise;
-        double snrDb;
-        Figures least; // guards a little below the measured figures
-    } cases[] = {
-        { "white", 10.0, { 10.0, 4.6, 0 } }, // measured 10.7 dB in the pauses, +5.1 dB segmental SNR, +0.28 dB voice
-        { "white", 20.0, { 7.6, 2.7, 0 } },  // 8.1, +3.0, +0.11
-        { "pink", 10.0, { 3.3, 0.85, 0 } },  // 3.6, +0.99, +0.09
-        { "pink", 20.0, { 2.5, 0.38, 0 } },  // 2.8, +0.44, +0.03
-    };
+        const auto take = DenoiseFixture::take (c.noise, c.snrDb, length, rate);
+        ZuvovIvez::NoiseAnalyzer analyzer;
+        DenoiseFixture::Profile profile;
+        profile.bandFloorDb = DenoiseFixture::trueFloorsDb (take.noise, rate);
+        DenoiseFixture::publish (analyzer, profile);
 
-    for (const auto& c : cases)
-    {
-        const auto noiseRms = (float) (voiceRms / std::pow (10.0, c.snrDb / 20.0));
-        const auto noise = std::string (c.noise) == "white"
-                               ? samplesOf (Signals::noise (31, 1, length, noiseRms * std::sqrt (3.0f)))
-                               : samplesOf (Signals::pinkNoise (1, length, noiseRms, 31));
-
-        std::vector<float> mixed (voice.size());
-        for (size_t i = 0; i < mixed.size(); ++i)
-            mixed[i] = voice[i] + noise[i];
-
-        const auto run = runDenoiser (mixed, trueFloorsDb (noise));
-        const auto voiceOut = reapply (voice, run);
-        const auto noiseOut = reapply (noise, run);
-
-        // The two re-applied parts make up the tool's own output.
-        float largest = 0.0f;
-        for (size_t i = 0; i < mixed.size(); ++i)
-            largest = std::max (largest, std::abs (voiceOut[i] + noiseOut[i] - run.output[i]));
-        ASSERT_LT (largest, 1.0e-5f) << c.noise;
-
-        const auto figures = measure (voice, noise, voiceOut, noiseOut, run.latency);
-        std::cout << c.noise << " noise at " << c.snrDb << " dB SNR: pauses -" << figures.pauseAttenuationDb
-                  << " dB, segmental SNR +" << figures.segmentalSnrGainDb << " dB, speech level "
-                  << figures.speechLevelChangeDb << " dB\n";
+        const auto figures = figuresOf (take, analyzer);
+        print ("true floors", c.noise, c.snrDb, figures);
 
         EXPECT_LE (std::abs (figures.speechLevelChangeDb), 1.0) << c.noise << " at " << c.snrDb << " dB";
         EXPECT_GE (figures.pauseAttenuationDb, c.least.pauseAttenuationDb) << c.noise << " at " << c.snrDb << " dB";
         EXPECT_GE (figures.segmentalSnrGainDb, c.least.segmentalSnrGainDb) << c.noise << " at " << c.snrDb << " dB";
+    }
+}
+
+TEST (ProDenoiseReduction, FollowsTheProfileTheNoiseAnalysisMeasuredInTheTake)
+{
+    // The analysis hears the take itself, voice and noise together, captured in host blocks during playback.
+    for (const auto& c : reductionCases)
+    {
+        const auto take = DenoiseFixture::take (c.noise, c.snrDb, length, rate);
+        ZuvovIvez::NoiseAnalyzer analyzer;
+        DenoiseFixture::analyse (analyzer, take.mixed, rate);
+        ASSERT_TRUE (analyzer.isReady()) << c.noise << " at " << c.snrDb << " dB";
+        ASSERT_EQ (analyzer.regionCount.load(), 1) << "profile mode needs the region";
+
+        const auto figures = figuresOf (take, analyzer);
+        print ("analysed profile", c.noise, c.snrDb, figures);
+
+        EXPECT_LE (std::abs (figures.speechLevelChangeDb), 1.0) << c.noise << " at " << c.snrDb << " dB";
+        EXPECT_GE (figures.pauseAttenuationDb, c.least.pauseAttenuationDb - 1.0) << c.noise << " at " << c.snrDb << " dB";
+        EXPECT_GE (figures.segmentalSnrGainDb, c.least.segmentalSnrGainDb - 0.5) << c.noise << " at " << c.snrDb << " dB";
     }
 }
 

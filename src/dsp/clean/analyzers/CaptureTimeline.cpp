@@ -53,4 +53,25 @@ std::vector<int64_t> CaptureTimeline::chunkStarts() const
     return starts;
 }
 
+std::vector<int64_t> CaptureTimeline::timelineJumps() const
+{
+    std::vector<int64_t> jumps;
+    const ChunkPos* previous = nullptr;
+
+    for (auto index : byCaptureOffset)
+    {
+        const auto& chunk = chunks[index];
+        const bool continues = previous != nullptr
+                               && previous->captureOffset + previous->numSamples == chunk.captureOffset
+                               && previous->transportPos + previous->numSamples == chunk.transportPos;
+
+        if (chunk.captureOffset > 0 && ! continues)
+            jumps.push_back (chunk.captureOffset);
+
+        previous = &chunk;
+    }
+
+    return jumps;
+}
+
 } // namespace ZuvovIvez

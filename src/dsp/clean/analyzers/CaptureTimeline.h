@@ -28,6 +28,12 @@ public:
     /** The first capture sample of every chunk, ascending: where the capture's audio jumps on the timeline. */
     std::vector<int64_t> chunkStarts() const;
 
+    /** The first capture sample of every chunk whose audio does not go on from the chunk before it in the capture,
+        ascending: where the timeline jumps (a pass played again, a gap between media items), so that filters
+        running over the capture must start from rest. Chunks that continue each other on the timeline (the host's
+        blocks of one pass, the pieces of one media item) run on; the capture's first sample is no jump. */
+    std::vector<int64_t> timelineJumps() const;
+
 private:
     const std::vector<ChunkPos>& chunks; // sorted by transportPos
     std::vector<uint32_t> byCaptureOffset;

@@ -1,0 +1,59 @@
+#include "dsp/clean/analyzers/NoiseAnalyzer.h"
+
+#include "support/DenoiseFixture.h"
+#include "support/Signals.h"
+
+#include "SampleFrameCounters.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int seconds = 60;
+
+/** A minute of speech-like bursts over white noise (about 20 dB below) and a 50 Hz hum of four harmonics. */
+const std::vector<float>& minuteOfTake()
+{
+    static const auto take = []
+    {
+        constexpr int length = seconds * (int) rate;
+        const auto voice = Signals::speechLikeBursts (1, length, rate, 17);
+        const auto noise = Signals::noise (31, 1, length, 0.01f);
+        std::vector<float> samples ((size_t) length);
+        for (int i = 0; i < length; ++i)
+        {
+            float hum = 0.0f;
+            for (int k = 1; k <= 4; ++k)
+                hum += 0.002f / (float) k * (float) std::sin (juce::MathConstants<double>::twoPi * 50.0 * k * i / rate);
+            samples[(size_t) i] = voice.getSample (0, i) + noise.getSample (0, i) + hum;
+        }
+        return samples;
+    }();
+    return take;
+}
+
+/** The whole noise analysis over a minute captured during playback at 48 kHz, in host blocks of arg 0 samples
+    (16: the 180,000 chunk records that the overlap removal sorts). */
+void noiseAnalysis (benchmark::State& state)
+{
+    ZuvovIvez::NoiseAnalyzer analyzer;
+    DenoiseFixture::analyse (analyzer, minuteOfTake(), rate, (int) state.range (0));
+
+    for (auto _ : state)
+    {
+        analyzer.beginAnalysis(); // the compacted capture of the run before is the same minute
+        analyzer.runAnalysis (0.5f);
+        benchmark::DoNotOptimize (analyzer.snrDb.load());
+    }
+
+    if (! analyzer.isReady())
+        state.SkipWithError ("the analysis did not finish");
+
+    countSampleFrames (state, seconds * (int) rate);
+    state.counters["snr_db"] = analyzer.snrDb.load();
+    state.counters["hum_hz"] = analyzer.map.read ([] (const ZuvovIvez::NoiseMap& map)
+                                                  { return map.humFundamentalHz; });
+}
+BENCHMARK (noiseAnalysis)->ArgName ("block")->Arg (16)->Arg (512)->Unit (benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,13 @@
+#include "dsp/clean/analyzers/AnalysisCheckpoint.h"
+
+#include <juce_core/juce_core.h>
+
+namespace ZuvovIvez
+{
+
+bool workerThreadExitRequested()
+{
+    return juce::Thread::currentThreadShouldExit();
+}
+
+} // namespace ZuvovIvez

@@ -1,8 +1,6 @@
 #include "dsp/clean/ReaperLookupLog.h"
 
 #include "diagnostics/DiagnosticLog.h"
-#include "platform/EnvironmentValues.h"
-#include "platform/FileStatus.h"
 
 namespace ReaperIntegration
 {
@@ -37,7 +35,7 @@ juce::String budgetUsedUp (const Deadline& deadline)
 
 bool diagnosticsEnabled()
 {
-    return ! DiagnosticLog::isDemoMode() && EnvironmentValues::isExactlyOne ("CORVANE_ANALYSIS_LOG");
+    return DiagnosticLog::analysisLogEnabled();
 }
 
 juce::File logFile (const juce::File& desktopFolder)
@@ -47,25 +45,12 @@ juce::File logFile (const juce::File& desktopFolder)
 
 void emptyLogFileWhenFull (const juce::File& desktopFolder)
 {
-    const auto file = logFile (desktopFolder);
-    const auto status = FileStatus::of (file);
-    if (! status.isRegularFile || status.sizeInBytes < logFileLimitBytes)
-        return;
-
-    juce::FileOutputStream stream (file);
-    if (stream.openedOk() && stream.setPosition (0))
-        stream.truncate();
+    DiagnosticLog::emptyWhenFull (logFile (desktopFolder));
 }
 
 void writeLog (const juce::String& text, const juce::File& desktopFolder)
 {
-    if (! diagnosticsEnabled())
-        return;
-
-    const auto file = logFile (desktopFolder);
-    if (const auto status = FileStatus::of (file); status.exists && ! status.isRegularFile)
-        return;
-
-    DiagnosticLog::appendText (file, text, "\r\n");
+    if (diagnosticsEnabled())
+        DiagnosticLog::appendCapped (logFile (desktopFolder), text);
 }
 } // namespace ReaperIntegration

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostics/DiagnosticLog.h"
 #include "util/Deadline.h"
 
 #include <juce_core/juce_core.h>
@@ -35,7 +36,7 @@ bool diagnosticsEnabled();
 juce::File logFile (const juce::File& desktopFolder);
 
 /** A log of this many bytes or more is emptied before the next lookup. */
-constexpr juce::int64 logFileLimitBytes = 200001;
+constexpr juce::int64 logFileLimitBytes = DiagnosticLog::cappedLogLimitBytes;
 
 /** Empties the log file when it has reached its limit. Only a regular file is touched. */
 void emptyLogFileWhenFull (const juce::File& desktopFolder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/clean/analyzers/AnalysisCheckpoint.h"
 #include "dsp/clean/analyzers/AnalysisMaps.h"
 #include "dsp/clean/analyzers/TrackAnalyzer.h"
 
@@ -25,6 +26,13 @@ struct BreathAnalyzer : TrackAnalyzer<BreathMap>
         const auto ready = pinReadyMap();
         return ready ? breathDepthAt (*ready.get(), position) : 0.0f;
     }
+
+    /** On a worker, with the analyzer Analysing: turns the capture into the breath map. Compacts the capture (the
+        latest take of every timeline stretch), measures its frames, finds the speech gaps and the breath-like runs
+        in them, and publishes their regions (Ready), then counts the regions that the lookup confirms. With too
+        little audio, or when a stop is requested (asked between steps and every 256 frames), it ends Idle
+        instead. Does nothing unless the analyzer is Analysing. */
+    void runAnalysis (float analysisSensitivity, const StopRequest& stopRequested = workerThreadExitRequested);
 };
 
 } // namespace ZuvovIvez

@@ -42,17 +42,6 @@ int64_t CaptureTimeline::toCapture (int64_t timelinePosition) const noexcept
     return chunk->captureOffset + (timelinePosition - chunk->transportPos);
 }
 
-std::vector<int64_t> CaptureTimeline::chunkStarts() const
-{
-    std::vector<int64_t> starts;
-    starts.reserve (chunks.size());
-
-    for (auto index : byCaptureOffset)
-        starts.push_back (chunks[index].captureOffset);
-
-    return starts;
-}
-
 std::vector<int64_t> CaptureTimeline::timelineJumps() const
 {
     std::vector<int64_t> jumps;

@@ -25,9 +25,6 @@ public:
         latest timeline position. Needs a chunk. */
     int64_t toCapture (int64_t timelinePosition) const noexcept;
 
-    /** The first capture sample of every chunk, ascending: where the capture's audio jumps on the timeline. */
-    std::vector<int64_t> chunkStarts() const;
-
     /** The first capture sample of every chunk whose audio does not go on from the chunk before it in the capture,
         ascending: where the timeline jumps (a pass played again, a gap between media items), so that filters
         running over the capture must start from rest. Chunks that continue each other on the timeline (the host's

@@ -23,7 +23,6 @@ TEST (CaptureTimeline, MapsThroughTheChunkThatHoldsThePositionElseThroughTheLast
     EXPECT_EQ (timeline.toCapture (500), -500) << "in the timeline gap: through the last chunk";
     EXPECT_EQ (timeline.toCapture (0), -1000);
 
-    EXPECT_EQ (timeline.chunkStarts(), (std::vector<int64_t> { 0, 100 }));
     EXPECT_FALSE (timeline.empty());
     EXPECT_TRUE (CaptureTimeline ({}).empty());
 }

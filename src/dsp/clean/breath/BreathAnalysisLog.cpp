@@ -1,0 +1,95 @@
+#include "dsp/clean/breath/BreathAnalysisLog.h"
+
+#include "dsp/clean/breath/BreathDiagnostics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZuvovIvez
+{
+namespace
+{
+juce::String number (double value, int decimals) { return juce::String (value, decimals); }
+juce::String count (int64_t value) { return juce::String ((juce::int64) value); }
+} // namespace
+
+void BreathAnalysisLog::header (bool mlEnabled, bool selfTestOk, int64_t captureLen, double sampleRate, float sensitivity, size_t chunks)
+{
+    const auto seconds = sampleRate > 0.0 ? (double) captureLen / sampleRate : 0.0;
+    log << "\n=== BreathAnalyzer::runAnalysis " << BreathDiagnostics::timeStamp() << " ===\n"
+        << "ML enabled=" << (mlEnabled ? "true" : "false") << " (in-process forest, selfTest=" << (selfTestOk ? "ok" : "FAILED") << ")\n"
+        << "captureLen=" << count (captureLen) << " (" << number (seconds, 3) << "s)"
+        << " sr=" << sampleRate << " sensitivity=" << number (sensitivity, 2) << " chunks=" << count ((int64_t) chunks) << "\n";
+}
+
+void BreathAnalysisLog::tooShort()
+{
+    log << juce::String::fromUTF8 ("TOO SHORT \xe2\x80\x94 returning to Idle\n");
+}
+
+void BreathAnalysisLog::frameSummary (const BreathFrames& frames)
+{
+    float maxScore = 0.0f, maxEnergy = 0.0f;
+    int64_t scored = 0;
+
+    for (int64_t f = 0; f < frames.size(); ++f)
+    {
+        maxScore = std::max (maxScore, frames.score[(size_t) f]);
+        maxEnergy = std::max (maxEnergy, frames.energy[(size_t) f]);
+        scored += frames.score[(size_t) f] > 0.01f ? 1 : 0;
+    }
+
+    log << "Step2: " << count (frames.size()) << " frames maxScore=" << number (maxScore, 4) << " maxEnergy=" << number (maxEnergy, 6)
+        << " nonZeroScores=" << count (scored) << "/" << count (frames.size()) << "\n";
+}
+
+void BreathAnalysisLog::audioCheck (const float* capture, int64_t length)
+{
+    const auto n = std::min<int64_t> (length, 10000);
+    double sumOfSquares = 0.0;
+    float peak = 0.0f;
+
+    for (int64_t i = 0; i < n; ++i)
+    {
+        sumOfSquares += (double) capture[i] * capture[i];
+        peak = std::max (peak, std::abs (capture[i]));
+    }
+
+    const auto rms = n > 0 ? std::sqrt (sumOfSquares / (double) n) : 0.0;
+    log << "AudioCheck: first " << count (n) << " samples RMS=" << number (rms, 6) << " peak=" << number (peak, 6) << "\n";
+}
+
+void BreathAnalysisLog::captureWavWritten (const juce::File& file, int64_t samples)
+{
+    log << "Capture debug WAV written: " << file.getFullPathName() << " samples=" << count (samples) << "\n";
+}
+
+void BreathAnalysisLog::levels (const BreathLevels& levels)
+{
+    const auto ratio = levels.noiseFloor > 0.0f ? levels.speechLevel / levels.noiseFloor : 0.0f;
+    log << "Step3: noiseFloor=" << number (levels.noiseFloor, 6) << " speechLevel=" << number (levels.speechLevel, 6)
+        << " ratio=" << number (ratio, 2) << " speechValid=" << (levels.speechValid ? "1" : "0")
+        << " gapThresh=" << number (levels.gapThresh, 6) << " gapCancelLvl=" << number (levels.gapCancelLvl, 6) << "\n";
+}
+
+void BreathAnalysisLog::gating (const BreathGateCounts& counts, const BreathAnalysisSettings& settings, float gapAmbient, float speechLevel)
+{
+    log << "Step4: gapFrames=" << count (counts.gapFrames) << " aboveFloor=" << count (counts.aboveFloor)
+        << " bothGates=" << count (counts.bothGates) << " contrastPass=" << count (counts.contrastPass)
+        << " maxGatedScore=" << number (counts.maxGatedScore, 4) << " floorMult=" << number (settings.floorMult, 3)
+        << " gapAmbient=" << number (gapAmbient, 6) << " breathContrastMin=" << number (settings.breathContrastMin, 2)
+        << " speechRelFloor=" << number (settings.speechRelFloor, 4)
+        << " minBreathEnergy=" << number (speechLevel * settings.speechRelFloor, 6) << "\n";
+}
+
+void BreathAnalysisLog::frameDumpWritten()
+{
+    log << "Frame dump written to Desktop/corvane_frame_dump.txt\n";
+}
+
+void BreathAnalysisLog::done (size_t regions)
+{
+    log << "DONE: " << count ((int64_t) regions) << " breath regions found\n";
+}
+
+} // namespace ZuvovIvez

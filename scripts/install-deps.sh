@@ -29,6 +29,19 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The embedded typefaces come from the npm registry at the versions that resources/fonts/package-lock.json pins
+# (Debian's npm when none is on the PATH); they are installed again only when the lock file has changed.
+if ! command -v npm >/dev/null 2>&1; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+fonts="$(dirname "$0")/../resources/fonts"
+if ! cmp -s "$fonts/package-lock.json" "$fonts/node_modules/.installed-lock.json"; then
+    npm ci --prefix "$fonts" --ignore-scripts --no-audit --no-fund
+    cp "$fonts/package-lock.json" "$fonts/node_modules/.installed-lock.json"
+fi
+
 # A decimal-comma locale, so the tests can check that texts do not depend on the process locale.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$'; then
     localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: could not build the de_DE.UTF-8 locale"

@@ -25,3 +25,4 @@ using GalleryCards = std::vector<GalleryCard>;
 GalleryCards allGalleryCards();
 
 void addFrameworkControlCards (GalleryCards& cards);
+void addThemeCards (GalleryCards& cards);

@@ -4,5 +4,6 @@ GalleryCards allGalleryCards()
 {
     GalleryCards cards;
     addFrameworkControlCards (cards);
+    addThemeCards (cards);
     return cards;
 }

@@ -1,0 +1,6 @@
+#include "platform/InstalledFonts.h"
+
+juce::StringArray InstalledFonts::familyNames()
+{
+    return juce::Font::findAllTypefaceNames();
+}

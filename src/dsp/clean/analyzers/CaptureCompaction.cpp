@@ -40,11 +40,6 @@ private:
     std::map<int64_t, int64_t> runs;
 };
 
-bool liesInCapture (const ChunkPos& chunk, int64_t available)
-{
-    return chunk.captureOffset >= 0 && chunk.captureOffset <= available - chunk.numSamples;
-}
-
 /** Which chunks keep their samples: walking from the last chunk back, a chunk survives when no later chunk covered
     any of its timeline samples. */
 std::vector<bool> latestCaptures (const std::vector<ChunkPos>& chunks, int64_t available)
@@ -61,13 +56,56 @@ std::vector<bool> latestCaptures (const std::vector<ChunkPos>& chunks, int64_t a
 
         const auto start = chunk.transportPos;
         const auto end = start + chunk.numSamples;
-        keep[i] = ! later.overlaps (start, end) && liesInCapture (chunk, available);
+        keep[i] = ! later.overlaps (start, end) && chunkLiesWithin (chunk, available);
         later.add (start, end);
     }
 
     return keep;
 }
 } // namespace
+
+bool chunkLiesWithin (const ChunkPos& chunk, int64_t available) noexcept
+{
+    return chunk.captureOffset >= 0 && chunk.captureOffset <= available - chunk.numSamples;
+}
+
+std::vector<float> gatherChunkSamples (const std::vector<float>& source, const std::vector<ChunkPos>& chunks)
+{
+    int64_t total = 0;
+
+    for (const auto& chunk : chunks)
+        total += chunk.numSamples;
+
+    std::vector<float> gathered;
+    gathered.reserve (static_cast<size_t> (total));
+
+    for (const auto& chunk : chunks)
+    {
+        const auto first = source.begin() + chunk.captureOffset;
+        gathered.insert (gathered.end(), first, first + chunk.numSamples);
+    }
+
+    return gathered;
+}
+
+int64_t renumberGatheredChunks (std::vector<ChunkPos>& chunks) noexcept
+{
+    int64_t offset = 0;
+
+    for (auto& chunk : chunks)
+    {
+        chunk.captureOffset = offset;
+        offset += chunk.numSamples;
+    }
+
+    return offset;
+}
+
+void sortChunksByTimeline (std::vector<ChunkPos>& chunks)
+{
+    std::stable_sort (chunks.begin(), chunks.end(), [] (const ChunkPos& a, const ChunkPos& b)
+                      { return a.transportPos < b.transportPos; });
+}
 
 void compactCapture (TrackAnalyzerBase& analyzer)
 {
@@ -77,34 +115,18 @@ void compactCapture (TrackAnalyzerBase& analyzer)
     {
         const auto available = std::min (analyzer.captureLen, static_cast<int64_t> (analyzer.capture.size()));
         const auto keep = latestCaptures (chunks, available);
-        int64_t total = 0;
-
-        for (size_t i = 0; i < chunks.size(); ++i)
-            if (keep[i])
-                total += chunks[i].numSamples;
-
-        std::vector<float> compacted;
-        compacted.reserve (static_cast<size_t> (total));
         std::vector<ChunkPos> kept;
 
         for (size_t i = 0; i < chunks.size(); ++i)
-        {
-            if (! keep[i])
-                continue;
+            if (keep[i])
+                kept.push_back (chunks[i]);
 
-            const auto& chunk = chunks[i];
-            const auto first = analyzer.capture.begin() + chunk.captureOffset;
-            kept.push_back ({ static_cast<int64_t> (compacted.size()), chunk.transportPos, chunk.numSamples });
-            compacted.insert (compacted.end(), first, first + chunk.numSamples);
-        }
-
-        analyzer.capture = std::move (compacted);
-        analyzer.captureLen = total;
+        analyzer.capture = gatherChunkSamples (analyzer.capture, kept);
+        analyzer.captureLen = renumberGatheredChunks (kept);
         chunks = std::move (kept);
     }
 
-    std::stable_sort (chunks.begin(), chunks.end(), [] (const ChunkPos& a, const ChunkPos& b)
-                      { return a.transportPos < b.transportPos; });
+    sortChunksByTimeline (chunks);
 }
 
 } // namespace ZuvovIvez

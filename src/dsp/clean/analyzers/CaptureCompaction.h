@@ -15,4 +15,18 @@ namespace ZuvovIvez
     O(n log n) in the number of chunks. The caller owns the analyzer (Analysing). */
 void compactCapture (TrackAnalyzerBase& analyzer);
 
+// The steps every compaction shares, whichever chunks it keeps.
+
+/** Whether a chunk's samples lie inside a capture of `available` samples. */
+bool chunkLiesWithin (const ChunkPos& chunk, int64_t available) noexcept;
+
+/** The samples of every chunk's capture range, chunk after chunk in list order; every range must lie in `source`. */
+std::vector<float> gatherChunkSamples (const std::vector<float>& source, const std::vector<ChunkPos>& chunks);
+
+/** Gives every chunk the capture offset it has after gatherChunkSamples; returns the gathered length. */
+int64_t renumberGatheredChunks (std::vector<ChunkPos>& chunks) noexcept;
+
+/** Sorts a chunk list by `transportPos`; ties keep their order. */
+void sortChunksByTimeline (std::vector<ChunkPos>& chunks);
+
 } // namespace ZuvovIvez

@@ -1,5 +1,6 @@
 #include "dsp/clean/analyzers/BreathAnalyzer.h"
 #include "dsp/clean/analyzers/CaptureCompaction.h"
+#include "support/CaptureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,25 +9,11 @@
 
 using namespace ZuvovIvez;
 
-namespace ZuvovIvez
-{
-inline std::ostream& operator<< (std::ostream& out, const ChunkPos& c)
-{
-    return out << "{" << c.captureOffset << ", " << c.transportPos << ", " << c.numSamples << "}";
-}
-} // namespace ZuvovIvez
-
 namespace
 {
-/** An analyzer whose capture sample i holds the value i, with the given chunk list. */
 std::unique_ptr<BreathAnalyzer> captured (int64_t length, std::vector<ChunkPos> chunks)
 {
-    auto analyzer = std::make_unique<BreathAnalyzer>();
-    analyzer->capture.resize ((size_t) length);
-    std::iota (analyzer->capture.begin(), analyzer->capture.end(), 0.0f);
-    analyzer->captureLen = length;
-    analyzer->chunks = std::move (chunks);
-    return analyzer;
+    return CaptureFixture::counting<BreathAnalyzer> (length, std::move (chunks));
 }
 
 /** The capture values the kept chunks' samples had before compaction, chunk after chunk in list order. */

@@ -111,6 +111,9 @@ bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& cl
         core->tapeWowAmount = tape.wow;
 
         core->suite.hostTempoBpm = hostTempoBpm;
+        core->suite.effectHarmonyLevels = suite.harmonyLevels;
+        core->suite.effectHarmonyScaleAware = suite.harmonyScaleAware;
+        core->suite.effectHarmonyWidth = suite.harmonyWidth;
         core->suite.effectDelayOn = suite.delayOn;
         core->suite.delayParams = suite.delay;
         core->suite.effectReverbOn = suite.reverbOn;

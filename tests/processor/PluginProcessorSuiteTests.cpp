@@ -21,7 +21,7 @@ struct SuiteProcessor : PreparedProcessor
 };
 } // namespace
 
-TEST (ProcessBlockSuite, PushesTheDelayReverbAndTempoIntoBothChainsEveryChunk)
+TEST (ProcessBlockSuite, PushesTheHarmonyDelayReverbAndTempoIntoBothChainsEveryChunk)
 {
     SuiteProcessor p;
     FakePlayHead playHead;
@@ -36,6 +36,13 @@ TEST (ProcessBlockSuite, PushesTheDelayReverbAndTempoIntoBothChainsEveryChunk)
     p.set (ParameterIds::effectReverbMode, 3.0f);
     p.set (ParameterIds::effectReverbPredelay, 80.0f);
     p.set (ParameterIds::effectReverbDuck, 0.4f);
+    p.set (ParameterIds::effectHarmonyVoice2, 7.0f);
+    p.set (ParameterIds::effectHarmonyLevel1, 0.1f);
+    p.set (ParameterIds::effectHarmonyLevel2, 0.2f);
+    p.set (ParameterIds::effectHarmonyLevel3, 0.3f);
+    p.set (ParameterIds::effectHarmonyScaleAware, 0.0f);
+    p.set (ParameterIds::effectHarmonyMix, 0.9f);
+    p.set (ParameterIds::effectHarmonyWidth, 0.25f);
 
     juce::AudioBuffer<float> buffer (2, 480);
     buffer.clear();
@@ -55,6 +62,11 @@ TEST (ProcessBlockSuite, PushesTheDelayReverbAndTempoIntoBothChainsEveryChunk)
         EXPECT_EQ (s.reverbParams.mode, VocalReverb::chamber);
         EXPECT_FLOAT_EQ (s.reverbParams.predelayMs, 80.0f);
         EXPECT_FLOAT_EQ (s.reverbParams.duck, 0.4f);
+        EXPECT_EQ (s.effectHarmonyVoices, (std::array<int, 3> { 4, 7, 0 }));
+        EXPECT_EQ (s.effectHarmonyLevels, (std::array<float, 3> { 0.1f, 0.2f, 0.3f }));
+        EXPECT_FALSE (s.effectHarmonyScaleAware);
+        EXPECT_FLOAT_EQ (s.effectHarmonyMix, 0.9f);
+        EXPECT_FLOAT_EQ (s.effectHarmonyWidth, 0.25f);
     }
 
     playHead.bpm = {};

@@ -106,6 +106,12 @@ TEST (RenderLatency, ReportedLatencyIsTheImpulseDelay)
         { "LIVE with tuning", { "mode=LIVE", "oversampling=OFF", "tuningOn=on", "tuningAmount=100%" } },
         { "POST 2x with a Character pitch shift",
           { "mode=POST", "oversampling=2X", "effectOn=on", "effectCharacterOn=on", "effectCharacterPitch=5", "effectCharacterMix=1" } },
+        // The voices are kept quiet, so that the pulse's peak is the dry voice's, held back as long as they are late.
+        { "POST with Harmony",
+          { "mode=POST", "oversampling=OFF", "effectOn=on", "effectHarmonyOn=on", "effectHarmonyVoice1=Oct Up", "effectHarmonyMix=1%" } },
+        { "POST 2x with Harmony and tuning",
+          { "mode=POST", "oversampling=2X", "tuningOn=on", "effectOn=on", "effectHarmonyOn=on", "effectHarmonyVoice1=3rd Up",
+            "effectHarmonyVoice2=Double", "effectHarmonyMix=1%" } },
     };
     for (const auto& c : cases)
     {

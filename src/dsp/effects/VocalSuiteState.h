@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/HarmonyState.h"
 #include "dsp/effects/InKeyFeed.h"
 #include "dsp/effects/VocalDelay.h"
 #include "dsp/effects/VocalReverb.h"
@@ -10,7 +11,7 @@
 
 /** The Vocal Suite of one chain: the settings the block callback writes every chunk, and the frame's state: the
     smoothed levels of the suite and of its four modules, the dry copies the fades blend against, the scratch the
-    modules share, and the Delay and Reverb. */
+    modules share, and the Harmony, Delay and Reverb. */
 struct VocalSuiteState
 {
     /** A level at or below this is silent: a module that is off is cleared once its level falls to it. */
@@ -22,8 +23,11 @@ struct VocalSuiteState
     bool effectOn = false;
     double hostTempoBpm = 0.0; // 0 when the host gives none
     bool effectHarmonyOn = false;
-    std::array<int, 3> effectHarmonyVoices {}; // 0 Off ... 7 Double
+    std::array<int, 3> effectHarmonyVoices {};   // 0 Off ... 7 Double
+    std::array<float, 3> effectHarmonyLevels {}; // 0 ... 1
+    bool effectHarmonyScaleAware = false;        // IN KEY
     float effectHarmonyMix = 0.0f;
+    float effectHarmonyWidth = 0.0f;
     bool effectCharacterOn = false;
     float effectCharacterShift = 0.0f;
     float effectCharacterPitch = 0.0f;
@@ -43,7 +47,7 @@ struct VocalSuiteState
     float delayLevel = 0.0f;
     float reverbLevel = 0.0f;
     float characterMixSmoothed = 0.0f;
-    int harmonyLatencySamples = 0;
+    int harmonyLatencySamples = 0; // the pitched voices' delay, which the dry voice waits for
 
     float suiteFadeCoefficient = 0.0f;  // 8 ms
     float moduleFadeCoefficient = 0.0f; // 14 ms
@@ -52,6 +56,7 @@ struct VocalSuiteState
     juce::AudioBuffer<float> moduleDryBuffer; // the block as it entered the module being run
     juce::AudioBuffer<float> scratchBuffer;   // shared by Harmony, Character and Reverb
 
+    HarmonyState harmony;
     VocalDelay delay;
     VocalReverb reverb;
 };

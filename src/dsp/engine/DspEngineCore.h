@@ -68,7 +68,12 @@ public:
 
     // The Vocal Suite's voice modules, run by the frame on the POST chain only.
     void processHarmony (juce::AudioBuffer<float>& block) noexcept;
-    void clearHarmonyEffectState() noexcept;
+    void clearHarmonyEffectState() noexcept; // tracker, voices, rings, gains and level match as prepared
+
+    // Harmony's pieces: the interval of a voice choice in semitones (fractional with IN KEY, which also corrects the
+    // sung intonation), and the Double voice of the choices that ask for it, added to the block in place.
+    float harmonyIntervalSemis (int voiceChoice) const noexcept;
+    void processHarmonyDouble (juce::AudioBuffer<float>& block, const int* voiceChoices, const float* levels) noexcept;
     void processCharacter (juce::AudioBuffer<float>& block) noexcept;
     void clearCharacterEffectState() noexcept;
 
@@ -196,6 +201,8 @@ private:
     template <typename Process, typename Clear>
     void runEffectModule (juce::AudioBuffer<float>& block, bool on, float& level, LevelMatchFollower* levelMatch,
                           Process&& process, Clear&& clear) noexcept;
+    void prepareHarmony (double baseRate, int maxBlock);
+    void mixHarmonyVoices (juce::AudioBuffer<float>& block, float mixScale) noexcept;
     void runTape (juce::AudioBuffer<float>& block) noexcept;
     TapeControls tapeTargets() const noexcept;
 

@@ -16,7 +16,10 @@ SuiteSettings SuiteSettings::read (const RawParamCache& p) noexcept
     s.effectOn = isOn (p.effectOn);
     s.harmonyOn = isOn (p.effectHarmonyOn);
     s.harmonyVoices = { voice (p.effectHarmonyVoice1), voice (p.effectHarmonyVoice2), voice (p.effectHarmonyVoice3) };
+    s.harmonyLevels = { unit (p.effectHarmonyLevel1), unit (p.effectHarmonyLevel2), unit (p.effectHarmonyLevel3) };
+    s.harmonyScaleAware = isOn (p.effectHarmonyScaleAware);
     s.harmonyMix = unit (p.effectHarmonyMix);
+    s.harmonyWidth = unit (p.effectHarmonyWidth);
     s.characterOn = isOn (p.effectCharacterOn);
     s.characterShift = clampedValueOf (p.effectCharacterShift, -1.0f, 1.0f);
     s.characterPitch = clampedValueOf (p.effectCharacterPitch, -12.0f, 12.0f);

@@ -11,8 +11,11 @@ struct SuiteSettings
 {
     bool effectOn = false;
     bool harmonyOn = false;
-    std::array<int, 3> harmonyVoices { 4, 0, 0 }; // 0 Off ... 7 Double
-    float harmonyMix = 0.5f;                      // 0 ... 1
+    std::array<int, 3> harmonyVoices { 4, 0, 0 };            // 0 Off ... 7 Double
+    std::array<float, 3> harmonyLevels { 0.8f, 0.6f, 0.5f }; // 0 ... 1
+    bool harmonyScaleAware = true;                           // IN KEY
+    float harmonyMix = 0.5f;                                 // 0 ... 1
+    float harmonyWidth = 0.6f;                               // 0 ... 1
     bool characterOn = false;
     float characterShift = 0.0f;   // -1 ... 1
     float characterPitch = 0.0f;   // semitones, -12 ... 12

@@ -11,13 +11,17 @@ TEST (SuiteSettings, ReadsTheRangeEndsAndDefaults)
         Setting setting;
         bool effectOn, harmonyOn;
         std::array<int, 3> voices;
-        float harmonyMix;
+        std::array<float, 3> levels;
+        bool scaleAware;
+        float harmonyMix, harmonyWidth;
         bool characterOn;
         float shift, pitch, monster, drive, characterMix;
     };
-    const Case cases[] = { { Setting::minimum, false, false, { 0, 0, 0 }, 0.0f, false, -1.0f, -12.0f, -1.0f, 0.0f, 0.0f },
-                           { Setting::maximum, true, true, { 7, 7, 7 }, 1.0f, true, 1.0f, 12.0f, 1.0f, 1.0f, 1.0f },
-                           { Setting::byDefault, false, false, { 4, 0, 0 }, 0.5f, false, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f } };
+    const Case cases[] = {
+        { Setting::minimum, false, false, { 0, 0, 0 }, { 0, 0, 0 }, false, 0.0f, 0.0f, false, -1.0f, -12.0f, -1.0f, 0.0f, 0.0f },
+        { Setting::maximum, true, true, { 7, 7, 7 }, { 1, 1, 1 }, true, 1.0f, 1.0f, true, 1.0f, 12.0f, 1.0f, 1.0f, 1.0f },
+        { Setting::byDefault, false, false, { 4, 0, 0 }, { 0.8f, 0.6f, 0.5f }, true, 0.5f, 0.6f, false, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f }
+    };
 
     RawParameterFixture parameters;
     for (const auto& c : cases)
@@ -28,7 +32,11 @@ TEST (SuiteSettings, ReadsTheRangeEndsAndDefaults)
         EXPECT_EQ (s.effectOn, c.effectOn);
         EXPECT_EQ (s.harmonyOn, c.harmonyOn);
         EXPECT_EQ (s.harmonyVoices, c.voices);
+        for (size_t v = 0; v < 3; ++v)
+            EXPECT_FLOAT_EQ (s.harmonyLevels[v], c.levels[v]) << "level " << v + 1;
+        EXPECT_EQ (s.harmonyScaleAware, c.scaleAware);
         EXPECT_FLOAT_EQ (s.harmonyMix, c.harmonyMix);
+        EXPECT_FLOAT_EQ (s.harmonyWidth, c.harmonyWidth);
         EXPECT_EQ (s.characterOn, c.characterOn);
         EXPECT_FLOAT_EQ (s.characterShift, c.shift);
         EXPECT_FLOAT_EQ (s.characterPitch, c.pitch);

@@ -14,9 +14,17 @@ void moveSettings (VocalSuiteState& s, int n)
     s.effectOn = (n / 90) % 4 != 3;
     s.effectDelayOn = (n / 25) % 3 != 0;
     s.effectReverbOn = (n / 40) % 3 != 1;
-    s.effectHarmonyOn = (n / 60) % 2 == 1;
+    s.effectHarmonyOn = (n / 60) % 3 != 0;
     s.effectCharacterOn = (n / 70) % 2 == 1;
     s.hostTempoBpm = n % 50 == 0 ? 0.0 : 60.0 + n % 120;
+
+    // Harmony voices moving between Off, every interval and Double, IN KEY coming and going.
+    s.effectHarmonyVoices = { (n / 9) % 8, (n / 14) % 8, (n / 31) % 3 == 0 ? 7 : 0 };
+    s.effectHarmonyLevels = { 0.8f, (float) (n % 5) / 4.0f, 0.5f };
+    s.effectHarmonyScaleAware = (n / 20) % 2 == 0;
+    s.effectHarmonyMix = (n / 45) % 4 == 0 ? 0.0f : 0.6f;
+    s.effectHarmonyWidth = (float) ((n / 6) % 3) / 2.0f;
+    s.inKey = { 150.0f + (float) (n % 200), (n / 12) % 3 == 0 ? 0.05f : 0.8f, n % 12, (n / 8) % 11, (n / 16) % 2 == 0 };
 
     auto& d = s.delayParams;
     d.mode = (n / 11) % 4;

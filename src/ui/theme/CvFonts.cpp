@@ -61,6 +61,11 @@ juce::Font systemUi (float size, bool bold)
     return systemUiFrom (installed, size, bold);
 }
 
+juce::Font interfaceText (float size, bool bold)
+{
+    return systemUi (size, bold).withHorizontalScale (interfaceScale);
+}
+
 juce::Font systemUiFrom (bool interfaceFamilyInstalled, float size, bool bold)
 {
     if (! interfaceFamilyInstalled)

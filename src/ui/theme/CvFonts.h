@@ -14,6 +14,9 @@ inline constexpr const char* interfaceFamily = "Avenir Next";
 /** Values are set 13 % taller than asked, so they match the interface text at the size the look and feel uses. */
 inline constexpr float monoScale = 1.13f;
 
+/** The horizontal scale the interface text is set at. */
+inline constexpr float interfaceScale = 0.98f;
+
 /** A typeface made from the named resource's bytes; null when the lookup finds nothing or an empty resource. */
 juce::Typeface::Ptr loadTypeface (const char* resourceName, ResourceLookup lookup = &BinaryData::getNamedResource);
 
@@ -32,6 +35,9 @@ juce::Font monoFrom (juce::Typeface::Ptr face, float size, bool bold);
     embedded stand-in (the system's substitute for a missing family would draw bold text plain). Callers apply their
     own horizontal scale and kerning. */
 juce::Font systemUi (float size, bool bold);
+
+/** The interface font as the interface sets its text: systemUi at the usual horizontal scale of 0.98. */
+juce::Font interfaceText (float size, bool bold);
 
 /** systemUi, told whether the interface family is installed. */
 juce::Font systemUiFrom (bool interfaceFamilyInstalled, float size, bool bold);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/common/UiTick.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The editor's knob: a rotary slider that sticks to its parameter's default while dragged, returns to it from a
+    "Reset to default" menu (right click or control-click), a double-click or an alt-click, and shows its value in a
+    pill while touched when its owner hides the text box ("cvTransientValueText").
+
+    The default and the parameter's identity come from the properties that KnobMeta::setupKnobMeta writes; a knob
+    without them has no detent and no reset. Message thread only. */
+class DetentRotarySlider : public juce::Slider,
+                           private juce::Timer
+{
+public:
+    DetentRotarySlider();
+    ~DetentRotarySlider() override;
+
+    /** The slider property by which an owner asks for the value pill instead of a visible text box. */
+    static const juce::Identifier transientValueText;
+
+    /** The value pill's opacity as the fade has it now, 0..1. */
+    float pillOpacity() const noexcept { return pillAlpha; }
+
+    /** What the reset menu does with its result: item 1 returns the knob, if it still exists, to its default. */
+    static void resetMenuChosen (juce::Component::SafePointer<DetentRotarySlider> knob, int chosenItemId);
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    friend struct ::UiTick;
+
+    void timerCallback() override;
+
+    void showResetMenu();
+    void applyDetent (const juce::ModifierKeys& keys);
+    void updateTransientValueLabel();
+
+    bool detentLatched = false;
+    float pillAlpha = 0.0f;
+    // The press that opened the reset menu: its drags and its release are not the slider's.
+    bool pressOpenedMenu = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetentRotarySlider)
+};

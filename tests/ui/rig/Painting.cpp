@@ -100,3 +100,14 @@ int colourDistance (juce::Colour a, juce::Colour b)
 {
     return backgroundEverywhereBut (painting, {}, tolerance, "of the painting");
 }
+
+::testing::AssertionResult samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return ::testing::AssertionFailure() << "the sizes differ: " << a.getBounds().toString() << " and " << b.getBounds().toString();
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return ::testing::AssertionFailure() << "the pixels at (" << x << ", " << y << ") differ";
+    return ::testing::AssertionSuccess();
+}

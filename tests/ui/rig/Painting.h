@@ -35,3 +35,6 @@ int colourDistance (juce::Colour a, juce::Colour b);
 
 /** No pixel differs from the background by more than the tolerance. */
 ::testing::AssertionResult isBlank (const Painting& painting, int tolerance = 2);
+
+/** Two images have the same size and the same pixels. */
+::testing::AssertionResult samePixels (const juce::Image& a, const juce::Image& b);

@@ -69,6 +69,10 @@ void PeerMouse::leaveWindow()
 void PeerMouse::send (juce::ModifierKeys modifiers)
 {
     time += 5;
+    // The display's pointer goes first: the framework asks it for the live position (hover, popup menus).
+    const auto onScreen = peer.localToGlobal (position).roundToInt();
+    if (onScreen != juce::Desktop::getMousePosition())
+        juce::Desktop::setMousePosition (onScreen);
     juce::ModifierKeys::currentModifiers = modifiers;
     peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);

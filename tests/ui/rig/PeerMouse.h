@@ -7,7 +7,8 @@
 /** Mouse input for a window, delivered through its peer (ComponentPeer::handleMouseEvent) as the window system
     delivers it: the framework's own mouse source finds the component under the pointer, sends enter and exit,
     counts double-clicks from the event times and hands the buttons and keys to the component. The current modifier
-    keys follow each event, as they do for real input.
+    keys follow each event, as they do for real input, and the display's pointer is moved along, so that what asks
+    for the live mouse position (hover, popup menus) finds it where the events put it.
 
     Event times advance 5 ms per event; a click ends with a pause longer than the double-click time, so that two
     clicks in a row stay two single clicks. */

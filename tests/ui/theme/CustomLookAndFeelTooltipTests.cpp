@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "ui/rig/Painting.h"
+#include "ui/theme/CustomLookAndFeel.h"
+
+#include <limits>
+
+namespace
+{
+const juce::String tip = "Reset to default";
+constexpr int noAnchorX = std::numeric_limits<int>::min();
+
+/** The tooltip text's size as the bubble measures it. */
+juce::Point<int> textSize (const juce::String& text)
+{
+    const auto layout = makeTipLayout (text, juce::Colours::black);
+    return { (int) std::ceil (layout.getWidth()), (int) std::ceil (layout.getHeight()) };
+}
+
+/** The bubble as the tooltip window paints it at the bounds just placed. */
+Painting paintBubble (CustomLookAndFeel& lookAndFeel, juce::Rectangle<int> bounds)
+{
+    Painting painting;
+    painting.image = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+    juce::Graphics g (painting.image);
+    lookAndFeel.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight());
+    return painting;
+}
+
+/** The lowest row that holds anything. */
+int lowestInkedRow (const Painting& painting, int tolerance = 24)
+{
+    for (int y = painting.image.getHeight(); --y >= 0;)
+        for (int x = 0; x < painting.image.getWidth(); ++x)
+            if (painting.image.getPixelAt (x, y).getAlpha() > tolerance)
+                return y;
+    return -1;
+}
+} // namespace
+
+TEST (TooltipBubble, AnAnchoredBubbleSitsAboveItsAnchorWithinTheParentAndItsTailReachesIt)
+{
+    const auto text = textSize (tip);
+    const juce::Rectangle<int> parent (10, 20, 800, 600);
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> anchor;
+        juce::Rectangle<int> parentArea;
+        juce::Point<int> expectedTopLeft;
+        int expectedTailTipY; ///< in the bubble's own coordinates
+    };
+    const Case cases[] = {
+        { "in the open: above the anchor, the tail down to it", { 400, 400 }, parent, { 382, 400 - text.y - 100 }, text.y + 100 },
+        { "near the parent's top: at its top, the tail still at the anchor", { 300, 100 }, parent, { 282, 22 }, 100 - 22 },
+        { "so near the top that the tail is at its shortest", { 300, 30 }, parent, { 282, 22 }, text.y + 24 },
+        { "near the right edge: the bubble is moved left", { 800, 400 }, parent, { 810 - text.x - 44, 400 - text.y - 100 }, text.y + 100 },
+        { "parent narrower than the bubble: its left edge wins", { 100, 400 }, { 10, 20, text.x + 20, 600 }, { 12, 400 - text.y - 100 }, text.y + 100 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CustomLookAndFeel lookAndFeel (cvtheme::Theme::light());
+        lookAndFeel.tooltipAnchor = [anchor = c.anchor]
+        { return anchor; };
+        const auto bounds = lookAndFeel.getTooltipBounds (tip, { 50, 50 }, c.parentArea);
+        EXPECT_EQ (bounds.getPosition(), c.expectedTopLeft);
+        EXPECT_EQ (bounds.getWidth(), text.x + 42);
+        EXPECT_EQ (bounds.getHeight(), text.y + 102);
+
+        // The tail ends in a point: the lowest ink of the bubble is at the tail's tip.
+        const auto painting = paintBubble (lookAndFeel, bounds);
+        EXPECT_NEAR (lowestInkedRow (painting), c.expectedTailTipY, 1);
+        const auto tipX = (float) (c.anchor.x - bounds.getX());
+        EXPECT_TRUE (holdsInk (painting, { tipX - 2.0f, (float) c.expectedTailTipY - 2.0f, 4.0f, 3.0f }, cvtheme::Theme::light().accentAlt, 80));
+    }
+}
+
+TEST (TooltipBubble, WithoutAnAnchorTheBubbleSitsBesideTheMouseWithItsTailUp)
+{
+    const auto text = textSize (tip);
+    const juce::Rectangle<int> parent (0, 0, 800, 600);
+    const std::pair<const char*, std::function<juce::Point<int>()>> providers[] = {
+        { "no provider", nullptr },
+        { "a provider that reports no anchor", []
+          { return juce::Point<int> (noAnchorX, 0); } },
+    };
+    for (const auto& [what, provider] : providers)
+    {
+        SCOPED_TRACE (what);
+        CustomLookAndFeel lookAndFeel (cvtheme::Theme::light());
+        lookAndFeel.tooltipAnchor = provider;
+        const auto bounds = lookAndFeel.getTooltipBounds (tip, { 100, 200 }, parent);
+        EXPECT_EQ (bounds, juce::Rectangle<int> (104, 208, text.x + 42, text.y + 34));
+
+        // The tail rises 12 px from the body's top to its tip at x = 16.
+        const auto painting = paintBubble (lookAndFeel, bounds);
+        EXPECT_TRUE (holdsInk (painting, { 14.0f, 1.0f, 4.0f, 3.0f }, cvtheme::Theme::light().accentAlt, 80));
+        EXPECT_TRUE (isBlank ({ painting.image.getClippedImage ({ 0, 0, painting.image.getWidth(), 1 }), 1.0f, {} }, 24))
+            << "nothing above the tail's tip";
+
+        // Near the parent's corner the bubble is kept inside.
+        EXPECT_EQ (lookAndFeel.getTooltipBounds (tip, { 790, 590 }, parent).getBottomRight(), parent.getBottomRight());
+    }
+}
+
+TEST (TooltipBubble, TextWiderThanTheBubbleWrapsByWord)
+{
+    const juce::String text = "De-ess takes the hiss out of S and T sounds before the dynamics lift them back up again";
+    const auto layout = makeTipLayout (text, juce::Colours::black);
+    ASSERT_GE (layout.getNumLines(), 2);
+    EXPECT_LE (layout.getWidth(), 230.0f);
+    for (int i = 0; i + 1 < layout.getNumLines(); ++i)
+    {
+        const auto end = layout.getLine (i).stringRange.getEnd();
+        EXPECT_TRUE (text[end - 1] == ' ' || text[end] == ' ') << "line " << i << " ends inside a word";
+    }
+    EXPECT_GE ((int) std::ceil (layout.getHeight()), 2 * textSize ("short").y);
+}

@@ -26,3 +26,5 @@ GalleryCards allGalleryCards();
 
 void addFrameworkControlCards (GalleryCards& cards);
 void addThemeCards (GalleryCards& cards);
+void addLookAndFeelCards (GalleryCards& cards);
+void addKnobCards (GalleryCards& cards);

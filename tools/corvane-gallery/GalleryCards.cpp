@@ -5,5 +5,7 @@ GalleryCards allGalleryCards()
     GalleryCards cards;
     addFrameworkControlCards (cards);
     addThemeCards (cards);
+    addLookAndFeelCards (cards);
+    addKnobCards (cards);
     return cards;
 }

@@ -3,6 +3,7 @@
 #include "dsp/clean/ProDenoise.h"
 #include "dsp/clean/analyzers/NoiseAnalyzer.h"
 #include "support/Measures.h"
+#include "support/PlayedCapture.h"
 #include "support/Signals.h"
 
 #include <algorithm>
@@ -88,15 +89,7 @@ inline Take take (const std::string& noiseKind, double snrDb, int length, double
 inline void analyse (ZuvovIvez::NoiseAnalyzer& analyzer, const std::vector<float>& samples, double rate, int blockSize = 512,
                      int64_t firstPosition = 0)
 {
-    analyzer.prepareForCapture (rate, 1);
-
-    for (size_t start = 0; start < samples.size(); start += (size_t) blockSize)
-    {
-        const auto count = (int) std::min ((size_t) blockSize, samples.size() - start);
-        analyzer.appendChunk (samples.data() + start, nullptr, count, firstPosition + (int64_t) start);
-    }
-
-    analyzer.beginAnalysis();
+    PlayedCapture::capture (analyzer, samples, rate, blockSize, firstPosition);
     analyzer.runAnalysis (0.5f);
 }
 
@@ -104,19 +97,12 @@ inline void analyse (ZuvovIvez::NoiseAnalyzer& analyzer, const std::vector<float
     band envelopes, taken every 256th sample, in dB. */
 inline std::array<float, 6> trueFloorsDb (const std::vector<float>& noise, double rate)
 {
-    ZuvovIvez::NoiseBands::Split split;
-    ZuvovIvez::NoiseBands::prepare (split, rate, 1);
-    const auto coefficients = ZuvovIvez::NoiseBands::EnvelopeCoefficients::at (rate);
-    ZuvovIvez::NoiseBands::Bands envelopes;
-    envelopes.fill (ZuvovIvez::NoiseBands::envelopeFloor);
+    ZuvovIvez::BandEnvelopes::Follower follower (rate, ZuvovIvez::NoiseBands::cutoffsHz);
     std::array<std::vector<float>, 6> frames;
 
     for (size_t i = 0; i < noise.size(); ++i)
     {
-        auto bands = split.process (0, noise[i]);
-        for (auto& band : bands)
-            band = std::abs (band);
-        ZuvovIvez::NoiseBands::followEnvelopes (envelopes, bands, coefficients);
+        const auto& envelopes = follower.follow (noise[i]);
 
         if (i % 256 == 255)
             for (size_t b = 0; b < 6; ++b)

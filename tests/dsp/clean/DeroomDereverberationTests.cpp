@@ -1,90 +1,31 @@
 // How much room tail the de-room removes, and how much of the direct voice it keeps.
 //
-// A reverberant voice (vowel bursts plus their convolution with a decaying noise response) runs through the de-room
-// one sample at a time while the map gain and the four band gains are recorded. Given those gains the de-room is
-// linear, so the same gains are applied again to the dry voice and to the reverberation on their own: the difference
-// shows what happened to each part.
+// A reverberant voice (vowel bursts plus their convolution with a decaying noise response) runs through the de-room,
+// which follows tails drawn by hand, the room analysis's own map of that voice, or no map. It runs one sample at a
+// time while the map gain and the four band gains are recorded. Given those gains the de-room is linear, so the same
+// gains are applied again to the dry voice and to the reverberation on their own: the difference shows what happened
+// to each part.
 
 #include "dsp/clean/ProDeroom.h"
 
 #include "dsp/clean/DeroomFixture.h"
-#include "support/Signals.h"
+#include "dsp/clean/analyzers/RoomAnalyzer.h"
+#include "support/PlayedCapture.h"
+#include "support/ReverberantVoice.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 
-using namespace DeroomFixture;
+using DeroomFixture::latency;
+using DeroomFixture::makeDeroom;
+using DeroomFixture::publishRoomMap;
+using DeroomFixture::run;
 
 namespace
 {
-constexpr int burstLength = 12000;  // 250 ms vowels
-constexpr int burstSpacing = 72000; // one every 1.5 s
-constexpr int firstOnset = 14400;
-constexpr int numBursts = 5;
-constexpr int totalLength = firstOnset + numBursts * burstSpacing;
-
-int onsetOf (int burst)
-{
-    return firstOnset + burst * burstSpacing;
-}
-
-/** Vowel bursts with 20 ms raised-cosine edges, silence between them. */
-std::vector<float> vowelBursts()
-{
-    const auto vowel = Signals::harmonicComplex (1, burstLength, 140.0, rate, 0.4f);
-    std::vector<float> voice ((size_t) totalLength, 0.0f);
-    constexpr int edge = 960;
-
-    for (int b = 0; b < numBursts; ++b)
-        for (int i = 0; i < burstLength; ++i)
-        {
-            const auto ramp = (float) std::min ({ 1.0, (double) i / edge, (double) (burstLength - 1 - i) / edge });
-            const auto shape = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * ramp);
-            voice[(size_t) (onsetOf (b) + i)] = shape * vowel.getSample (0, i);
-        }
-
-    return voice;
-}
-
-/** The voice convolved with noise under an exponential decay of 60 dB in rt60 seconds (1.5 x rt60 long, starting after
-    a 1 ms gap), the response scaled to an energy of 0.25. */
-std::vector<float> reverberationOf (const std::vector<float>& voice, double rt60)
-{
-    juce::Random random (21);
-    std::vector<double> response ((size_t) (1.5 * rt60 * rate), 0.0);
-    double energy = 0.0;
-
-    for (size_t n = 48; n < response.size(); ++n)
-    {
-        response[n] = (random.nextDouble() * 2.0 - 1.0) * std::exp (-6.9078 * (double) n / (rt60 * rate));
-        energy += response[n] * response[n];
-    }
-
-    constexpr int order = 19;
-    juce::dsp::FFT fft (order);
-    const auto size = (size_t) fft.getSize();
-    std::vector<float> a (2 * size, 0.0f), b (2 * size, 0.0f);
-    std::copy (voice.begin(), voice.end(), a.begin());
-
-    for (size_t n = 0; n < response.size(); ++n)
-        b[n] = (float) (response[n] * std::sqrt (0.25 / energy));
-
-    fft.performRealOnlyForwardTransform (a.data());
-    fft.performRealOnlyForwardTransform (b.data());
-
-    for (size_t k = 0; k <= size / 2; ++k)
-    {
-        const std::complex<float> x (a[2 * k], a[2 * k + 1]), y (b[2 * k], b[2 * k + 1]);
-        const auto product = x * y;
-        a[2 * k] = product.real();
-        a[2 * k + 1] = product.imag();
-    }
-
-    fft.performRealOnlyInverseTransform (a.data());
-    return { a.begin(), a.begin() + (long) voice.size() };
-}
+using namespace ReverberantVoice;
 
 /** What the de-room did to each sample: the map gain and the four band gains. */
 struct RecordedGains
@@ -157,66 +98,96 @@ double changeDb (double after, double before)
 }
 } // namespace
 
+/** The room map the de-room follows: tails drawn by hand over each burst's decay, the room analysis's own map of
+    the reverberant voice, or none (general mode). */
+enum class RoomMapKind
+{
+    drawn,
+    analysed,
+    none
+};
+
+const char* nameOf (RoomMapKind kind)
+{
+    return kind == RoomMapKind::drawn ? "drawn" : kind == RoomMapKind::analysed ? "analysed"
+                                                                                : "general";
+}
+
 TEST (DeroomDereverberation, TheLateTailFallsInEveryRoomAndModeWhileTheVoiceStays)
 {
     const double burstSeconds = (double) burstLength / rate;
+    using enum RoomMapKind;
 
     struct Case
     {
         double rt60;
-        bool mapMode;
+        RoomMapKind map;
         float amount;
         double tailGuardDb;   // the late tail falls by at least this much
         double directGuardDb; // the direct voice loses at most this much
     };
     const Case cases[] = {
-        // Measured: -9.3 / -0.2, -14.7 / -0.4, -9.3 / -1.2, -15.2 / -2.2 dB.
-        { 0.3, true, 0.5f, -8.0, -1.0 },
-        { 0.3, true, 1.0f, -13.0, -1.5 },
-        { 0.3, false, 0.5f, -8.0, -2.0 },
-        { 0.3, false, 1.0f, -13.5, -3.0 },
-        // Measured: -9.5 / -0.5, -15.3 / -1.0, -10.1 / -1.6, -16.8 / -3.0 dB.
-        { 0.6, true, 0.5f, -8.0, -1.5 },
-        { 0.6, true, 1.0f, -13.5, -2.0 },
-        { 0.6, false, 0.5f, -8.5, -2.5 },
-        { 0.6, false, 1.0f, -15.0, -4.0 },
-        // Measured: -9.9 / -1.7, -16.1 / -3.2, -11.1 / -2.1, -18.5 / -3.8 dB.
-        { 1.0, true, 0.5f, -8.5, -2.5 },
-        { 1.0, true, 1.0f, -14.5, -4.0 },
-        { 1.0, false, 0.5f, -9.5, -3.0 },
-        { 1.0, false, 1.0f, -17.0, -5.0 },
+        // Measured: -9.3 / -0.2, -14.7 / -0.4, -9.3 / -1.2, -15.2 / -2.2, -7.7 / -0.2, -11.8 / -0.3 dB.
+        { 0.3, drawn, 0.5f, -8.0, -1.0 },
+        { 0.3, drawn, 1.0f, -13.0, -1.5 },
+        { 0.3, none, 0.5f, -8.0, -2.0 },
+        { 0.3, none, 1.0f, -13.5, -3.0 },
+        { 0.3, analysed, 0.5f, -6.5, -1.0 },
+        { 0.3, analysed, 1.0f, -10.5, -1.0 },
+        // Measured: -9.5 / -0.5, -15.3 / -1.0, -10.1 / -1.6, -16.8 / -3.0, -8.0 / -0.7, -12.4 / -1.3 dB.
+        { 0.6, drawn, 0.5f, -8.0, -1.5 },
+        { 0.6, drawn, 1.0f, -13.5, -2.0 },
+        { 0.6, none, 0.5f, -8.5, -2.5 },
+        { 0.6, none, 1.0f, -15.0, -4.0 },
+        { 0.6, analysed, 0.5f, -7.0, -1.5 },
+        { 0.6, analysed, 1.0f, -11.0, -2.0 },
+        // Measured: -9.9 / -1.7, -16.1 / -3.2, -11.1 / -2.1, -18.5 / -3.8, -8.2 / -0.8, -12.8 / -1.5 dB.
+        { 1.0, drawn, 0.5f, -8.5, -2.5 },
+        { 1.0, drawn, 1.0f, -14.5, -4.0 },
+        { 1.0, none, 0.5f, -9.5, -3.0 },
+        { 1.0, none, 1.0f, -17.0, -5.0 },
+        { 1.0, analysed, 0.5f, -7.0, -1.5 },
+        { 1.0, analysed, 1.0f, -11.5, -2.5 },
     };
 
     const auto dry = vowelBursts();
-    std::printf ("RT60   mode     amount  late tail (50-300 ms)  direct voice\n");
+    std::printf ("RT60   map       amount  late tail (50-300 ms)  direct voice\n");
 
     for (const auto& c : cases)
     {
         const auto reverb = reverberationOf (dry, c.rt60);
-        std::vector<float> wet (dry.size());
-
-        for (size_t i = 0; i < wet.size(); ++i)
-            wet[i] = dry[i] + reverb[i];
-
+        const auto wetVoice = wet (dry, reverb);
         ZuvovIvez::RoomAnalyzer analyzer;
-        std::vector<ZuvovIvez::RoomRegion> tails;
 
-        for (int b = 0; b < numBursts; ++b)
+        if (c.map == analysed)
         {
-            const int64_t offset = onsetOf (b) + burstLength;
-            const auto tailEnd = offset + (int64_t) (c.rt60 * rate);
-            tails.push_back ({ offset - 5120, tailEnd + 7680, offset, tailEnd, 1.0f, { 1.0f, 1.0f, 1.0f, 1.0f } });
+            PlayedCapture::capture (analyzer, wetVoice, rate);
+            analyzer.runAnalysis (0.5f);
+            ASSERT_TRUE (analyzer.isReady()) << c.rt60;
+            ASSERT_GT (analyzer.regionCount.load(), 0) << c.rt60 << " s: the analysis finds the room";
         }
+        else
+        {
+            std::vector<ZuvovIvez::RoomRegion> tails;
 
-        publishRoomMap (analyzer, c.mapMode ? tails : std::vector<ZuvovIvez::RoomRegion> {});
+            for (int b = 0; c.map == drawn && b < numBursts; ++b)
+            {
+                const int64_t offset = offsetOf (b);
+                const auto tailEnd = offset + (int64_t) (c.rt60 * rate);
+                tails.push_back ({ offset - 5120, tailEnd + 7680, offset, tailEnd, 1.0f, { 1.0f, 1.0f, 1.0f, 1.0f } });
+            }
+
+            publishRoomMap (analyzer, tails);
+        }
 
         auto deroom = makeDeroom (1, 1, c.amount, (float) std::clamp (400.0 * c.rt60, 30.0, 400.0));
         deroom->roomAnalyzer = &analyzer;
         RecordedGains gains;
-        const auto output = runAndRecord (*deroom, wet, gains);
+        const auto output = runAndRecord (*deroom, wetVoice, gains);
 
-        const auto dryOut = replay (dry, gains, *deroom, ! c.mapMode);
-        const auto reverbOut = replay (reverb, gains, *deroom, ! c.mapMode);
+        const bool general = c.map == none;
+        const auto dryOut = replay (dry, gains, *deroom, general);
+        const auto reverbOut = replay (reverb, gains, *deroom, general);
 
         float replayError = 0.0f;
         for (size_t i = 0; i < output.size(); ++i)
@@ -227,10 +198,9 @@ TEST (DeroomDereverberation, TheLateTailFallsInEveryRoomAndModeWhileTheVoiceStay
                                       windowEnergy (reverb, burstSeconds + 0.05, burstSeconds + 0.3, 0));
         const auto directDb = changeDb (windowEnergy (dryOut, 0.0, burstSeconds, latency), windowEnergy (dry, 0.0, burstSeconds, 0));
 
-        std::printf ("%.1f s  %-7s  %.1f     %+6.2f dB              %+6.2f dB\n", c.rt60, c.mapMode ? "map" : "general", c.amount,
-                     tailDb, directDb);
+        std::printf ("%.1f s  %-8s  %.1f     %+6.2f dB              %+6.2f dB\n", c.rt60, nameOf (c.map), c.amount, tailDb, directDb);
 
-        EXPECT_LT (tailDb, c.tailGuardDb) << c.rt60 << (c.mapMode ? " map " : " general ") << c.amount;
-        EXPECT_GT (directDb, c.directGuardDb) << c.rt60 << (c.mapMode ? " map " : " general ") << c.amount;
+        EXPECT_LT (tailDb, c.tailGuardDb) << c.rt60 << " " << nameOf (c.map) << " " << c.amount;
+        EXPECT_GT (directDb, c.directGuardDb) << c.rt60 << " " << nameOf (c.map) << " " << c.amount;
     }
 }

@@ -1,6 +1,7 @@
 #include "dsp/clean/analyzers/CaptureCompaction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 
@@ -127,6 +128,21 @@ void compactCapture (TrackAnalyzerBase& analyzer)
     }
 
     sortChunksByTimeline (chunks);
+}
+
+std::optional<int64_t> compactForAnalysis (TrackAnalyzerBase& analyzer, double shortestSeconds, AnalysisCheckpoint& checkpoint)
+{
+    const auto rate = analyzer.sampleRate;
+
+    if (! (rate > 0.0 && std::isfinite (rate)) || analyzer.captureLen < static_cast<int64_t> (shortestSeconds * rate))
+        return std::nullopt;
+
+    compactCapture (analyzer);
+
+    if (checkpoint.reach (0.05f))
+        return std::nullopt;
+
+    return std::min (analyzer.captureLen, static_cast<int64_t> (analyzer.capture.size()));
 }
 
 } // namespace ZuvovIvez

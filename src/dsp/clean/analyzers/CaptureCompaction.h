@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dsp/clean/analyzers/AnalysisCheckpoint.h"
 #include "dsp/clean/analyzers/TrackAnalyzer.h"
+
+#include <optional>
 
 namespace ZuvovIvez
 {
@@ -28,5 +31,11 @@ int64_t renumberGatheredChunks (std::vector<ChunkPos>& chunks) noexcept;
 
 /** Sorts a chunk list by `transportPos`; ties keep their order. */
 void sortChunksByTimeline (std::vector<ChunkPos>& chunks);
+
+/** How an analysis of the capture opens, on the thread that holds the analyzer Analysing: with a valid rate and at
+    least `shortestSeconds` of capture, compacts the capture, reports progress 0.05 and returns the compacted length.
+    Nothing (and nothing touched) when the rate or the capture falls short, nothing after the compaction when a stop
+    is requested: the analysis then ends Idle. */
+std::optional<int64_t> compactForAnalysis (TrackAnalyzerBase& analyzer, double shortestSeconds, AnalysisCheckpoint& checkpoint);
 
 } // namespace ZuvovIvez

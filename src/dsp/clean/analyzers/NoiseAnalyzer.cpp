@@ -59,17 +59,8 @@ void NoiseAnalyzer::runAnalysis (float, const StopRequest& stopRequested)
         return;
 
     AnalysisCheckpoint checkpoint (progress, stopRequested);
-    const bool hasRate = sampleRate > 0.0 && std::isfinite (sampleRate);
-
-    if (! hasRate || captureLen < static_cast<int64_t> (shortestCaptureSeconds * sampleRate))
-    {
-        endAnalysisIdle();
-        return;
-    }
-
-    compactCapture (*this);
-    const auto length = std::min (captureLen, static_cast<int64_t> (capture.size()));
-    auto measured = checkpoint.reach (0.05f) ? std::nullopt : measure (*this, length, checkpoint);
+    const auto length = compactForAnalysis (*this, shortestCaptureSeconds, checkpoint);
+    auto measured = length ? measure (*this, *length, checkpoint) : std::nullopt;
 
     if (! measured)
     {

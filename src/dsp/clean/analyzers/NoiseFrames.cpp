@@ -1,29 +1,12 @@
 #include "dsp/clean/analyzers/NoiseFrames.h"
 
+#include "dsp/clean/analyzers/CaptureWalk.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace ZuvovIvez
 {
-namespace
-{
-constexpr int64_t stopPollInterval = 4096;
-constexpr size_t framesPerProgressStep = 256;
-
-/** The ends of the runs the split goes through without a restart: the restart points within (0, length),
-    ascending, then `length` itself. */
-std::vector<int64_t> segmentEnds (std::vector<int64_t> restarts, int64_t length)
-{
-    restarts.erase (std::remove_if (restarts.begin(), restarts.end(), [length] (int64_t s)
-                                    { return s <= 0 || s >= length; }),
-                    restarts.end());
-    std::sort (restarts.begin(), restarts.end());
-    restarts.erase (std::unique (restarts.begin(), restarts.end()), restarts.end());
-    restarts.push_back (length);
-    return restarts;
-}
-} // namespace
-
 std::optional<NoiseFrames> frameCapture (const float* samples, int64_t length, std::vector<int64_t> restarts,
                                          double sampleRate, AnalysisCheckpoint& checkpoint)
 {
@@ -32,52 +15,31 @@ std::optional<NoiseFrames> frameCapture (const float* samples, int64_t length, s
     frames.bands.reserve (frameCount);
     frames.levels.reserve (frameCount);
 
-    NoiseBands::Split split;
-    NoiseBands::prepare (split, sampleRate, 1);
-    const auto coefficients = NoiseBands::EnvelopeCoefficients::at (sampleRate);
-    NoiseBands::Bands envelopes;
-    envelopes.fill (NoiseBands::envelopeFloor);
+    BandEnvelopes::Follower follower (sampleRate, NoiseBands::cutoffsHz);
+    CaptureWalk::FrameProgress progress (checkpoint, frameCount, 0.05f, 0.4f);
 
-    int64_t s = 0;
+    const auto restart = [&]
+    { follower.restart(); };
 
-    for (const auto segmentEnd : segmentEnds (std::move (restarts), length))
+    const auto visit = [&] (int64_t s)
     {
-        if (s > 0)
-        {
-            split.reset();
-            envelopes.fill (NoiseBands::envelopeFloor);
-        }
+        const auto& envelopes = follower.follow (samples[s]);
 
-        for (; s < segmentEnd; ++s)
-        {
-            if (s % stopPollInterval == 0 && checkpoint.stopRequested())
-                return std::nullopt;
+        if ((s + 1) % NoiseFrames::frameLength != 0 || frames.size() >= frameCount)
+            return true;
 
-            auto magnitudes = split.process (0, samples[s]);
+        float level = 0.0f;
 
-            for (auto& m : magnitudes)
-                m = std::abs (m);
+        for (const auto e : envelopes)
+            level += e;
 
-            NoiseBands::followEnvelopes (envelopes, magnitudes, coefficients);
+        frames.bands.push_back (envelopes);
+        frames.levels.push_back (level);
 
-            if ((s + 1) % NoiseFrames::frameLength != 0 || frames.size() >= frameCount)
-                continue;
+        return progress.completed (frames.size());
+    };
 
-            float level = 0.0f;
-
-            for (const auto e : envelopes)
-                level += e;
-
-            frames.bands.push_back (envelopes);
-            frames.levels.push_back (level);
-
-            if (frames.size() % framesPerProgressStep == 0
-                && checkpoint.reach (0.05f + 0.35f * static_cast<float> (frames.size()) / static_cast<float> (frameCount)))
-                return std::nullopt;
-        }
-    }
-
-    if (checkpoint.reach (0.4f))
+    if (! CaptureWalk::walk (length, std::move (restarts), checkpoint, restart, visit) || ! progress.finished())
         return std::nullopt;
 
     return frames;

@@ -16,7 +16,7 @@ juce::String count (int64_t value) { return juce::String ((juce::int64) value); 
 void BreathAnalysisLog::header (bool mlEnabled, bool selfTestOk, int64_t captureLen, double sampleRate, float sensitivity, size_t chunks)
 {
     const auto seconds = sampleRate > 0.0 ? (double) captureLen / sampleRate : 0.0;
-    log << "\n=== BreathAnalyzer::runAnalysis " << BreathDiagnostics::timeStamp() << " ===\n"
+    log << "\n=== BreathAnalyzer::runAnalysis " << AnalysisDesktopFiles::timeStamp() << " ===\n"
         << "ML enabled=" << (mlEnabled ? "true" : "false") << " (in-process forest, selfTest=" << (selfTestOk ? "ok" : "FAILED") << ")\n"
         << "captureLen=" << count (captureLen) << " (" << number (seconds, 3) << "s)"
         << " sr=" << sampleRate << " sensitivity=" << number (sensitivity, 2) << " chunks=" << count ((int64_t) chunks) << "\n";

@@ -5,7 +5,6 @@
 #include "dsp/clean/breath/BreathCandidateWindow.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace ZuvovIvez
 {
@@ -14,16 +13,6 @@ namespace
 constexpr int dumpedFrames = 30;
 constexpr int dumpedTransitions = 30;
 constexpr int contextBefore = 15, contextAfter = 5;
-
-juce::File desktopFile (const char* name)
-{
-    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile (name);
-}
-
-bool replaceText (const juce::File& file, const juce::String& text)
-{
-    return file.replaceWithText (text, false, false, "\r\n");
-}
 
 juce::String number (double value, int decimals) { return juce::String (value, decimals); }
 
@@ -43,26 +32,18 @@ juce::String frameSeconds (int64_t frame, double sampleRate)
 }
 } // namespace
 
-bool breathDiagnosticsEnabled()
-{
-    return DiagnosticLog::analysisLogEnabled();
-}
+using AnalysisDesktopFiles::timeStamp;
 
 namespace BreathDiagnostics
 {
-juce::String timeStamp()
-{
-    return juce::Time::getCurrentTime().toString (true, true, true, true);
-}
-
 void appendAnalysisLog (const juce::String& text)
 {
-    DiagnosticLog::appendCapped (desktopFile ("corvane_analysis_log.txt"), text);
+    DiagnosticLog::appendCapped (AnalysisDesktopFiles::file ("corvane_analysis_log.txt"), text);
 }
 
 juce::File writeCaptureWav (const float* samples, int64_t numSamples, double sampleRate)
 {
-    const auto file = desktopFile ("corvane_capture_debug.wav");
+    const auto file = AnalysisDesktopFiles::file ("corvane_capture_debug.wav");
     return writeMonoWav24 (file, samples, numSamples, sampleRate) ? file : juce::File();
 }
 
@@ -136,7 +117,7 @@ juce::String frameDumpText (const FrameDumpInputs& in)
 
 bool writeFrameDump (const juce::String& text)
 {
-    return replaceText (desktopFile ("corvane_frame_dump.txt"), text);
+    return AnalysisDesktopFiles::replaceText ("corvane_frame_dump.txt", text);
 }
 
 juce::String breathMapDumpText (const MapDumpInputs& in)
@@ -155,19 +136,7 @@ juce::String breathMapDumpText (const MapDumpInputs& in)
          << " gapAmbient=" << number (in.gapAmbient, 8) << "\n"
          << "regions=" << (int) regions.size() << "\n"
          << "selfTest=" << in.verifiedRegionCount << "/" << (int) regions.size() << "\n"
-         << "capturePositions=" << (int) in.chunks.size() << "\n";
-
-    if (! in.chunks.empty())
-    {
-        const auto chunkText = [] (const ChunkPos& c)
-        { return "captureOffset=" + juce::String (c.captureOffset) + " transportPos=" + juce::String (c.transportPos)
-                 + " numSamples=" + juce::String (c.numSamples) + "\n"; };
-        const auto total = std::accumulate (in.chunks.begin(), in.chunks.end(), (int64_t) 0, [] (int64_t sum, const ChunkPos& c)
-                                            { return sum + c.numSamples; });
-
-        text << "  first chunk: " << chunkText (in.chunks.front()) << "  last chunk:  " << chunkText (in.chunks.back())
-             << "  totalPosSamples=" << total << "\n";
-    }
+         << AnalysisDesktopFiles::chunkSummary (in.chunks);
 
     text << "\n";
 
@@ -187,7 +156,7 @@ juce::String breathMapDumpText (const MapDumpInputs& in)
 
 void writeBreathMapDump (const juce::String& text)
 {
-    replaceText (desktopFile ("corvane_breathmap.txt"), text);
+    AnalysisDesktopFiles::replaceText ("corvane_breathmap.txt", text);
 }
 } // namespace BreathDiagnostics
 

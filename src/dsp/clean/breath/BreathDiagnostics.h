@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/clean/analyzers/AnalysisDesktopFiles.h"
 #include "dsp/clean/analyzers/AnalysisMaps.h"
 #include "dsp/clean/analyzers/ChunkPos.h"
 #include "dsp/clean/breath/BreathFrames.h"
@@ -12,17 +13,10 @@
 namespace ZuvovIvez
 {
 
-/** True exactly when CORVANE_DEMO is not "1" and CORVANE_ANALYSIS_LOG is "1", read anew at every call: the switch
-    of the breath and room analyses' Desktop files. */
-bool breathDiagnosticsEnabled();
-
 /** The breath analysis's files on the user's Desktop. Each is written only while the diagnostics are on; a file
     that cannot be written is skipped silently. Text files have CR LF line endings. */
 namespace BreathDiagnostics
 {
-/** Local date and time, for the headings. */
-juce::String timeStamp();
-
 /** Appends one analysis's log text to "corvane_analysis_log.txt" (started anew once it has grown past its cap). */
 void appendAnalysisLog (const juce::String& text);
 

@@ -1,5 +1,6 @@
 #include "dsp/clean/breath/BreathFrames.h"
 
+#include "dsp/clean/analyzers/LevelSpread.h"
 #include "dsp/clean/breath/BreathCandidateWindow.h"
 #include "dsp/common/Clamp01.h"
 #include "dsp/common/OnePole.h"
@@ -69,15 +70,7 @@ void BreathFrames::resizeFor (int64_t captureLength)
 
 void BreathFrames::computeStability()
 {
-    const auto n = size();
-
-    for (int64_t f = 0; f < n; ++f)
-    {
-        const auto first = energy.begin() + std::max<int64_t> (0, f - stabilityReach);
-        const auto last = energy.begin() + std::min (n - 1, f + stabilityReach) + 1;
-        const auto [least, largest] = std::minmax_element (first, last);
-        stability[(size_t) f] = *largest <= tiny ? 1.0f : *least / *largest;
-    }
+    stability = quietToLoudRatios (energy, stabilityReach);
 }
 
 BreathFrameMeter::BreathFrameMeter (double sampleRate)

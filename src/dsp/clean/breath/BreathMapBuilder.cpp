@@ -1,5 +1,6 @@
 #include "dsp/clean/breath/BreathMapBuilder.h"
 
+#include "dsp/clean/analyzers/RegionJoin.h"
 #include "dsp/clean/breath/BreathCandidateWindow.h"
 #include "dsp/common/Clamp01.h"
 
@@ -151,27 +152,8 @@ std::vector<BreathRegion> buildBreathRegions (const std::vector<RawRegion>& cand
 
 void mergeBreathRegions (std::vector<BreathRegion>& regions)
 {
-    std::stable_sort (regions.begin(), regions.end(), [] (const BreathRegion& a, const BreathRegion& b)
-                      { return a.start < b.start; });
-    std::vector<BreathRegion> merged;
-
-    for (const auto& region : regions)
-    {
-        if (merged.empty() || region.start > merged.back().end + mergeDistanceSamples)
-        {
-            merged.push_back (region);
-            continue;
-        }
-
-        auto& last = merged.back();
-        last.end = std::max (last.end, region.end);
-        last.coreStart = std::min (last.coreStart, region.coreStart);
-        last.coreEnd = std::max (last.coreEnd, region.coreEnd);
-        last.confidence = std::max (last.confidence, region.confidence);
-        last.avg = std::max (last.avg, region.avg);
-    }
-
-    regions = std::move (merged);
+    regions = joinNearRegions (std::move (regions), mergeDistanceSamples, [] (BreathRegion& kept, const BreathRegion& joined)
+                               { kept.avg = std::max (kept.avg, joined.avg); });
 }
 
 void trimBreathsAtSpeechOnsets (std::vector<BreathRegion>& regions, const BreathMapInputs& in)

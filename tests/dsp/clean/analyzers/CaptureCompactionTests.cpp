@@ -125,3 +125,37 @@ TEST (CaptureCompaction, AgreesWithComparingEveryChunkWithEveryLaterOne)
         ASSERT_EQ (analyzer->capture, samplesOf (kept)) << "trial " << trial;
     }
 }
+
+TEST (CaptureCompaction, AnAnalysisOpensOnlyWithEnoughCaptureAtAValidRate)
+{
+    const std::vector<ChunkPos> twoPasses { { 0, 0, 600 }, { 600, 0, 500 } }; // the later pass keeps 500 samples
+    const struct
+    {
+        const char* what;
+        double rate;
+        int64_t stopAtPoll; // -1: never
+        std::optional<int64_t> length;
+        float progress;
+        int64_t captureLen; // afterwards
+    } cases[] = {
+        { "half a second at 2 kHz: compacted", 2000.0, -1, 500, 0.05f, 500 },
+        { "just under half a second at 2202 Hz: untouched", 2202.0, -1, std::nullopt, 0.0f, 1100 },
+        { "no rate", 0.0, -1, std::nullopt, 0.0f, 1100 },
+        { "a rate that is not a number", std::numeric_limits<double>::quiet_NaN(), -1, std::nullopt, 0.0f, 1100 },
+        { "a stop once compacted", 2000.0, 0, std::nullopt, 0.05f, 500 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto analyzer = captured (1100, twoPasses);
+        analyzer->sampleRate = c.rate;
+        int64_t polls = 0;
+        const StopRequest stop = [&]
+        { return polls++ == c.stopAtPoll; };
+        AnalysisCheckpoint checkpoint (analyzer->progress, stop);
+
+        EXPECT_EQ (compactForAnalysis (*analyzer, 0.5, checkpoint), c.length) << c.what;
+        EXPECT_FLOAT_EQ (analyzer->progress.load(), c.progress) << c.what;
+        EXPECT_EQ (analyzer->captureLen, c.captureLen) << c.what;
+    }
+}

@@ -1,6 +1,6 @@
 #include "dsp/clean/analyzers/BreathAnalyzer.h"
 #include "support/BreathTake.h"
-#include "support/ScopedEnvironment.h"
+#include "support/DesktopHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -13,32 +13,11 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-/** Every test runs with a home folder of its own, so that the Desktop files land (or not) where it can see them. */
-class BreathAnalysisRun : public ::testing::Test
+/** Every test runs with a home folder of its own and a breath analyzer. */
+class BreathAnalysisRun : public DesktopHome
 {
 protected:
-    const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-breath-" + juce::Uuid().toString());
-    const juce::File desktop = home.getChildFile ("Desktop");
-    std::optional<ScopedEnvironment> homeVariable, demo, analysisLog;
     BreathAnalyzer analyzer;
-
-    void SetUp() override
-    {
-        home.createDirectory();
-        homeVariable.emplace ("HOME", home.getFullPathName());
-        demo.emplace ("CORVANE_DEMO", std::nullopt);
-        switchDiagnostics (false);
-    }
-
-    void TearDown() override { home.deleteRecursively(); }
-
-    void switchDiagnostics (bool on)
-    {
-        analysisLog.reset();
-        analysisLog.emplace ("CORVANE_ANALYSIS_LOG", on ? std::optional<juce::String> ("1") : std::nullopt);
-        if (on)
-            desktop.createDirectory();
-    }
 
     /** Claims the analyzer with this capture and chunk list. */
     void capture (std::vector<float> samples, std::vector<ChunkPos> chunks)
@@ -57,8 +36,6 @@ protected:
         capture (take.samples, { { 0, 0, (int32_t) take.samples.size() } });
         return take;
     }
-
-    juce::String desktopText (const char* name) const { return desktop.getChildFile (name).loadFileAsString(); }
 };
 
 std::vector<float> noise (int n, juce::int64 seed)

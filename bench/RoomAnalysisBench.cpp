@@ -1,0 +1,53 @@
+#include "dsp/clean/analyzers/RoomAnalyzer.h"
+
+#include "support/PlayedCapture.h"
+#include "support/ReverberantVoice.h"
+
+#include "SampleFrameCounters.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double rate = ReverberantVoice::rate;
+constexpr int seconds = 60;
+
+/** A minute of vowel bursts in a room of RT60 0.6 s. */
+const std::vector<float>& minuteInARoom()
+{
+    static const auto take = []
+    {
+        const auto dry = ReverberantVoice::vowelBursts();
+        const auto room = ReverberantVoice::wet (dry, ReverberantVoice::reverberationOf (dry, 0.6));
+        std::vector<float> samples;
+        while (samples.size() < (size_t) (seconds * rate))
+            samples.insert (samples.end(), room.begin(), room.end());
+        samples.resize ((size_t) (seconds * rate));
+        return samples;
+    }();
+    return take;
+}
+
+/** The whole room analysis over a minute captured during playback at 48 kHz, in host blocks of arg 0 samples
+    (16: the 180,000 chunk records that the compaction sorts). */
+void roomAnalysis (benchmark::State& state)
+{
+    ZuvovIvez::RoomAnalyzer analyzer;
+    PlayedCapture::capture (analyzer, minuteInARoom(), rate, (int) state.range (0));
+
+    for (auto _ : state)
+    {
+        analyzer.beginAnalysis(); // the compacted capture of the run before is the same minute
+        analyzer.runAnalysis (0.5f);
+        benchmark::DoNotOptimize (analyzer.avgRT60.load());
+    }
+
+    if (! analyzer.isReady())
+        state.SkipWithError ("the analysis did not finish");
+
+    countSampleFrames (state, seconds * (int) rate);
+    state.counters["rt60_s"] = analyzer.avgRT60.load();
+    state.counters["regions"] = analyzer.regionCount.load();
+}
+BENCHMARK (roomAnalysis)->ArgName ("block")->Arg (16)->Arg (512)->Unit (benchmark::kMillisecond);
+} // namespace

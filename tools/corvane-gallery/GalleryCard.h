@@ -28,3 +28,4 @@ void addFrameworkControlCards (GalleryCards& cards);
 void addThemeCards (GalleryCards& cards);
 void addLookAndFeelCards (GalleryCards& cards);
 void addKnobCards (GalleryCards& cards);
+void addHeaderWidgetCards (GalleryCards& cards);

@@ -7,5 +7,6 @@ GalleryCards allGalleryCards()
     addThemeCards (cards);
     addLookAndFeelCards (cards);
     addKnobCards (cards);
+    addHeaderWidgetCards (cards);
     return cards;
 }

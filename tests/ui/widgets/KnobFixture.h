@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/NullProcessor.h"
+#include "ui/rig/SyntheticMouse.h"
 #include "ui/widgets/DetentRotarySlider.h"
 #include "ui/widgets/KnobMeta.h"
 
@@ -72,8 +73,5 @@ struct BoundKnob
 /** A mouse event on the component as the framework delivers it, from the main mouse source. */
 inline juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<float> position, juce::ModifierKeys keys, juce::Point<float> downAt, int clicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, keys, juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &component, &component, now, downAt, now, clicks, position != downAt };
+    return SyntheticMouse::at (component, position, downAt, keys, clicks);
 }

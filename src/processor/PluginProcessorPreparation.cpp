@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "diagnostics/LoadLog.h"
+#include "dsp/common/PageTouch.h"
 #include "parameters/ParameterIds.h"
 #include "processor/settings/GlobalSettings.h"
 #include "processor/settings/OutputSettings.h"
@@ -21,6 +22,7 @@ void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
 {
     if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
         buffer.setSize (channels, samples);
+    PageTouch::touchChannels (buffer);
 }
 } // namespace
 

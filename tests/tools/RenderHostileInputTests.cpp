@@ -5,6 +5,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <map>
+
 // corvane-render given files and arguments that a careless or hostile user might: damaged headers, devices, the
 // input named as the output. Each is refused with a clear message, or rendered as far as the file holds; the
 // input is never changed, nothing is written on a refusal, and memory stays bounded.
@@ -13,7 +15,9 @@ namespace
 {
 using RenderTool::run;
 
-constexpr long memoryBoundKb = 160 * 1024; // the plug-in's own footprint and the bounded state read, with room
+// Beyond the plug-in's own footprint at the rate it is prepared at (the track analyzers' captures hold a minute of
+// audio, every page of it touched by preparation), room for the bounded state read (64 MiB) and the host's buffers.
+constexpr long roomKb = 96 * 1024;
 
 // A PCM WAV file whose header claims `claimedFrames` frames of mono 16-bit audio while it holds `heldFrames`; above
 // what 32 bits of bytes can say, the header is RF64's.
@@ -90,11 +94,12 @@ TEST_F (RenderHostileInput, EachCaseIsRefusedOrRenderedAsFarAsTheFileHolds)
         int exitCode;
         const char* messagePart;
         int64_t framesWritten; // -1: nothing may be written
+        double rate = 48000.0; // the rate the header gives, which the plug-in is prepared at
     };
     const Case cases[] = {
-        { "claim of 2^31 frames", { path (huge), path (out) }, 0, "claims 2147483648 sample frames but the file holds 4800", 4800 },
-        { "RF64 claim beyond 32 bits", { path (beyond32), path (out) }, 0, "claims 4294968296 sample frames", 4800 },
-        { "RF64 claim of 2^32 - 1", { path (max32), path (out) }, 0, "rendered 4800 samples", 4800 },
+        { "claim of 2^31 frames", { path (huge), path (out) }, 0, "claims 2147483648 sample frames but the file holds 4800", 4800, 384000.0 },
+        { "RF64 claim beyond 32 bits", { path (beyond32), path (out) }, 0, "claims 4294968296 sample frames", 4800, 384000.0 },
+        { "RF64 claim of 2^32 - 1", { path (max32), path (out) }, 0, "rendered 4800 samples", 4800, 384000.0 },
         { "claim with nothing held", { path (hollow), path (out) }, 1, "holds none", -1 },
         { "state from a device", { path (voice), path (out), "--state", "/dev/zero" }, 1, "holds more than", -1 },
         { "state from a directory", { path (voice), path (out), "--state", path (directory) }, 1, "is a directory", -1 },
@@ -104,13 +109,21 @@ TEST_F (RenderHostileInput, EachCaseIsRefusedOrRenderedAsFarAsTheFileHolds)
         { "output is a directory", { path (voice), path (directory) }, 1, "is a directory", -1 },
         { "state saved over the input", { path (voice), path (out), "--save-state", path (voice) }, 1, "is the same file as", -1 },
     };
+    // The plug-in's own footprint at each rate: a short, sound file rendered at that rate.
+    std::map<double, long> footprintKb;
+    for (const double rate : { 48000.0, 384000.0 })
+    {
+        const auto plain = writeSineWav (folder.getChildFile ("plain.wav"), rate, 1, 4800, 16);
+        footprintKb[rate] = run ({ path (plain), path (out) }).peakResidentKb;
+    }
+
     for (const auto& c : cases)
     {
         out.deleteFile();
         const auto result = run (c.arguments);
         EXPECT_EQ (result.exitCode, c.exitCode) << c.what << ": " << result.output;
         EXPECT_TRUE (result.output.contains (c.messagePart)) << c.what << ": " << result.output;
-        EXPECT_LT (result.peakResidentKb, memoryBoundKb) << c.what;
+        EXPECT_LT (result.peakResidentKb, footprintKb[c.rate] + roomKb) << c.what;
         EXPECT_EQ (voice.loadFileAsString(), voiceBytes) << c.what << ": the input changed";
         EXPECT_TRUE (directory.isDirectory()) << c.what;
         if (c.framesWritten < 0)

@@ -6,6 +6,7 @@
 #include "dsp/common/Clamp01.h"
 #include "dsp/common/DecibelGain.h"
 #include "dsp/common/Levels.h"
+#include "dsp/common/PageTouch.h"
 
 #include <cmath>
 
@@ -29,6 +30,8 @@ void DspEngineCore::prepareCleanup (double sampleRate, int maxBlock, int channel
     cleanupStage.dryBuffer.setSize (numChannels, blockSize, false, false, true);
     cleanupStage.deltaBus.setSize (numChannels, blockSize, false, false, true);
     cleanupStage.deltaBus.clear();
+    PageTouch::touchChannels (cleanupStage.dryBuffer);
+    PageTouch::touchChannels (cleanupStage.deltaBus);
     cleanupStage.activityRate = sampleRate;
     cleanupStage.activityEnv = 0.0f;
     cleanupStage.denoiseRan = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/common/PageTouch.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -31,10 +33,11 @@ struct ToolSetup
             juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), numSamples);
     }
 
-    /** A buffer resized only when its shape differs, then cleared. */
+    /** A buffer resized only when its shape differs, then cleared, with every page touched. */
     static void prepareLine (juce::AudioBuffer<float>& line, int numChannels, int numSamples)
     {
         line.setSize (std::max (1, numChannels), std::max (1, numSamples), false, false, true);
         line.clear();
+        PageTouch::touchChannels (line);
     }
 };

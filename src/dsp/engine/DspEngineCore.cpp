@@ -2,6 +2,7 @@
 
 #include "dsp/common/Levels.h"
 #include "dsp/common/OnePole.h"
+#include "dsp/common/PageTouch.h"
 #include "dsp/common/StageSwitch.h"
 
 #include <cmath>
@@ -35,6 +36,7 @@ void DspEngineCore::prepare (const juce::dsp::ProcessSpec& chainSpec, const juce
     tapeLevelMatch.prepare (chainRate, 6.0f, 12.0f);
 
     crossfadeDryBuffer.setSize ((int) chainSpec.numChannels, 4 * (int) chainSpec.maximumBlockSize);
+    PageTouch::touchChannels (crossfadeDryBuffer);
 
     stageFadeCoeff = StageSwitch::fadeCoefficient (chainRate);
     micPreFade = dynamicsFade = eqFade = deesserFade = 0.0f;

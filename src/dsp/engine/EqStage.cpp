@@ -2,6 +2,7 @@
 
 #include "dsp/common/Clamp01.h"
 #include "dsp/common/OnePole.h"
+#include "dsp/common/PageTouch.h"
 #include "dsp/common/RampTarget.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ void EqStage::prepare (const juce::dsp::ProcessSpec& processSpec)
     if (deltaDryCopy.getNumChannels() != numChannels || deltaDryCopy.getNumSamples() != 4 * maxBlockSize)
         deltaDryCopy.setSize (numChannels, 4 * maxBlockSize);
     deltaDryCopy.clear();
+    PageTouch::touchChannels (deltaDryCopy);
 
     colourTiming = { OnePole::decay (0.045, sampleRate), OnePole::decay (0.32, sampleRate), OnePole::decay (0.14, sampleRate) };
     cleanupTiming = { OnePole::decay (0.010, sampleRate), OnePole::decay (0.085, sampleRate), OnePole::decay (0.025, sampleRate) };

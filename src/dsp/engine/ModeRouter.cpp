@@ -1,5 +1,7 @@
 #include "dsp/engine/ModeRouter.h"
 
+#include "dsp/common/PageTouch.h"
+
 #include <cmath>
 
 namespace
@@ -85,6 +87,8 @@ void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int fac
     modeSwitch.prepare (sampleRate);
     liveFadeScratch.setSize (channels, 4 * maxBlock);
     postFadeScratch.setSize (channels, 4 * maxBlock);
+    for (const auto* scratch : { &oversampledScratch, &liveFadeScratch, &postFadeScratch })
+        PageTouch::touchChannels (*scratch);
 
     liveCore.setUpForMode (true);
     postCore.setUpForMode (false);

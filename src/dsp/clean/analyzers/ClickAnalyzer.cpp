@@ -1,5 +1,7 @@
 #include "dsp/clean/analyzers/ClickAnalyzer.h"
 
+#include "dsp/common/PageTouch.h"
+
 #include <algorithm>
 
 namespace ZuvovIvez
@@ -16,6 +18,8 @@ void ClickAnalyzer::resetCaptureStorage()
         const auto limit = static_cast<size_t> (std::max<int64_t> (0, captureLimit));
         captureLeft.reserve (limit);
         captureRight.reserve (limit);
+        PageTouch::touchCapacity (captureLeft);
+        PageTouch::touchCapacity (captureRight);
     }
 
     stereoCaptured = false;

@@ -1,5 +1,7 @@
 #include "dsp/clean/analyzers/TrackAnalyzer.h"
 
+#include "dsp/common/PageTouch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -149,6 +151,8 @@ void TrackAnalyzerBase::resetCaptureStorage()
     capture.reserve (static_cast<size_t> (std::max<int64_t> (0, captureLimit)));
     chunks.clear();
     chunks.reserve (static_cast<size_t> (std::max<int64_t> (0, captureLimit)) / 16 + 256);
+    PageTouch::touchCapacity (capture);
+    PageTouch::touchCapacity (chunks);
     captureLen = 0;
 }
 

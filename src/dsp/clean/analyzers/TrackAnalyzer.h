@@ -19,7 +19,8 @@ namespace ZuvovIvez
     - the audio thread claims an Idle analyzer (Idle -> Capturing) for the length of one append and gives it back;
     - every other thread takes the analyzer (-> Analysing) before it touches capture, chunks or results, waiting
       out an append in progress, and leaves it Idle or Ready when done;
-    - every path back to Idle empties the capture and reserves it again, so appends never allocate.
+    - every path back to Idle empties the capture and reserves it again with every page touched, so appends never
+      allocate or fault.
 */
 struct TrackAnalyzerBase : AnalyzerStatus
 {
@@ -80,7 +81,7 @@ protected:
     /** Back to Idle with empty results and an emptied, re-reserved capture; the caller holds the claim. */
     void returnToIdle();
 
-    /** Empties the capture and chunk list and reserves them for `captureLimit` samples. */
+    /** Empties the capture and chunk list and reserves them for `captureLimit` samples, every page touched. */
     virtual void resetCaptureStorage();
 
     /** Extra per-channel captures of one chunk (click analyzer); called under the append's claim. */

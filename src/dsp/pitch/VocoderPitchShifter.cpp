@@ -5,7 +5,6 @@
 namespace
 {
 constexpr int stopTimeoutMs = 2000;
-constexpr int idleWaitMs = 20;
 } // namespace
 
 VocoderPitchShifter::VocoderPitchShifter()
@@ -37,6 +36,7 @@ void VocoderPitchShifter::startWorker()
 
 void VocoderPitchShifter::run()
 {
+    // Asleep until woken: by work to do, or by the stop, which wakes it after asking it to exit.
     while (! threadShouldExit())
-        wait (idleWaitMs);
+        wait (-1);
 }

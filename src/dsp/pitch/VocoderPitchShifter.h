@@ -1,8 +1,9 @@
 #pragma once
 
-// Minimal stand-in for the Character pitch worker: a real thread that idles until it is asked to
-// exit, with the set-up fields the chain core and the router's latency read. It shifts nothing and
-// delays nothing, so its latency is 0. The pitch engine replaces it with the vocoder worker.
+// Minimal stand-in for the Character pitch worker: a real thread that sleeps until it is woken and
+// idles until it is asked to exit, with the set-up fields the chain core and the router's latency
+// read. It shifts nothing and delays nothing, so its latency is 0. The pitch engine replaces it with
+// the vocoder worker, which must sleep the same way while it has no work.
 
 #include <juce_core/juce_core.h>
 

@@ -3,6 +3,7 @@
 #include "SampleFrameCounters.h"
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "support/EverySectionOn.h"
 #include "support/Signals.h"
 
 #include <juce_events/juce_events.h>
@@ -16,11 +17,14 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-std::unique_ptr<CorvaneAudioProcessor> preparedProcessor (int blockSize, float mode)
+/** A processor prepared in a mode with the default settings, or with every section on (in POST). */
+std::unique_ptr<CorvaneAudioProcessor> preparedProcessor (int blockSize, float mode, bool everySectionOn = false)
 {
     auto processor = std::make_unique<CorvaneAudioProcessor>();
     auto* modeParameter = processor->parameters.getParameter (ParameterIds::mode);
     modeParameter->setValueNotifyingHost (modeParameter->convertTo0to1 (mode));
+    if (everySectionOn)
+        EverySectionOn::apply (processor->parameters);
     processor->setPlayConfigDetails (2, 2, rate, blockSize);
     processor->prepareToPlay (rate, blockSize);
     return processor;
@@ -32,14 +36,14 @@ void set (CorvaneAudioProcessor& processor, const char* identifier, float plainV
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
-// The block callback at 48 kHz stereo with the default settings (input stage, chain, output stage with
-// the limiter, meters, bypass path and taps all running), for a host block size and a mode (0 LIVE,
-// 1 POST with its default 2x oversampling).
+// The block callback at 48 kHz stereo, for a host block size and a set-up: the default settings (input stage,
+// chain, output stage with the limiter, meters, bypass path and taps all running) in LIVE or in POST with its
+// default 2x oversampling, or every section on.
 void blockCallback (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const int blockSize = (int) state.range (0);
-    auto processor = preparedProcessor (blockSize, (float) state.range (1));
+    auto processor = preparedProcessor (blockSize, (float) state.range (1), state.range (2) != 0);
 
     juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -122,5 +126,10 @@ void blockCallbackWithTuning (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (blockCallback)->ArgNames ({ "block", "post" })->ArgsProduct ({ { 64, 512 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (blockCallback)
+    ->ArgNames ({ "block", "post", "all" })
+    ->ArgsProduct ({ { 64, 512 }, { 0, 1 }, { 0 } })
+    ->Args ({ 64, 1, 1 })
+    ->Args ({ 512, 1, 1 })
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (blockCallbackWithTuning)->ArgNames ({ "block", "post" })->ArgsProduct ({ { 64, 512 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);

@@ -24,6 +24,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Parameters", Parameters::createParameterLayout()),
+      bypassParameter (parameters.getParameter (ParameterIds::globalBypass)),
       presetManager (parameters),
       rawParams (parameters)
 {
@@ -68,7 +69,7 @@ bool CorvaneAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorParameter* CorvaneAudioProcessor::getBypassParameter() const
 {
-    return parameters.getParameter (ParameterIds::globalBypass);
+    return bypassParameter;
 }
 
 EditorContext CorvaneAudioProcessor::editorContext()

@@ -119,6 +119,7 @@ public:
 
     // Members, in the order of construction.
     juce::AudioProcessorValueTreeState parameters;
+    juce::AudioProcessorParameter* const bypassParameter; // globalBypass, found once: hosts ask for it every block
     PresetManager presetManager;
 
     // Host transport as the block callback last saw it, for the editor's beat display.

@@ -36,11 +36,6 @@ void InputUtility::prepare (double newSampleRate)
     writeCoefficients (true, initialHighPassHz);
     writeCoefficients (false, initialLowPassHz);
 
-    for (auto& filter : hpfFilters)
-        filter.coefficients = hpfCoefficients;
-    for (auto& filter : lpfFilters)
-        filter.coefficients = lpfCoefficients;
-
     const int rampSteps = (int) std::floor (cutoffRampSeconds * sampleRate);
     hpfCutoff.reset (rampSteps);
     lpfCutoff.reset (rampSteps);
@@ -109,19 +104,30 @@ void InputUtility::process (juce::AudioBuffer<float>& buffer, int numChannels, i
     for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
     {
         float* samples = buffer.getWritePointer (ch);
-        auto& highPass = hpfFilters[(size_t) ch];
-        auto& lowPass = lpfFilters[(size_t) ch];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            float x = samples[i];
-            if (settings.highPassOn)
-                x = highPass.processSample (x);
-            if (settings.lowPassOn)
-                x = lowPass.processSample (x);
-            samples[i] = x;
-        }
+        if (settings.highPassOn)
+            hpfFilters[(size_t) ch].process (*hpfCoefficients, samples, numSamples);
+        if (settings.lowPassOn)
+            lpfFilters[(size_t) ch].process (*lpfCoefficients, samples, numSamples);
     }
+}
+
+void InputUtility::Filter::process (const Coefficients& coefficients, float* samples, int numSamples) noexcept
+{
+    const float* c = coefficients.coefficients.begin(); // b0, b1, b2, a1, a2
+    const float b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+    float state1 = s1, state2 = s2;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        const float y = (b0 * x) + state1;
+        state1 = (b1 * x) - (a1 * y) + state2;
+        state2 = (b2 * x) - (a2 * y);
+        samples[i] = y;
+    }
+
+    s1 = state1;
+    s2 = state2;
 }
 
 void InputUtility::applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float target) noexcept

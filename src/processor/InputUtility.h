@@ -13,6 +13,7 @@
 
     `prepare` builds the coefficient sets and resets the state; `process` runs in place over a
     chunk without allocating: a cut-off that glides only rewrites the shared coefficient values.
+    Each filter runs over the whole chunk in turn, with its coefficients and state in registers.
 */
 class InputUtility
 {
@@ -35,7 +36,17 @@ public:
 
 private:
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    using Filter = juce::dsp::IIR::Filter<float>;
+
+    /** The state of one second-order section in the framework's filter's form (transposed direct form II). The
+        framework's own block loop would snap states within 1e-8 of zero to zero at every chunk's end, which moves
+        the output by up to -90 dB once it happens; this one computes exactly what its per-sample form computes. */
+    struct Filter
+    {
+        float s1 = 0.0f, s2 = 0.0f;
+
+        void reset() noexcept { s1 = s2 = 0.0f; }
+        void process (const Coefficients& coefficients, float* samples, int numSamples) noexcept;
+    };
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
 
     struct Cutoffs

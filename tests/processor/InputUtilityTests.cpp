@@ -202,11 +202,13 @@ TEST (InputUtility, ImpulseResponseIsASecondOrderButterworth)
 
 TEST (InputUtility, SteadySettingsGiveTheSameOutputWhateverTheChunkSize)
 {
-    // A gain change ramps over one chunk, so only steady settings can be the same in every cutting.
+    // A gain change ramps over one chunk, so only steady settings can be the same in every cutting. Speech-like bursts
+    // between digital silences, where the filters' states fade toward zero: no state is touched at a chunk's end (as
+    // the framework's block loop would, snapping states near zero to zero).
     auto settings = filters (true, 120.0f, true, 9000.0f);
     settings.invertPolarity = true;
     ChunkInvariance::expectInvariant (
-        Signals::noise (11, 2, 12000, 0.5f),
+        Signals::speechLikeBursts (2, 24000, rate, 4),
         [] (int)
         {
             auto stage = std::make_unique<InputUtility>();

@@ -9,6 +9,26 @@
 
 namespace ZuvovIvez
 {
+namespace
+{
+/** A one-pole coefficient exp(-1 / (ms x rate x 0.001)), computed again only when its time changes. */
+struct CachedCoefficient
+{
+    float ms = -1.0f;
+    float coefficient = 0.0f;
+
+    float of (float newMs, float rate) noexcept
+    {
+        if (newMs != ms)
+        {
+            ms = newMs;
+            coefficient = std::exp (-1.0f / (newMs * rate * 0.001f));
+        }
+        return coefficient;
+    }
+};
+} // namespace
+
 void ProGate::prepare (double newSampleRate, int maxBlockSize, int numChannels)
 {
     sampleRate = newSampleRate;
@@ -87,25 +107,29 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* const* delay = delayBuffer.getArrayOfWritePointers();
     auto* const* delta = deltaChannels > 0 ? deltaBus->getArrayOfWritePointers() : nullptr;
 
-    // Recomputed only when their ramp moves.
-    float release = -1.0f, releaseCoef = 0.0f, floorGainInDb = 1.0f, floorGain = 0.0f;
+    // The ramps are advanced sample by sample only in chunks where one of them moves; otherwise they rest at their
+    // targets. Coefficients and the floor gain are computed again only when their times or level change.
+    const bool ramping = thresholdDb.isSmoothing() || floorGainDb.isSmoothing() || attackMs.isSmoothing()
+                         || releaseMs.isSmoothing() || holdMs.isSmoothing();
+    float threshold = thresholdDb.getTargetValue(), attack = attackMs.getTargetValue(), hold = holdMs.getTargetValue();
+    float release = releaseMs.getTargetValue(), floorGainInDb = floorGainDb.getTargetValue();
+    float floorGain = DecibelGain::toGain (floorGainInDb);
+    CachedCoefficient releaseCoef, autoReleaseCoef, attackCoef;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto threshold = thresholdDb.getNextValue();
-        const auto attack = attackMs.getNextValue();
-        const auto hold = holdMs.getNextValue();
-
-        if (const auto next = releaseMs.getNextValue(); next != release)
+        if (ramping)
         {
-            release = next;
-            releaseCoef = std::exp (-1.0f / (release * rate * 0.001f));
-        }
+            threshold = thresholdDb.getNextValue();
+            attack = attackMs.getNextValue();
+            hold = holdMs.getNextValue();
+            release = releaseMs.getNextValue();
 
-        if (const auto next = floorGainDb.getNextValue(); next != floorGainInDb)
-        {
-            floorGainInDb = next;
-            floorGain = DecibelGain::toGain (floorGainInDb);
+            if (const auto next = floorGainDb.getNextValue(); next != floorGainInDb)
+            {
+                floorGainInDb = next;
+                floorGain = DecibelGain::toGain (floorGainInDb);
+            }
         }
 
         float sumSq = 0.0f, sumBand = 0.0f, peak = 0.0f;
@@ -163,13 +187,14 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
             target = floorGain;
         }
 
-        auto k = releaseCoef;
-
-        if (autoMode && target < gain)
-            k = std::exp (-1.0f / (release * (1.35f - 0.65f * clamp01 (1.0f - target)) * rate * 0.001f));
+        float k;
 
         if (target > gain)
-            k = std::exp (-1.0f / (attack * rate * 0.001f));
+            k = attackCoef.of (attack, rate);
+        else if (autoMode && target < gain)
+            k = autoReleaseCoef.of (release * (1.35f - 0.65f * clamp01 (1.0f - target)), rate);
+        else
+            k = releaseCoef.of (release, rate);
 
         gain += (1.0f - k) * (target - gain);
         outputGain = outputCoef * outputGain + (1.0f - outputCoef) * gain;
@@ -188,7 +213,8 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
                 delta[c][i] += d * (1.0f - outputGain);
         }
 
-        writeIndex = (writeIndex + 1) % delayLength;
+        if (++writeIndex == delayLength)
+            writeIndex = 0;
     }
 
     gainDb = DecibelGain::fromGain (outputGain + 1.0e-10f);

@@ -14,6 +14,40 @@ constexpr float kneeHalfWidthDb = 1.5f;
 constexpr float minimumGain = 0.0625f;
 constexpr float readingFloorDb = -48.0f;
 constexpr float levelFloorDb = -120.0f;
+
+// The largest sum of the absolute weights of the true-peak points (the half-way point's): no estimate exceeds the
+// largest of its four samples times this, and the margin covers the rounding of the estimate and of the knee.
+constexpr float truePeakBound = 1.25f * 1.001f;
+
+/** The true-peak estimate of a frame of one channel: the newest sample and three points between the middle two of the
+    last four (four-point Lagrange). Takes the new sample into the history. */
+float truePeakOfNewSample (LimiterProcessor::TruePeakState& state, float sample) noexcept
+{
+    float* h = state.h;
+    h[3] = h[2];
+    h[2] = h[1];
+    h[1] = h[0];
+    h[0] = sample;
+
+    const float quarter = -0.0546875f * h[3] + 0.8203125f * h[2] + 0.2734375f * h[1] - 0.0390625f * h[0];
+    const float half = -0.0625f * h[3] + 0.5625f * h[2] + 0.5625f * h[1] - 0.0625f * h[0];
+    const float threeQuarter = -0.0390625f * h[3] + 0.2734375f * h[2] + 0.8203125f * h[1] - 0.0546875f * h[0];
+
+    return std::max ({ std::abs (h[0]), std::abs (quarter), std::abs (half), std::abs (threeQuarter) });
+}
+
+/** Takes a chunk's samples of one channel into its history without estimating. */
+void takeIntoHistory (LimiterProcessor::TruePeakState& state, const float* samples, int numSamples) noexcept
+{
+    for (int i = std::max (0, numSamples - 4); i < numSamples; ++i)
+    {
+        float* h = state.h;
+        h[3] = h[2];
+        h[2] = h[1];
+        h[1] = h[0];
+        h[0] = samples[i];
+    }
+}
 } // namespace
 
 void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSize)
@@ -65,28 +99,41 @@ float LimiterProcessor::gainReductionDb (float levelDb, float ceiling) noexcept
 
 float LimiterProcessor::applyLookaheadMinimum (float newGain, int32_t lookahead) noexcept
 {
+    // The deque's ends are kept in locals; head and offsets stay below the capacity, so one subtraction wraps them.
     const auto capacity = (int32_t) window.size();
-    auto slot = [&] (int32_t offset) -> MinEntry&
-    { return window[(size_t) ((windowHead + offset) % capacity)]; };
+    MinEntry* const entries = window.data();
+    const auto wrap = [capacity] (int32_t index)
+    { return index < capacity ? index : index - capacity; };
 
-    while (windowCount > 0 && slot (0).index <= sampleCounter - lookahead)
+    // A gain at or below the front's (the minimum) empties the deque: it becomes the only entry. This is every frame
+    // while the gain rests at unity or falls.
+    if (windowCount == 0 || newGain <= entries[windowHead].gain)
     {
-        windowHead = (windowHead + 1) % capacity;
-        --windowCount;
+        entries[windowHead] = { sampleCounter, newGain };
+        windowCount = 1;
+        return newGain;
     }
 
-    while (windowCount > 0 && slot (windowCount - 1).gain >= newGain)
-        --windowCount;
-
-    if (windowCount == capacity)
+    int32_t head = windowHead, count = windowCount;
+    const auto dropFront = [&]
     {
-        windowHead = (windowHead + 1) % capacity;
-        --windowCount;
-    }
+        head = wrap (head + 1);
+        --count;
+    };
 
-    slot (windowCount) = { sampleCounter, newGain };
-    ++windowCount;
-    return slot (0).gain;
+    while (count > 0 && entries[head].index <= sampleCounter - lookahead)
+        dropFront();
+
+    while (count > 0 && entries[wrap (head + count - 1)].gain >= newGain)
+        --count;
+
+    if (count == capacity)
+        dropFront();
+
+    entries[wrap (head + count)] = { sampleCounter, newGain };
+    windowHead = head;
+    windowCount = count + 1;
+    return entries[head].gain;
 }
 
 void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -116,6 +163,22 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     float kneeStartGain = 1.0f;
     float minimumApplied = 1.0f;
 
+    // When no frame's estimate can reach the knee (the ceiling only glides between its present value and its
+    // target), every wanted gain is unity: the estimates are skipped and only the histories follow the chunk.
+    // A NaN sample is left out of the largest magnitude, as it is left out of every estimate it enters.
+    float largest = 0.0f;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const auto& h = truePeak[(size_t) ch].h;
+        const auto range = juce::FloatVectorOperations::findMinAndMax (writePointers[ch], frames);
+        largest = std::max ({ largest, std::abs (h[0]), std::abs (h[1]), std::abs (h[2]), range.getEnd(), -range.getStart() });
+    }
+    const float lowestKnee = std::min (ceilingDb.getCurrentValue(), ceilingDb.getTargetValue()) - kneeHalfWidthDb;
+    const bool belowKnee = truePeakBound * largest < DecibelGain::toGain (lowestKnee);
+    if (belowKnee)
+        for (int ch = 0; ch < channels; ++ch)
+            takeIntoHistory (truePeak[(size_t) ch], writePointers[ch], frames);
+
     for (int frame = 0; frame < frames; ++frame)
     {
         const float ceiling = ceilingDb.getNextValue();
@@ -126,28 +189,19 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
             kneeStartGain = DecibelGain::toGain (ceiling - kneeHalfWidthDb);
         }
 
-        float peak = 0.0f;
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            float* h = truePeak[(size_t) ch].h;
-            h[3] = h[2];
-            h[2] = h[1];
-            h[1] = h[0];
-            h[0] = writePointers[ch][frame];
-
-            const float quarter = -0.0546875f * h[3] + 0.8203125f * h[2] + 0.2734375f * h[1] - 0.0390625f * h[0];
-            const float half = -0.0625f * h[3] + 0.5625f * h[2] + 0.5625f * h[1] - 0.0625f * h[0];
-            const float threeQuarter = -0.0390625f * h[3] + 0.2734375f * h[2] + 0.8203125f * h[1] - 0.0546875f * h[0];
-
-            peak = std::max ({ peak, std::abs (h[0]), std::abs (quarter), std::abs (half), std::abs (threeQuarter) });
-        }
-
         // Below the knee the wanted gain is exactly unity; skip the logarithms there.
         float wanted = 1.0f;
-        if (peak > kneeStartGain)
+        if (! belowKnee)
         {
-            const float levelDb = DecibelGain::fromGain (peak, levelFloorDb);
-            wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
+            float peak = 0.0f;
+            for (int ch = 0; ch < channels; ++ch)
+                peak = std::max (peak, truePeakOfNewSample (truePeak[(size_t) ch], writePointers[ch][frame]));
+
+            if (peak > kneeStartGain)
+            {
+                const float levelDb = DecibelGain::fromGain (peak, levelFloorDb);
+                wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
+            }
         }
 
         if (gain > wanted)

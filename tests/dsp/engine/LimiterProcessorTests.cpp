@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "dsp/common/DecibelGain.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "support/ChunkInvariance.h"
 #include "support/Signals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -29,6 +32,74 @@ void runInChunks (LimiterProcessor& limiter, juce::AudioBuffer<float>& buffer, i
 {
     ChunkInvariance::runInChunks (buffer, chunk, [&] (juce::AudioBuffer<float>& view)
                                   { limiter.process (view, view.getNumSamples()); });
+}
+
+/** The limiter's steps for one chunk as they read, frame by frame: the true-peak estimate of every frame, and the
+    applied gain as the minimum over a plain history of the gains the deque keeps: those of the frames whose counter is
+    above the present one minus la, the present one's included (la stays the same from chunk to chunk). Runs on a
+    limiter prepared like the one under test. */
+void limitFrameByFrame (LimiterProcessor& l, std::vector<float>& gains, juce::AudioBuffer<float>& buffer)
+{
+    const auto fs = (float) l.sampleRate;
+    const float attack = std::exp (-1.0f / (0.0002f * fs));
+    const float fast = std::exp (-1.0f / (std::max (0.5f * l.releaseMs, 30.0f) * 0.001f * fs));
+    const float slow = std::exp (-1.0f / (3.0f * l.releaseMs * 0.001f * fs));
+    const auto busyWindow = (int32_t) (0.02f * fs);
+    const int la = l.computeLookaheadSamples();
+    const int ringLength = l.maxLookaheadSamples + 1;
+    float lowest = 1.0f;
+
+    for (int frame = 0; frame < buffer.getNumSamples(); ++frame)
+    {
+        const float ceiling = l.ceilingDb.getNextValue();
+        float peak = 0.0f;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            auto& h = l.truePeak[(size_t) ch].h;
+            std::copy_backward (h, h + 3, h + 4);
+            h[0] = buffer.getSample (ch, frame);
+            peak = std::max ({ peak, std::abs (h[0]), std::abs (-0.0546875f * h[3] + 0.8203125f * h[2] + 0.2734375f * h[1] - 0.0390625f * h[0]),
+                               std::abs (-0.0625f * h[3] + 0.5625f * h[2] + 0.5625f * h[1] - 0.0625f * h[0]),
+                               std::abs (-0.0390625f * h[3] + 0.2734375f * h[2] + 0.8203125f * h[1] - 0.0546875f * h[0]) });
+        }
+
+        const float levelDb = peak > 0.0f ? std::max (20.0f * std::log10 (peak), -120.0f) : -120.0f;
+        const float wanted = DecibelGain::toGain (LimiterProcessor::gainReductionDb (levelDb, ceiling));
+        if (l.gain > wanted)
+        {
+            l.gain = l.gain * attack + wanted * (1.0f - attack);
+            l.holdCounter = (int32_t) (0.002f * fs);
+            l.busyCounter = std::min (l.busyCounter + 1, 4 * busyWindow);
+        }
+        else if (l.holdCounter > 0)
+        {
+            --l.holdCounter;
+            l.busyCounter = std::min (l.busyCounter + 1, 4 * busyWindow);
+        }
+        else
+        {
+            const float k = std::clamp ((float) l.busyCounter / (float) std::max (busyWindow, 1), 0.0f, 1.0f);
+            const float coefficient = fast + k * (slow - fast);
+            l.gain = l.gain * coefficient + (1.0f - coefficient);
+            l.busyCounter = std::max (l.busyCounter, 1) - 1;
+        }
+        l.gain = std::clamp (l.gain, 0.0625f, 1.0f);
+
+        gains.push_back (l.gain);
+        const float applied = *std::min_element (gains.end() - std::min ((int) gains.size(), std::max (la, 1)), gains.end());
+        lowest = std::min (lowest, applied);
+
+        const float ceilingGain = DecibelGain::toGain (ceiling);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            auto& line = l.delayLines[(size_t) ch];
+            line[(size_t) l.delayWritePos] = buffer.getSample (ch, frame);
+            buffer.setSample (ch, frame, std::clamp (line[(size_t) ((l.delayWritePos - la + ringLength) % ringLength)] * applied, -ceilingGain, ceilingGain));
+        }
+        l.delayWritePos = (l.delayWritePos + 1) % ringLength;
+    }
+
+    l.reductionDb = DecibelGain::fromGain (lowest, -48.0f);
 }
 
 int firstNonZero (const juce::AudioBuffer<float>& buffer)
@@ -142,4 +213,49 @@ TEST (LimiterProcessor, OutputDoesNotDependOnTheChunkSize)
             { return makeLimiter (48000.0, live, 3.0f, -6.0f); },
             [] (LimiterProcessor& limiter, juce::AudioBuffer<float>& chunk)
             { limiter.process (chunk, chunk.getNumSamples()); });
+}
+
+TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
+{
+    // A quarter-rate tone whose samples stay below the knee of the -1 dB ceiling while its peaks between them do not,
+    // then speech-like bursts at levels from well below the knee to 12 dB over it with the ceiling moving every
+    // 100 ms; in LIVE and with lookaheads of 2 and 5 ms, in chunks of 64 frames, as a host's blocks.
+    constexpr int toneLength = 24000;
+    auto input = Signals::speechLikeBursts (2, 3 * 48000, 48000.0, 9);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            input.setSample (ch, i, i < toneLength ? 0.9f * std::sin (juce::MathConstants<float>::halfPi * ((float) i + 0.5f)) : input.getSample (ch, i) * (0.25f + 2.0f * (float) ((i / 24000) % 3)));
+
+    for (const auto [live, lookaheadMs] : { std::pair { true, 0.0f }, { false, 2.0f }, { false, 5.0f } })
+    {
+        auto limiter = makeLimiter (48000.0, live, lookaheadMs);
+        auto frameByFrame = makeLimiter (48000.0, live, lookaheadMs);
+        std::vector<float> gains;
+        float largest = 0.0f, deepestDb = 0.0f;
+
+        for (int start = 0; start + 64 <= input.getNumSamples(); start += 64)
+        {
+            const float ceiling = start < toneLength ? -1.0f : -1.0f - 3.0f * (float) ((start / 4800) % 3);
+            limiter.ceilingDb.setTargetValue (ceiling);
+            frameByFrame.ceilingDb.setTargetValue (ceiling);
+
+            juce::AudioBuffer<float> a (2, 64), b (2, 64);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                a.copyFrom (ch, 0, input, ch, start, 64);
+                b.copyFrom (ch, 0, input, ch, start, 64);
+            }
+            limiter.process (a, 64);
+            limitFrameByFrame (frameByFrame, gains, b);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 64; ++i)
+                    largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+            largest = std::max (largest, std::abs (limiter.reductionDb - frameByFrame.reductionDb));
+            deepestDb = std::min (deepestDb, limiter.reductionDb);
+        }
+
+        EXPECT_LE (largest, 1.0e-6f) << "lookahead " << lookaheadMs;
+        EXPECT_LT (deepestDb, -6.0f) << "the limiter worked hard";
+    }
 }

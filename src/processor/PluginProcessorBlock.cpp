@@ -24,14 +24,19 @@ juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChanne
     return { buffer.getArrayOfWritePointers(), numChannels, numSamples };
 }
 
-/** Non-finite samples become 0 and every sample is held within +-limit. */
+/** Non-finite samples become 0 and every sample is held within +-limit. Without a branch, so the loop vectorises:
+    x - x is 0 for a finite x and NaN for NaN and the infinities. */
 void sanitise (juce::AudioBuffer<float>& buffer, int numChannels, float limit) noexcept
 {
+    const int numSamples = buffer.getNumSamples();
     for (int ch = 0; ch < numChannels; ++ch)
     {
         float* samples = buffer.getWritePointer (ch);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            samples[i] = std::isfinite (samples[i]) ? std::clamp (samples[i], -limit, limit) : 0.0f;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            samples[i] = x - x == 0.0f ? std::clamp (x, -limit, limit) : 0.0f;
+        }
     }
 }
 } // namespace
@@ -217,7 +222,9 @@ bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool 
     if (auditioning)
         return false; // the clean audition listen replaces the chain's output
 
-    engine.tuningLevelMatch.measureReference (processed);
+    // Switched off, the level match only glides back to unity and never reads the reference.
+    if (engine.tuningOn)
+        engine.tuningLevelMatch.measureReference (processed);
     engine.processTuningChunk (processed);
     engine.tuningLevelMatch.matchOutput (processed, engine.tuningOn);
 

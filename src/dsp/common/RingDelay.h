@@ -18,15 +18,23 @@ inline int process (float* samples, int numSamples, float* ring, int ringLength,
 
     int readPos = writePos - delay < 0 ? writePos - delay + ringLength : writePos - delay;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Piece by piece, where neither position wraps, the samples go into the ring and then the delayed ones come out.
+    // That is what storing and reading one sample at a time gives, as long as no read of a piece falls on a slot that
+    // a later sample of the same piece writes: a read position ahead of the write position bounds the piece.
+    for (int done = 0; done < numSamples;)
     {
-        ring[writePos] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
-        samples[i] = ring[readPos];
+        int piece = std::min ({ numSamples - done, ringLength - writePos, ringLength - readPos });
+        if (readPos > writePos)
+            piece = std::min (piece, readPos - writePos);
 
-        if (++writePos == ringLength)
-            writePos = 0;
-        if (++readPos == ringLength)
-            readPos = 0;
+        float* const in = samples + done;
+        for (int i = 0; i < piece; ++i)
+            ring[writePos + i] = in[i] - in[i] == 0.0f ? in[i] : 0.0f; // x - x is NaN for NaN and the infinities
+        std::copy_n (ring + readPos, piece, in);
+
+        writePos = writePos + piece == ringLength ? 0 : writePos + piece;
+        readPos = readPos + piece == ringLength ? 0 : readPos + piece;
+        done += piece;
     }
 
     return writePos;

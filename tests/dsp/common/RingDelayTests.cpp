@@ -14,8 +14,14 @@ TEST (RingDelay, DelaysAcrossCallsAndWrapsOrLeavesAnImpossibleDelayAlone)
         int ringLength, delay, callLength;
         bool delays;
     };
-    for (const auto& c : { Case { 8, 0, 5, true }, Case { 8, 3, 5, true }, Case { 8, 7, 3, true }, Case { 1, 0, 4, true },
-                           Case { 8, 8, 5, false }, Case { 8, -1, 5, false }, Case { 0, 0, 5, false } })
+    // Every delay the ring holds, with calls shorter and longer than the delay and than the ring (a read position just
+    // ahead of the write position must still see the samples written before it, not after).
+    std::vector<Case> cases { { 1, 0, 4, true }, { 8, 8, 5, false }, { 8, -1, 5, false }, { 0, 0, 5, false } };
+    for (int delay = 0; delay < 8; ++delay)
+        for (int callLength : { 1, 3, 5, 13 })
+            cases.push_back ({ 8, delay, callLength, true });
+
+    for (const auto& c : cases)
     {
         std::vector<float> ring ((size_t) std::max (1, c.ringLength), 0.0f);
         int writePos = 0, next = 1;
@@ -28,14 +34,15 @@ TEST (RingDelay, DelaysAcrossCallsAndWrapsOrLeavesAnImpossibleDelayAlone)
 
             const int firstValue = (int) samples.front();
             const int end = RingDelay::process (samples.data(), c.callLength, ring.data(), c.ringLength, writePos, c.delay);
-            EXPECT_EQ (end, c.delays ? (writePos + c.callLength) % c.ringLength : writePos) << c.ringLength << "/" << c.delay;
+            EXPECT_EQ (end, c.delays ? (writePos + c.callLength) % c.ringLength : writePos)
+                << c.ringLength << "/" << c.delay << "/" << c.callLength;
             writePos = end;
 
             for (int i = 0; i < c.callLength; ++i)
             {
                 const int input = firstValue + i;
                 const float expected = ! c.delays ? (float) input : (input - c.delay >= 1 ? (float) (input - c.delay) : 0.0f);
-                EXPECT_EQ (samples[(size_t) i], expected) << c.ringLength << "/" << c.delay << " sample " << input;
+                EXPECT_EQ (samples[(size_t) i], expected) << c.ringLength << "/" << c.delay << "/" << c.callLength << " sample " << input;
             }
         }
     }

@@ -116,6 +116,15 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
     float floorGain = DecibelGain::toGain (floorGainInDb);
     CachedCoefficient releaseCoef, autoReleaseCoef, attackCoef;
 
+    // The level in dB decides the tracked floor (held within -90 ... -24 dB), the threshold in force (that of the
+    // ramp, or -70 ... -28 dB with auto on) and the target. Well outside both ranges only the side it lies on matters,
+    // so there a bound stands in for it and the logarithm is taken only in between (the level bounds keep a margin
+    // for the logarithm's rounding).
+    const float lowestThreshold = std::min ({ -70.0f, thresholdDb.getCurrentValue(), thresholdDb.getTargetValue() });
+    const float highestThreshold = std::max ({ -28.0f, thresholdDb.getCurrentValue(), thresholdDb.getTargetValue() });
+    const float loudDb = std::max (-13.0f, highestThreshold + 3.0f), quietDb = std::min (-90.0f, lowestThreshold - 7.0f);
+    const float loudLevel = 1.001f * DecibelGain::toGain (loudDb), quietLevel = 0.999f * DecibelGain::toGain (quietDb);
+
     for (int i = 0; i < numSamples; ++i)
     {
         if (ramping)
@@ -149,7 +158,7 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
         bandEnv = bandCoef * bandEnv + (1.0f - bandCoef) * sumBand / (float) numChannels;
 
         const auto level = (0.6f * rmsEnv + 0.4f * peakEnv) * (1.0f + clamp01 (bandEnv / (rmsEnv + 1.0e-9f))) + 1.0e-10f;
-        const auto levelDb = DecibelGain::fromGain (level);
+        const auto levelDb = level >= loudLevel ? loudDb : (level <= quietLevel ? quietDb : DecibelGain::fromGain (level));
 
         if (autoMode)
         {

@@ -104,30 +104,37 @@ void InputUtility::process (juce::AudioBuffer<float>& buffer, int numChannels, i
     for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
     {
         float* samples = buffer.getWritePointer (ch);
-        if (settings.highPassOn)
-            hpfFilters[(size_t) ch].process (*hpfCoefficients, samples, numSamples);
-        if (settings.lowPassOn)
-            lpfFilters[(size_t) ch].process (*lpfCoefficients, samples, numSamples);
+        auto& highPass = hpfFilters[(size_t) ch];
+        auto& lowPass = lpfFilters[(size_t) ch];
+
+        if (settings.highPassOn && settings.lowPassOn)
+            runFilters<true, true> (highPass, lowPass, samples, numSamples);
+        else if (settings.highPassOn)
+            runFilters<true, false> (highPass, lowPass, samples, numSamples);
+        else
+            runFilters<false, true> (highPass, lowPass, samples, numSamples);
     }
 }
 
-void InputUtility::Filter::process (const Coefficients& coefficients, float* samples, int numSamples) noexcept
+template <bool highPassOn, bool lowPassOn>
+void InputUtility::runFilters (Filter& highPass, Filter& lowPass, float* samples, int numSamples) const noexcept
 {
-    const float* c = coefficients.coefficients.begin(); // b0, b1, b2, a1, a2
-    const float b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
-    float state1 = s1, state2 = s2;
+    // One pass, sample by sample: the low-pass of a sample and the high-pass of the next do not wait for each other.
+    Filter hp = highPass, lp = lowPass;
+    const Section highPassSection (*hpfCoefficients), lowPassSection (*lpfCoefficients);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float x = samples[i];
-        const float y = (b0 * x) + state1;
-        state1 = (b1 * x) - (a1 * y) + state2;
-        state2 = (b2 * x) - (a2 * y);
-        samples[i] = y;
+        float x = samples[i];
+        if constexpr (highPassOn)
+            x = highPassSection.step (hp, x);
+        if constexpr (lowPassOn)
+            x = lowPassSection.step (lp, x);
+        samples[i] = x;
     }
 
-    s1 = state1;
-    s2 = state2;
+    highPass = hp;
+    lowPass = lp;
 }
 
 void InputUtility::applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float target) noexcept

@@ -8,7 +8,8 @@
 /** Level measurements of a block: sums of squares, mean square, RMS and peak. Allocation-free. */
 namespace Levels
 {
-/** The sum of the squares of the first channels and samples, accumulated in Sum (float or double). */
+/** The sum of the squares of the first channels and samples, accumulated in Sum (float or double). Four running
+    sums take turns, so that no addition waits for the one before it. */
 template <typename Sum>
 Sum sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
@@ -16,8 +17,14 @@ Sum sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int n
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const float* samples = buffer.getReadPointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            sum += (Sum) samples[i] * (Sum) samples[i];
+        Sum partial[4] {};
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+            for (int k = 0; k < 4; ++k)
+                partial[k] += (Sum) samples[i + k] * (Sum) samples[i + k];
+        for (; i < numSamples; ++i)
+            partial[0] += (Sum) samples[i] * (Sum) samples[i];
+        sum += (partial[0] + partial[1]) + (partial[2] + partial[3]);
     }
     return sum;
 }

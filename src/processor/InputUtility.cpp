@@ -47,10 +47,8 @@ void InputUtility::prepare (double newSampleRate)
 
 void InputUtility::reset()
 {
-    for (auto& filter : hpfFilters)
-        filter.reset();
-    for (auto& filter : lpfFilters)
-        filter.reset();
+    hpfFilters = {};
+    lpfFilters = {};
 
     hpfWasEnabled = false;
     lpfWasEnabled = false;
@@ -121,20 +119,26 @@ void InputUtility::runFilters (Filter& highPass, Filter& lowPass, float* samples
 {
     // One pass, sample by sample: the low-pass of a sample and the high-pass of the next do not wait for each other.
     Filter hp = highPass, lp = lowPass;
-    const Section highPassSection (*hpfCoefficients), lowPassSection (*lpfCoefficients);
+    const auto highPassSection = sectionOf (*hpfCoefficients), lowPassSection = sectionOf (*lpfCoefficients);
 
     for (int i = 0; i < numSamples; ++i)
     {
         float x = samples[i];
         if constexpr (highPassOn)
-            x = highPassSection.step (hp, x);
+            x = BiquadSection::process (highPassSection, hp, x);
         if constexpr (lowPassOn)
-            x = lowPassSection.step (lp, x);
+            x = BiquadSection::process (lowPassSection, lp, x);
         samples[i] = x;
     }
 
     highPass = hp;
     lowPass = lp;
+}
+
+BiquadSection::Coefficients InputUtility::sectionOf (const Coefficients& coefficients) noexcept
+{
+    const float* c = coefficients.coefficients.begin(); // b0, b1, b2, a1, a2 (a0 is 1)
+    return { c[0], c[1], c[2], c[3], c[4] };
 }
 
 void InputUtility::applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float target) noexcept
@@ -163,8 +167,7 @@ void InputUtility::updateFilter (bool on, float cutoffHz, int numSamples, bool& 
         if (! wasEnabled)
         {
             cutoff.setCurrentAndTargetValue (cutoffHz);
-            for (auto& filter : filters)
-                filter.reset();
+            filters = {};
             writeCoefficients (highPass, cutoffHz);
         }
         else

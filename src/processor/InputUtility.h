@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/common/BiquadSection.h"
 #include "processor/settings/InputSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -37,37 +38,16 @@ public:
 private:
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
-    /** The state of one second-order section in the framework's filter's form (transposed direct form II). */
-    struct Filter
-    {
-        float s1 = 0.0f, s2 = 0.0f;
-
-        void reset() noexcept { s1 = s2 = 0.0f; }
-    };
-
-    /** A section's coefficients held for a chunk; one step computes exactly what the framework's per-sample filter
-        computes. (The framework's block loop would snap states within 1e-8 of zero to zero at every chunk's end,
-        which moves the output by up to -90 dB once it happens.) */
-    struct Section
-    {
-        float b0, b1, b2, a1, a2;
-
-        explicit Section (const Coefficients& c) noexcept
-            : b0 (c.coefficients[0]), b1 (c.coefficients[1]), b2 (c.coefficients[2]), a1 (c.coefficients[3]), a2 (c.coefficients[4])
-        {
-        }
-
-        float step (Filter& state, float x) const noexcept
-        {
-            const float y = (b0 * x) + state.s1;
-            state.s1 = (b1 * x) - (a1 * y) + state.s2;
-            state.s2 = (b2 * x) - (a2 * y);
-            return y;
-        }
-    };
+    // Each filter's state is one shared second-order section (the framework's filter's form, transposed direct
+    // form II); a chunk runs with the coefficient set's values held in a section's coefficients. (The framework's
+    // own block loop would snap states within 1e-8 of zero to zero at every chunk's end, which moves the output by
+    // up to -90 dB once it happens.)
+    using Filter = BiquadSection::State;
+    static BiquadSection::Coefficients sectionOf (const Coefficients& coefficients) noexcept;
 
     template <bool highPassOn, bool lowPassOn>
     void runFilters (Filter& highPass, Filter& lowPass, float* samples, int numSamples) const noexcept;
+
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
 
     struct Cutoffs

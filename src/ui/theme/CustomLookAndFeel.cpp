@@ -1,6 +1,7 @@
 #include "ui/theme/CustomLookAndFeel.h"
 
 #include "ui/theme/CvFonts.h"
+#include "ui/theme/Material.h"
 
 namespace
 {
@@ -11,11 +12,6 @@ juce::Colour withByteAlpha (juce::Colour colour, int alpha)
     return colour.withAlpha ((juce::uint8) alpha);
 }
 
-void fillVertically (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour top, juce::Colour bottom)
-{
-    g.setGradientFill (juce::ColourGradient::vertical (top, area.getY(), bottom, area.getBottom()));
-    g.fillRoundedRectangle (area, corner);
-}
 } // namespace
 
 CustomLookAndFeel::CustomLookAndFeel (const cvtheme::Theme& themeToUse) : theme (themeToUse)
@@ -62,11 +58,11 @@ void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     if (dark)
     {
         if (down)
-            fillVertically (g, body, corner, juce::Colour (0xff252c35), juce::Colour (0xff181d25));
+            Material::fillVertically (g, body, corner, juce::Colour (0xff252c35), juce::Colour (0xff181d25));
         else if (highlighted)
-            fillVertically (g, body, corner, juce::Colour (0xff3d444d), juce::Colour (0xff272d36));
+            Material::fillVertically (g, body, corner, juce::Colour (0xff3d444d), juce::Colour (0xff272d36));
         else
-            fillVertically (g, body, corner, juce::Colour (0xff2a323c), juce::Colour (0xff1b212a));
+            Material::fillVertically (g, body, corner, juce::Colour (0xff2a323c), juce::Colour (0xff1b212a));
         g.setColour (withByteAlpha (juce::Colours::white, 0x12));
         g.drawLine (corner + 0.5f, 1.5f, 0.5f + w - corner, 1.5f, 0.8f);
         g.setColour (darkOutline);
@@ -85,7 +81,7 @@ void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     {
         top = top.brighter (0.06f);
     }
-    fillVertically (g, body, corner, top, bottom);
+    Material::fillVertically (g, body, corner, top, bottom);
     drawInnerLine();
     g.setColour (lightOutline);
     g.drawRoundedRectangle (body, corner, 1.0f);
@@ -146,7 +142,7 @@ void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
     if (box.getProperties()[prop::darkCombo])
     {
         const auto base = box.findColour (juce::ComboBox::backgroundColourId);
-        fillVertically (g, body, 4.0f, base.brighter (0.08f), base.darker (0.12f));
+        Material::fillVertically (g, body, 4.0f, base.brighter (0.08f), base.darker (0.12f));
         g.setColour (box.findColour (juce::ComboBox::outlineColourId));
         g.drawRoundedRectangle (body, 4.0f, 1.0f);
         g.setColour (withByteAlpha (juce::Colours::white, 0x0f));
@@ -157,7 +153,7 @@ void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
     {
         g.setColour (withByteAlpha (juce::Colours::black, 0x24));
         g.fillRoundedRectangle ({ 0.5f, 1.5f, w - 1.0f, h - 2.0f }, 4.0f);
-        fillVertically (g, body, 4.0f, theme.metalTop.brighter (0.1f), theme.metalTop.darker (0.08f));
+        Material::fillVertically (g, body, 4.0f, theme.metalTop.brighter (0.1f), theme.metalTop.darker (0.08f));
         g.setColour (withByteAlpha (theme.outline, 0x2e));
         g.drawRoundedRectangle (body, 4.0f, 1.0f);
         g.setColour (withByteAlpha (juce::Colours::white, 0x3d));

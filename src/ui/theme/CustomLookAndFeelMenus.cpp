@@ -52,9 +52,7 @@ void CustomLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
 
     if (shortcutText.isNotEmpty())
     {
-        auto shortcutFont = CvFonts::interfaceText (11.752f, true);
-        shortcutFont.setExtraKerningFactor (0.04f);
-        g.setFont (shortcutFont);
+        g.setFont (CvFonts::captionText (11.752f));
         g.setColour (baseColour.withAlpha ((juce::uint8) 0xb2));
         g.drawText (shortcutText, row.getX(), row.getY(), row.getWidth() - 6, row.getHeight(), juce::Justification::centredRight, true);
     }

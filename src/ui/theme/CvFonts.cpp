@@ -66,6 +66,13 @@ juce::Font interfaceText (float size, bool bold)
     return systemUi (size, bold).withHorizontalScale (interfaceScale);
 }
 
+juce::Font captionText (float size)
+{
+    auto font = interfaceText (size, true);
+    font.setExtraKerningFactor (captionKerning);
+    return font;
+}
+
 juce::Font systemUiFrom (bool interfaceFamilyInstalled, float size, bool bold)
 {
     if (! interfaceFamilyInstalled)

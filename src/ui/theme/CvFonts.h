@@ -17,6 +17,9 @@ inline constexpr float monoScale = 1.13f;
 /** The horizontal scale the interface text is set at. */
 inline constexpr float interfaceScale = 0.98f;
 
+/** The extra kerning of captions, as a fraction of the height. */
+inline constexpr float captionKerning = 0.04f;
+
 /** A typeface made from the named resource's bytes; null when the lookup finds nothing or an empty resource. */
 juce::Typeface::Ptr loadTypeface (const char* resourceName, ResourceLookup lookup = &BinaryData::getNamedResource);
 
@@ -38,6 +41,9 @@ juce::Font systemUi (float size, bool bold);
 
 /** The interface font as the interface sets its text: systemUi at the usual horizontal scale of 0.98. */
 juce::Font interfaceText (float size, bool bold);
+
+/** Captions as chips, pills, section titles and menu shortcuts set them: bold interface text with extra kerning 0.04. */
+juce::Font captionText (float size);
 
 /** systemUi, told whether the interface family is installed. */
 juce::Font systemUiFrom (bool interfaceFamilyInstalled, float size, bool bold);

@@ -29,3 +29,4 @@ void addThemeCards (GalleryCards& cards);
 void addLookAndFeelCards (GalleryCards& cards);
 void addKnobCards (GalleryCards& cards);
 void addHeaderWidgetCards (GalleryCards& cards);
+void addSectionCards (GalleryCards& cards);

@@ -8,5 +8,6 @@ GalleryCards allGalleryCards()
     addLookAndFeelCards (cards);
     addKnobCards (cards);
     addHeaderWidgetCards (cards);
+    addSectionCards (cards);
     return cards;
 }

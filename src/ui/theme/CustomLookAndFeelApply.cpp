@@ -1,5 +1,6 @@
 #include "ui/theme/CustomLookAndFeel.h"
 
+#include "ui/theme/HeaderComboColours.h"
 #include "ui/theme/HeaderLook.h"
 
 void applyLookAndFeelRecursively (juce::Component& component, juce::LookAndFeel& lookAndFeel)
@@ -9,10 +10,7 @@ void applyLookAndFeelRecursively (juce::Component& component, juce::LookAndFeel&
         box->setLookAndFeel (&lookAndFeel);
         if (! box->getProperties()[prop::darkCombo])
         {
-            box->setColour (juce::ComboBox::backgroundColourId, HeaderLook::metalBaseTop.withAlpha ((juce::uint8) 0xa6));
-            box->setColour (juce::ComboBox::outlineColourId, HeaderLook::seamDark.withAlpha ((juce::uint8) 0x59));
-            box->setColour (juce::ComboBox::textColourId, HeaderLook::inkDark.withAlpha ((juce::uint8) 0xe0));
-            box->setColour (juce::ComboBox::arrowColourId, HeaderLook::inkDark.withAlpha ((juce::uint8) 0xb2));
+            HeaderComboColours::apply (*box);
             box->setColour (juce::PopupMenu::backgroundColourId, HeaderLook::screenBase.darker (0.35f));
             box->setColour (juce::PopupMenu::textColourId, HeaderLook::inkLight);
             box->setColour (juce::PopupMenu::highlightedBackgroundColourId, HeaderLook::accentTeal.withAlpha ((juce::uint8) 0x33));

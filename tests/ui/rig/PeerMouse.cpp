@@ -60,6 +60,19 @@ void PeerMouse::doubleClick (juce::Component& target)
     pause();
 }
 
+void PeerMouse::turnWheel (juce::Component& target, float amount, std::optional<juce::Point<float>> local)
+{
+    moveTo (target, local);
+    time += 5;
+    juce::MouseWheelDetails wheel;
+    wheel.deltaX = 0.0f;
+    wheel.deltaY = amount;
+    wheel.isReversed = false;
+    wheel.isSmooth = false;
+    wheel.isInertial = false;
+    peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, time, wheel);
+}
+
 void PeerMouse::leaveWindow()
 {
     position = { -20.0f, -20.0f };

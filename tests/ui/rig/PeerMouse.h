@@ -40,6 +40,9 @@ public:
     /** Moves to the target's centre and clicks twice within the double-click time. */
     void doubleClick (juce::Component& target);
 
+    /** Moves to a point of the target (its centre by default) and turns the wheel by the amount (positive: away). */
+    void turnWheel (juce::Component& target, float amount, std::optional<juce::Point<float>> local = {});
+
     /** Moves the pointer off the window. */
     void leaveWindow();
 

@@ -1,7 +1,6 @@
 #include "dsp/clean/breath/BreathFeatureTask.h"
 
-#include "dsp/clean/breath/BreathCandidateWindow.h"
-#include "dsp/clean/breath/BreathFeatures.h"
+#include "dsp/clean/breath/BreathCandidateFeatures.h"
 
 #include <algorithm>
 #include <future>
@@ -18,28 +17,16 @@ void runBreathFeatureTask (const BreathFeatureTask& task)
     const auto& inputs = task.inputs;
     const auto& analyzer = inputs.analyzer;
     const auto captureLen = std::min (analyzer.captureLen, static_cast<int64_t> (analyzer.capture.size()));
-    CandidateResampler resampler (analyzer.sampleRate);
-    BreathFeatureExtractor extractor;
+    const std::span<const float> capture (analyzer.capture.data(), static_cast<size_t> (std::max<int64_t> (0, captureLen)));
+    CandidateFeatureRows rows (analyzer.sampleRate, inputs.resample);
 
     for (auto index = task.first; index < task.end; ++index)
     {
         if (inputs.stopRequested && inputs.stopRequested())
             return;
 
-        const auto window = candidateWindow (inputs.candidates[(size_t) index], captureLen);
-
-        if (window.length() == 0)
-            continue;
-
-        const auto* windowStart = analyzer.capture.data() + window.begin;
-        const auto samples = inputs.resample ? resampler.resample (windowStart, window.length())
-                                             : std::span<const float> (windowStart, (size_t) window.length());
-
-        if (samples.empty() || samples.size() > static_cast<size_t> (CandidateResampler::maxOutputSamples))
-            continue;
-
-        const auto& row = extractor.extract (samples.data(), static_cast<int> (samples.size()));
-        task.probabilities[(size_t) index] = breathforest::evaluate (inputs.forest, row.data());
+        if (const auto* row = rows.rowOf (capture, inputs.candidates[(size_t) index]))
+            task.probabilities[(size_t) index] = breathforest::evaluate (inputs.forest, row->data());
     }
 }
 

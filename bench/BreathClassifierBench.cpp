@@ -36,8 +36,9 @@ std::vector<breathforest::FeatureRow> featureRowBank (int count)
     return rows;
 }
 
-/** A forest of the trained model's shape: 300 pre-order trees of about 880 nodes, split on thresholds taken from
-    real feature rows so that walks go as deep as they would. */
+/** A forest of the largest shape the table format was laid out for (300 pre-order trees of about 880 nodes, three
+    times the shipped model's), split on thresholds taken from real feature rows so that walks go as deep as they
+    would. */
 struct SyntheticForest
 {
     std::vector<std::uint32_t> treeBase;
@@ -114,9 +115,19 @@ void forestPredictOneRow (benchmark::State& state)
 }
 BENCHMARK (forestPredictOneRow);
 
+/** One feature row through the compiled-in model: what every candidate costs after its features. */
+void compiledModelPredictOneRow (benchmark::State& state)
+{
+    size_t r = 0;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (breathforest::predict (bank()[r++ % bank().size()].data()));
+}
+BENCHMARK (compiledModelPredictOneRow);
+
 /** Dense 720 ms probes at 48 kHz, 20 ms apart, on one task: cut, resampling to 44.1 kHz, a 32768-point spectrum,
-    the 22 features and the 300 trees. Items are probes. */
-void denseProbe48k (benchmark::State& state)
+    the 22 features and the 300 trees of the given forest. Items are probes. */
+void denseProbe48k (benchmark::State& state, breathforest::Forest (*forestOf)())
 {
     constexpr double rate = 48000.0;
     constexpr int probeFrames = 135, hopFrames = 4, numProbes = 16;
@@ -133,12 +144,23 @@ void denseProbe48k (benchmark::State& state)
     for (int k = 0; k < numProbes; ++k)
         probes[(size_t) k] = { k * hopFrames, k * hopFrames + probeFrames, 0.72f * probeFrames, probeFrames, -1.0f, 1 };
 
-    const ZuvovIvez::BreathFeatureInputs inputs { probes, analyzer, ZuvovIvez::needsResampling (rate), forest().view(), {} };
+    const ZuvovIvez::BreathFeatureInputs inputs { probes, analyzer, ZuvovIvez::needsResampling (rate), forestOf(), {} };
 
     for (auto _ : state)
         benchmark::DoNotOptimize (ZuvovIvez::computeBreathProbabilities (inputs, 1));
 
     state.SetItemsProcessed (state.iterations() * numProbes);
 }
-BENCHMARK (denseProbe48k)->Unit (benchmark::kMillisecond)->UseRealTime();
+breathforest::Forest largestForest()
+{
+    return forest().view();
+}
+
+breathforest::Forest compiledModel()
+{
+    return breathforest::compiledForest;
+}
+
+BENCHMARK_CAPTURE (denseProbe48k, largestForest, largestForest)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE (denseProbe48k, compiledModel, compiledModel)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -164,3 +164,20 @@ TEST (PluginProcessorSettings, TheCleanupDeltaListenNeedsTheEqOnInTheCleanupJob)
             EXPECT_GT (changeDb, -1.0) << c.eqOn << " " << c.eqMode;
     }
 }
+
+TEST (PluginProcessorSettings, TheBreathClassificationFollowsItsSwitchOnceTheSelfTestPassed)
+{
+    PreparedProcessor p (256);
+    ASSERT_TRUE (p->breathAnalyzer.selfTestOk) << "the constructor takes the compiled-in classifier's self-test";
+
+    for (const auto on : { true, false, true })
+    {
+        p.set (ParameterIds::cleanDebreathML, on ? 1.0f : 0.0f);
+        processSilence (p);
+        EXPECT_EQ (p->breathAnalyzer.mlEnabled.load(), on);
+    }
+
+    p->breathAnalyzer.selfTestOk = false;
+    processSilence (p);
+    EXPECT_FALSE (p->breathAnalyzer.mlEnabled.load()) << "a failed self-test keeps the classification pass off";
+}

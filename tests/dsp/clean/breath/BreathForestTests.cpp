@@ -120,21 +120,15 @@ TEST (BreathForest, ReferenceCheckNeedsEightRows)
     EXPECT_FALSE (checkReference (tiny.view(), {}).passed);
 }
 
-TEST (BreathForest, CompiledModelIsEitherAbsentOrValidAndSelfConsistent)
+TEST (BreathForest, TheCompiledModelIsValidAndPassesItsSelfTest)
 {
-    const auto features = row (0.1f, 0.2f, 0.3f);
-    EXPECT_EQ (predict (features.data()), evaluate (compiledForest, features.data()));
-
-    if (compiledForest.treeBase.empty())
-    {
-        EXPECT_FALSE (selfTest()) << "without a model the classification pass must not run";
-        return;
-    }
-
     const auto check = validateTables (compiledForest);
-    EXPECT_TRUE (check.ok()) << describe (check.fault) << " at node " << check.node;
+    ASSERT_TRUE (check.ok()) << describe (check.fault) << " at node " << check.node;
     EXPECT_EQ (compiledForest.treeBase.size(), 300u);
-    EXPECT_TRUE (checkReference (compiledForest, compiledReference).passed);
+
+    const auto reference = checkReference (compiledForest, compiledReference);
+    EXPECT_TRUE (reference.passed);
+    EXPECT_EQ (reference.rowsEvaluated, numReferenceRows);
     EXPECT_TRUE (selfTest());
 }
 

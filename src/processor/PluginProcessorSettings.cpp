@@ -74,8 +74,14 @@ bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& cl
     const bool eqDeltaListen = delta == eqCleanupListen && eq.cleanupMode && eq.on;
     const bool deesserDeltaListen = deesser.on && deesser.delta && delta == deesserListen;
 
+    // The pitch workers run on their own threads in real time; while the host renders offline the block callback
+    // runs their chunks itself.
+    const bool realtime = ! isNonRealtime();
+
     for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
     {
+        core->vocoderShifter.workerEnabled.store (realtime, std::memory_order_relaxed);
+
         core->micPreOn = micPre.on;
         core->micPreAutoGainOn = micPre.autoGainOn;
         core->micPreTypeIndex = micPre.type;

@@ -146,3 +146,20 @@ TEST (ProcessBlockSuite, TimerPrintsTheEffectsTraceThatTheAudioThreadLeft)
                    "[fx] core=%p live=1 fxOn=1 charOn=0 pitch=-5.0 mix=1.00 body=0.00 wetSm=0.000\n", (const void*) live);
     EXPECT_EQ (printed, std::string ("[router] cur=0 tgt=0 crossActive=0\n") + expectedSuiteLine);
 }
+
+TEST (ProcessBlockSuite, PitchWorkersWorkOnTheirThreadsOnlyWhileTheHostRendersInRealTime)
+{
+    SuiteProcessor p;
+    auto& router = p->engine.router;
+    juce::AudioBuffer<float> buffer (2, 480);
+    buffer.clear();
+
+    for (const bool offline : { true, false, true })
+    {
+        p->setNonRealtime (offline);
+        p.process (buffer);
+        EXPECT_EQ (router.liveCore.vocoderShifter.workerEnabled.load(), ! offline) << "offline " << offline;
+        EXPECT_EQ (router.postCore.vocoderShifter.workerEnabled.load(), ! offline) << "offline " << offline;
+        EXPECT_TRUE (router.cleanCore.vocoderShifter.workerEnabled.load()) << "the clean chain's worker is never driven";
+    }
+}

@@ -211,6 +211,23 @@ inline PowerSpectrum powerSpectrum (const float* signal, int length, double rate
     return spectrum;
 }
 
+/** Where the largest of the positive values first ... last lies (first at least 1, last below the values' end), refined
+    by a parabola through the logs of it and its neighbours: a fractional index. */
+inline double logParabolicPeak (const double* values, size_t first, size_t last)
+{
+    size_t best = first;
+    for (size_t i = first; i <= last; ++i)
+        if (values[i] > values[best])
+            best = i;
+
+    const auto logValue = [values] (size_t i)
+    { return std::log (std::max (values[i], 1.0e-300)); };
+    const double left = logValue (best - 1), centre = logValue (best), right = logValue (best + 1);
+    const double curvature = left - 2.0 * centre + right;
+    const double offset = curvature < 0.0 ? 0.5 * (left - right) / curvature : 0.0;
+    return (double) best + offset;
+}
+
 /** The frequency of the strongest peak between lowHz and highHz in a steady stretch of a signal: the largest bin of its
     power spectrum there, refined by a parabola through the log powers of that bin and its neighbours. */
 inline double peakFrequency (const float* signal, int length, double rate, double lowHz, double highHz, int order = 16)
@@ -218,17 +235,7 @@ inline double peakFrequency (const float* signal, int length, double rate, doubl
     const auto spectrum = powerSpectrum (signal, length, rate, order);
     const auto first = (size_t) std::max (1.0, std::ceil (lowHz / spectrum.binHz));
     const auto last = std::min ((size_t) (highHz / spectrum.binHz), spectrum.power.size() - 2);
-    size_t best = first;
-    for (size_t bin = first; bin <= last; ++bin)
-        if (spectrum.power[bin] > spectrum.power[best])
-            best = bin;
-
-    const auto logPower = [&spectrum] (size_t bin)
-    { return std::log (std::max (spectrum.power[bin], 1.0e-300)); };
-    const double left = logPower (best - 1), centre = logPower (best), right = logPower (best + 1);
-    const double curvature = left - 2.0 * centre + right;
-    const double offset = curvature < 0.0 ? 0.5 * (left - right) / curvature : 0.0;
-    return ((double) best + offset) * spectrum.binHz;
+    return logParabolicPeak (spectrum.power.data(), first, last) * spectrum.binHz;
 }
 
 /** The lag (0 ... maxLag) at which `delayed` matches `reference` best: the largest cross-correlation sum over the

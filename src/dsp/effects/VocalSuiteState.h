@@ -47,7 +47,8 @@ struct VocalSuiteState
     float delayLevel = 0.0f;
     float reverbLevel = 0.0f;
     float characterMixSmoothed = 0.0f;
-    int harmonyLatencySamples = 0; // the pitched voices' delay, which the dry voice waits for
+    int harmonyLatencySamples = 0;   // the pitched voices' delay, which the dry voice waits for
+    int characterLatencySamples = 0; // the delay Character puts on the voice while its shift path runs
 
     float suiteFadeCoefficient = 0.0f;  // 8 ms
     float moduleFadeCoefficient = 0.0f; // 14 ms

@@ -66,7 +66,7 @@ int effectsLatency (const DspEngineCore& core) noexcept
         return 0;
 
     return (harmonyAddsLatency (suite) ? suite.harmonyLatencySamples : 0)
-           + (characterAddsLatency (suite) ? core.vocoderShifter.latencySamples : 0);
+           + (characterAddsLatency (suite) ? suite.characterLatencySamples : 0);
 }
 } // namespace
 

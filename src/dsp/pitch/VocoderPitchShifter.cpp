@@ -19,24 +19,20 @@ VocoderPitchShifter::~VocoderPitchShifter()
 
 void VocoderPitchShifter::stopWorker()
 {
-    if (isThreadRunning())
-        stopThreadCooperatively (*this, stopTimeoutMs);
-}
+    if (! isThreadRunning())
+        return;
 
-void VocoderPitchShifter::setUp (double effectsSampleRate)
-{
-    jassert (! isThreadRunning());
-    sampleRate = effectsSampleRate > 0.0 ? (int) effectsSampleRate : 44100;
+    requestExit();
+    stopThreadCooperatively (*this, stopTimeoutMs);
 }
 
 void VocoderPitchShifter::startWorker()
 {
+    clearExitRequest();
     startThread (juce::Thread::Priority::high);
 }
 
 void VocoderPitchShifter::run()
 {
-    // Asleep until woken: by work to do, or by the stop, which wakes it after asking it to exit.
-    while (! threadShouldExit())
-        wait (-1);
+    runWorker();
 }

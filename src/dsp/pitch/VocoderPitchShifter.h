@@ -1,34 +1,28 @@
 #pragma once
 
-// Minimal stand-in for the Character pitch worker: a real thread that sleeps until it is woken and
-// idles until it is asked to exit, with the set-up fields the chain core and the router's latency
-// read. It shifts nothing and delays nothing, so its latency is 0. The pitch engine replaces it with
-// the vocoder worker, which must sleep the same way while it has no work.
+#include "dsp/pitch/worker/VocoderPitchEngine.h"
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
-
-class VocoderPitchShifter : private juce::Thread
+/**
+    The Character pitch worker: the vocoder engine with its own thread, "VocoderPitchShifter", at high priority. The
+    thread sleeps until the audio thread wakes it with input, a reset request or the stop. Every chain core holds
+    one; only the chain's preparation starts it, after stopping it and setting the engine up for the new rate.
+*/
+class VocoderPitchShifter : public VocoderPitchEngine,
+                            private juce::Thread
 {
 public:
     VocoderPitchShifter();
     ~VocoderPitchShifter() override;
 
-    // Asks the worker to exit and waits until it has; nothing it uses may be rebuilt before.
+    /** Asks the worker to exit and waits until it has (it ends after the analysis under way); nothing it uses may be
+        set up again before. */
     void stopWorker();
-
-    // Set-up for the effects rate; only while the worker is stopped.
-    void setUp (double effectsSampleRate);
 
     void startWorker();
 
-    void wake() noexcept { notify(); }
     bool isWorkerRunning() const { return isThreadRunning(); }
-
-    int sampleRate = 44100;
-    int latencySamples = 0;
-    std::atomic<bool> workerEnabled { true };
 
 private:
     void run() override;

@@ -1,9 +1,14 @@
+#include "dsp/pitch/VocoderPitchShifter.h"
+#include "dsp/pitch/worker/WorkerDrive.h"
+
 #include <gtest/gtest.h>
 
-#include "dsp/pitch/VocoderPitchShifter.h"
-
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -25,16 +30,61 @@ long voluntarySwitches (const juce::String& threadId)
             return std::stol (line.substr (line.find (':') + 1));
     return -1;
 }
+
+/** Waits (up to ten seconds) until the worker has consumed every pushed sample and left its chunk (its input
+    position moves before an analysis: the busy flag is read after it). */
+bool waitUntilWorkedOn (const VocoderPitchShifter& shifter)
+{
+    for (int ms = 0; ms < 10000; ++ms)
+    {
+        if (shifter.inputRing.readPos.load() == shifter.inputRing.writePos.load() && ! shifter.busy.load())
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return false;
+}
 } // namespace
 
-TEST (VocoderPitchShifter, IdleWorkerSleepsUntilItIsWokenOrStopped)
+TEST (VocoderPitchShifter, TheWorkerThreadAndTheOfflinePathGiveTheSameOutput)
+{
+    const double rate = 44100.0;
+    const int block = 512;
+    const auto input = WorkerDrive::voice (190.0, rate, 1.0, { 5.0, 40.0 });
+
+    VocoderPitchShifter threaded, offline;
+    for (auto* shifter : { &threaded, &offline })
+    {
+        shifter->setUp (rate);
+        shifter->setVoiceRatios (0, 0.7f, 1.1f);
+    }
+    threaded.startWorker();
+    offline.workerEnabled = false; // the host renders offline: the calling thread runs the chunks
+
+    std::vector<float> fromThread (input.size()), fromOffline (input.size());
+    for (size_t start = 0; start + block <= input.size(); start += block)
+    {
+        threaded.pushInput (input.data() + start, block);
+        threaded.workOnInput();
+        ASSERT_TRUE (waitUntilWorkedOn (threaded));
+        threaded.readVoice (0, fromThread.data() + start, block);
+
+        offline.pushInput (input.data() + start, block);
+        offline.workOnInput();
+        offline.readVoice (0, fromOffline.data() + start, block);
+    }
+
+    EXPECT_EQ (fromThread, fromOffline);
+    EXPECT_GT (*std::max_element (fromOffline.begin(), fromOffline.end()), 0.05f) << "a voice came out";
+}
+
+TEST (VocoderPitchShifter, TheIdleWorkerSleepsUntilItIsWokenAndAStopEndsItsBacklogEarly)
 {
     const auto before = threadIds();
     if (before.isEmpty())
         GTEST_SKIP() << "the system does not list a process's threads";
 
     VocoderPitchShifter shifter;
-    shifter.setUp (48000.0);
+    shifter.setUp (44100.0);
     shifter.startWorker();
 
     juce::StringArray started;
@@ -44,17 +94,28 @@ TEST (VocoderPitchShifter, IdleWorkerSleepsUntilItIsWokenOrStopped)
     ASSERT_EQ (started.size(), 1);
     const auto worker = started[0];
 
-    juce::Thread::sleep (50); // the worker goes to sleep
+    std::this_thread::sleep_for (std::chrono::milliseconds (50)); // the worker goes to sleep
     const auto asleep = voluntarySwitches (worker);
-    juce::Thread::sleep (300);
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
     EXPECT_EQ (voluntarySwitches (worker), asleep) << "the idle worker woke by itself";
 
-    shifter.wake();
-    juce::Thread::sleep (50);
+    shifter.workOnInput();
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
     EXPECT_GT (voluntarySwitches (worker), asleep) << "a wake-up is seen";
 
-    const auto stopStarted = juce::Time::getMillisecondCounterHiRes();
+    // A full input ring is about 25 analyses of work; a stop ends it after the one under way.
+    const auto input = WorkerDrive::voice (200.0, 44100.0, 1.0);
+    shifter.pushInput (input.data(), (int) input.size());
+    shifter.workOnInput();
+    while (shifter.inputRing.readPos.load() == 0)
+        std::this_thread::yield();
+
+    const auto stopStarted = std::chrono::steady_clock::now();
     shifter.stopWorker();
+    const std::chrono::duration<double, std::milli> stopTook = std::chrono::steady_clock::now() - stopStarted;
+    std::printf ("[ measure  ] the worker stopped %.1f ms after it was asked to\n", stopTook.count());
+
     EXPECT_FALSE (shifter.isWorkerRunning());
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - stopStarted, 1000.0) << "the stop wakes it";
+    EXPECT_LT (shifter.inputRing.readPos.load(), shifter.inputRing.writePos.load()) << "the backlog was left";
+    EXPECT_LT (stopTook.count(), 1000.0);
 }

@@ -1,6 +1,7 @@
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/engine/DspEngineCore.h"
 
+#include "support/BreathTake.h"
 #include "support/DenoiseFixture.h"
 #include "support/Signals.h"
 
@@ -11,6 +12,21 @@
 namespace
 {
 constexpr double rate = 48000.0;
+
+/** Copies the source's next stretch of the chunk's length into the chunk, from the source's start again when too
+    little is left; returns where the stretch began. */
+int copyNextStretch (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& chunk, int& readPosition)
+{
+    if (readPosition + chunk.getNumSamples() > source.getNumSamples())
+        readPosition = 0;
+
+    const int start = readPosition;
+    for (int ch = 0; ch < chunk.getNumChannels(); ++ch)
+        chunk.copyFrom (ch, 0, source, ch, start, chunk.getNumSamples());
+
+    readPosition += chunk.getNumSamples();
+    return start;
+}
 
 /** One chunk through the cleanup stage in POST: the gate alone (arg 1 = 0) or every tool (arg 1 = 1). */
 void cleanupStage (benchmark::State& state)
@@ -58,10 +74,7 @@ void denoise (benchmark::State& state)
 
     for (auto _ : state)
     {
-        for (int ch = 0; ch < 2; ++ch)
-            chunk.copyFrom (ch, 0, source, ch, position, blockSize);
-        position = (position + blockSize) % (source.getNumSamples() - blockSize);
-
+        copyNextStretch (source, chunk, position);
         deltaBus.clear();
         tool.deltaBus = &deltaBus;
         juce::dsp::AudioBlock<float> block (chunk);
@@ -104,14 +117,9 @@ void declick (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
-        if (position + blockSize > length)
-            position = 0;
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, source, ch, position, blockSize);
-
-        stage.clickPosition = mapMode ? position : -1;
+        const auto start = copyNextStretch (source, block, position);
+        stage.clickPosition = mapMode ? start : -1;
         stage.process (block);
-        position += blockSize;
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
 
@@ -148,13 +156,11 @@ void deroom (benchmark::State& state)
     deroom.deltaBus = &deltaBus;
     const auto voice = Signals::speechLikeBursts (2, 96000, rate, 3);
     int64_t position = 0;
+    int readPosition = 0;
 
     for (auto _ : state)
     {
-        const auto start = (int) (position % (voice.getNumSamples() - blockSize));
-        for (int ch = 0; ch < 2; ++ch)
-            chunk.copyFrom (ch, 0, voice, ch, start, blockSize);
-
+        copyNextStretch (voice, chunk, readPosition);
         deltaBus.clear();
         deroom.roomPosition = position;
         deroom.process (chunk);
@@ -165,6 +171,52 @@ void deroom (benchmark::State& state)
     countSampleFrames (state, blockSize);
 }
 BENCHMARK (deroom)->Args ({ 512, 0 })->Args ({ 512, 1 })->Args ({ 64, 1 });
+
+/** The de-breath alone, 48 kHz stereo, with its delta bus, amount 1 and sensitivity 0.5, on a take with a breath in
+    every pause: its own detector (arg 1 = 0, a ready analysis without a region; it selects two percentiles of 400
+    level snapshots every 10 ms) or map mode following the take's breaths (arg 1 = 1, two lookups per sample). */
+void debreath (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (0);
+    const bool mapMode = state.range (1) != 0;
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
+
+    static const auto take = BreathTakes::makeTake (rate, 20.0, 9);
+    const auto length = (int) take.samples.size();
+    juce::AudioBuffer<float> voice (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+        voice.copyFrom (ch, 0, take.samples.data(), length, ch == 0 ? 1.0f : 0.7f);
+
+    ZuvovIvez::BreathAnalyzer breath;
+    auto map = std::make_unique<ZuvovIvez::BreathMap>();
+    for (const auto& interval : take.breaths)
+        if (mapMode)
+            map->regions.push_back ({ interval.start, interval.end, interval.start + 480, interval.end - 960, 0.9f, 0.5f });
+    breath.beginAnalysis();
+    breath.publishResult (std::move (map));
+
+    ZuvovIvez::ProDeBreath tool;
+    tool.prepare (rate, blockSize, 2);
+    tool.amount.setCurrentAndTargetValue (1.0f);
+    tool.sensitivity.setCurrentAndTargetValue (0.5f);
+    tool.analyzer = &breath;
+
+    juce::AudioBuffer<float> chunk (2, blockSize), deltaBus (2, blockSize);
+    tool.deltaBus = &deltaBus;
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        deltaBus.clear();
+        tool.timelinePos = copyNextStretch (voice, chunk, position);
+        tool.process (chunk);
+        benchmark::DoNotOptimize (chunk.getReadPointer (0));
+    }
+
+    countSampleFrames (state, blockSize);
+    state.counters["gain_db"] = tool.gainDb;
+}
+BENCHMARK (debreath)->ArgNames ({ "block", "map" })->Args ({ 512, 0 })->Args ({ 512, 1 })->Args ({ 64, 0 });
 
 /** A chunk's capture into the four idle analyzers. */
 void analyzerCapture (benchmark::State& state)

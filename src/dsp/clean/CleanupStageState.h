@@ -21,4 +21,5 @@ struct CleanupStageState
     double activityRate = 44100.0; // rate of the activity meter (44100 when not positive)
     float activityEnv = 0.0f;      // cleanup activity envelope
     bool denoiseRan = false;       // the de-noiser ran on the last chunk with audio
+    bool debreathRan = false;      // the de-breath ran on the last chunk with audio
 };

@@ -34,7 +34,7 @@ void DspEngineCore::prepareCleanup (double sampleRate, int maxBlock, int channel
     PageTouch::touchChannels (cleanupStage.deltaBus);
     cleanupStage.activityRate = sampleRate;
     cleanupStage.activityEnv = 0.0f;
-    cleanupStage.denoiseRan = false;
+    cleanupStage.denoiseRan = cleanupStage.debreathRan = false;
 
     proDeclick.prepare (sampleRate, numChannels);
     proDenoise.prepare (sampleRate, numChannels);
@@ -117,6 +117,9 @@ bool DspEngineCore::processClean (juce::AudioBuffer<float>& buffer) noexcept
 
         if (debreathEnabled)
         {
+            if (! stage.debreathRan)
+                proDeBreath.clearLookahead();
+
             proDeBreath.upstreamLatency = upstreamLatency;
 
             if (busInUse)
@@ -125,6 +128,8 @@ bool DspEngineCore::processClean (juce::AudioBuffer<float>& buffer) noexcept
             proDeBreath.process (buffer);
             upstreamLatency += proDeBreath.lookahead;
         }
+
+        stage.debreathRan = debreathEnabled;
 
         if (deroomEnabled)
         {
@@ -146,7 +151,7 @@ bool DspEngineCore::processClean (juce::AudioBuffer<float>& buffer) noexcept
     }
 
     if (! cleanEnabled)
-        stage.denoiseRan = false;
+        stage.denoiseRan = stage.debreathRan = false;
 
     pushMonoSummedToFifo (cleanOutputFifo, buffer);
     updateCleanupActivity (toolsActive && busInUse, numChannels, numSamples);

@@ -225,29 +225,42 @@ TEST_F (CleanStage, WhatTheDenoiserCutsReachesTheBusAlignedWithTheGatesLookahead
     EXPECT_LT (core.cleanupStage.stats.denoiseReductionDb, -1.0f);
 }
 
-TEST_F (CleanStage, TheDenoiserComesBackWithoutReplayingStaleAudio)
+TEST_F (CleanStage, ALookaheadToolComesBackWithoutReplayingStaleAudio)
 {
-    core.cleanEnabled = core.denoiseEnabled = true;
-
-    for (int n = 0; n < 10; ++n)
+    struct Case
     {
-        auto loud = Signals::noise (random, 2, blockSize, 0.5f);
-        core.processClean (loud);
-    }
+        const char* what;
+        bool DspEngineCore::*enabled;
+    };
+    const Case cases[] = { { "de-noise", &DspEngineCore::denoiseEnabled }, { "de-breath", &DspEngineCore::debreathEnabled } };
 
-    // Switched off (its analysis went away, say) and back on over silence: what comes out is silence, not the noise
-    // that was still in its lookahead line.
-    core.denoiseEnabled = false;
-    auto quiet = Signals::constant (2, blockSize, 0.0f);
-    core.processClean (quiet);
-
-    core.denoiseEnabled = true;
-    for (int n = 0; n < 6; ++n)
+    for (const auto& c : cases)
     {
-        auto silence = Signals::constant (2, blockSize, 0.0f);
-        core.processClean (silence);
-        EXPECT_EQ (Measures::peak (silence, 0, 0, blockSize), 0.0f) << "chunk " << n;
-        EXPECT_EQ (Measures::peak (silence, 1, 0, blockSize), 0.0f) << "chunk " << n;
+        core.prepareCleanup (rate, blockSize, 2);
+        core.cleanEnabled = core.*c.enabled = true;
+
+        for (int n = 0; n < 10; ++n)
+        {
+            auto loud = Signals::noise (random, 2, blockSize, 0.5f);
+            core.processClean (loud);
+        }
+
+        // Switched off (its analysis went away, say) and back on over silence: what comes out is silence, not the
+        // noise that was still in its lookahead line.
+        core.*c.enabled = false;
+        auto quiet = Signals::constant (2, blockSize, 0.0f);
+        core.processClean (quiet);
+
+        core.*c.enabled = true;
+        for (int n = 0; n < 30; ++n)
+        {
+            auto silence = Signals::constant (2, blockSize, 0.0f);
+            core.processClean (silence);
+            EXPECT_EQ (Measures::peak (silence, 0, 0, blockSize), 0.0f) << c.what << ", chunk " << n;
+            EXPECT_EQ (Measures::peak (silence, 1, 0, blockSize), 0.0f) << c.what << ", chunk " << n;
+        }
+
+        core.*c.enabled = false;
     }
 }
 

@@ -13,12 +13,67 @@
 #include <chrono>
 #include <thread>
 
-TEST (CleanupAllocations, TheCleanupStageCapturesAndLookupsNeverAllocate)
+namespace
+{
+/** Calls publish (n) for n = 0, 1, 2, ... on a thread of its own, pausing between calls, until it is destroyed: an
+    analysis worker replacing a map while the audio thread follows it. */
+class BackgroundPublisher
+{
+public:
+    template <typename Publish>
+    BackgroundPublisher (std::chrono::microseconds pause, Publish publish)
+        : thread ([this, pause, publish]
+                  {
+                      for (int n = 0; ! stop.load(); ++n)
+                      {
+                          publish (n);
+                          std::this_thread::sleep_for (pause);
+                      } })
+    {
+    }
+
+    ~BackgroundPublisher()
+    {
+        stop.store (true);
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+/** A map of count regions, one every `spacing` samples from `first`, each made by region (its first sample). */
+template <typename Map, typename MakeRegion>
+std::unique_ptr<Map> spacedMap (int64_t first, int count, int64_t spacing, MakeRegion region)
+{
+    auto map = std::make_unique<Map>();
+    for (int64_t i = 0; i < count; ++i)
+        map->regions.push_back (region (first + i * spacing));
+    return map;
+}
+
+/** The n-th chunk of a run: a view of the source's first 1 to 512 samples, the length stepping by 53. */
+juce::AudioBuffer<float> chunkOf (juce::AudioBuffer<float>& source, int n)
+{
+    return { source.getArrayOfWritePointers(), source.getNumChannels(), 1 + (n * 53) % 512 };
+}
+
+/** The clean chain's core prepared at 48 kHz for blocks of 512 stereo samples, in POST. */
+struct CleanupAllocations : ::testing::Test
 {
     DspEngineCore core;
-    core.prepareCleanup (48000.0, 512, 2);
-    core.setUpForMode (false);
 
+    void SetUp() override
+    {
+        core.prepareCleanup (48000.0, 512, 2);
+        core.setUpForMode (false);
+    }
+};
+} // namespace
+
+TEST_F (CleanupAllocations, TheCleanupStageCapturesAndLookupsNeverAllocate)
+{
     ZuvovIvez::BreathAnalyzer breath;
     ZuvovIvez::RoomAnalyzer room;
     ZuvovIvez::NoiseAnalyzer noise;
@@ -68,11 +123,8 @@ TEST (CleanupAllocations, TheCleanupStageCapturesAndLookupsNeverAllocate)
     EXPECT_GT (lookups, 0.0f);
 }
 
-TEST (CleanupAllocations, TheDenoiserNeverAllocatesInEitherModeAsMapsComeAndGo)
+TEST_F (CleanupAllocations, TheDenoiserNeverAllocatesInEitherModeAsMapsComeAndGo)
 {
-    DspEngineCore core;
-    core.prepareCleanup (48000.0, 512, 2);
-    core.setUpForMode (false);
     core.cleanEnabled = core.denoiseEnabled = true;
 
     ZuvovIvez::NoiseAnalyzer noise;
@@ -102,8 +154,8 @@ TEST (CleanupAllocations, TheDenoiserNeverAllocatesInEitherModeAsMapsComeAndGo)
 
         for (int n = 0; n < 200; ++n)
         {
-            const int length = 1 + (n * 53) % 512;
-            juce::AudioBuffer<float> view (chunk.getArrayOfWritePointers(), 2, length);
+            auto view = chunkOf (chunk, n);
+            const int length = view.getNumSamples();
 
             setRampTarget (core.proDenoise.amount, n % 50 < 40 ? 0.8f : 0.0f);
             setRampTarget (core.proDenoise.smoothMs, n % 2 == 0 ? 40.0f : 120.0f);
@@ -128,11 +180,8 @@ TEST (CleanupAllocations, TheDenoiserNeverAllocatesInEitherModeAsMapsComeAndGo)
     EXPECT_EQ (core.proDenoise.notches.notchCount, 0) << "the last phase had no map";
 }
 
-TEST (CleanupAllocations, TheDeclickRepairsInBothModesWithoutAllocatingWhileItsMapIsReplaced)
+TEST_F (CleanupAllocations, TheDeclickRepairsInBothModesWithoutAllocatingWhileItsMapIsReplaced)
 {
-    DspEngineCore core;
-    core.prepareCleanup (48000.0, 512, 2);
-    core.setUpForMode (false);
     core.cleanEnabled = core.declickEnabled = true;
 
     ZuvovIvez::ClickAnalyzer click;
@@ -142,10 +191,8 @@ TEST (CleanupAllocations, TheDeclickRepairsInBothModesWithoutAllocatingWhileItsM
     /** A map with a click every 700 samples from a given phase. */
     const auto clickMap = [] (int phase)
     {
-        auto map = std::make_unique<ZuvovIvez::ClickMap>();
-        for (int64_t at = phase; at < 400000; at += 700)
-            map->regions.push_back ({ at, 3 + (int) (at / 700) % 22, 1.0f, 1.0f, 0 });
-        return map;
+        return spacedMap<ZuvovIvez::ClickMap> (phase, (400000 - phase + 699) / 700, 700, [] (int64_t at)
+                                               { return ZuvovIvez::ClickRegion { at, 3 + (int) (at / 700) % 22, 1.0f, 1.0f, 0 }; });
     };
 
     click.beginAnalysis();
@@ -159,15 +206,10 @@ TEST (CleanupAllocations, TheDeclickRepairsInBothModesWithoutAllocatingWhileItsM
     const auto clicked = chunk;
 
     // Another thread replaces the map while the audio thread follows it.
-    std::atomic<bool> running { true };
-    std::thread publisher ([&]
-                           {
-                               for (int phase = 0; running.load(); phase = (phase + 37) % 700)
-                               {
-                                   click.beginAnalysis();
-                                   click.publishResult (clickMap (phase));
-                                   std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                               } });
+    auto publisher = std::make_unique<BackgroundPublisher> (std::chrono::milliseconds (1), [&] (int n)
+                                                            {
+                                                                click.beginAnalysis();
+                                                                click.publishResult (clickMap (n * 37 % 700)); });
 
     int repairs = 0;
     int64_t position = 0;
@@ -176,8 +218,8 @@ TEST (CleanupAllocations, TheDeclickRepairsInBothModesWithoutAllocatingWhileItsM
 
         for (int n = 0; n < 600; ++n)
         {
-            const int length = 1 + (n * 53) % 512;
-            juce::AudioBuffer<float> view (chunk.getArrayOfWritePointers(), 2, length);
+            auto view = chunkOf (chunk, n);
+            const int length = view.getNumSamples();
             for (int ch = 0; ch < 2; ++ch)
                 view.copyFrom (ch, 0, clicked, ch, 0, length);
 
@@ -190,24 +232,18 @@ TEST (CleanupAllocations, TheDeclickRepairsInBothModesWithoutAllocatingWhileItsM
         EXPECT_EQ (allocations.count(), 0u);
     }
 
-    running = false;
-    publisher.join();
+    publisher.reset();
     EXPECT_GT (repairs, 20); // how many depends on how often the publisher held the analyzer
 }
 
-TEST (CleanupAllocations, TheDeroomInEitherModeNeverAllocates)
+TEST_F (CleanupAllocations, TheDeroomInEitherModeNeverAllocates)
 {
-    DspEngineCore core;
-    core.prepareCleanup (48000.0, 512, 2);
-    core.setUpForMode (false);
     core.cleanEnabled = core.deroomEnabled = true;
 
     const auto mapOf = [] (int64_t first, int count)
     {
-        auto map = std::make_unique<ZuvovIvez::RoomMap>();
-        for (int64_t i = 0; i < count; ++i)
-            map->regions.push_back ({ first + i * 9000, first + i * 9000 + 7000, first + i * 9000 + 1000, first + i * 9000 + 4000, 0.8f, { 0.9f, 0.7f, 0.5f, 0.2f } });
-        return map;
+        return spacedMap<ZuvovIvez::RoomMap> (first, count, 9000, [] (int64_t at)
+                                              { return ZuvovIvez::RoomRegion { at, at + 7000, at + 1000, at + 4000, 0.8f, { 0.9f, 0.7f, 0.5f, 0.2f } }; });
     };
 
     // A steady map, and one that a worker keeps replacing (sometimes by an empty one) while the audio runs.
@@ -217,15 +253,10 @@ TEST (CleanupAllocations, TheDeroomInEitherModeNeverAllocates)
     republished.beginAnalysis();
     republished.publishResult (mapOf (0, 10));
 
-    std::atomic<bool> stop { false };
-    std::thread worker ([&]
-                        {
-                            for (int n = 0; ! stop.load(); ++n)
-                            {
-                                republished.beginAnalysis();
-                                republished.publishResult (n % 3 == 0 ? mapOf (0, 0) : mapOf (n * 100, 30));
-                                std::this_thread::sleep_for (std::chrono::microseconds (300));
-                            } });
+    auto worker = std::make_unique<BackgroundPublisher> (std::chrono::microseconds (300), [&] (int n)
+                                                         {
+                                                             republished.beginAnalysis();
+                                                             republished.publishResult (n % 3 == 0 ? mapOf (0, 0) : mapOf (n * 100, 30)); });
 
     juce::Random random (6);
     auto chunk = Signals::noise (random, 2, 512, 0.2f);
@@ -237,8 +268,8 @@ TEST (CleanupAllocations, TheDeroomInEitherModeNeverAllocates)
 
         for (int n = 0; n < 600; ++n)
         {
-            const int length = 1 + (n * 53) % 512;
-            juce::AudioBuffer<float> view (chunk.getArrayOfWritePointers(), 2, length);
+            auto view = chunkOf (chunk, n);
+            const int length = view.getNumSamples();
             auto& deroom = core.proDeroom;
 
             const int phase = (n / 25) % 4; // general, steady map, republished map, steady map without positions
@@ -267,8 +298,61 @@ TEST (CleanupAllocations, TheDeroomInEitherModeNeverAllocates)
         EXPECT_EQ (allocations.count(), 0u);
     }
 
-    stop.store (true);
-    worker.join();
+    worker.reset();
     EXPECT_GT (mapChunks, 100);
     EXPECT_GT (generalChunks, 100);
+}
+
+TEST_F (CleanupAllocations, TheDebreathNeverAllocatesInEitherModeAsItsMapIsRepublished)
+{
+    core.cleanEnabled = core.debreathEnabled = true;
+
+    const auto mapOf = [] (int64_t first, int count)
+    {
+        return spacedMap<ZuvovIvez::BreathMap> (first, count, 20000, [] (int64_t at)
+                                                { return ZuvovIvez::BreathRegion { at, at + 12000, at + 500, at + 11000, 0.9f, 0.5f }; });
+    };
+
+    // A worker keeps replacing the map, every third time by an empty one (the detector's turn).
+    ZuvovIvez::BreathAnalyzer breath;
+    breath.beginAnalysis();
+    breath.publishResult (mapOf (0, 50));
+    core.proDeBreath.analyzer = &breath;
+
+    auto worker = std::make_unique<BackgroundPublisher> (std::chrono::microseconds (300), [&] (int n)
+                                                         {
+                                                             breath.beginAnalysis();
+                                                             breath.publishResult (n % 3 == 0 ? mapOf (0, 0) : mapOf (n * 100, 50)); });
+
+    auto chunk = Signals::speechLikeBursts (2, 512, 48000.0, 4);
+    juce::Random random (8);
+    auto breathNoise = Signals::noise (random, 2, 512, 0.01f);
+    int64_t position = 0;
+    int mapChunks = 0, detectorChunks = 0;
+
+    {
+        ScopedAllocationCount allocations;
+
+        for (int n = 0; n < 1500; ++n)
+        {
+            auto view = chunkOf (n % 9 < 5 ? chunk : breathNoise, n);
+            auto& debreath = core.proDeBreath;
+
+            setRampTarget (debreath.amount, (float) (n % 7) / 6.0f);
+            setRampTarget (debreath.sensitivity, (float) (n % 5) / 4.0f);
+            debreath.timelinePos = (n / 40) % 4 == 3 ? -1 : position;
+            core.debreathEnabled = n % 200 < 180; // off now and then, so it comes back with an emptied line
+            core.cleanDelta = n % 40 > 30;
+
+            core.processClean (view);
+            (debreath.mapActive ? mapChunks : detectorChunks)++;
+            position += view.getNumSamples();
+        }
+
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+
+    worker.reset();
+    EXPECT_GT (mapChunks, 200);
+    EXPECT_GT (detectorChunks, 200);
 }

@@ -79,7 +79,7 @@ BreathFrameMeter::BreathFrameMeter (double sampleRate)
       energyAttack (OnePole::decay (0.006, sampleRate)),
       energyRelease (OnePole::decay (0.03, sampleRate))
 {
-    split.prepare (sampleRate, 1, { 80.0f, 500.0f, 2000.0f, 5000.0f, 10000.0f });
+    BreathBands::prepare (split, sampleRate, 1);
     restart();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/common/SubtractiveBandSplit.h"
+#include "dsp/clean/BreathBands.h"
 
 #include <array>
 #include <cstdint>
@@ -10,8 +10,8 @@
 namespace ZuvovIvez
 {
 
-/** The six band envelopes of a frame: below 80 Hz, 80-500 Hz, 0.5-2 kHz, 2-5 kHz, 5-10 kHz and above 10 kHz. */
-using BreathBandLevels = std::array<float, 6>;
+/** The band envelopes of a frame, one per BreathBands band. */
+using BreathBandLevels = BreathBands::Bands;
 
 /** How breath-like a frame's band envelopes are, 0..1: broad, flat noise weighted toward the low and middle bands
     scores high; a peaky or bright spectrum scores low. */
@@ -36,8 +36,7 @@ struct BreathFrames
     void computeStability();
 };
 
-/** Measures the frames of a capture in one pass: a six-band split (low-passes at 80, 500, 2000, 5000 and
-    10000 Hz, subtracted in turn), band envelopes with 5 ms attack and 12 ms release, and an energy tracker with
+/** Measures the frames of a capture in one pass: the BreathBands split, band envelopes with 5 ms attack and 12 ms release, and an energy tracker with
     6 ms attack and 30 ms release. Where the capture jumps on the timeline the filters and followers start from rest,
     while the frames stay on their 256-sample grid. Non-finite samples count as silence. */
 class BreathFrameMeter
@@ -57,7 +56,7 @@ private:
     void restart() noexcept;
     void completeFrame (int64_t frame, int crossings, BreathFrames& frames) noexcept;
 
-    SubtractiveBandSplit<5> split;
+    BreathBands::Split split;
     float envelopeAttack, envelopeRelease, energyAttack, energyRelease;
     BreathBandLevels envelopes {};
     BreathBandLevels previousEnvelopes {};

@@ -30,3 +30,4 @@ void addLookAndFeelCards (GalleryCards& cards);
 void addKnobCards (GalleryCards& cards);
 void addHeaderWidgetCards (GalleryCards& cards);
 void addSectionCards (GalleryCards& cards);
+void addHeaderBarCards (GalleryCards& cards);

@@ -9,5 +9,6 @@ GalleryCards allGalleryCards()
     addKnobCards (cards);
     addHeaderWidgetCards (cards);
     addSectionCards (cards);
+    addHeaderBarCards (cards);
     return cards;
 }

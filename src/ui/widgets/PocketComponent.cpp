@@ -29,6 +29,7 @@ PocketComponent::PocketComponent()
     channelRocker.rightLabel = "STEREO";
     channelRocker.leftColour = channelRocker.rightColour = HeaderLook::accentTeal.withSaturation (0.62f).withBrightness (0.88f);
     channelRocker.variant = 0;
+    channelRocker.isLeft = monoSelected; // a new pocket shows stereo, as monoSelected says
 
     modeRocker.leftLabel = "LIVE";
     modeRocker.rightLabel = "POST";

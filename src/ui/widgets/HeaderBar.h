@@ -1,0 +1,132 @@
+#pragma once
+
+#include "ui/common/UiTick.h"
+#include "ui/widgets/LogoMark.h"
+#include "ui/widgets/PocketComponent.h"
+
+#include <functional>
+
+/** The strip across the top of the editor: the logo mark that tilts with the host's beat, the stamped title with the
+    waveform burst and the signature under it, the pocket with the rockers and the status screen, and a utility
+    column with the settings gear and the "FX" button. It lays itself out from its size and the environment's header
+    and pocket values, paints no background, and reports every action through callbacks (an empty one is not called).
+    It knows nothing of the processor: the editor writes back what it shows. Message thread only. */
+class HeaderBar : public juce::Component,
+                  private juce::Timer
+{
+public:
+    /** A transport snapshot for the beat pulse. */
+    struct BeatInfo
+    {
+        double bpm = 0.0;
+        double ppqPosition = 0.0;
+        bool isPlaying = false;
+        juce::uint32 captureTimeMs = 0; // the millisecond counter when the snapshot was taken
+    };
+
+    /** The settings gear: a small metal plate with a gear icon; a press released without a drag clicks. */
+    class GearButton : public juce::Component,
+                       public juce::SettableTooltipClient
+    {
+    public:
+        std::function<void()> onClick;
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
+    private:
+        bool hovered = false;
+        bool pressed = false;
+    };
+
+    /** The "FX" button that opens the Vocal Suite. */
+    class FxButton : public juce::Button
+    {
+    public:
+        FxButton();
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+    };
+
+    /** Where everything sits after the last layout. */
+    struct Layout
+    {
+        juce::Rectangle<int> contentArea, innerArea, leftArea, pocketBounds, logoArea, titleBlock, titleArea, burstArea, signatureArea, revisionArea;
+        juce::Rectangle<int> gearBounds, fxBounds;
+        float titleFontSize = 32.0f;
+        float signatureFontSize = 18.0f;
+        float titleWidth = 0.0f;
+        bool invalid = false;
+    };
+
+    static constexpr const char* titleText = "CORVANE";
+    static constexpr const char* signatureText = "by Quillfen";
+
+    HeaderBar();
+    /** A header around another logo than the branding's (a null one leaves an empty logo square). */
+    explicit HeaderBar (const juce::Image& logoImage);
+    ~HeaderBar() override;
+
+    /** True = LIVE. */
+    std::function<void (bool)> onProcessingModeChanged;
+    /** True = mono. */
+    std::function<void (bool)> onChannelModeChanged;
+    /** Given the gear, as the anchor of the settings menu. */
+    std::function<void (juce::Component*)> onSettingsClicked;
+    std::function<void()> onFxClicked;
+    /** A click on the status screen while POST is shown. */
+    std::function<void()> onQualityClicked;
+    std::function<BeatInfo()> beatInfoProvider;
+
+    bool liveMode = true;
+    bool monoMode = false;
+    juce::String qualityText;
+    PocketComponent pocket;
+    /** Where the logo mark sits (the mascot's bubble points at it). */
+    juce::Rectangle<int> logoArea;
+
+    /** Shows the processing mode and quality on the status screen, with its click, cursor and tooltip. */
+    void updateStatusText();
+
+    const Layout& getLayout() const { return layout; }
+    const LogoMark& getLogoMark() const { return logo; }
+    GearButton& getGearButton() { return gearButton; }
+    FxButton& getFxButton() { return fxButton; }
+
+    /** The beat pulse as the last tick left it. */
+    float getBeatPulse() const { return beatPulse; }
+    double getBeatPhase() const { return beatPhase; }
+    bool isBeatActive() const { return beatActive; }
+    /** The area the last pulse change repainted and how many times the pulse has repainted. */
+    juce::Rectangle<int> getLastPulseRepaint() const { return lastPulseRepaint; }
+    int getPulseRepaints() const { return pulseRepaints; }
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    friend struct ::UiTick;
+    void timerCallback() override;
+
+    void paintLogo (juce::Graphics&) const;
+    void paintTitle (juce::Graphics&) const;
+    void paintBurst (juce::Graphics&) const;
+    void paintSignature (juce::Graphics&) const;
+    Layout layOut (int width, int height) const;
+
+    Layout layout;
+    LogoMark logo;
+    float beatPulse = 0.0f;
+    float lastPaintedPulse = -1.0f;
+    double beatPhase = 0.0;
+    bool beatActive = false;
+    juce::Rectangle<int> lastPulseRepaint;
+    int pulseRepaints = 0;
+    GearButton gearButton;
+    FxButton fxButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderBar)
+};

@@ -243,7 +243,10 @@ private:
     void applyPendingOversamplingChange();
     void reportPostedLatency();
     void mirrorAutoLevelTrim();
-    void printEffectsTrace(); // the Vocal Suite trace's latest lines, when CV_FX_DEBUG switched it on
+    // The Vocal Suite trace's latest lines, and how many offline blocks went on without all of Character's pitch
+    // worker output, when CV_FX_DEBUG switched it on.
+    void printEffectsTrace();
+    int reportedCharacterShortfalls = 0;
 
     void enforceDeltaExclusivity (const juce::String& parameterID, bool isOn) noexcept;
     float putTrimInForce (float trim) noexcept; // limited to 1e-6 ... 1024, in force and mirrored; returns it

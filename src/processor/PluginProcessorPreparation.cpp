@@ -212,6 +212,14 @@ void CorvaneAudioProcessor::printEffectsTrace()
         std::fputs (EffectsTrace::format (*snapshot).c_str(), stderr);
         std::fflush (stderr);
     }
+
+    const int shortfalls = engine.router.postCore.vocoderShifter.offlineShortfalls.load (std::memory_order_relaxed);
+    if (engine.router.effectsTrace.isEnabled() && shortfalls != reportedCharacterShortfalls)
+    {
+        reportedCharacterShortfalls = shortfalls;
+        std::fprintf (stderr, "[character] offline blocks without all of the pitch worker's output: %d\n", shortfalls);
+        std::fflush (stderr);
+    }
 }
 
 void CorvaneAudioProcessor::applyPendingOversamplingChange()

@@ -183,6 +183,7 @@ void CorvaneAudioProcessor::pushLatencyRelevantChainSettings (const DeEsserSetti
         suite.effectCharacterPitch = s.characterPitch;
         suite.effectCharacterMonster = s.characterMonster;
         suite.effectCharacterDrive = s.characterDrive;
+        suite.effectCharacterSub = s.characterSub;
         suite.effectCharacterMix = s.characterMix;
     }
 }

@@ -21,7 +21,7 @@ struct SuiteProcessor : PreparedProcessor
 };
 } // namespace
 
-TEST (ProcessBlockSuite, PushesTheHarmonyDelayReverbAndTempoIntoBothChainsEveryChunk)
+TEST (ProcessBlockSuite, PushesTheHarmonyCharacterDelayReverbAndTempoIntoBothChainsEveryChunk)
 {
     SuiteProcessor p;
     FakePlayHead playHead;
@@ -43,6 +43,13 @@ TEST (ProcessBlockSuite, PushesTheHarmonyDelayReverbAndTempoIntoBothChainsEveryC
     p.set (ParameterIds::effectHarmonyScaleAware, 0.0f);
     p.set (ParameterIds::effectHarmonyMix, 0.9f);
     p.set (ParameterIds::effectHarmonyWidth, 0.25f);
+    p.set (ParameterIds::effectCharacterOn, 1.0f);
+    p.set (ParameterIds::effectCharacterShift, -0.4f);
+    p.set (ParameterIds::effectCharacterPitch, -7.0f);
+    p.set (ParameterIds::effectCharacterSub, 0.35f);
+    p.set (ParameterIds::effectCharacterDrive, 0.6f);
+    p.set (ParameterIds::effectCharacterMonster, 0.5f);
+    p.set (ParameterIds::effectCharacterMix, 0.8f);
 
     juce::AudioBuffer<float> buffer (2, 480);
     buffer.clear();
@@ -67,6 +74,13 @@ TEST (ProcessBlockSuite, PushesTheHarmonyDelayReverbAndTempoIntoBothChainsEveryC
         EXPECT_FALSE (s.effectHarmonyScaleAware);
         EXPECT_FLOAT_EQ (s.effectHarmonyMix, 0.9f);
         EXPECT_FLOAT_EQ (s.effectHarmonyWidth, 0.25f);
+        EXPECT_TRUE (s.effectCharacterOn);
+        EXPECT_NEAR (s.effectCharacterShift, -0.4f, 1.0e-4f);
+        EXPECT_NEAR (s.effectCharacterPitch, -7.0f, 1.0e-3f);
+        EXPECT_NEAR (s.effectCharacterSub, 0.35f, 1.0e-4f);
+        EXPECT_NEAR (s.effectCharacterDrive, 0.6f, 1.0e-4f);
+        EXPECT_NEAR (s.effectCharacterMonster, 0.5f, 1.0e-4f);
+        EXPECT_NEAR (s.effectCharacterMix, 0.8f, 1.0e-4f);
     }
 
     playHead.bpm = {};

@@ -58,6 +58,7 @@ void DspEngineCore::prepareEffects (const juce::dsp::ProcessSpec& baseSpec)
     ToolSetup::prepareTouched (suite.scratchBuffer, std::max (4, numChannels), maxBlock + 4);
 
     prepareHarmony (rate, maxBlock);
+    prepareCharacter (rate, maxBlock);
     suite.delay.prepare (rate, (int) baseSpec.numChannels, suite.delayParams.mix);
     suite.reverb.prepare (rate, suite.reverbParams.mix);
     suite.characterMixSmoothed = suite.effectCharacterMix;

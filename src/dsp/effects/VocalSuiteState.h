@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/CharacterState.h"
 #include "dsp/effects/HarmonyState.h"
 #include "dsp/effects/InKeyFeed.h"
 #include "dsp/effects/VocalDelay.h"
@@ -11,7 +12,7 @@
 
 /** The Vocal Suite of one chain: the settings the block callback writes every chunk, and the frame's state: the
     smoothed levels of the suite and of its four modules, the dry copies the fades blend against, the scratch the
-    modules share, and the Harmony, Delay and Reverb. */
+    modules share, and the Harmony, Character, Delay and Reverb. */
 struct VocalSuiteState
 {
     /** A level at or below this is silent: a module that is off is cleared once its level falls to it. */
@@ -31,8 +32,9 @@ struct VocalSuiteState
     bool effectCharacterOn = false;
     float effectCharacterShift = 0.0f;
     float effectCharacterPitch = 0.0f;
-    float effectCharacterMonster = 0.0f;
+    float effectCharacterMonster = 0.0f; // body
     float effectCharacterDrive = 0.0f;
+    float effectCharacterSub = 0.0f;
     float effectCharacterMix = 0.0f;
     bool effectDelayOn = false;
     VocalDelay::Params delayParams;
@@ -46,9 +48,9 @@ struct VocalSuiteState
     float characterLevel = 0.0f;
     float delayLevel = 0.0f;
     float reverbLevel = 0.0f;
-    float characterMixSmoothed = 0.0f;
-    int harmonyLatencySamples = 0;   // the pitched voices' delay, which the dry voice waits for
-    int characterLatencySamples = 0; // the delay Character puts on the voice while its shift path runs
+    float characterMixSmoothed = 0.0f; // Character's mix follower
+    int harmonyLatencySamples = 0;     // the pitched voices' delay, which the dry voice waits for
+    int characterLatencySamples = 0;   // the delay Character puts on the voice while its shift path runs
 
     float suiteFadeCoefficient = 0.0f;  // 8 ms
     float moduleFadeCoefficient = 0.0f; // 14 ms
@@ -58,6 +60,7 @@ struct VocalSuiteState
     juce::AudioBuffer<float> scratchBuffer;   // shared by Harmony, Character and Reverb
 
     HarmonyState harmony;
+    CharacterState character;
     VocalDelay delay;
     VocalReverb reverb;
 };

@@ -75,7 +75,10 @@ public:
     float harmonyIntervalSemis (int voiceChoice) const noexcept;
     void processHarmonyDouble (juce::AudioBuffer<float>& block, const int* voiceChoices, const float* levels) noexcept;
     void processCharacter (juce::AudioBuffer<float>& block) noexcept;
-    void clearCharacterEffectState() noexcept;
+    void clearCharacterEffectState() noexcept; // level match, engines, rings, body and sub-octave; the blend stays
+
+    // One step of a channel's sub-octave generator (Character).
+    float subOctaveSample (float x, int channel, float lowPass, float smoothing) noexcept;
 
     // The Dynamics section's settings, once per chunk: the style (0 Low, 1 Studio, 2 Hot), which stages have an
     // amount to work with, the amounts and the parallel mix (0 ... 1), the ratios and times as the host holds them
@@ -202,6 +205,8 @@ private:
     void runEffectModule (juce::AudioBuffer<float>& block, bool on, float& level, LevelMatchFollower* levelMatch,
                           Process&& process, Clear&& clear) noexcept;
     void prepareHarmony (double baseRate, int maxBlock);
+    void prepareCharacter (double baseRate, int maxBlock); // after the worker's set-up: its latency sizes the rings
+    void restartCharacterShift() noexcept;                 // the shift path's engines and rings start afresh
     void mixHarmonyVoices (juce::AudioBuffer<float>& block, float mixScale) noexcept;
     void runTape (juce::AudioBuffer<float>& block) noexcept;
     TapeControls tapeTargets() const noexcept;

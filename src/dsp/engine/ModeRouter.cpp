@@ -1,6 +1,7 @@
 #include "dsp/engine/ModeRouter.h"
 
 #include "dsp/common/PageTouch.h"
+#include "dsp/effects/CharacterVoicing.h"
 
 #include <cmath>
 
@@ -51,12 +52,10 @@ bool characterAddsLatency (const VocalSuiteState& suite) noexcept
     if (std::max (suite.characterMixSmoothed, suite.effectCharacterMix) <= 0.001f)
         return false;
 
-    const float formantRatio = std::pow (1.5f, suite.effectCharacterShift) * (1.0f - 0.12f * suite.effectCharacterMonster);
-    const bool shiftsPitch = std::abs (suite.effectCharacterPitch) > 0.1f;
-    const bool shiftsFormants = formantRatio < 0.65f || std::abs (std::min (formantRatio, 1.65f) - 1.0f) > 0.01f;
-    const bool drives = suite.effectCharacterDrive >= 0.0f && std::min (suite.effectCharacterDrive, 1.0f) > 0.01f;
-
-    return shiftsPitch || shiftsFormants || drives;
+    return CharacterVoicing::of (suite.effectCharacterPitch, suite.effectCharacterShift, suite.effectCharacterMonster,
+                                 suite.effectCharacterDrive, suite.effectCharacterSub)
+               .path
+           == CharacterVoicing::Path::shift;
 }
 
 int effectsLatency (const DspEngineCore& core) noexcept

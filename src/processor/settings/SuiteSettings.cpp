@@ -25,6 +25,7 @@ SuiteSettings SuiteSettings::read (const RawParamCache& p) noexcept
     s.characterPitch = clampedValueOf (p.effectCharacterPitch, -12.0f, 12.0f);
     s.characterMonster = clampedValueOf (p.effectCharacterMonster, -1.0f, 1.0f);
     s.characterDrive = unit (p.effectCharacterDrive);
+    s.characterSub = unit (p.effectCharacterSub);
     s.characterMix = unit (p.effectCharacterMix);
 
     s.delayOn = isOn (p.effectDelayOn);

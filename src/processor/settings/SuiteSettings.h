@@ -21,6 +21,7 @@ struct SuiteSettings
     float characterPitch = 0.0f;   // semitones, -12 ... 12
     float characterMonster = 0.0f; // -1 ... 1
     float characterDrive = 0.0f;   // 0 ... 1
+    float characterSub = 0.0f;     // 0 ... 1
     float characterMix = 1.0f;     // 0 ... 1
     bool delayOn = false;
     VocalDelay::Params delay;

@@ -224,16 +224,24 @@ TEST_F (EngineFixture, RouterLatencyTable)
         { "Character drive 0.02", 48000.0, 1, Mode::POST, characterWith (0.0f, 0.0f, 0.02f), fixed (4096) },
         { "Character pitch 0.2", 48000.0, 1, Mode::POST, characterWith (0.2f, 0.0f, 0.0f), fixed (4096) },
         { "Character shift 0.1", 48000.0, 1, Mode::POST, characterWith (0.0f, 0.1f, 0.0f), fixed (4096) },
-        { "Character shifting while it leaves the voice undelayed", 48000.0, 1, Mode::POST,
+        { "Character an octave down: the pitch worker's latency", 48000.0, 1, Mode::POST,
           [] (ModeRouter& r)
           {
               auto& suite = r.postCore.suite;
               suite.effectOn = suite.effectCharacterOn = true;
               suite.effectCharacterMix = 1.0f;
               suite.effectCharacterPitch = -12.0f;
-              ASSERT_GT (r.postCore.vocoderShifter.latencySamples, 0); // the worker's own lead is not the chain's
           },
+          [] (ModeRouter& r)
+          { return r.postCore.vocoderShifter.latencySamples; } },
+        { "Character sub-octave alone", 48000.0, 1, Mode::POST,
+          [&] (ModeRouter& r)
+          { characterWith (0.0f, 0.0f, 0.0f) (r); r.postCore.suite.effectCharacterSub = 0.5f; },
           fixed (0) },
+        { "Character body alone", 48000.0, 1, Mode::POST,
+          [&] (ModeRouter& r)
+          { characterWith (0.0f, 0.0f, 0.0f) (r); r.postCore.suite.effectCharacterMonster = -0.5f; },
+          fixed (4096) },
         { "Character with the suite off and silent", 48000.0, 1, Mode::POST,
           [&] (ModeRouter& r)
           { characterWith (0.2f, 0.0f, 0.0f) (r); r.postCore.suite.effectOn = false; },

@@ -1,6 +1,7 @@
 #include "dsp/pitch/worker/VocoderPitchEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -150,11 +151,19 @@ void VocoderPitchEngine::workOnInput()
         return;
     }
 
-    // Offline no deadline applies: the input is worked on before the block returns.
+    // Offline no deadline applies: the input is worked on before the block returns, unless the worker holds the
+    // chunk for longer than any chunk should take.
+    const auto giveUpAt = std::chrono::steady_clock::now()
+                          + std::chrono::duration<double, std::milli> (offlineWaitLimitMs);
     while (! tryWork (nullptr))
     {
         if (inputRing.readPos.load (std::memory_order_acquire) >= inputRing.writePos.load (std::memory_order_relaxed))
             return;
+        if (std::chrono::steady_clock::now() >= giveUpAt)
+        {
+            offlineShortfalls.fetch_add (1, std::memory_order_relaxed);
+            return;
+        }
         std::this_thread::yield();
     }
 }
@@ -168,6 +177,12 @@ void VocoderPitchEngine::requestReset() noexcept
 {
     resetRequested.store (true, std::memory_order_release);
     wakeSignal.signal();
+}
+
+void VocoderPitchEngine::dropQueuedOutput() noexcept
+{
+    for (int v = 0; v < numVoices; ++v)
+        voices[(size_t) v].outRing.dropPending();
 }
 
 void VocoderPitchEngine::runWorker()

@@ -58,7 +58,8 @@ public:
     int pushInput (const float* samples, int count) noexcept;
 
     /** Gets the pushed input worked on: in real time wakes the worker; offline runs workChunk on this thread,
-        yielding while the worker finishes a chunk, until the input is consumed. */
+        yielding while the worker finishes a chunk, until the input is consumed. Offline it gives up after
+        offlineWaitLimitMs (the reader then hears what there is, zeros past it) and counts that in offlineShortfalls. */
     void workOnInput();
 
     /** The next count samples of a voice; zeros once its ring runs dry. */
@@ -67,6 +68,9 @@ public:
     /** Asks for a reset, which the next workChunk performs: the analysis starts afresh and pending input is dropped,
         while queued output stays and each voice's lead is topped up to latencySamples. */
     void requestReset() noexcept;
+
+    /** Skips the output every voice has queued: the reader hears zeros until the worker writes more. */
+    void dropQueuedOutput() noexcept;
 
     // The worker thread.
 
@@ -114,6 +118,9 @@ public:
 
     int numVoices = 1;
     std::array<Voice, maxVoices> voices;
+
+    static constexpr double offlineWaitLimitMs = 200.0;
+    std::atomic<int> offlineShortfalls { 0 }; // offline blocks that went on before their input was worked on
 
 private:
     bool tryWork (const std::atomic<bool>* stopRequest);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "dsp/effects/CoarsePitch.h"
+#include "dsp/effects/PsolaShifter.h"
+#include "dsp/effects/SubOctaveGenerator.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+/** Character's state in one chain: the period tracker and pitch-synchronous shifter that carry the smaller shifts,
+    the ring that delays their output to the pitch worker's, the rings that hold the dry voice back by the worker's
+    latency, the blend between the two engines, and per channel the body filter and the sub-octave. The pitch worker
+    itself is the chain's. */
+struct CharacterState
+{
+    static constexpr int maxChannels = 2;
+
+    CoarsePitch tracker;
+    PsolaShifter shifter;
+
+    juce::AudioBuffer<float> alignmentRing; // worker latency - shifter latency + the largest block + 4
+    int alignmentWriteIndex = 0;
+    int alignmentDelay = 0;
+
+    juce::AudioBuffer<float> dryRings; // two channels of worker latency + the largest block + 4
+    std::array<int, maxChannels> dryWriteIndices {};
+
+    float blend = 0.0f; // the worker's share of the shifted voice; glides, is never cleared
+
+    // The worker has input since its last reset; the shift path skipped a block since it last ran, so its rings hold
+    // a voice that is no longer current and it starts afresh when it runs again.
+    bool workerFed = false;
+    bool shiftBehind = false;
+
+    std::array<float, maxChannels> bodyStates {};
+    std::array<SubOctaveGenerator, maxChannels> subOctaves;
+};

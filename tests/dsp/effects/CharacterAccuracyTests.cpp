@@ -1,0 +1,105 @@
+#include "support/Measures.h"
+#include "support/Signals.h"
+
+#include "CharacterRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+// What Character does to a 200 Hz synthetic vowel (/a/) at 48 kHz, rendered offline so every run is the same. The
+// figures measured are printed; the bounds are what a user hears as in tune and in time.
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double f0 = 200.0;
+
+/** The vowel through Character with the given settings (mix 1): both channels alike, channel 0 returned whole. */
+juce::AudioBuffer<float> through (float pitch, float shift, float body, float sub, double seconds = 2.5)
+{
+    CharacterRig rig (rate);
+    rig.set (pitch, shift, body, 0.0f, sub);
+    auto audio = Signals::harmonicComplex (2, (int) (seconds * rate), f0, rate);
+    rig.run (audio);
+    return audio;
+}
+/** The RMS of channel 0 in steps of `step` samples from `from`, less its mean. */
+std::vector<float> levelContour (const juce::AudioBuffer<float>& audio, int from, int steps, int step)
+{
+    std::vector<float> contour ((size_t) steps);
+    double mean = 0.0;
+    for (int k = 0; k < steps; ++k)
+    {
+        contour[(size_t) k] = (float) Measures::rms (audio, 0, from + k * step, step);
+        mean += contour[(size_t) k] / steps;
+    }
+    for (auto& level : contour)
+        level -= (float) mean;
+    return contour;
+}
+} // namespace
+
+TEST (CharacterAccuracy, AnOctaveDownThroughTheWorkerAndFiveSemitonesThroughTheShifterLandInTune)
+{
+    struct Case
+    {
+        const char* engine;
+        float pitch;
+    };
+    for (const auto& c : { Case { "the pitch worker", -12.0f }, Case { "the pitch-synchronous shifter", -5.0f } })
+    {
+        const auto output = through (c.pitch, 0.0f, 0.0f, 0.0f);
+        const double expectedHz = f0 * std::pow (2.0, c.pitch / 12.0);
+        const int settled = (int) (rate * 0.8);
+        const double hz = Measures::peakFrequency (output.getReadPointer (0, settled), output.getNumSamples() - settled,
+                                                   rate, 0.8 * expectedHz, 1.2 * expectedHz);
+        const double cents = Measures::cents (hz, expectedHz);
+        std::printf ("[ measure  ] pitch %+.0f (%s): %.3f Hz, %+.2f cents from %.2f Hz\n", c.pitch, c.engine, hz, cents,
+                     expectedHz);
+        EXPECT_LT (std::abs (cents), 5.0) << c.engine;
+    }
+}
+
+TEST (CharacterAccuracy, TheSubOctaveSoundsWithinTwentyDecibelsOfTheFundamental)
+{
+    const auto output = through (0.0f, 0.0f, 0.0f, 1.0f, 2.0);
+    const int settled = (int) (rate * 0.5);
+    const auto spectrum = Measures::powerSpectrum (output.getReadPointer (0, settled), output.getNumSamples() - settled, rate);
+    const double subDb = 10.0 * std::log10 (spectrum.around (f0 / 2.0) / spectrum.around (f0));
+    std::printf ("[ measure  ] sub 1: the component at %.0f Hz is %+.1f dB from the fundamental\n", f0 / 2.0, subDb);
+    EXPECT_GT (subDb, -20.0);
+}
+
+TEST (CharacterAccuracy, TheShiftedVoiceLinesUpWithTheDelayedDryVoice)
+{
+    // Syllables of a voice between pauses, through Character at mix 1 (the wet voice alone). Neither engine keeps the
+    // waveform's phase (the shifter lays its grains anew, the worker synthesises new pulses), so the alignment is that
+    // of the syllables: the best match of the wet voice's level contour (1 ms steps) with the input's, the chain's
+    // latency later. Both engines smear a syllable's edges over a few milliseconds (grains of two periods, analysis
+    // windows of several), so its contour may lead or lag a little: within 5 ms.
+    constexpr int step = 48;
+    struct Case
+    {
+        const char* what;
+        float pitch, shift;
+    };
+    const auto input = Signals::speechLikeBursts (2, (int) (4.0 * rate), rate, 7);
+    for (const auto& c : { Case { "formant 1.2 at pitch ratio 1 (the shifter)", 0.0f, 0.45f },
+                           Case { "an octave down (the worker)", -12.0f, 0.0f } })
+    {
+        CharacterRig rig (rate);
+        rig.set (c.pitch, c.shift);
+        auto output = input;
+        rig.run (output);
+
+        const int from = (int) (0.3 * rate), steps = (int) (3.0 * rate) / step, mostSteps = 40;
+        const auto dry = levelContour (input, from, steps, step);
+        const auto wet = levelContour (output, from + rig.latency() - mostSteps * step, steps + mostSteps, step);
+        const int lag = (Measures::delayByCrossCorrelation (dry.data(), wet.data(), steps, 2 * mostSteps) - mostSteps) * step;
+        std::printf ("[ measure  ] %s: the syllables are %+d samples from the dry voice's delay\n", c.what, lag);
+        EXPECT_LE (std::abs (lag), 5 * step) << c.what;
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/AnalyzerStatus.h"
+#include "bridge/EqAutoDetectStages.h"
 #include "bridge/MeterDataBus.h"
 #include "bridge/MeterReadings.h"
 #include "bridge/SpscSampleFifo.h"
@@ -98,5 +99,6 @@ struct EditorContext
     Transport transport;
     Modes modes;
     std::shared_ptr<std::atomic<bool>> findKeyRequest; // Find Key: store true; the next chunk takes it
+    EqAutoDetectStages& eqAutoDetect;                  // EQ AUTO's cleanup collection and detection in both chains
     EditorActions& actions;
 };

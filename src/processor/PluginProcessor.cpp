@@ -82,6 +82,7 @@ EditorContext CorvaneAudioProcessor::editorContext()
              { hostBpm, hostPpqPosition, hostIsPlaying, hostInfoTimeMs },
              { engine.router.currentMode, engine.router.targetMode, engine.router.modeSwitch.fading },
              engine.tuningProcessor.findKeyRequest,
+             eqAutoDetect,
              *this };
 }
 

@@ -15,6 +15,7 @@
 #include "processor/InputUtility.h"
 #include "processor/OutputAutoLevelLearner.h"
 #include "processor/RawParamCache.h"
+#include "processor/RouterEqAutoDetect.h"
 #include "state/AnalysisMapState.h"
 #include "state/PresetManager.h"
 
@@ -136,6 +137,7 @@ public:
 
     RawParamCache rawParams;
     DspEngine engine;
+    RouterEqAutoDetect eqAutoDetect { engine.router }; // the editor's hold on EQ AUTO in both chains
 
     ClickFreeSwitch bypassSwitch;
     juce::AudioBuffer<float> dryBuffer;

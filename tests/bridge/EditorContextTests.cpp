@@ -40,6 +40,7 @@ TEST (EditorContext, ShowsTheProcessorsOwnMembers)
     EXPECT_EQ (&context.transport.bpm, &processor.hostBpm);
     EXPECT_EQ (&context.modes.target, &processor.engine.router.targetMode);
     EXPECT_EQ (context.findKeyRequest, processor.engine.tuningProcessor.findKeyRequest);
+    EXPECT_EQ (&context.eqAutoDetect, static_cast<EqAutoDetectStages*> (&processor.eqAutoDetect));
     EXPECT_EQ (&context.actions, static_cast<EditorActions*> (&processor));
 }
 

@@ -60,11 +60,6 @@ int smoothingHalfWidth (int bin) noexcept
     return std::clamp ((int) std::nearbyint (0.045 * bin), 2, 24); // halves to even
 }
 
-struct BinRange
-{
-    int lo, hi;
-};
-
 BinRange binsOf (const BandSearch& search, double binHz) noexcept
 {
     return { std::max (1, (int) (search.loHz / binHz)), std::min (numBins - 1, (int) (search.hiHz / binHz)) };
@@ -188,15 +183,24 @@ std::optional<Spectrum> averageSpectrum (const std::vector<float>& audio, const 
     return spectrum;
 }
 
+BinRange fitRange (double binHz)
+{
+    return { std::max (1, (int) (60.0 / binHz)), std::min (numBins - 1, (int) (4000.0 / binHz)) };
+}
+
+Spectrum firstTiltResidual (const Spectrum& spectrum, double binHz)
+{
+    const auto range = fitRange (binHz);
+    return residualFrom (spectrum, binHz, fitTilt (spectrum, binHz, range.lo, range.hi, [] (int)
+                                                   { return true; }));
+}
+
 Spectrum tiltResidual (const Spectrum& spectrum, double binHz)
 {
-    const int lo = std::max (1, (int) (60.0 / binHz));
-    const int hi = std::min (numBins - 1, (int) (4000.0 / binHz));
-
-    const auto first = residualFrom (spectrum, binHz, fitTilt (spectrum, binHz, lo, hi, [] (int)
-                                                               { return true; }));
-    const auto second = fitTilt (spectrum, binHz, lo, hi, [&first] (int b)
-                                 { return first[(size_t) b] <= 2.8f; });
+    const auto range = fitRange (binHz);
+    const auto first = firstTiltResidual (spectrum, binHz);
+    const auto second = fitTilt (spectrum, binHz, range.lo, range.hi, [&first] (int b)
+                                 { return first[(size_t) b] <= secondFitCeilingDb; });
     return residualFrom (spectrum, binHz, second);
 }
 

@@ -57,8 +57,24 @@ struct Result
 std::optional<Spectrum> averageSpectrum (const std::vector<float>& audio, const juce::dsp::FFT& fft,
                                          const juce::dsp::WindowingFunction<float>& window);
 
-/** The spectrum less the voice's tilt: a weighted straight line over log2 frequency, 60 Hz .. 4 kHz, fitted again
-    without the bins more than 2.8 dB above the first line. Bin 0 is 0. */
+/** A run of bins, both ends included. */
+struct BinRange
+{
+    int lo, hi;
+};
+
+/** The bins the tilt is fitted over: 60 Hz .. 4 kHz, within 1..2047. */
+BinRange fitRange (double binHz);
+
+/** The bins more than this far above the first tilt line are left out of the second fit. */
+constexpr float secondFitCeilingDb = 2.8f;
+
+/** The spectrum less the first tilt line, a weighted straight line over log2 frequency fitted to every bin of the fit
+    range. Bin 0 is 0. */
+Spectrum firstTiltResidual (const Spectrum& spectrum, double binHz);
+
+/** The spectrum less the voice's tilt: the line fitted again without the bins whose first residual is above
+    secondFitCeilingDb. Bin 0 is 0. */
 Spectrum tiltResidual (const Spectrum& spectrum, double binHz);
 
 /** The residual averaged with triangular weights over +-h bins, h = 0.045 x bin rounded half to even, within 2..24.

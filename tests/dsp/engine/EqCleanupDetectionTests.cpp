@@ -206,3 +206,53 @@ TEST (EqCleanupDetection, EqualCandidateScoresKeepTheLowerCentre)
     EXPECT_GT (mud.strength, 0.55f);
     EXPECT_LT (mud.centreHz, 200.0f);
 }
+
+TEST (EqCleanupDetection, APeakOnANoisyFallingTiltStaysOutOfTheSecondFitAndLeadsTheSmoothedResidual)
+{
+    struct Case
+    {
+        double rate, binHz;
+        int lo, hi;
+    };
+    for (const auto& c : { Case { 48000.0, 11.72, 5, 341 }, Case { 44100.0, 10.77, 5, 371 } })
+    {
+        SCOPED_TRACE (c.rate);
+        const double width = c.rate / Detection::frameLength;
+        EXPECT_NEAR (width, c.binHz, 0.005);
+        const auto range = Detection::fitRange (width);
+        EXPECT_EQ (range.lo, c.lo);
+        EXPECT_EQ (range.hi, c.hi);
+
+        // -6 dB per octave with +-1 dB of noise, and an 8 dB peak at 300 Hz a tenth of an octave wide.
+        juce::Random random (2024);
+        Detection::Spectrum spectrum ((size_t) Detection::numBins, 0.0f);
+        for (int b = 1; b < Detection::numBins; ++b)
+        {
+            const double x = std::log2 (b * width);
+            const double z = (x - std::log2 (300.0)) / 0.1;
+            spectrum[(size_t) b] = (float) (-30.0 - 6.0 * (x - 10.0) + (random.nextDouble() * 2.0 - 1.0) + 8.0 * std::exp (-0.5 * z * z));
+        }
+
+        const auto first = Detection::firstTiltResidual (spectrum, width);
+        for (int b = range.lo; b <= range.hi; ++b)
+        {
+            const double octavesFromPeak = std::abs (std::log2 (b * width / 300.0));
+            if (octavesFromPeak < 0.05)
+                EXPECT_GT (first[(size_t) b], Detection::secondFitCeilingDb) << b * width << " Hz: the peak is left out";
+            if (octavesFromPeak > 0.3)
+                EXPECT_LE (first[(size_t) b], Detection::secondFitCeilingDb) << b * width << " Hz: the tilt is kept";
+        }
+
+        const auto smoothed = Detection::smoothResidual (Detection::tiltResidual (spectrum, width));
+        int loudest = 0;
+        for (int b = (int) (140.0 / width); b <= (int) (380.0 / width); ++b)
+            if (loudest == 0 || smoothed[(size_t) b] > smoothed[(size_t) loudest])
+                loudest = b;
+        EXPECT_NEAR (loudest * width, 300.0, width) << "the excess is centred on the peak";
+        EXPECT_GT (smoothed[(size_t) loudest], 3.0f);
+
+        const auto found = Detection::analyseSpectrum (spectrum, width);
+        EXPECT_GT (found.mudStrength, Detection::acceptedStrength);
+        EXPECT_NEAR (found.mudHz, 300.0f, 25.0f) << "between the peak and the 280 and 320 Hz zones";
+    }
+}

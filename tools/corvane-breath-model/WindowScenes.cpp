@@ -99,18 +99,30 @@ Samples floorNoise (Scene& scene, double dbfs)
 }
 
 //==============================================================================
-/** Turbulent air: noise band-limited to about 500 to 6000 Hz with a tilt and sometimes a resonance of the tract, a
-    slow wander of its level, an 80 ms rise and a 150 ms fall (each varied by a quarter), 18 to 30 dB below the voice. */
+/** Turbulent air: noise band-limited to about 500 to 6000 Hz (its low edge now and then gentler and lower, down to
+    150 Hz, with the low middle raised) with a tilt from bright to pink-dark and sometimes a resonance of the tract, a slow wander of its level,
+    mostly an 80 ms rise and a 150 ms fall (each varied by a quarter), else a swell over its whole length, 18 to 30 dB
+    below the voice. */
 Samples breathBurst (Scene& scene, int numSamples)
 {
     auto& random = scene.random;
-    const auto low = random.between (400.0, 800.0);
+    const auto gentle = random.chance (0.4);
+    const auto low = gentle ? random.between (150.0, 500.0) : random.between (400.0, 800.0);
     const auto high = scene.underNyquist (random.between (4500.0, 7000.0));
-    const auto tiltDb = random.between (-8.0, 4.0);
+    const auto tiltDb = random.between (-14.0, 4.0);
     FilterChain chain;
-    chain.then (CookbookBiquad::lowCut (scene.rate, low, 0.707))
-        .then (CookbookBiquad::lowCut (scene.rate, low, 0.707))
-        .then (CookbookBiquad::highCut (scene.rate, high, 0.707))
+    chain.then (CookbookBiquad::lowCut (scene.rate, low, 0.707));
+    if (gentle)
+    {
+        const auto shelfHz = random.between (400.0, 900.0);
+        const auto shelfDb = random.between (0.0, 10.0);
+        chain.then (CookbookBiquad::lowShelf (scene.rate, shelfHz, 0.707, shelfDb));
+    }
+    else
+    {
+        chain.then (CookbookBiquad::lowCut (scene.rate, low, 0.707));
+    }
+    chain.then (CookbookBiquad::highCut (scene.rate, high, 0.707))
         .then (CookbookBiquad::highCut (scene.rate, high, 0.707))
         .then (CookbookBiquad::highShelf (scene.rate, 2000.0, 0.707, tiltDb));
 
@@ -130,6 +142,12 @@ Samples breathBurst (Scene& scene, int numSamples)
         burst[(size_t) i] *= (float) (1.0 + wanderDepth * std::sin (twoPi * (wanderPhase + wanderHz * i / scene.rate)));
 
     const auto rms = scene.voiceRelativeBetween (-30.0, -18.0);
+    if (random.chance (0.35))
+    {
+        const auto seconds = numSamples / scene.rate;
+        const auto rise = random.between (0.2, 0.45) * seconds;
+        return scaled (shaped (scene, std::move (burst), { rise, rise }, { seconds - rise, seconds - rise }, 1.0), rms);
+    }
     return scaled (shaped (scene, std::move (burst), { 0.06, 0.1 }, { 0.12, 0.18 }, 1.0), rms);
 }
 
@@ -480,7 +498,7 @@ Samples makeWindow (WindowKind kind, double rate, int numSamples, ModelRandom& r
 
     // Breaths come half the time with room noise under them; every other sound most of the time.
     if (random.chance (kind == WindowKind::breath ? 0.5 : 0.7))
-        mixInto (scene.samples, floorNoise (scene, voiceDb - random.between (38.0, 65.0)), 0);
+        mixInto (scene.samples, floorNoise (scene, voiceDb - random.between (26.0, 65.0)), 0);
     return std::move (scene.samples);
 }
 

@@ -20,7 +20,7 @@ std::uint64_t fingerprint (const std::string& text)
 /** The reduced configuration's source from seed 1, as committed beside the full tables. Whatever changes the
     windows, the features, the trainer or the export changes it: then the shipped tables no longer come from this
     code and must be made again with scripts/make-breath-model.sh, and this fingerprint with them. */
-constexpr std::uint64_t reducedSourceFingerprint = 0x1b023a811e29a26c;
+constexpr std::uint64_t reducedSourceFingerprint = 0x40724ada99f46014;
 } // namespace
 
 TEST (ModelGenerator, TheReducedConfigurationReproducesItsTablesByteForByte)

@@ -6,12 +6,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace
 {
-/** The whole breath analysis (without the classification pass) of a 60 s take at 48 kHz captured in 512-sample
-    chunks, as the block callback leaves it; the copy of the capture into the analyzer is not timed. */
+/** The whole breath analysis of a 60 s take at 48 kHz captured in 512-sample chunks, as the block callback leaves
+    it; the copy of the capture into the analyzer is not timed. Without the classification pass (range 0), or with it
+    spread over that many hardware threads: the difference is the pass's time. */
 void breathAnalysis (benchmark::State& state)
 {
+    const auto classifierThreads = (unsigned) state.range (0);
     constexpr double rate = 48000.0;
     constexpr int chunkSize = 512;
     static const auto take = BreathTakes::makeTake (rate, 60.0, 9);
@@ -23,6 +27,7 @@ void breathAnalysis (benchmark::State& state)
 
     ZuvovIvez::BreathAnalyzer analyzer;
     analyzer.prepareForCapture (rate, 1);
+    analyzer.mlEnabled = classifierThreads > 0;
     int regions = 0;
 
     for (auto _ : state)
@@ -35,12 +40,12 @@ void breathAnalysis (benchmark::State& state)
         analyzer.chunks = chunks;
         state.ResumeTiming();
 
-        analyzer.runAnalysis (0.5f);
+        analyzer.runAnalysis (0.5f, {}, std::max (1u, classifierThreads));
         regions = analyzer.regionCount.load();
     }
 
     state.counters["regions"] = regions;
     countSampleFrames (state, (int) length);
 }
-BENCHMARK (breathAnalysis)->Unit (benchmark::kMillisecond);
+BENCHMARK (breathAnalysis)->ArgName ("classifierThreads")->Arg (0)->Arg (1)->Arg (8)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -29,8 +29,9 @@ struct Take
     std::vector<float> samples; // mono
     std::vector<Interval> syllables;
     std::vector<Interval> breaths;
-    double speechRms = 0.0; // over the syllables
-    double breathRms = 0.0; // over the breaths
+    std::vector<Interval> fricatives; // word-final hisses, when the shape asks for them
+    double speechRms = 0.0;           // over the syllables
+    double breathRms = 0.0;           // over the breaths
 };
 
 struct Shape
@@ -38,6 +39,8 @@ struct Shape
     double breathLevelDb = -25.0;          // breath RMS relative to the speech RMS
     double noiseFloorDbfs = -72.0;         // RMS of the room noise
     double breathSeconds[2] { 0.28, 0.5 }; // shortest and longest breath
+    bool fricatives = false;               // a hiss ends every phrase, before its breath
+    double fricativeLevelDb = -12.0;       // hiss RMS relative to the speech RMS
 };
 
 namespace detail
@@ -67,6 +70,46 @@ inline float swell (int i, int length)
     return (float) (ramp * ramp);
 }
 
+/** A word-final /s/: white noise through second-order Butterworth high-passes at 4 kHz, low-passed at 0.45 of the
+    rate above 10 kHz, with 10 ms ramps at both ends. */
+inline std::vector<float> hiss (juce::Random& random, int length, double rate)
+{
+    std::vector<float> noise ((size_t) length);
+    for (auto& x : noise)
+        x = random.nextFloat() * 2.0f - 1.0f;
+
+    for (const auto& coefficients : { juce::IIRCoefficients::makeHighPass (rate, 4000.0), juce::IIRCoefficients::makeHighPass (rate, 4000.0),
+                                      juce::IIRCoefficients::makeLowPass (rate, std::min (10000.0, 0.45 * rate)) })
+    {
+        juce::IIRFilter filter;
+        filter.setCoefficients (coefficients);
+        filter.processSamples (noise.data(), length);
+    }
+
+    const auto ramp = std::min (length / 2, (int) (0.01 * rate));
+    for (int i = 0; i < ramp; ++i)
+    {
+        noise[(size_t) i] *= (float) i / (float) ramp;
+        noise[(size_t) (length - 1 - i)] *= (float) i / (float) ramp;
+    }
+    return noise;
+}
+
+/** Scales each sound to the RMS and adds it to the samples at its interval. */
+inline void addAtRms (std::vector<float>& samples, std::vector<std::vector<float>>& sounds, const std::vector<Interval>& places, double rms)
+{
+    for (size_t k = 0; k < places.size(); ++k)
+    {
+        auto& sound = sounds[k];
+        double sum = 0.0;
+        for (const auto x : sound)
+            sum += (double) x * x;
+        const auto gain = (float) (rms / std::sqrt (sum / (double) sound.size()));
+        for (size_t i = 0; i < sound.size(); ++i)
+            samples[(size_t) places[k].start + i] += gain * sound[i];
+    }
+}
+
 inline double rmsOver (const std::vector<float>& samples, const std::vector<Interval>& intervals)
 {
     double sum = 0.0;
@@ -81,8 +124,9 @@ inline double rmsOver (const std::vector<float>& samples, const std::vector<Inte
 /** A take of the given length from a seed. After a 0.4 s lead-in, phrases of 3 to 7 syllables (120 to 260 ms each,
     30 to 70 ms apart; one of three vowels at 100 to 220 Hz under a raised-cosine envelope, peaks 0.2 to 0.5) follow
     each other with a pause after each; the pause holds one breath, starting 0.15 to 0.25 s after the phrase, and
-    goes on 0.2 to 0.45 s after it. The breaths' RMS is the speech RMS times the breath level. Nothing starts that
-    would not end 0.3 s before the take does. */
+    goes on 0.2 to 0.45 s after it. The breaths' RMS is the speech RMS times the breath level. When the shape asks
+    for fricatives, a hiss of 60 to 120 ms at the fricative level follows each phrase at once, ending before its
+    breath. Nothing starts that would not end 0.3 s before the take does. */
 inline Take makeTake (double rate, double seconds, juce::int64 seed, const Shape& shape = {})
 {
     juce::Random random (seed);
@@ -101,7 +145,7 @@ inline Take makeTake (double rate, double seconds, juce::int64 seed, const Shape
     for (int v = 0; v < 6; ++v)
         waveforms.push_back (Signals::harmonicComplex (1, (int) toSamples (0.26), 100.0 + 24.0 * v, rate, 1.0f, *vowels[v % 3]));
 
-    std::vector<std::vector<float>> breathNoises;
+    std::vector<std::vector<float>> breathNoises, hisses;
     const auto end = length - toSamples (0.3);
     auto position = toSamples (0.4);
 
@@ -133,26 +177,22 @@ inline Take makeTake (double rate, double seconds, juce::int64 seed, const Shape
 
         breathNoises.push_back (detail::breathNoise (random, (int) breathLength, rate));
         take.breaths.push_back ({ breathStart, breathStart + breathLength });
+
+        if (shape.fricatives)
+        {
+            const auto hissLength = toSamples (between (0.06, 0.12));
+            hisses.push_back (detail::hiss (random, (int) hissLength, rate));
+            take.fricatives.push_back ({ phraseEnd, phraseEnd + hissLength });
+        }
         position = pauseEnd;
     }
 
     take.speechRms = detail::rmsOver (take.samples, take.syllables);
-    const auto targetRms = take.speechRms * std::pow (10.0, shape.breathLevelDb / 20.0);
-    for (size_t b = 0; b < take.breaths.size(); ++b)
-    {
-        const auto& breath = take.breaths[b];
-        const auto n = (int) breath.length();
-        auto& noise = breathNoises[b];
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i)
-        {
+    for (auto& noise : breathNoises)
+        for (int i = 0, n = (int) noise.size(); i < n; ++i)
             noise[(size_t) i] *= detail::swell (i, n);
-            sum += (double) noise[(size_t) i] * noise[(size_t) i];
-        }
-        const auto gain = (float) (targetRms / std::sqrt (sum / n));
-        for (int i = 0; i < n; ++i)
-            take.samples[(size_t) (breath.start + i)] += gain * noise[(size_t) i];
-    }
+    detail::addAtRms (take.samples, breathNoises, take.breaths, take.speechRms * std::pow (10.0, shape.breathLevelDb / 20.0));
+    detail::addAtRms (take.samples, hisses, take.fricatives, take.speechRms * std::pow (10.0, shape.fricativeLevelDb / 20.0));
     take.breathRms = detail::rmsOver (take.samples, take.breaths);
 
     const auto floorAmplitude = (float) (std::pow (10.0, shape.noiseFloorDbfs / 20.0) * std::sqrt (3.0));

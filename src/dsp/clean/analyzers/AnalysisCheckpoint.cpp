@@ -10,4 +10,10 @@ bool workerThreadExitRequested()
     return juce::Thread::currentThreadShouldExit();
 }
 
+StopRequest exitRequestOfCallingWorker()
+{
+    return [worker = juce::Thread::getCurrentThread()]
+    { return worker != nullptr && worker->threadShouldExit(); };
+}
+
 } // namespace ZuvovIvez

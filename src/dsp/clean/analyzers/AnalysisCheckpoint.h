@@ -13,6 +13,11 @@ using StopRequest = std::function<bool()>;
 /** The exit request of the worker thread that runs the analysis; always false on a thread that is not a worker. */
 bool workerThreadExitRequested();
 
+/** The exit request of the worker thread that calls this, as a request that any thread may ask: the tasks an
+    analysis fans out to hear their worker's stop through it. Always false when made on a thread that is not a
+    worker. */
+StopRequest exitRequestOfCallingWorker();
+
 /** Where a running analysis reports its progress and hears a stop request. Once a stop has been heard it stays
     heard. */
 class AnalysisCheckpoint

@@ -4,6 +4,8 @@
 #include "dsp/clean/analyzers/AnalysisMaps.h"
 #include "dsp/clean/analyzers/TrackAnalyzer.h"
 
+#include <thread>
+
 namespace ZuvovIvez
 {
 
@@ -29,10 +31,13 @@ struct BreathAnalyzer : TrackAnalyzer<BreathMap>
 
     /** On a worker, with the analyzer Analysing: turns the capture into the breath map. Compacts the capture (the
         latest take of every timeline stretch), measures its frames, finds the speech gaps and the breath-like runs
-        in them, and publishes their regions (Ready), then counts the regions that the lookup confirms. With too
-        little audio, or when a stop is requested (asked between steps and every 256 frames), it ends Idle
-        instead. Does nothing unless the analyzer is Analysing. */
-    void runAnalysis (float analysisSensitivity, const StopRequest& stopRequested = workerThreadExitRequested);
+        in them, has the breath classifier check the candidates and look for missed ones when mlEnabled is set (as
+        read at the start), and publishes their regions (Ready), then counts the regions that the lookup confirms.
+        With too little audio, or when a stop is requested (asked between steps, every 256 frames and by the
+        classifier's feature tasks between windows, from their own threads), it ends Idle instead. Does nothing
+        unless the analyzer is Analysing. The feature tasks spread over the hardware threads, one each and at most 8. */
+    void runAnalysis (float analysisSensitivity, const StopRequest& stopRequested = exitRequestOfCallingWorker(),
+                      unsigned hardwareThreads = std::thread::hardware_concurrency());
 };
 
 } // namespace ZuvovIvez

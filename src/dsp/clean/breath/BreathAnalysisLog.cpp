@@ -1,5 +1,6 @@
 #include "dsp/clean/breath/BreathAnalysisLog.h"
 
+#include "dsp/clean/breath/BreathCandidateAudit.h"
 #include "dsp/clean/breath/BreathDiagnostics.h"
 
 #include <algorithm>
@@ -85,6 +86,48 @@ void BreathAnalysisLog::gating (const BreathGateCounts& counts, const BreathAnal
 void BreathAnalysisLog::frameDumpWritten()
 {
     log << "Frame dump written to Desktop/corvane_frame_dump.txt\n";
+}
+
+void BreathAnalysisLog::lowEnergyRecall (int added, size_t candidates, float threshold)
+{
+    log << "ML low-energy recall: added=" << added << " rawTotal=" << count ((int64_t) candidates) << " thresh=" << number (threshold, 6) << "\n";
+}
+
+void BreathAnalysisLog::probeCandidates (int added, int64_t windows, size_t candidates)
+{
+    log << "ML probe candidates: added=" << added << " from=" << count (windows) << " totalRaw=" << count ((int64_t) candidates) << "\n";
+}
+
+void BreathAnalysisLog::denseProbes (int added, size_t candidates)
+{
+    log << "ML dense 720ms recall probes: added=" << added << " totalRaw=" << count ((int64_t) candidates) << "\n";
+}
+
+void BreathAnalysisLog::forestSkippedBySelfTest()
+{
+    log << "ML forest skipped: embedded model self-test FAILED\n";
+}
+
+void BreathAnalysisLog::resamplingWindows (double sampleRate)
+{
+    log << "ML forest: resampling candidate windows " << defaultNumberText (sampleRate) << " -> 44100 Hz for feature extraction\n";
+}
+
+void BreathAnalysisLog::noFeatureRows()
+{
+    log << "ML forest skipped: no candidate feature rows\n";
+}
+
+void BreathAnalysisLog::probeSuppression (size_t before, size_t kept)
+{
+    log << "ML probe NMS: before=" << count ((int64_t) before) << " after=" << count ((int64_t) kept) << " threshold=0.92\n";
+}
+
+void BreathAnalysisLog::forestPass (const ForestPass& pass)
+{
+    log << "ML forest pass (in-process): candidates=" << count (pass.withProbability) << " probsRead=" << count (pass.decided)
+        << " accepted=" << count (pass.accepted) << " rejected=" << count (pass.rejected) << " remaining=" << count ((int64_t) pass.remaining)
+        << " debugWavs=" << pass.debugWavs << " debugDir=" << pass.debugFolder.getFullPathName() << "\n";
 }
 
 void BreathAnalysisLog::done (size_t regions)

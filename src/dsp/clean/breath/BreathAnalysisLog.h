@@ -26,6 +26,26 @@ public:
     void levels (const BreathLevels& levels);
     void gating (const BreathGateCounts& counts, const BreathAnalysisSettings& settings, float gapAmbient, float speechLevel);
     void frameDumpWritten();
+
+    // The classification pass.
+    void lowEnergyRecall (int added, size_t candidates, float threshold);
+    void probeCandidates (int added, int64_t windows, size_t candidates);
+    void denseProbes (int added, size_t candidates);
+    void forestSkippedBySelfTest();
+    void resamplingWindows (double sampleRate);
+    void noFeatureRows();
+    void probeSuppression (size_t before, size_t kept);
+
+    /** The pass's summary: the candidates that got a probability, how they were decided, and the WAVs written. */
+    struct ForestPass
+    {
+        int64_t withProbability = 0, decided = 0, accepted = 0, rejected = 0;
+        size_t remaining = 0;
+        int debugWavs = 0;
+        juce::File debugFolder;
+    };
+    void forestPass (const ForestPass& pass);
+
     void done (size_t regions);
 
     const juce::String& text() const noexcept { return log; }

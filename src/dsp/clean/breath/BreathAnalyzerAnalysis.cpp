@@ -4,6 +4,7 @@
 #include "dsp/clean/analyzers/CaptureTimeline.h"
 #include "dsp/clean/breath/BreathAnalysisLog.h"
 #include "dsp/clean/breath/BreathCandidates.h"
+#include "dsp/clean/breath/BreathClassification.h"
 #include "dsp/clean/breath/BreathDiagnostics.h"
 #include "dsp/clean/breath/BreathForest.h"
 #include "dsp/clean/breath/BreathGaps.h"
@@ -28,11 +29,24 @@ int countConfirmedRegions (const BreathMap& map)
                                 { return breathDepthAt (map, (region.start + region.end) / 2) > 0.001f; });
 }
 
+/** How one run goes, as its switches stood at its start. */
+struct RunSwitches
+{
+    float sensitivity = 0.5f;
+    bool diagnostics = false;
+    bool mlEnabled = false;
+    bool selfTestOk = false;
+    const StopRequest& stopRequested;
+    unsigned hardwareThreads = 1;
+};
+
 /** The breath map of the analyzer's compacted capture (the first `length` samples), with the levels it measured
     on the way stored in the analyzer; nothing when a stop is requested. */
-std::unique_ptr<BreathMap> mapBreaths (BreathAnalyzer& analyzer, int64_t length, float sensitivity, bool diagnostics,
-                                       BreathAnalysisLog& log, AnalysisCheckpoint& checkpoint)
+std::unique_ptr<BreathMap> mapBreaths (BreathAnalyzer& analyzer, int64_t length, const RunSwitches& run, BreathAnalysisLog& log,
+                                       AnalysisCheckpoint& checkpoint)
 {
+    const auto sensitivity = run.sensitivity;
+    const auto diagnostics = run.diagnostics;
     const auto rate = analyzer.sampleRate;
     const auto* capture = analyzer.capture.data();
 
@@ -89,7 +103,11 @@ std::unique_ptr<BreathMap> mapBreaths (BreathAnalyzer& analyzer, int64_t length,
     auto candidates = breathCandidates (runs, frames, settings, ambient);
     extendReleaseTails (candidates, frames.energy, gap, levels);
 
-    if (checkpoint.reach (0.85f))
+    const BreathProbeInputs probeInputs { frames, gap, levels, ambient, rate };
+    const BreathClassificationInputs classification { probeInputs, analyzer, run.mlEnabled, run.selfTestOk, diagnostics,
+                                                      run.hardwareThreads, run.stopRequested };
+
+    if (! classifyBreathCandidates (candidates, classification, log) || checkpoint.reach (0.85f))
         return nullptr;
 
     auto result = std::make_unique<BreathMap>();
@@ -99,14 +117,15 @@ std::unique_ptr<BreathMap> mapBreaths (BreathAnalyzer& analyzer, int64_t length,
 }
 } // namespace
 
-void BreathAnalyzer::runAnalysis (float analysisSensitivity, const StopRequest& stopRequested)
+void BreathAnalyzer::runAnalysis (float analysisSensitivity, const StopRequest& stopRequested, unsigned hardwareThreads)
 {
     if (state.load() != AnalyzerState::Analysing)
         return;
 
-    const bool diagnostics = breathDiagnosticsEnabled();
+    const RunSwitches run { analysisSensitivity, breathDiagnosticsEnabled(), mlEnabled.load(), breathforest::selfTest(), stopRequested, hardwareThreads };
+    const bool diagnostics = run.diagnostics;
     BreathAnalysisLog log;
-    log.header (mlEnabled.load(), breathforest::selfTest(), captureLen, sampleRate, analysisSensitivity, chunks.size());
+    log.header (run.mlEnabled, run.selfTestOk, captureLen, sampleRate, analysisSensitivity, chunks.size());
     progress.store (0.0f);
     discardMap();
 
@@ -130,7 +149,7 @@ void BreathAnalyzer::runAnalysis (float analysisSensitivity, const StopRequest& 
         const auto length = std::min (captureLen, (int64_t) capture.size());
 
         if (! checkpoint.reach (0.05f) && length >= leastCompactedSamples)
-            result = mapBreaths (*this, length, analysisSensitivity, diagnostics, log, checkpoint);
+            result = mapBreaths (*this, length, run, log, checkpoint);
     }
 
     if (result == nullptr)

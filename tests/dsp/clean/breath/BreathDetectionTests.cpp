@@ -9,9 +9,10 @@ namespace
 {
 /** Analyses a take captured from timeline position 0 in chunks of the given size (or as one chunk, as a media item
     is); the regions as sample intervals of the take. */
-std::vector<BreathTakes::Interval> detectBreaths (const BreathTakes::Take& take, float sensitivity = 0.5f, int chunkSize = 0)
+std::vector<BreathTakes::Interval> detectBreaths (const BreathTakes::Take& take, float sensitivity = 0.5f, int chunkSize = 0, bool classify = false)
 {
     BreathAnalyzer analyzer;
+    analyzer.mlEnabled = classify;
     analyzer.sampleRate = take.sampleRate;
     analyzer.capture = take.samples;
     analyzer.captureLen = (int64_t) take.samples.size();
@@ -74,4 +75,58 @@ TEST (BreathDetection, AtRatesWithOneFrameCandidatesRegionsStayWithinTheTake)
             EXPECT_LT (region.start, region.end) << rate;
         }
     }
+}
+
+TEST (BreathDetection, TheClassifierFindsMoreBreathsWithoutMoreFalseFinds)
+{
+    // Takes of 20 s at 48 kHz read as one media item, analysed without and with the classification pass: breaths
+    // at -25 dB, quiet ones at -35 dB, a hiss after every phrase, and a room-noise floor at -50 dBFS.
+    BreathTakes::Shape quiet, hissing, noisy;
+    quiet.breathLevelDb = -35.0;
+    hissing.fricatives = true;
+    noisy.noiseFloorDbfs = -50.0;
+    const std::pair<const char*, BreathTakes::Shape> shapes[] = { { "breaths at -25 dB", {} }, { "quiet breaths", quiet }, { "hisses", hissing }, { "room noise", noisy } };
+
+    struct Totals
+    {
+        int breaths = 0, found = 0, regions = 0, onBreaths = 0;
+
+        void add (const BreathTakes::Take& take, const BreathTakes::Detection& detection)
+        {
+            breaths += (int) take.breaths.size();
+            found += detection.breathsFound;
+            regions += detection.regions;
+            onBreaths += detection.regionsOnBreaths;
+        }
+        double recall() const { return (double) found / breaths; }
+        double precision() const { return regions == 0 ? 1.0 : (double) onBreaths / regions; }
+    };
+    Totals off, on;
+
+    for (const auto& [what, shape] : shapes)
+        for (const auto seed : { 11, 12 })
+        {
+            const auto take = BreathTakes::makeTake (48000.0, 20.0, seed, shape);
+            const auto without = BreathTakes::measureDetection (take, detectBreaths (take));
+            const auto with = BreathTakes::measureDetection (take, detectBreaths (take, 0.5f, 0, true));
+            off.add (take, without);
+            on.add (take, with);
+            std::printf ("%-18s seed %d: %2zu breaths; off %2d found, %2d of %2d regions on breaths; on %2d found, %2d of %2d\n", what, seed,
+                         take.breaths.size(), without.breathsFound, without.regionsOnBreaths, without.regions, with.breathsFound,
+                         with.regionsOnBreaths, with.regions);
+            EXPECT_EQ (with.regionsOnSpeech, 0) << what << ", seed " << seed;
+        }
+
+    std::printf ("off: recall %.3f, precision %.3f; on: recall %.3f, precision %.3f\n", off.recall(), off.precision(), on.recall(), on.precision());
+    RecordProperty ("recallWithout", juce::String (off.recall(), 3).toStdString());
+    RecordProperty ("precisionWithout", juce::String (off.precision(), 3).toStdString());
+    RecordProperty ("recallWith", juce::String (on.recall(), 3).toStdString());
+    RecordProperty ("precisionWith", juce::String (on.precision(), 3).toStdString());
+
+    // Measured: without the pass 54 of 71 breaths (0.761) and every region on a breath; with it all 71 and every
+    // region on a breath. The quiet breaths and the hisses cost the gating nothing here; the room noise does.
+    EXPECT_GT (on.recall(), off.recall());
+    EXPECT_GE (on.precision(), off.precision());
+    EXPECT_GE (on.recall(), 1.0);
+    EXPECT_GE (on.precision(), 1.0);
 }

@@ -2,6 +2,7 @@
 
 #include "diagnostics/LoadLog.h"
 #include "dsp/clean/breath/BreathForest.h"
+#include "editor/PluginEditor.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/Parameters.h"
 #include "processor/TrackName.h"
@@ -89,7 +90,7 @@ EditorContext CorvaneAudioProcessor::editorContext()
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
 {
     cvAppendLoadLog ("Processor: createEditor");
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CorvaneAudioProcessorEditor (*this);
 }
 
 bool CorvaneAudioProcessor::hasEditor() const { return true; }

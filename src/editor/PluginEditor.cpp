@@ -1,0 +1,191 @@
+#include "editor/PluginEditor.h"
+
+#include "diagnostics/LoadLog.h"
+#include "editor/EditorBackdrop.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorScale.h"
+#include "processor/PluginProcessor.h"
+#include "ui/common/UiClock.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/UIRev.h"
+
+namespace
+{
+constexpr const char* panelTitles[] = { "INPUT", "CLEAN", "MIC PRE", "EQ", "DE-ESSER", "DYNAMICS", "TAPE", "OUTPUT" };
+
+HeaderBar::BeatInfo readBeat (const EditorContext::Transport& transport)
+{
+    return { (double) transport.bpm.load(), transport.ppqPosition.load(), transport.playing.load(), transport.infoTimeMs.load() };
+}
+
+bool readStateFlag (juce::AudioProcessorValueTreeState& parameters, const juce::Identifier& key)
+{
+    return (int) parameters.state.getProperty (key, 1) != 0;
+}
+
+juce::String threeDecimals (float value) { return juce::String (value, 3); }
+} // namespace
+
+CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor& processor)
+    : juce::AudioProcessorEditor (processor),
+      context (processor.editorContext()),
+      customLookAndFeel (cvtheme::Theme::light())
+{
+    cvAppendLoadLog ("Editor ctor: begin");
+    cvAppendLoadLog ("Editor module: ");
+    cvAppendLoadLog ("Editor UIRev: " + UIRev::getUIRev());
+
+    setLookAndFeel (&customLookAndFeel);
+    cvAppendLoadLog ("Editor ctor: LookAndFeel set");
+
+    headerBar = std::make_unique<HeaderBar>();
+    addAndMakeVisible (*headerBar);
+    headerBar->beatInfoProvider = [transport = context.transport]
+    { return readBeat (transport); };
+    cvAppendLoadLog ("Editor ctor: HeaderBar created");
+
+    addAndMakeVisible (meterStripPlaceholder);
+    for (const auto* title : panelTitles)
+    {
+        auto* panel = panels.add (std::make_unique<SectionBase> (title));
+        panel->setInterceptsMouseClicks (true, true);
+        panel->setOpaque (false);
+        addAndMakeVisible (panel);
+    }
+    for (int i = 0; i < panels.size(); ++i)
+        panels[i]->sectionId = (SectionID) i;
+    addAndMakeVisible (scopePlaceholder);
+
+    headerBar->toFront (false);
+    scopePlaceholder.toFront (false);
+    meterStripPlaceholder.toFront (false);
+    applyLookAndFeelRecursively (*this, customLookAndFeel);
+
+    startTimer (timerIntervalMs);
+
+    setSize (EditorLayout::editorWidth, EditorLayout::editorHeight);
+    applyAutoEditorScale (true);
+    juce::MessageManager::callAsync ([safeThis = juce::WeakReference<CorvaneAudioProcessorEditor> (this)]
+                                     {
+                                         if (safeThis != nullptr)
+                                             safeThis->applyAutoEditorScale (false); });
+
+    setWantsKeyboardFocus (true);
+    grabKeyboardFocus();
+
+    tooltipsEnabled = readStateFlag (context.parameters, "tooltipsEnabled");
+    restoreHoverTooltipsIfReady();
+
+    cvAppendLoadLog ("Editor ctor: end");
+}
+
+CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
+{
+    tooltipWindow.reset();
+    setLookAndFeel (nullptr);
+}
+
+void CorvaneAudioProcessorEditor::paint (juce::Graphics& g) { EditorBackdrop::paint (g, getWidth(), getHeight()); }
+
+bool CorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+    if (juce::String::charToString (key.getTextCharacter()).toLowerCase() != "d")
+        return false;
+
+    layoutDebugVisible = ! layoutDebugVisible;
+    if (layoutDebugVisible)
+        scopePlaceholder.toFront (false);
+    else
+        scopePlaceholder.toBack();
+    resized();
+    repaint();
+    return true;
+}
+
+void CorvaneAudioProcessorEditor::resized()
+{
+    static bool firstCall = true;
+    if (std::exchange (firstCall, false))
+        cvAppendLoadLog ("Editor resized: first call");
+
+    const auto rects = EditorLayout::makeRects();
+    const auto place = [] (juce::Component& child, juce::Rectangle<int> area)
+    { child.setBounds (area.translated (EditorLayout::railWidth, 0)); };
+    place (*headerBar, rects.header);
+    place (scopePlaceholder, rects.scope);
+    place (meterStripPlaceholder, rects.meterStrip);
+    const juce::Rectangle<int> panelAreas[] = { rects.input, rects.clean, rects.micPre, rects.eq, rects.deEsser, rects.dynamics, rects.tape, rects.output };
+    for (int i = 0; i < panels.size(); ++i)
+        place (*panels[i], panelAreas[i]);
+
+    headerBar->toFront (false);
+    meterStripPlaceholder.toFront (false);
+}
+
+void CorvaneAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    hostScale = juce::jmax (EditorScale::minimumHostScale, newScale);
+    applyAutoEditorScale (true);
+}
+
+void CorvaneAudioProcessorEditor::applyAutoEditorScale (bool force)
+{
+    const auto displays = EditorScale::DisplaySource::current().displays();
+    const auto screenBounds = getScreenBounds();
+    const auto* display = EditorScale::displayFor (displays, isShowing() ? &screenBounds : nullptr);
+    const auto scale = EditorScale::autoScaleFor (display);
+    const auto applied = hostScale * scale;
+
+    if (! force && std::abs (scale - autoScale) <= 0.005f && std::abs (applied - appliedScale) <= 0.005f)
+        return;
+
+    autoScale = scale;
+    appliedScale = applied;
+    juce::AudioProcessorEditor::setScaleFactor (applied);
+    cvAppendLoadLog ("Editor auto scale: auto=" + threeDecimals (scale) + " host=" + threeDecimals (hostScale)
+                     + " applied=" + threeDecimals (applied));
+}
+
+void CorvaneAudioProcessorEditor::suppressHoverTooltipsUntil (double untilMs)
+{
+    tooltipWindow.reset();
+    tooltipSuppressedUntilMs = juce::jmax (tooltipSuppressedUntilMs, untilMs);
+}
+
+void CorvaneAudioProcessorEditor::restoreHoverTooltipsIfReady()
+{
+    if (! tooltipsEnabled)
+        return;
+    if (tooltipSuppressedUntilMs > 0.0 && tooltipSuppressedUntilMs > UiClock::current().highResolutionMs())
+        return;
+    tooltipSuppressedUntilMs = 0.0;
+    if (tooltipWindow == nullptr)
+        tooltipWindow = makeCatTipWindow();
+}
+
+std::unique_ptr<juce::TooltipWindow> CorvaneAudioProcessorEditor::makeCatTipWindow()
+{
+    auto window = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
+    window->setOpaque (false);
+    window->setColour (juce::TooltipWindow::backgroundColourId, juce::Colours::transparentBlack);
+    window->setColour (juce::TooltipWindow::outlineColourId, juce::Colours::transparentBlack);
+    return window;
+}
+
+void CorvaneAudioProcessorEditor::timerCallback()
+{
+    const auto nowMs = UiClock::current().highResolutionMs();
+    refreshScaleIfDue (nowMs);
+    restoreHoverTooltipsIfReady();
+}
+
+void CorvaneAudioProcessorEditor::refreshScaleIfDue (double nowMs)
+{
+    if (nowMs - lastScaleCheckMs <= scaleCheckIntervalMs)
+        return;
+    lastScaleCheckMs = nowMs;
+    applyAutoEditorScale (false);
+}

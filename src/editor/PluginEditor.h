@@ -1,0 +1,87 @@
+#pragma once
+
+#include "bridge/EditorContext.h"
+#include "ui/common/UiTick.h"
+#include "ui/theme/CustomLookAndFeel.h"
+#include "ui/widgets/HeaderBar.h"
+#include "ui/widgets/SectionBase.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class CorvaneAudioProcessor;
+
+/** The plug-in's editor window: a fixed 840 x 1140 arrangement of the header bar, the scope, the meter strip and the
+    eight section panels over a wooden-railed backdrop, scaled as one picture to fit its display. One per open
+    window, made by the processor on the message thread; it owns its children, its look and feel and its hover
+    tooltip window, and runs a 33 ms tick. Work it posts to the message queue is dropped once it is gone. */
+class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    private juce::Timer
+{
+public:
+    explicit CorvaneAudioProcessorEditor (CorvaneAudioProcessor& processor);
+    ~CorvaneAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    /** D (with or without Shift) flips the layout debug flag and with it the scope's stacking order; everything
+        else, D with Ctrl, Alt or the command key included, is passed on to the host. */
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    /** The host's scale: kept at no less than 0.1 and applied on top of the automatic one at once. */
+    void setScaleFactor (float newScale) override;
+
+    /** Fits the editor to its display; unless forced, nothing happens when neither the automatic nor the applied
+        scale would move by more than 0.005. */
+    void applyAutoEditorScale (bool force);
+
+    /** Keeps hover tooltips away until the given time (high-resolution milliseconds) or later and removes the
+        tooltip window now. */
+    void suppressHoverTooltipsUntil (double untilMs);
+    /** Brings the tooltip window back when tooltips are on and no suppression time lies in the future. */
+    void restoreHoverTooltipsIfReady();
+    /** The hover tooltip window of this editor: a 500 ms wait and nothing drawn but the look and feel's tip. */
+    std::unique_ptr<juce::TooltipWindow> makeCatTipWindow();
+
+    float getAutoScale() const noexcept { return autoScale; }
+    float getHostScale() const noexcept { return hostScale; }
+    float getAppliedScale() const noexcept { return appliedScale; }
+    bool isLayoutDebugVisible() const noexcept { return layoutDebugVisible; }
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    HeaderBar& getHeaderBar() noexcept { return *headerBar; }
+    juce::Component& getScopeArea() noexcept { return scopePlaceholder; }
+    juce::Component& getMeterStripArea() noexcept { return meterStripPlaceholder; }
+    /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
+    SectionBase& getPanel (int index) noexcept { return *panels[index]; }
+
+    static constexpr int timerIntervalMs = 33;
+    static constexpr double scaleCheckIntervalMs = 1000.0;
+    static constexpr int tooltipDelayMs = 500;
+
+private:
+    friend struct ::UiTick;
+    void timerCallback() override;
+    void refreshScaleIfDue (double nowMs);
+
+    // Members, in the order of construction; the header outlives the look and feel it draws with.
+    std::unique_ptr<HeaderBar> headerBar;
+    EditorContext context;
+    CustomLookAndFeel customLookAndFeel;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    double tooltipSuppressedUntilMs = 0.0;
+    bool tooltipsEnabled = true;
+
+    // Stand-ins at the places of the scope, the meter strip and the section panels.
+    juce::Component scopePlaceholder;
+    juce::Component meterStripPlaceholder;
+    juce::OwnedArray<SectionBase> panels;
+
+    bool layoutDebugVisible = false;
+    float autoScale = -1.0f;
+    float hostScale = 1.0f;
+    float appliedScale = -1.0f;
+    double lastScaleCheckMs = 0.0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CorvaneAudioProcessorEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessorEditor)
+};

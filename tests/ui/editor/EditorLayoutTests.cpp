@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "editor/EditorLayout.h"
+#include "ui/editor/EditorFixture.h"
+#include "ui/rig/Painting.h"
+#include "ui/rig/Snapshots.h"
+
+namespace
+{
+using R = juce::Rectangle<int>;
+
+int indexOf (juce::Component& parent, juce::Component& child) { return parent.getIndexOfChildComponent (&child); }
+} // namespace
+
+TEST (EditorLayout, TheFixedAreasInTheirOrder)
+{
+    const auto rects = EditorLayout::makeRects();
+    EXPECT_EQ (rects.full, R (0, 0, 788, 1140));
+    EXPECT_EQ (rects.sections, R (14, 478, 568, 648));
+    EXPECT_EQ (rects.full.getWidth() + 2 * EditorLayout::railWidth, EditorLayout::editorWidth);
+
+    const struct
+    {
+        const char* name;
+        R area;
+    } expected[] = { { "header", { 14, 14, 760, 190 } }, { "scope", { 14, 216, 568, 250 } }, { "meterStrip", { 604, 211, 160, 915 } }, { "input", { 14, 478, 278, 153 } }, { "clean", { 304, 478, 278, 153 } }, { "micPre", { 14, 643, 278, 153 } }, { "eq", { 304, 643, 278, 153 } }, { "deEsser", { 14, 808, 278, 153 } }, { "dynamics", { 304, 808, 278, 153 } }, { "tape", { 14, 973, 278, 153 } }, { "output", { 304, 973, 278, 153 } } };
+    ASSERT_EQ (rects.debugRects.size(), std::size (expected));
+    for (size_t i = 0; i < std::size (expected); ++i)
+    {
+        EXPECT_EQ (rects.debugRects[i].name, expected[i].name) << i;
+        EXPECT_EQ (rects.debugRects[i].area, expected[i].area) << expected[i].name;
+    }
+    for (const auto& debugRect : rects.debugRects)
+        EXPECT_TRUE (rects.full.contains (debugRect.area)) << debugRect.name;
+}
+
+TEST (EditorLayout, TheEditorPlacesItsChildrenRightOfTheLeftRail)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    EXPECT_EQ (e.getWidth(), 840);
+    EXPECT_EQ (e.getHeight(), 1140);
+    EXPECT_EQ (e.getHeaderBar().getBounds(), R (40, 14, 760, 190));
+    EXPECT_EQ (e.getScopeArea().getBounds(), R (40, 216, 568, 250));
+    EXPECT_EQ (e.getMeterStripArea().getBounds(), R (630, 211, 160, 915));
+
+    const char* titles[] = { "INPUT", "CLEAN", "MIC PRE", "EQ", "DE-ESSER", "DYNAMICS", "TAPE", "OUTPUT" };
+    for (int i = 0; i < 8; ++i)
+    {
+        auto& panel = e.getPanel (i);
+        EXPECT_EQ (panel.getTitle(), titles[i]);
+        EXPECT_EQ ((int) panel.sectionId, i);
+        EXPECT_EQ (panel.getBounds(), R (i % 2 == 0 ? 40 : 330, 478 + (i / 2) * 165, 278, 153)) << titles[i];
+        EXPECT_TRUE (panel.isVisible());
+        EXPECT_FALSE (panel.isOpaque());
+    }
+
+    const auto header = indexOf (e, e.getHeaderBar()), meters = indexOf (e, e.getMeterStripArea());
+    EXPECT_EQ (meters, header + 1) << "the meter strip, then the header, in front of the rest";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_LT (indexOf (e, e.getPanel (i)), header);
+    EXPECT_LT (indexOf (e, e.getScopeArea()), header);
+
+    Snapshots::save (Painting::of (e).image, "editor_shell");
+}
+
+TEST (EditorLayout, DebugKeyMovesTheScopeInFrontAndBehindThePanels)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    const auto panelsTop = [&]
+    {
+        int top = -1;
+        for (int i = 0; i < 8; ++i)
+            top = juce::jmax (top, indexOf (e, e.getPanel (i)));
+        return top;
+    };
+    const auto frontPair = [&]
+    { return indexOf (e, e.getMeterStripArea()) == indexOf (e, e.getHeaderBar()) + 1; };
+
+    const juce::KeyPress presses[] = { juce::KeyPress ('d', {}, 'd'), juce::KeyPress ('D', juce::ModifierKeys::shiftModifier, 'D') };
+    for (const auto& press : presses)
+    {
+        ASSERT_TRUE (e.keyPressed (press));
+        EXPECT_TRUE (e.isLayoutDebugVisible());
+        EXPECT_GT (indexOf (e, e.getScopeArea()), panelsTop());
+        EXPECT_TRUE (frontPair());
+
+        ASSERT_TRUE (e.keyPressed (press));
+        EXPECT_FALSE (e.isLayoutDebugVisible());
+        EXPECT_EQ (indexOf (e, e.getScopeArea()), 0) << "behind all other children";
+        EXPECT_TRUE (frontPair());
+    }
+
+    const juce::KeyPress passedOn[] = { juce::KeyPress ('d', juce::ModifierKeys::ctrlModifier, 'd'),
+                                        juce::KeyPress ('d', juce::ModifierKeys::altModifier, 'd'),
+                                        juce::KeyPress ('d', juce::ModifierKeys::commandModifier, 'd'),
+                                        juce::KeyPress ('e', {}, 'e'),
+                                        juce::KeyPress (juce::KeyPress::spaceKey, {}, ' ') };
+    for (const auto& press : passedOn)
+    {
+        EXPECT_FALSE (e.keyPressed (press)) << press.getTextDescription();
+        EXPECT_FALSE (e.isLayoutDebugVisible()) << press.getTextDescription();
+    }
+}

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <memory>
 
+class PresetManager;
+
 /** The worker slots of the track analyses: at most one thread each, owned by the processor. */
 enum class AnalysisWorkerSlot
 {
@@ -101,4 +103,5 @@ struct EditorContext
     std::shared_ptr<std::atomic<bool>> findKeyRequest; // Find Key: store true; the next chunk takes it
     EqAutoDetectStages& eqAutoDetect;                  // EQ AUTO's cleanup collection and detection in both chains
     EditorActions& actions;
+    PresetManager& presets; // the factory and user presets, and the settings export
 };

@@ -84,7 +84,8 @@ EditorContext CorvaneAudioProcessor::editorContext()
              { engine.router.currentMode, engine.router.targetMode, engine.router.modeSwitch.fading },
              engine.tuningProcessor.findKeyRequest,
              eqAutoDetect,
-             *this };
+             *this,
+             presetManager };
 }
 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()

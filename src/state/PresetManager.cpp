@@ -1,11 +1,46 @@
 #include "state/PresetManager.h"
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse)
-    : state (stateToUse),
-      defaultState (stateToUse.copyState())
+#include "platform/FileStatus.h"
+#include "state/FactoryPresets.h"
+#include "state/StateDocumentFile.h"
+#include "state/StateProperties.h"
+#include "state/StateRestore.h"
+
+namespace
 {
-    initFactoryPresets();
-    getUserPresetDirectory().createDirectory(); // a folder that cannot be made only means no user presets
+constexpr auto presetExtension = ".xml";
+
+// The status texts of a written document's three outcomes.
+struct WriteStatus
+{
+    const char* notSerializable;
+    const char* notWritten;
+    const char* written;
+};
+
+// Writes a state document through a temporary file; the outcome becomes the status text.
+bool writeDocument (const juce::ValueTree& tree, const juce::File& target, const WriteStatus& texts, juce::String& status)
+{
+    using Result = StateDocumentFile::WriteResult;
+    const auto result = StateDocumentFile::write (tree, target);
+    status = result == Result::written ? texts.written : result == Result::notSerializable ? texts.notSerializable
+                                                                                           : texts.notWritten;
+    return result == Result::written;
+}
+
+bool isReservedInFileNames (juce::juce_wchar c) noexcept
+{
+    return c < 0x20 || juce::String ("\\/:*?\"<>|").containsChar (c);
+}
+} // namespace
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, const juce::File& userPresetFolder)
+    : state (stateToUse),
+      defaultState (stateToUse.copyState()),
+      userFolder (userPresetFolder)
+{
+    factoryPresets = FactoryPresets::all();
+    userFolder.createDirectory(); // a folder that cannot be made only means no user presets
 }
 
 juce::File PresetManager::getUserPresetDirectory()
@@ -15,10 +50,174 @@ juce::File PresetManager::getUserPresetDirectory()
         .getChildFile ("Presets");
 }
 
-void PresetManager::initFactoryPresets()
+juce::String PresetManager::sanitizePresetName (const juce::String& name)
 {
-    // The presets' parameter values come with the preset store; until then each one is its name over the defaults.
-    for (const auto* name : { "Init", "Clean Voice", "Warm Broadcast", "Natural Singer", "Vocal Suite",
-                              "Broadcast Voiceover", "Modern Lead Vocal", "Pop Hard Tune", "Intimate Podcast" })
-        factoryPresets.push_back ({ name, [] (juce::AudioProcessorValueTreeState&) {} });
+    auto text = name.trim();
+    if (text.isEmpty() || text.containsAnyOf ("/\\"))
+        return {};
+
+    auto words = juce::StringArray::fromTokens (text, " \t\r\n", "");
+    words.removeEmptyStrings (true);
+    text = words.joinIntoString (" ");
+
+    juce::String replaced;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        replaced += isReservedInFileNames (c) ? juce::juce_wchar ('_') : c;
+    }
+    text = replaced;
+
+    while (text.endsWithChar ('.') || text.endsWithChar (' '))
+        text = text.dropLastCharacters (1);
+    while (text.startsWithChar ('.'))
+        text = text.substring (1);
+    text = text.trim();
+
+    if (text.length() > maxNameCharacters)
+        text = text.substring (0, maxNameCharacters).trim();
+
+    // Characters are dropped whole, so the cut never splits one.
+    if ((int) text.getNumBytesAsUTF8() > maxNameBytes)
+    {
+        while ((int) text.getNumBytesAsUTF8() > maxNameBytes)
+            text = text.dropLastCharacters (1);
+        text = text.trim();
+    }
+    return text;
+}
+
+juce::File PresetManager::getPresetFileForName (const juce::String& name) const
+{
+    return userFolder.getChildFile (sanitizePresetName (name) + presetExtension);
+}
+
+bool PresetManager::savePreset (const juce::String& name, bool overwrite)
+{
+    const auto key = sanitizePresetName (name);
+    if (key.isEmpty())
+        return false;
+
+    const auto target = getPresetFileForName (key);
+    if (FileStatus::of (target).isRegularFile && ! overwrite)
+        return false;
+
+    auto preset = state.copyState();
+    preset.setProperty (StateProperties::presetName, key, nullptr);
+    StateProperties::stampVersion (preset);
+    StateProperties::removeEmbeddedData (preset);
+    preset.removeProperty (StateProperties::abShowingA, nullptr);
+
+    if (! writeDocument (preset, target, { "Could not serialize preset", "Could not write preset atomically", "Preset saved" }, lastStatus))
+        return false;
+
+    setCurrentPresetName (key);
+    return true;
+}
+
+bool PresetManager::loadPreset (const juce::String& name)
+{
+    const auto file = resolveUserPresetFile (name);
+    if (file == juce::File())
+        return false;
+
+    const auto read = StateDocumentFile::read (file, maxPresetFileBytes);
+    switch (read.problem)
+    {
+        case StateDocumentFile::ReadProblem::notAFile:
+            lastStatus = "Preset file does not exist";
+            return false;
+        case StateDocumentFile::ReadProblem::emptyOrTooLarge:
+            lastStatus = "Preset file is empty or too large";
+            return false;
+        case StateDocumentFile::ReadProblem::malformed:
+            lastStatus = "Preset XML is malformed";
+            return false;
+        case StateDocumentFile::ReadProblem::none:
+            break;
+    }
+
+    // The parameters and the tree's properties only: maps, slots, trim and bypass stay as they are.
+    const auto outcome = StateRestore::apply (juce::ValueTree::fromXml (*read.document), StateRestore::Target { state });
+    if (! outcome.ok)
+    {
+        lastStatus = outcome.message;
+        return false;
+    }
+
+    setCurrentPresetName (file.getFileNameWithoutExtension());
+    lastStatus = "Preset loaded";
+    return true;
+}
+
+void PresetManager::loadFactoryPreset (int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) factoryPresets.size()))
+        return;
+
+    state.replaceState (defaultState.createCopy());
+    factoryPresets[(size_t) index].apply (state);
+    setCurrentPresetName (factoryPresets[(size_t) index].name);
+}
+
+juce::Array<juce::File> PresetManager::findUserPresetFiles() const
+{
+    auto files = userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+    files.removeIf ([] (const juce::File& file)
+                    { return ! FileStatus::of (file).isRegularFile; });
+    return files;
+}
+
+juce::StringArray PresetManager::getUserPresetNames() const
+{
+    juce::StringArray names;
+    for (const auto& file : findUserPresetFiles())
+        names.add (file.getFileNameWithoutExtension());
+    names.sort (true);
+    return names;
+}
+
+// A listed name is taken as it is: a file copied in under a name that sanitising would change (say "a:b.xml") must
+// not make the store act on another preset ("a_b.xml").
+juce::File PresetManager::resolveUserPresetFile (const juce::String& name) const
+{
+    for (const auto& file : findUserPresetFiles())
+        if (file.getFileNameWithoutExtension() == name)
+            return file;
+
+    return sanitizePresetName (name).isEmpty() ? juce::File() : getPresetFileForName (name);
+}
+
+bool PresetManager::deleteUserPreset (const juce::String& name)
+{
+    const auto file = resolveUserPresetFile (name);
+    if (file == juce::File() || ! FileStatus::of (file).isRegularFile || ! file.deleteFile())
+        return false;
+
+    if (getCurrentPresetName() == file.getFileNameWithoutExtension())
+        setCurrentPresetName ("Init");
+    return true;
+}
+
+bool PresetManager::exportCurrentSettings (const juce::File& destination)
+{
+    if (FileStatus::of (destination).isFolder)
+    {
+        lastStatus = "Invalid export destination";
+        return false;
+    }
+
+    // Unlike a preset, the export keeps every root property the live state holds.
+    auto settings = state.copyState();
+    StateProperties::stampVersion (settings);
+
+    return writeDocument (settings,
+                          destination,
+                          { "Could not serialize current settings", "Could not export current settings", "Current settings exported" },
+                          lastStatus);
+}
+
+void PresetManager::setCurrentPresetName (const juce::String& name)
+{
+    currentPresetName.store (std::make_shared<const juce::String> (name));
 }

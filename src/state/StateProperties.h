@@ -11,6 +11,7 @@ inline const juce::Identifier createdWithVersion { "createdWithVersion" };
 inline const juce::Identifier createdWithBuild { "createdWithBuild" };
 inline const juce::Identifier edition { "edition" };
 inline const juce::Identifier gainBypass { "gainBypass" };
+inline const juce::Identifier presetName { "presetName" };
 inline const juce::Identifier outputAutoTrim { "outputAutoTrim" };
 inline const juce::Identifier abStateA { "abStateA" };
 inline const juce::Identifier abStateB { "abStateB" };

@@ -42,6 +42,7 @@ TEST (EditorContext, ShowsTheProcessorsOwnMembers)
     EXPECT_EQ (context.findKeyRequest, processor.engine.tuningProcessor.findKeyRequest);
     EXPECT_EQ (&context.eqAutoDetect, static_cast<EqAutoDetectStages*> (&processor.eqAutoDetect));
     EXPECT_EQ (&context.actions, static_cast<EditorActions*> (&processor));
+    EXPECT_EQ (&context.presets, &processor.presetManager);
 }
 
 TEST (EditorContext, TheEditorsCallsReachTheProcessor)

@@ -8,7 +8,7 @@ mkdir -p out
 bash scripts/make-voice.sh out/voice.wav
 render=build/tools/corvane-render/corvane-render
 "$render" --info
-"$render" out/voice.wav out/voice-corvane.wav --block 512 "$@"
+"$render" out/voice.wav out/voice-corvane.wav --block 512 --analyse breath,room,noise,click "$@"
 echo "input:  $(soxi -d out/voice.wav), $(sox out/voice.wav -n stat 2>&1 | awk '/RMS     amplitude/ {print "RMS " $3}')"
 echo "output: $(soxi -d out/voice-corvane.wav), $(sox out/voice-corvane.wav -n stat 2>&1 | awk '/RMS     amplitude/ {print "RMS " $3}')"
 echo "wrote out/voice-corvane.wav"

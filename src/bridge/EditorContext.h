@@ -5,19 +5,20 @@
 #include "bridge/MeterDataBus.h"
 #include "bridge/MeterReadings.h"
 #include "bridge/SpscSampleFifo.h"
+#include "bridge/TrackMediaInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class PresetManager;
 
-/** The worker slots of the track analyses: at most one thread each, owned by the processor. */
-enum class AnalysisWorkerSlot
+/** The four track analyses. */
+enum class TrackAnalysisKind
 {
-    liveBreath,
-    offlineBreath,
+    breath,
     room,
     noise,
     click
@@ -43,11 +44,28 @@ public:
         (strengths 0, ready); their capture rings keep running. */
     virtual void cancelEqAutoDetect() = 0;
 
-    /** Stops the worker that holds the slot (waiting for it to end), then puts the given worker there and starts it. */
-    virtual void startAnalysisWorker (AnalysisWorkerSlot slot, std::unique_ptr<juce::Thread> worker) = 0;
+    /** Analyses the track's media items, as the REAPER lookup found them: ends the kind's earlier run (for breath
+        also the analysis of the played capture), keeps a copy of the list and starts a worker that reads the items
+        at the processor's rate, places them on the timeline and analyses them (the played capture when no item can
+        be read). Refused, with the reason in the kind's status text, before the processor has been prepared. */
+    virtual void startMediaAnalysis (TrackAnalysisKind kind, const std::vector<TrackMediaInfo>& media) = 0;
 
-    /** Stops and deletes the worker that holds the slot; nothing when the slot is empty. */
-    virtual void stopAnalysisWorker (AnalysisWorkerSlot slot) = 0;
+    /** Analyses the audio captured during playback: ends the kind's earlier run and starts a worker (it reads the
+        kind's media list if a stopped run left one). For breath, the analysis of the played capture, which starts
+        only when the breath analyzer is Idle. */
+    virtual void startCaptureAnalysis (TrackAnalysisKind kind) = 0;
+
+    /** Ends the kind's run, waiting for its worker; the analyzer keeps a finished map, else it is Idle. */
+    virtual void stopAnalysis (TrackAnalysisKind kind) = 0;
+
+    /** Ends the kind's run and discards its capture and map: Idle, no regions, progress 0. */
+    virtual void resetAnalysis (TrackAnalysisKind kind) = 0;
+
+    /** What the user should know about the kind's last start (empty when nothing): a refusal, or media cut short. */
+    virtual juce::String analysisStatusText (TrackAnalysisKind kind) const = 0;
+
+    /** The host's name for the plug-in's track (empty when it gave none), for the REAPER lookup. */
+    virtual juce::String getTrackName() const = 0;
 };
 
 /**

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -174,6 +175,64 @@ int corvaneSetOfflineRender (CorvaneComponent* component, int32_t offline)
         return corvaneInvalidHandle;
     component->processor.setNonRealtime (offline != 0);
     return corvaneOk;
+}
+
+namespace
+{
+constexpr std::pair<int32_t, TrackAnalysisKind> analysisBits[] { { corvaneBreathAnalysis, TrackAnalysisKind::breath },
+                                                                 { corvaneRoomAnalysis, TrackAnalysisKind::room },
+                                                                 { corvaneNoiseAnalysis, TrackAnalysisKind::noise },
+                                                                 { corvaneClickAnalysis, TrackAnalysisKind::click } };
+constexpr int32_t allAnalyses = corvaneBreathAnalysis | corvaneRoomAnalysis | corvaneNoiseAnalysis | corvaneClickAnalysis;
+
+ZuvovIvez::AnalyzerStatus* statusOf (CorvaneComponent& component, int32_t analysis)
+{
+    const auto analyses = component.processor.editorContext().analyses;
+    switch (analysis)
+    {
+        case corvaneBreathAnalysis: return &analyses.breath;
+        case corvaneRoomAnalysis: return &analyses.room;
+        case corvaneNoiseAnalysis: return &analyses.noise;
+        case corvaneClickAnalysis: return &analyses.click;
+        default: return nullptr;
+    }
+}
+} // namespace
+
+int corvaneAnalyseTrackMedia (CorvaneComponent* component, const char* mediaPath, double positionSeconds,
+                              double lengthSeconds, int32_t analyses)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    if (! component->initialised)
+        return corvaneNotInitialised;
+    const auto isTime = [] (double seconds)
+    { return std::isfinite (seconds) && seconds >= 0.0; };
+    if (mediaPath == nullptr || *mediaPath == 0 || analyses <= 0 || (analyses & ~allAnalyses) != 0
+        || ! isTime (positionSeconds) || ! isTime (lengthSeconds))
+        return corvaneInvalidArgument;
+
+    const std::vector<TrackMediaInfo> items { { juce::String::fromUTF8 (mediaPath), positionSeconds, 0.0, lengthSeconds } };
+    for (const auto& [bit, kind] : analysisBits)
+        if ((analyses & bit) != 0)
+            component->processor.startMediaAnalysis (kind, items);
+
+    for (const auto& [bit, kind] : analysisBits)
+        while ((analyses & bit) != 0 && statusOf (*component, bit)->state.load() == ZuvovIvez::AnalyzerState::Analysing)
+            juce::Thread::sleep (5);
+    return corvaneOk;
+}
+
+int corvaneGetAnalysisRegions (CorvaneComponent* component, int32_t analysis, int32_t* regions)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    auto* status = statusOf (*component, analysis);
+    if (status == nullptr)
+        return corvaneInvalidArgument;
+    if (regions != nullptr)
+        *regions = status->regionCount.load();
+    return status->state.load();
 }
 
 int corvaneUninitialise (CorvaneComponent* component)

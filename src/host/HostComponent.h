@@ -72,6 +72,25 @@ CORVANE_EXPORT int corvaneSetState (CorvaneComponent*, const void* data, int64_t
 /** The outcome text of the last state restore. */
 CORVANE_EXPORT int corvaneGetStateStatus (CorvaneComponent*, char* text, int32_t capacity);
 
+/** The track analyses a host may ask for, as bits. */
+enum CorvaneAnalysis
+{
+    corvaneBreathAnalysis = 1,
+    corvaneRoomAnalysis = 2,
+    corvaneNoiseAnalysis = 4,
+    corvaneClickAnalysis = 8
+};
+
+/** Runs the chosen track analyses over one media file as the track's only item, placed on the timeline at
+    positionSeconds and playing lengthSeconds from the file's start, and waits for them to end. corvaneInvalidArgument
+    for no path, no or unknown analyses, or a position or length that is not a time; corvaneNotInitialised before
+    corvaneInitialise. */
+CORVANE_EXPORT int corvaneAnalyseTrackMedia (CorvaneComponent*, const char* mediaPath, double positionSeconds,
+                                             double lengthSeconds, int32_t analyses);
+/** How one analysis (a single CorvaneAnalysis bit) ended: its state (0 idle, 2 analysing, 3 ready) and its number of
+    regions; the return value is the state, or a negative status. */
+CORVANE_EXPORT int corvaneGetAnalysisRegions (CorvaneComponent*, int32_t analysis, int32_t* regions);
+
 CORVANE_EXPORT int corvaneGetParameterCount (CorvaneComponent*);
 /** Sets a parameter by identifier from a text, read by the parameter's own text conversion ("-3", "CAL"); a choice or
     a switch takes one of its item texts or an index ("POST", "1", "on"). corvaneNotFound for an unknown identifier,

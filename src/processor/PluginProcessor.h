@@ -3,7 +3,7 @@
 #include "bridge/EditorContext.h"
 #include "bridge/MeterDataBus.h"
 #include "bridge/SpscSampleFifo.h"
-#include "dsp/clean/TrackMediaInfo.h"
+#include "bridge/TrackMediaInfo.h"
 #include "dsp/clean/analyzers/BreathAnalyzer.h"
 #include "dsp/clean/analyzers/ClickAnalyzer.h"
 #include "dsp/clean/analyzers/NoiseAnalyzer.h"
@@ -23,8 +23,19 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
+
+/** The worker slots of the track analyses: at most one thread each, owned by the processor. */
+enum class AnalysisWorkerSlot
+{
+    liveBreath,
+    offlineBreath,
+    room,
+    noise,
+    click
+};
 
 struct CleanSettings;
 struct DeEsserSettings;
@@ -74,7 +85,7 @@ public:
 
     /** Applies a host track name: a name replaces the earlier one (an empty name too); no name keeps it. */
     void setTrackName (const std::optional<juce::String>& name);
-    juce::String getTrackName() const;
+    juce::String getTrackName() const override;
 
     // Preparation, latency and reconfiguration (PluginProcessorPreparation.cpp).
     /** The latency the host must know: the router's, plus the tuning stretcher's (POST with tuning on) and the POST
@@ -112,8 +123,27 @@ public:
     void cancelEqAutoDetect() override;
 
     // Worker slots (PluginProcessorWorkers.cpp).
-    void startAnalysisWorker (AnalysisWorkerSlot slot, std::unique_ptr<juce::Thread> worker) override;
-    void stopAnalysisWorker (AnalysisWorkerSlot slot) override;
+    /** Stops the worker that holds the slot (waiting for it to end), then puts the given worker there and starts it. */
+    void startAnalysisWorker (AnalysisWorkerSlot slot, std::unique_ptr<juce::Thread> worker);
+    /** Stops and deletes the worker that holds the slot; nothing when the slot is empty. */
+    void stopAnalysisWorker (AnalysisWorkerSlot slot);
+
+    // The track analyses' starters, stops and resets (PluginProcessorAnalyses.cpp).
+    void startMediaAnalysis (TrackAnalysisKind kind, const std::vector<TrackMediaInfo>& media) override;
+    void startCaptureAnalysis (TrackAnalysisKind kind) override;
+    void stopAnalysis (TrackAnalysisKind kind) override;
+    void resetAnalysis (TrackAnalysisKind kind) override;
+    juce::String analysisStatusText (TrackAnalysisKind kind) const override;
+
+    static constexpr const char* unpreparedMediaStatus = "The track's media can be analysed once playback has been "
+                                                         "prepared: play the project, then analyse again";
+
+    // The workers, one class per analysis kind (PluginProcessorAnalyses.cpp).
+    class AnalysisThread;            // "BreathAnalysis": the played breath capture
+    class OfflineAnalysisThread;     // "OfflineAnalysis": breath, from the track's media
+    class RoomOfflineAnalysisThread; // "RoomOfflineAnalysis"
+    class NoiseOfflineAnalysisThread;
+    class ClickOfflineAnalysisThread;
 
     /** The editor's view of this processor: what it reads, the tree it attaches to, and the calls it may make. */
     EditorContext editorContext();
@@ -204,7 +234,16 @@ public:
     juce::CriticalSection trackNameLock;
     juce::String trackName;
 
+    mutable juce::CriticalSection analysisStatusLock;
+    std::array<juce::String, 4> analysisStatus; // by TrackAnalysisKind
+
 private:
+    ZuvovIvez::TrackAnalyzerBase& analyzerOf (TrackAnalysisKind kind) noexcept;
+    std::vector<TrackMediaInfo>& mediaOf (TrackAnalysisKind kind) noexcept;
+    std::unique_ptr<juce::Thread> makeMediaWorker (TrackAnalysisKind kind);
+    void noteAnalysisStatus (TrackAnalysisKind kind, const juce::String& text);
+    std::function<void (const juce::String&)> statusNoter (TrackAnalysisKind kind);
+    void enableBreathClassifierAsSet() noexcept;
     void stopWorkers();
     std::unique_ptr<juce::Thread>& workerSlot (AnalysisWorkerSlot slot) noexcept;
     void applyRestoredEngineState (bool isPrepared); // PluginProcessorState.cpp

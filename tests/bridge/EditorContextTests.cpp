@@ -81,29 +81,28 @@ TEST (EditorContext, TheEditorsCallsReachTheProcessor)
     EXPECT_EQ (context.meters.inputPeakHold.load(), 0.0f);
 }
 
-TEST (EditorContext, AnalysisWorkersStartIntoTheirSlotAndStopCooperatively)
+TEST (AnalysisWorkerSlots, WorkersStartIntoTheirSlotAndStopCooperatively)
 {
     std::atomic<int> ended { 0 }; // outlives the processor, which stops the workers still in their slots
     CorvaneAudioProcessor processor;
-    EditorActions& actions = processor.editorContext().actions;
 
-    actions.startAnalysisWorker (AnalysisWorkerSlot::room, std::make_unique<SleepingWorker> (ended));
+    processor.startAnalysisWorker (AnalysisWorkerSlot::room, std::make_unique<SleepingWorker> (ended));
     ASSERT_NE (processor.roomWorker, nullptr);
     EXPECT_TRUE (processor.roomWorker->isThreadRunning());
 
     // A new worker in the same slot ends the earlier one first.
-    actions.startAnalysisWorker (AnalysisWorkerSlot::room, std::make_unique<SleepingWorker> (ended));
+    processor.startAnalysisWorker (AnalysisWorkerSlot::room, std::make_unique<SleepingWorker> (ended));
     EXPECT_EQ (ended.load(), 1);
     EXPECT_TRUE (processor.roomWorker->isThreadRunning());
 
-    actions.startAnalysisWorker (AnalysisWorkerSlot::liveBreath, std::make_unique<SleepingWorker> (ended));
+    processor.startAnalysisWorker (AnalysisWorkerSlot::liveBreath, std::make_unique<SleepingWorker> (ended));
     EXPECT_NE (processor.breathWorker, nullptr);
 
-    actions.stopAnalysisWorker (AnalysisWorkerSlot::room);
+    processor.stopAnalysisWorker (AnalysisWorkerSlot::room);
     EXPECT_EQ (processor.roomWorker, nullptr);
     EXPECT_EQ (ended.load(), 2);
 
-    actions.stopAnalysisWorker (AnalysisWorkerSlot::noise); // an empty slot
+    processor.stopAnalysisWorker (AnalysisWorkerSlot::noise); // an empty slot
     EXPECT_EQ (processor.noiseWorker, nullptr);
     EXPECT_EQ (ended.load(), 2);
 }

@@ -142,3 +142,23 @@ TEST_F (RenderCli, ParametersReadTheirOwnTexts)
         EXPECT_TRUE (out.existsAsFile()) << setting;
     }
 }
+
+TEST_F (RenderCli, AnalysesTheInputAsTheTracksMediaBeforeRendering)
+{
+    const auto in = writeWavFile (folder.getChildFile ("in.wav"), Signals::speechLikeBursts (2, 48000 * 4, 48000.0, 3), 48000.0);
+    const auto out = folder.getChildFile ("out.wav");
+
+    const auto result = run ({ in.getFullPathName(), out.getFullPathName(), "--analyse", "room,noise", "--start", "2" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("room analysis: ")) << result.output;
+    EXPECT_TRUE (result.output.contains ("noise analysis: 1 region(s)")) << result.output;
+    EXPECT_FALSE (result.output.contains ("breath analysis")) << result.output;
+    EXPECT_TRUE (out.existsAsFile());
+
+    for (const auto* analyses : { "room,tone", "", "click,," })
+    {
+        const auto refused = run ({ in.getFullPathName(), out.getFullPathName(), "--analyse", analyses });
+        EXPECT_EQ (refused.exitCode, 2) << analyses;
+        EXPECT_TRUE (refused.output.contains ("--analyse takes breath, room, noise or click")) << refused.output;
+    }
+}

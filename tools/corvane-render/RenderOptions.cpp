@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "host/HostComponent.h"
+
 #include <cmath>
 
 namespace
@@ -19,11 +21,22 @@ std::optional<double> numberArgument (const juce::String& text)
     const auto value = trimmed.getDoubleValue();
     return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
 }
+int analysisBit (const juce::String& name)
+{
+    if (name == "breath")
+        return corvaneBreathAnalysis;
+    if (name == "room")
+        return corvaneRoomAnalysis;
+    if (name == "noise")
+        return corvaneNoiseAnalysis;
+    return name == "click" ? corvaneClickAnalysis : 0;
+}
 } // namespace
 
 const char* const renderUsage = "usage: corvane-render --info\n"
                                 "       corvane-render IN.wav OUT.wav [--block N] [--set ID=VALUE]... [--state FILE]\n"
-                                "                      [--save-state FILE] [--start SECONDS] [--realtime]\n";
+                                "                      [--save-state FILE] [--start SECONDS] [--realtime]\n"
+                                "                      [--analyse breath,room,noise,click]\n";
 
 RenderOptions parseRenderOptions (const juce::StringArray& args)
 {
@@ -69,6 +82,20 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
                 throw UsageError { "--start needs a number of seconds from 0 to " + juce::String (maxStartSeconds, 0) };
             options.startSeconds = *value;
         }
+        else if (arg == "--analyse")
+        {
+            const auto list = nextValue();
+            auto names = juce::StringArray::fromTokens (list, ",", {});
+            if (list.trim().isEmpty())
+                names.add ({});
+            for (const auto& name : names)
+            {
+                const auto bit = analysisBit (name.trim());
+                if (bit == 0)
+                    throw UsageError { "--analyse takes breath, room, noise or click, separated by commas; got \"" + name + "\"" };
+                options.analyses |= bit;
+            }
+        }
         else if (arg.startsWith ("-") && arg.length() > 1)
             throw UsageError { "unknown option " + arg };
         else
@@ -77,7 +104,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
 
     if (options.info)
     {
-        if (! positional.isEmpty() || ! options.settings.empty() || options.stateIn || options.stateOut || options.realtime)
+        if (! positional.isEmpty() || ! options.settings.empty() || options.stateIn || options.stateOut || options.realtime
+            || options.analyses != 0)
             throw UsageError { "--info takes no other arguments" };
         return options;
     }

@@ -16,6 +16,7 @@ struct RenderOptions
     std::optional<juce::File> stateIn, stateOut;
     double startSeconds = 0.0;
     bool realtime = false; // paced as live playback instead of rendered offline as an export
+    int analyses = 0;      // CorvaneAnalysis bits: track analyses run over the input before rendering
 };
 
 /** A command line that cannot be run; the message says why. */

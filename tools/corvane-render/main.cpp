@@ -120,6 +120,24 @@ void saveState (CorvaneComponent* component, const juce::File& file)
         throw Failure { "cannot write state file " + file.getFullPathName() };
 }
 
+// The input as the track's one media item, where the render places it on the timeline, analysed before rendering.
+void analyseInput (CorvaneComponent* component, const RenderOptions& options, double lengthSeconds)
+{
+    const auto path = options.input.getFullPathName();
+    if (corvaneAnalyseTrackMedia (component, path.toRawUTF8(), options.startSeconds, lengthSeconds, options.analyses) != corvaneOk)
+        throw Failure { "the plug-in refused to analyse " + path };
+
+    for (const auto& [bit, name] : { std::pair { corvaneBreathAnalysis, "breath" }, std::pair { corvaneRoomAnalysis, "room" },
+                                     std::pair { corvaneNoiseAnalysis, "noise" }, std::pair { corvaneClickAnalysis, "click" } })
+        if ((options.analyses & bit) != 0)
+        {
+            int32_t regions = 0;
+            const bool ready = corvaneGetAnalysisRegions (component, bit, &regions) == 3;
+            std::cout << name << " analysis: " << (ready ? juce::String (regions) + " region(s)" : juce::String ("nothing found"))
+                      << "\n";
+        }
+}
+
 // The render thread plays the host's audio thread; the message loop keeps running for the processor's timer.
 StreamRender::Outcome renderWithMessageLoop (const StreamRender& render)
 {
@@ -176,6 +194,9 @@ int renderFile (const RenderOptions& options)
     if (const auto status = corvaneInitialise (component, reader.sampleRate, options.blockSize, numChannels, numChannels);
         status != corvaneOk)
         throw Failure { "the plug-in refused to prepare (" + juce::String (status) + ")" };
+
+    if (options.analyses != 0)
+        analyseInput (component, options, (double) input.heldFrames / reader.sampleRate);
 
     const StreamRender render { component, reader, *writer, input.heldFrames, options.blockSize,
                                 (int64_t) std::llround (options.startSeconds * reader.sampleRate), options.realtime };

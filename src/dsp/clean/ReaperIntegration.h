@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bridge/TrackMediaInfo.h"
 #include "dsp/clean/ReaperLookupLog.h"
-#include "dsp/clean/TrackMediaInfo.h"
 #include "util/Deadline.h"
 
 #include <vector>

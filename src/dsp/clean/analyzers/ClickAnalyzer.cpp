@@ -10,8 +10,7 @@ namespace ZuvovIvez
 void ClickAnalyzer::resetCaptureStorage()
 {
     TrackAnalyzerBase::resetCaptureStorage();
-    captureLeft.clear();
-    captureRight.clear();
+    forgetChannelCaptures();
 
     if (numChannels >= 2)
     {
@@ -21,7 +20,12 @@ void ClickAnalyzer::resetCaptureStorage()
         PageTouch::touchCapacity (captureLeft);
         PageTouch::touchCapacity (captureRight);
     }
+}
 
+void ClickAnalyzer::forgetChannelCaptures()
+{
+    captureLeft.clear();
+    captureRight.clear();
     stereoCaptured = false;
 }
 

@@ -121,6 +121,24 @@ bool TrackAnalyzerBase::endAnalysisIdle()
     return true;
 }
 
+void TrackAnalyzerBase::installMediaCapture (std::vector<float>&& mono, std::vector<ChunkPos>&& mediaChunks, double rate)
+{
+    discardMap();
+    regionCount.store (0);
+    sampleRate = rate;
+    numChannels = 1;
+    captureLimit = static_cast<int64_t> (rate * captureSeconds);
+    capture = std::move (mono);
+    captureLen = static_cast<int64_t> (capture.size());
+    chunks = std::move (mediaChunks);
+    forgetChannelCaptures();
+}
+
+bool TrackAnalyzerBase::holdsAnalysableCapture() const noexcept
+{
+    return sampleRate > 0.0 && static_cast<float> (static_cast<double> (captureLen) / sampleRate) >= 0.5f;
+}
+
 void TrackAnalyzerBase::resetToIdle()
 {
     claim (false);
@@ -147,10 +165,15 @@ void TrackAnalyzerBase::returnToIdle()
 
 void TrackAnalyzerBase::resetCaptureStorage()
 {
+    // A capture that outgrew the limit (media audio) gives its memory back.
+    const auto limit = static_cast<size_t> (std::max<int64_t> (0, captureLimit));
+    if (capture.capacity() > limit)
+        std::vector<float>().swap (capture);
+
     capture.clear();
-    capture.reserve (static_cast<size_t> (std::max<int64_t> (0, captureLimit)));
+    capture.reserve (limit);
     chunks.clear();
-    chunks.reserve (static_cast<size_t> (std::max<int64_t> (0, captureLimit)) / 16 + 256);
+    chunks.reserve (limit / 16 + 256);
     PageTouch::touchCapacity (capture);
     PageTouch::touchCapacity (chunks);
     captureLen = 0;

@@ -64,6 +64,13 @@ struct TrackAnalyzerBase : AnalyzerStatus
         when the analyzer was not Analysing. */
     bool endAnalysisIdle();
 
+    /** A worker's media run, while it holds the analyzer Analysing: the media audio (one channel at `rate`) and
+        its chunk records replace the capture, the map is emptied and the capture limit set for 60 s at that rate. */
+    void installMediaCapture (std::vector<float>&& mono, std::vector<ChunkPos>&& mediaChunks, double rate);
+
+    /** True when the capture holds at least half a second at a known rate. */
+    bool holdsAnalysableCapture() const noexcept;
+
     /** Discards capture and results and leaves the analyzer Idle (its workers must have been stopped). */
     void resetToIdle();
 
@@ -83,6 +90,9 @@ protected:
 
     /** Empties the capture and chunk list and reserves them for `captureLimit` samples, every page touched. */
     virtual void resetCaptureStorage();
+
+    /** Forgets the per-channel captures, which do not hold media audio (click analyzer). */
+    virtual void forgetChannelCaptures() {}
 
     /** Extra per-channel captures of one chunk (click analyzer); called under the append's claim. */
     virtual bool channelCapturesFit (int /*numSamples*/, bool /*stereo*/) const noexcept { return true; }

@@ -22,46 +22,26 @@ fi
 work=$(mktemp -d)
 started=()
 stop_started() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null; done
+    # The display's server is noted as soon as it runs, also while it is still coming up.
+    for pid in ${display_pid:-} "${started[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in ${display_pid:-} "${started[@]}"; do wait "$pid" 2>/dev/null; done
     rm -rf "$work"
 }
 trap stop_started EXIT
 trap 'exit 143' TERM INT HUP
 
-# Xvfb chooses a free display itself and writes its number once it accepts connections, so two runs at the same
-# time never share a display.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-started+=($!)
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    kill -0 "${started[0]}" 2>/dev/null || break
-    sleep 0.05
-done
-display=$(tr -d '[:space:]' <"$work/display")
-if [ -z "$display" ]; then
-    echo "run-gui-windows: Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$display"
-# The number comes when the server listens; clients are taken a moment later.
-for _ in $(seq 200); do
-    xprop -root >/dev/null 2>&1 && break
-    sleep 0.05
-done
+source "$(dirname "$0")/private-display.sh"
+start_private_display "$work" -screen 0 1280x800x24 || exit 1
+export DISPLAY=":$display_number"
 
 openbox --sm-disable 2>"$work/wm.log" &
 started+=($!)
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    if ! kill -0 "${started[1]}" 2>/dev/null; then
-        echo "run-gui-windows: the window manager did not start:" >&2
-        cat "$work/wm.log" >&2
-        exit 1
-    fi
-    sleep 0.05
-done
+wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+if ! wait_until 60 "${started[0]}" wm_is_up; then
+    echo "run-gui-windows: the window manager did not start:" >&2
+    cat "$work/wm.log" >&2
+    exit 1
+fi
 
 echo "run-gui-windows: display $DISPLAY"
 export CORVANE_REAL_WINDOWS=1

@@ -56,6 +56,13 @@ find "$work/vst3" -exec touch -d '-1 minute' {} +
 export VST3_PATH=$work/vst3
 export CORVANE_SESSION_DIR=$work/session
 
+# The latencies corvane-render reports for POST and LIVE: the session script waits for Ardour to show them.
+"$python" "$here/host_audio.py" make "$work/probe.wav" >/dev/null
+render_live=$("$render" "$work/probe.wav" "$work/probe-live.wav" --set mode=LIVE | sed -n 's/^latency \([0-9]*\) samples$/\1/p')
+render_post=$("$render" "$work/probe.wav" "$work/probe-post.wav" --set mode=POST | sed -n 's/^latency \([0-9]*\) samples$/\1/p')
+[ -n "$render_live" ] && [ -n "$render_post" ] || fail "corvane-render did not report its latencies"
+export CORVANE_LATENCY_POST=$render_post CORVANE_LATENCY_LIVE=$render_live
+
 # --- 1. Index the bundle, record, load the plug-in, list, switch the mode, set values, save ----------------------
 LD_LIBRARY_PATH=$ardour_libraries timeout -k 5 60 "$scanner" -q -f "$work/vst3/$(basename "$bundle")" \
     >"$work/scan.log" 2>&1 || { show_log scan.log; fail "Ardour's scanner did not index the bundle"; }
@@ -79,9 +86,6 @@ echo "Ardour lists the $(wc -l <"$work/listed.txt") automatable parameters in ca
 # --- 3. Latency follows Mode --------------------------------------------------------------------------------------
 post=$(sed -n 's/^LATENCY POST //p' "$work/create.log")
 live=$(sed -n 's/^LATENCY LIVE //p' "$work/create.log")
-"$python" "$here/host_audio.py" make "$work/probe.wav" >/dev/null
-render_live=$("$render" "$work/probe.wav" "$work/probe-live.wav" --set mode=LIVE | sed -n 's/^latency \([0-9]*\) samples$/\1/p')
-render_post=$("$render" "$work/probe.wav" "$work/probe-post.wav" --set mode=POST | sed -n 's/^latency \([0-9]*\) samples$/\1/p')
 echo "latency in Ardour: POST $post, LIVE $live; corvane-render reports POST $render_post, LIVE $render_live"
 [ "$post" = "$render_post" ] && [ "$live" = "$render_live" ] && [ "$post" != "$live" ] \
     || fail "the latency Ardour sees does not follow Mode as corvane-render reports it"
@@ -99,30 +103,37 @@ restored=$(sed -n 's/^LATENCY RESTORED //p' "$work/restore.log")
 echo "the reloaded session keeps all $(wc -l <"$work/saved.txt") values and the LIVE latency"
 
 # --- 5. Ardour's export against corvane-render -------------------------------------------------------------------
-# Debian's ardour7-export 7.3 often aborts in its own export set-up ("double free or corruption"), with or without
-# any plug-in in the session; it is tried again, and the comparison is left out only if it never gets through.
+# Debian's ardour7-export 7.3 often crashes in its own export code, with or without any plug-in in the session: its
+# export thread frees the export channels while the main thread does too. Mostly glibc sees the heap corruption and
+# aborts with its message (a double free or corrupted size); now and then free() itself faults first (a segmentation
+# fault without a message; a debugger shows it in ExportGraphBuilder::reset). Only those crashes are tried again, a
+# fault at most twice; any other failure fails the test at once, and so does an export that never gets through.
+heap_message='double free or corruption|corrupted size vs\. prev_size|free\(\): invalid|munmap_chunk\(\): invalid pointer|malloc\(\): '
 exported=false
-for attempt in 1 2 3 4 5 6 7 8 9 10 11 12; do
+faults=0
+for attempt in $(seq 20); do
     rm -f "$work/export.wav"
-    if timeout -k 5 120 ardour7-export -b float -o "$work/export.wav" "$work/session" corvane >"$work/export.log" 2>&1 \
-        && [ -s "$work/export.wav" ]; then
+    status=0
+    timeout -k 5 120 ardour7-export -b float -o "$work/export.wav" "$work/session" corvane >"$work/export.log" 2>&1 || status=$?
+    if [ "$status" -eq 0 ]; then
         exported=true
         break
+    elif [ "$status" -eq 134 ] && grep -aqE "$heap_message" "$work/export.log"; then
+        echo "ardour7-export aborted on its own heap corruption (attempt $attempt); trying again"
+    elif [ "$status" -eq 139 ] && [ $((faults += 1)) -le 2 ]; then
+        echo "ardour7-export faulted (attempt $attempt); trying again"
+    else
+        show_log export.log
+        fail "ardour7-export failed with status $status"
     fi
 done
-if [ "$exported" != true ]; then
-    show_log export.log
-    echo "NOTE: ardour7-export failed $attempt times, so Ardour's render is not compared"
-    echo "PASSED: Ardour lists, reports latency for and restores the VST3 (render not compared)"
-    exit 0
-fi
+[ "$exported" = true ] || { show_log export.log; fail "ardour7-export crashed in all $attempt attempts"; }
 echo "ardour7-export rendered the session (attempt $attempt)"
 take=("$work"/session/interchange/*/audiofiles/*%L.wav)
 "$python" "$here/host_audio.py" stereo "${take[0]}" "${take[0]/\%L.wav/%R.wav}" "$work/take.wav"
 "$render" "$work/take.wav" "$work/reference.wav" --set mode=LIVE --set inputGainDb=-12 --set "bodyType=Low Shelf" \
     --set "tapeBias=OVER 50%" >"$work/render.log" 2>&1 || { show_log render.log; fail "corvane-render failed"; }
-# A tenth of a second at each end is left out: Ardour fades the take in and out, and its instance had its input gain
-# settled long before the export, where corvane-render's glides there from unity.
+# A tenth of a second at each end is left out: Ardour fades the take in and out.
 "$python" "$here/host_audio.py" compare "$work/reference.wav" "$work/export.wav" --input "$work/take.wav" --skip 0.1 \
     || fail "Ardour's export does not match corvane-render's"
 echo "PASSED: Ardour hosts the VST3 as corvane-render does"

@@ -114,16 +114,17 @@ export JACK_NO_START_SERVER=1   # a client must never start a server of its own
 export LV2_PATH="$(dirname "$bundle")"
 
 # Synchronous mode with a long client timeout: under load the server waits for the graph instead of dropping
-# samples, so a busy machine makes the run slower, not different.
-timeout -k 5 120 jackd --no-realtime --sync --timeout 10000 -d dummy -r $sample_rate -p $period \
+# samples, so a busy machine makes the run slower, not different. The bounds below are generous for the same reason;
+# the server outlives all of them.
+timeout -k 5 280 jackd --no-realtime --sync --timeout 10000 -d dummy -r $sample_rate -p $period \
     >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
 pids+=("$jackd_pid")
-wait_until 20 "$jackd_pid" timeout 5 jack_lsp || { show_logs; fail "the JACK server did not start"; }
+wait_until 60 "$jackd_pid" timeout 5 jack_lsp || { show_logs; fail "the JACK server did not start"; }
 
 # jalv reads commands from its standard input and leaves at end of file: a FIFO held open keeps it running.
 mkfifo "$work/jalv-commands"
-timeout -k 5 120 jalv -n "$client" -x -l "$work/state" <"$work/jalv-commands" >"$work/jalv.log" 2>&1 &
+timeout -k 5 280 jalv -n "$client" -x -l "$work/state" <"$work/jalv-commands" >"$work/jalv.log" 2>&1 &
 jalv_pid=$!
 pids+=("$jalv_pid")
 exec 3>"$work/jalv-commands"
@@ -134,11 +135,11 @@ has_all_ports() {
         timeout 5 jack_lsp "$client:$port" | grep -qx "$client:$port" || return 1
     done
 }
-wait_until 30 "$jalv_pid" has_all_ports || { show_logs; fail "jalv did not load the plug-in"; }
+wait_until 90 "$jalv_pid" has_all_ports || { show_logs; fail "jalv did not load the plug-in"; }
 
 # Play and record in one ecasound client; record a second longer than the signal to cover any latency.
 seconds=$(awk -v signal="$signal_seconds" 'BEGIN { print signal + 1 }')
-timeout -k 5 60 ecasound -q -G:jack,corvane-player,notransport -f:f32_le,2,$sample_rate \
+timeout -k 5 120 ecasound -q -G:jack,corvane-player,notransport -f:f32_le,2,$sample_rate \
     -a:play -i:"$input" -o:jack,"$client" \
     -a:record -i:jack,"$client" -o:"$work/recorded.wav" \
     -t:"$seconds" >"$work/ecasound.log" 2>&1 \

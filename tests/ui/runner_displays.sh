@@ -5,22 +5,26 @@
 set -uo pipefail
 runner=$1
 work=$(mktemp -d)
-bystander=
+mkdir "$work/bystander"
 cleanup() {
-    [ -n "$bystander" ] && kill "$bystander" 2>/dev/null && wait "$bystander" 2>/dev/null
+    [ -n "${display_pid:-}" ] && kill "$display_pid" 2>/dev/null && wait "$display_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-    echo "Xvfb is not installed; skipped"
-    exit 77
-fi
-Xvfb -displayfd 3 -nolisten tcp 3>"$work/bystander" 2>/dev/null &
-bystander=$!
+for tool in Xvfb xprop; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "$tool is not installed; skipped"
+        exit 77
+    fi
+done
+source "$(dirname "$runner")/private-display.sh"
+start_private_display "$work/bystander" || exit 1
+bystander=$display_pid
 
-# Each run notes its display, then waits (bounded) until the other has noted its own, so both are up together.
-both_up='echo "$DISPLAY" > "$0/$1"; for _ in $(seq 400); do [ -s "$0/a" ] && [ -s "$0/b" ] && exit 0; sleep 0.05; done; exit 1'
+# Each run notes its display, then waits (up to two minutes: a busy machine starts servers slowly) until the other
+# has noted its own, so both are up together.
+both_up='echo "$DISPLAY" > "$0/$1"; end=$((SECONDS + 120)); until [ -s "$0/a" ] && [ -s "$0/b" ]; do [ $SECONDS -lt $end ] || exit 1; sleep 0.05; done'
 bash "$runner" bash -c "$both_up" "$work" a >"$work/a.log" 2>&1 &
 run_a=$!
 bash "$runner" bash -c "$both_up" "$work" b >"$work/b.log" 2>&1 &

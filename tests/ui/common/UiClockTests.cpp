@@ -40,7 +40,13 @@ private:
 TEST (UiClock, IsTheSystemClockUnlessReplaced)
 {
     const auto* system = &UiClock::current();
-    EXPECT_NEAR ((double) UiClock::current().millisecondCounter(), (double) juce::Time::getMillisecondCounter(), 50.0);
+    // Read between two readings of the framework's counter: however long the machine keeps the test waiting, the
+    // system clock's reading lies between them.
+    const auto before = juce::Time::getMillisecondCounter();
+    const auto reading = UiClock::current().millisecondCounter();
+    const auto after = juce::Time::getMillisecondCounter();
+    EXPECT_LE (before, reading);
+    EXPECT_LE (reading, after);
     {
         ManualUiClock manual (250.0);
         EXPECT_EQ (&UiClock::current(), &manual);

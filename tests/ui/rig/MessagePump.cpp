@@ -55,13 +55,16 @@ bool runUntilQuiet (int quietMs, int boundMs)
     jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
     const auto end = nowMs() + boundMs;
     auto lastWorkMs = nowMs();
-    while (nowMs() - lastWorkMs < quietMs)
+    for (;;)
     {
-        if (nowMs() >= end)
-            return false;
+        // Quiet is decided only right after a look at the queue found nothing: a test thread that the machine kept
+        // waiting longer than quietMs must not take work still queued for silence.
         if (dispatchOrWait())
             lastWorkMs = nowMs();
+        else if (nowMs() - lastWorkMs >= quietMs)
+            return true;
+        if (nowMs() >= end)
+            return false;
     }
-    return true;
 }
 } // namespace MessagePump

@@ -52,10 +52,14 @@ TEST (MessagePump, GoesQuietOnceTheLastChainedCallHasRunButNotWhileATimerRuns)
     EXPECT_TRUE (MessagePump::runUntilQuiet (20));
     EXPECT_EQ (depth, 4);
 
+    // The timer's messages come from the framework's timer thread, which a busy machine may keep waiting for a
+    // while: the quiet time is a hundred timer periods, so only a timer that stopped ticking lets it pass.
     struct Ticking : juce::Timer
     {
-        void timerCallback() override {}
+        int ticks = 0;
+        void timerCallback() override { ++ticks; }
     } timer;
     timer.startTimer (5);
-    EXPECT_FALSE (MessagePump::runUntilQuiet (20, 200));
+    EXPECT_FALSE (MessagePump::runUntilQuiet (500, 1500));
+    EXPECT_GT (timer.ticks, 0);
 }

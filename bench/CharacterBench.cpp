@@ -37,6 +37,7 @@ void characterBlock (benchmark::State& state)
     juce::AudioBuffer<float> block (2, blockSize);
 
     int position = 0;
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         for (int ch = 0; ch < 2; ++ch)

@@ -41,6 +41,7 @@ void cleanupStage (benchmark::State& state)
     const auto input = Signals::noise (3, 2, blockSize, 0.2f);
     auto chunk = input;
 
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         chunk.makeCopyOf (input, true);
@@ -72,6 +73,7 @@ void denoise (benchmark::State& state)
     juce::AudioBuffer<float> chunk (2, blockSize), deltaBus (2, blockSize);
     int position = 0;
 
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         copyNextStretch (source, chunk, position);
@@ -229,6 +231,7 @@ void analyzerCapture (benchmark::State& state)
     const auto input = Signals::noise (3, 2, blockSize, 0.2f);
     int64_t position = 0;
 
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         if (breath.captureLen + blockSize > breath.captureLimit)
@@ -262,6 +265,7 @@ void breathLookup (benchmark::State& state)
     breath.publishResult (std::move (map));
     int64_t position = 0;
 
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         float sum = 0.0f;

@@ -28,6 +28,7 @@ void dynamicsBlock (benchmark::State& state)
             source.setSample (ch, i, 0.6f * (random.nextFloat() * 2.0f - 1.0f));
 
     int position = 0;
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         for (int ch = 0; ch < 2; ++ch)

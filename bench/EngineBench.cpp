@@ -24,6 +24,7 @@ void engineChunk (benchmark::State& state)
         for (int i = 0; i < blockSize; ++i)
             chunk.setSample (ch, i, 0.1f * (random.nextFloat() * 2.0f - 1.0f));
 
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         engine.router.requestMode (mode);

@@ -18,6 +18,7 @@ void eqAutoCapture (benchmark::State& state)
     const int blocksPerCollection = stage.autoCapture.collectionSize() / blockSize;
 
     int blocksCollected = blocksPerCollection;
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         if (collecting && blocksCollected++ >= blocksPerCollection)

@@ -27,6 +27,7 @@ void eqStage (benchmark::State& state)
     const auto input = Signals::noise (7, 2, blockSize, 0.2f);
     auto block = input;
 
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         block.makeCopyOf (input, true);

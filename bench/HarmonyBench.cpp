@@ -34,6 +34,7 @@ void harmonyBlock (benchmark::State& state)
     juce::AudioBuffer<float> block (2, blockSize);
 
     int position = 0;
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         for (int ch = 0; ch < 2; ++ch)

@@ -1,5 +1,7 @@
 #include "dsp/pitch/spectral/SpectralStretch.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,6 +56,7 @@ void spectralStretchChunk (benchmark::State& state)
     std::int64_t done = 0, blockCalls = 0;
     double worstNs = 0.0, blockCallNs = 0.0;
 
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         if (position + (size_t) chunk > source.size())

@@ -44,6 +44,7 @@ void vocalSuiteBlock (benchmark::State& state)
     }
 
     int position = 0;
+    const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {
         for (int ch = 0; ch < 2; ++ch)

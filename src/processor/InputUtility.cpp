@@ -26,7 +26,7 @@ bool InputUtility::filterTestSwitch()
     return on;
 }
 
-void InputUtility::prepare (double newSampleRate)
+void InputUtility::prepare (double newSampleRate, const InputSettings& current)
 {
     filterTestSwitch();
 
@@ -43,6 +43,7 @@ void InputUtility::prepare (double newSampleRate)
     lpfCutoff.setCurrentAndTargetValue (initialLowPassHz);
 
     reset();
+    lastInputGain = gainTarget (current);
 }
 
 void InputUtility::reset()
@@ -52,7 +53,6 @@ void InputUtility::reset()
 
     hpfWasEnabled = false;
     lpfWasEnabled = false;
-    lastInputGain = 1.0f;
 }
 
 InputUtility::Cutoffs InputUtility::clampCutoffs (float highPassHz, float lowPassHz) noexcept
@@ -77,7 +77,7 @@ void InputUtility::process (juce::AudioBuffer<float>& buffer, int numChannels, i
     if (numChannels <= 0 || numSamples <= 0)
         return;
 
-    applyGainRamp (buffer, numChannels, numSamples, settings.enabled ? settings.gain : 1.0f);
+    applyGainRamp (buffer, numChannels, numSamples, gainTarget (settings));
 
     if (settings.mono && numChannels > 1)
         sumToMono (buffer, numSamples);

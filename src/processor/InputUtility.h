@@ -21,7 +21,12 @@ class InputUtility
 public:
     InputUtility();
 
-    void prepare (double newSampleRate);
+    /** Builds the filters for the rate and clears their state; the gain starts at the one the settings ask for, so
+        a gain set before preparation holds from the first sample instead of gliding there from unity (default
+        settings: unity). */
+    void prepare (double newSampleRate, const InputSettings& current = {});
+
+    /** Clears the filters' state; the gain stays where it is. */
     void reset();
 
     /** Runs the stage over the first numChannels channels and numSamples samples of buffer. */
@@ -56,6 +61,7 @@ private:
     };
     static Cutoffs clampCutoffs (float highPassHz, float lowPassHz) noexcept;
 
+    static float gainTarget (const InputSettings& settings) noexcept { return settings.enabled ? settings.gain : 1.0f; }
     void applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float target) noexcept;
     static void sumToMono (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void updateFilter (bool on, float cutoffHz, int numSamples, bool& wasEnabled, Smoother& cutoff,

@@ -4,6 +4,7 @@
 #include "dsp/common/PageTouch.h"
 #include "parameters/ParameterIds.h"
 #include "processor/settings/GlobalSettings.h"
+#include "processor/settings/InputSettings.h"
 #include "processor/settings/OutputSettings.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     meters.prepare (sampleRate);
     meters.prepareLufs (sampleRate);
-    inputUtility.prepare (sampleRate);
+    inputUtility.prepare (sampleRate, InputSettings::read (rawParams));
     autoLevelLearner.prepare (sampleRate);
 
     prepared.exchange (true);

@@ -118,6 +118,31 @@ TEST (InputUtility, GainRampsLinearlyFromTheLastChunksGain)
     EXPECT_FLOAT_EQ (chunk.getSample (0, 99), 2.0f);
 }
 
+TEST (InputUtility, APreparedStageStartsAtTheGainItsSettingsAsk)
+{
+    struct Case
+    {
+        bool enabled;
+        float gain, expected;
+    };
+    // A disabled stage passes at unity whatever its gain says.
+    for (const auto& c : { Case { true, 0.5f, 0.5f }, Case { true, 2.0f, 2.0f }, Case { false, 0.5f, 1.0f } })
+    {
+        InputSettings settings;
+        settings.enabled = c.enabled;
+        settings.gain = c.gain;
+        InputUtility stage;
+        stage.prepare (rate, settings);
+        EXPECT_FLOAT_EQ (stage.getCurrentGain(), c.expected);
+
+        juce::AudioBuffer<float> chunk (2, 100);
+        Signals::fill (chunk, 0.25f);
+        stage.process (chunk, 2, 100, settings);
+        for (int i : { 0, 50, 99 })
+            EXPECT_FLOAT_EQ (chunk.getSample (0, i), 0.25f * c.expected) << "gain " << c.gain << " at sample " << i;
+    }
+}
+
 TEST (InputUtility, DisabledStageRampsToUnityAndOnlySumsToMono)
 {
     InputUtility stage;

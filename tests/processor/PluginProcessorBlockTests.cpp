@@ -51,6 +51,22 @@ TEST (ProcessBlock, CutsTheHostBlockIntoPreparedChunks)
     }
 }
 
+TEST (ProcessBlock, AnInputGainSetBeforePreparationHoldsFromTheFirstSample)
+{
+    // As a host (or corvane-render's --set) does it: the settings first, then the preparation and the first block.
+    PreparedProcessor p (128);
+    p.chainSectionsOff();
+    p.set (ParameterIds::inputGainDb, -12.0412f); // a quarter of the amplitude
+    p.prepare();
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    Signals::fill (buffer, 0.5f);
+    p.process (buffer);
+
+    for (int i : { 0, 1, 64, 127 })
+        EXPECT_NEAR (buffer.getSample (0, i), 0.125f, 1e-6f) << "sample " << i << " glides from unity";
+}
+
 TEST (ProcessBlock, MismatchedLayoutsKeepBothInputChannels)
 {
     struct Case

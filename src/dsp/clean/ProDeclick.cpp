@@ -165,6 +165,9 @@ int ProDeclick::processDetectorMode (const SamplePointers& audio, const SamplePo
             const float dd = std::abs (d - prevSlope[c]);
             auto* const deltaSample = delta[c] != nullptr ? delta[c] + i : nullptr;
 
+            // The level a sample is measured against is that of the signal before it: a loud click would otherwise
+            // raise the level it is compared with so far that it could never stand out.
+            const float level = std::sqrt (std::max (0.0f, energyEnv[c])) + 1.0e-8f;
             energyEnv[c] = follow (energyEnv[c], x * x, energyAttackCoef, energyReleaseCoef);
             slopeEnv[c] = follow (slopeEnv[c], std::abs (d), slopeAttackCoef, slopeReleaseCoef);
             curveEnv[c] = follow (curveEnv[c], dd, curveAttackCoef, curveReleaseCoef);
@@ -181,7 +184,7 @@ int ProDeclick::processDetectorMode (const SamplePointers& audio, const SamplePo
             }
             else
             {
-                detectRun ((int) c, d, dd, s);
+                detectRun ((int) c, d, dd, level, s);
                 repairs += runDueRepairs ((int) c);
 
                 if (holdoff[c] > 0)
@@ -244,14 +247,13 @@ bool ProDeclick::repairFromMap (const ClickMap& map, int64_t newestPosition, flo
     return true;
 }
 
-void ProDeclick::detectRun (int channel, float slope, float curvature, float s) noexcept
+void ProDeclick::detectRun (int channel, float slope, float curvature, float rms, float s) noexcept
 {
     const auto c = (size_t) channel;
     const float slopeThr = 3.0f + 8.0f * (1.0f - s);
     const float levelThr = 4.0f + 12.0f * (1.0f - s);
     const float curveThr = 2.5f + 6.0f * (1.0f - s);
 
-    const float rms = std::sqrt (std::max (0.0f, energyEnv[c])) + 1.0e-8f;
     const float q = rms > 0.001f && 0.02f / rms >= 1.0f ? std::min (1.4f, 0.02f / rms) : 1.0f;
     const float absSlope = std::abs (slope);
     const bool steep = absSlope / (slopeEnv[c] + 1.0e-8f) > slopeThr / q && absSlope / rms > levelThr / q;

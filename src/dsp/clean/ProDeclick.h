@@ -149,8 +149,9 @@ private:
     /** Repairs the strongest mapped click 80 to 112 samples behind the newest sample; true when one was repaired. */
     bool repairFromMap (const ClickMap& map, int64_t newestPosition, float sensitivity, int handled) noexcept;
 
-    /** The slope and curvature detector on one sample; schedules a repair when a short curved run ends. */
-    void detectRun (int channel, float slope, float curvature, float sensitivity) noexcept;
+    /** The slope and curvature detector on one sample, measured against the level before it; schedules a repair
+        when a short curved run ends. */
+    void detectRun (int channel, float slope, float curvature, float level, float sensitivity) noexcept;
     void scheduleRepair (int channel, int width) noexcept;
 
     /** Runs the channel's scheduled repairs whose clicks have reached `repairDistance`; returns how many ran. */

@@ -117,6 +117,32 @@ TEST (DeclickDetector, OnlyShortCurvedRunsAreRepairedWhenTheirCentreIs80SamplesB
     }
 }
 
+TEST (DeclickDetector, AClickOnASteadyVoiceIsMeasuredAgainstTheLevelBeforeIt)
+{
+    // A voice at 0.05 (-26 dBFS); a one-sample click whose step is ten to fourteen times the voice's RMS. Were the
+    // click's own square already in the level it is compared with, its step could never reach ten times that level
+    // at the default sensitivity (the level would hold a tenth of the click).
+    struct Case
+    {
+        std::vector<float> shape;
+        const char* what;
+    };
+    const Case cases[] = { { { 0.5f }, "an impulse of 0.5" }, { { 0.4f, -0.4f }, "a doublet of 0.4" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto declick = make();
+        auto audio = Signals::sine (1, 4000, 220.0, rate, 0.05f);
+        addShape (audio, clickAt, c.shape);
+        const auto t = trace (*declick, audio);
+
+        ASSERT_EQ (t.scheduledAt.size(), 1u);
+        EXPECT_NEAR (t.scheduledAt[0], clickAt + 2, 2);
+        EXPECT_EQ (t.repairedAt.size(), 1u);
+    }
+}
+
 // A click lifts the detector's 200 ms energy envelope, which hides a second one of the same size at the default
 // sensitivity; the tests of click pairs listen more keenly.
 constexpr float keen = 0.8f;

@@ -106,22 +106,24 @@ echo "the reloaded session keeps all $(wc -l <"$work/saved.txt") values and the 
 # Debian's ardour7-export 7.3 often crashes in its own export code, with or without any plug-in in the session: its
 # export thread frees the export channels while the main thread does too. Mostly glibc sees the heap corruption and
 # aborts with its message (a double free or corrupted size); now and then free() itself faults first (a segmentation
-# fault without a message; a debugger shows it in ExportGraphBuilder::reset). Only those crashes are tried again, a
-# fault at most twice; any other failure fails the test at once, and so does an export that never gets through.
+# fault without a message; a debugger shows it in ExportGraphBuilder::reset), and rarely the export stops moving (a
+# one-second take takes seconds to export; it is stopped after a minute). The abort is tried again; a fault or a
+# stall at most twice in all, as their cause shows only in a debugger. Any other failure fails the test at once, and
+# so does an export that never gets through.
 heap_message='double free or corruption|corrupted size vs\. prev_size|free\(\): invalid|munmap_chunk\(\): invalid pointer|malloc\(\): '
 exported=false
-faults=0
+unexplained=0
 for attempt in $(seq 20); do
     rm -f "$work/export.wav"
     status=0
-    timeout -k 5 120 ardour7-export -b float -o "$work/export.wav" "$work/session" corvane >"$work/export.log" 2>&1 || status=$?
+    timeout -k 5 60 ardour7-export -b float -o "$work/export.wav" "$work/session" corvane >"$work/export.log" 2>&1 || status=$?
     if [ "$status" -eq 0 ]; then
         exported=true
         break
     elif [ "$status" -eq 134 ] && grep -aqE "$heap_message" "$work/export.log"; then
         echo "ardour7-export aborted on its own heap corruption (attempt $attempt); trying again"
-    elif [ "$status" -eq 139 ] && [ $((faults += 1)) -le 2 ]; then
-        echo "ardour7-export faulted (attempt $attempt); trying again"
+    elif { [ "$status" -eq 139 ] || [ "$status" -eq 124 ]; } && [ $((unexplained += 1)) -le 2 ]; then
+        echo "ardour7-export $([ "$status" -eq 124 ] && echo stalled || echo faulted) (attempt $attempt); trying again"
     else
         show_log export.log
         fail "ardour7-export failed with status $status"

@@ -7,7 +7,7 @@
 #include <utility>
 
 // Every section of the chain switched on, as a vocal is finished in POST: 2x oversampling, the whole input stage,
-// every cleanup tool, every chain stage, tuning, the four Vocal Suite modules, the output section and the limiter.
+// every cleanup tool, every chain stage, tuning, the four Vocal Suite modules (harmony with all three voices), the output section and the limiter.
 // The map-following cleanup tools run once their analyses are ready. The tests and the benchmarks of the block
 // callback's worst case share this one list.
 namespace EverySectionOn
@@ -37,6 +37,8 @@ inline constexpr std::pair<const char*, float> plainValues[] {
     { ParameterIds::tuningOn, 1.0f },
     { ParameterIds::effectOn, 1.0f },
     { ParameterIds::effectHarmonyOn, 1.0f },
+    { ParameterIds::effectHarmonyVoice2, 5.0f }, // 5th Up, beside voice 1's 3rd Up
+    { ParameterIds::effectHarmonyVoice3, 7.0f }, // Double
     { ParameterIds::effectCharacterOn, 1.0f },
     { ParameterIds::effectDelayOn, 1.0f },
     { ParameterIds::effectReverbOn, 1.0f },

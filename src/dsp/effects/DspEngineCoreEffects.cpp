@@ -67,6 +67,7 @@ void DspEngineCore::prepareEffects (const juce::dsp::ProcessSpec& baseSpec)
     suite.harmonyLevel = suite.characterLevel = suite.delayLevel = suite.reverbLevel = 0.0f;
     clearHarmonyEffectState();
     clearCharacterEffectState();
+    suite.atRest = false;
 }
 
 template <typename Process, typename Clear>
@@ -111,6 +112,7 @@ void DspEngineCore::processEffects (juce::AudioBuffer<float>& buffer) noexcept
 
     if (active && (s.effectOn || s.suiteLevel > VocalSuiteState::silentLevel))
     {
+        s.atRest = false;
         const bool fading = isGliding (s.suiteLevel, target);
         if (fading && ! copyInto (s.dryBuffer, buffer))
             return;
@@ -150,7 +152,9 @@ void DspEngineCore::processEffects (juce::AudioBuffer<float>& buffer) noexcept
             return;
     }
 
-    clearEffects();
+    // Clearing the modules' rings takes far longer than a block: once is enough until a module runs again.
+    if (! s.atRest)
+        clearEffects();
 }
 
 void DspEngineCore::clearEffects() noexcept
@@ -161,4 +165,5 @@ void DspEngineCore::clearEffects() noexcept
     suite.reverb.reset();
     suite.harmonyLevel = suite.characterLevel = suite.delayLevel = suite.reverbLevel = 0.0f;
     suite.suiteLevel = 0.0f;
+    suite.atRest = true;
 }

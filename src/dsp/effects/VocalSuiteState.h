@@ -51,6 +51,7 @@ struct VocalSuiteState
     float characterMixSmoothed = 0.0f; // Character's mix follower
     int harmonyLatencySamples = 0;     // the pitched voices' delay, which the dry voice waits for
     int characterLatencySamples = 0;   // the delay Character puts on the voice while its shift path runs
+    bool atRest = false;               // every module's state is clear and nothing has run since: a suite at rest is not cleared again
 
     float suiteFadeCoefficient = 0.0f;  // 8 ms
     float moduleFadeCoefficient = 0.0f; // 14 ms

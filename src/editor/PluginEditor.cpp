@@ -4,6 +4,7 @@
 #include "editor/EditorBackdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorScale.h"
+#include "editor/MascotAnchor.h"
 #include "processor/PluginProcessor.h"
 #include "ui/common/UiClock.h"
 #include "ui/theme/Theme.h"
@@ -35,6 +36,8 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     cvAppendLoadLog ("Editor module: ");
     cvAppendLoadLog ("Editor UIRev: " + UIRev::getUIRev());
 
+    customLookAndFeel.tooltipAnchor = [this]
+    { return MascotAnchor::forTooltip (*this, juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), logoAreaInEditor()); };
     setLookAndFeel (&customLookAndFeel);
     cvAppendLoadLog ("Editor ctor: LookAndFeel set");
 
@@ -72,6 +75,11 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
     setWantsKeyboardFocus (true);
     grabKeyboardFocus();
+
+    catCommentsEnabled = readStateFlag (context.parameters, "catCommentsEnabled");
+    catBubble = std::make_unique<CatBubbleComponent>();
+    addChildComponent (*catBubble);
+    showWelcomeBubble();
 
     tooltipsEnabled = readStateFlag (context.parameters, "tooltipsEnabled");
     restoreHoverTooltipsIfReady();
@@ -151,6 +159,8 @@ void CorvaneAudioProcessorEditor::applyAutoEditorScale (bool force)
 
 void CorvaneAudioProcessorEditor::suppressHoverTooltipsUntil (double untilMs)
 {
+    if (tooltipWindow != nullptr)
+        tooltipWindow->hideTip();
     tooltipWindow.reset();
     tooltipSuppressedUntilMs = juce::jmax (tooltipSuppressedUntilMs, untilMs);
 }

@@ -3,12 +3,14 @@
 #include "bridge/EditorContext.h"
 #include "ui/common/UiTick.h"
 #include "ui/theme/CustomLookAndFeel.h"
+#include "ui/widgets/CatBubbleComponent.h"
 #include "ui/widgets/HeaderBar.h"
 #include "ui/widgets/SectionBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 class CorvaneAudioProcessor;
 
@@ -35,6 +37,16 @@ public:
         scale would move by more than 0.005. */
     void applyAutoEditorScale (bool force);
 
+    /** Shows the text in the mascot's bubble for the duration, whatever the comment preference says (callers that
+        must respect it check it themselves), and keeps hover tooltips away until a second after it ends. */
+    void showCatBubble (const juce::String& text, int durationMs);
+    /** Shows one line of the list for 7 s, picked at random and, with two or more, never the line shown last: only
+        with cat comments on, and at most once every 8 s. */
+    void showCatLine (const juce::StringArray& lines);
+    /** A once-per-editor explanation: shown for 8 s only with cat comments on and while its flag is clear, which it
+        then sets; ordinary lines wait 8 s after it. Returns whether it was shown. */
+    bool showFirstTimeTip (bool& shownOnce, const juce::String& text);
+
     /** Keeps hover tooltips away until the given time (high-resolution milliseconds) or later and removes the
         tooltip window now. */
     void suppressHoverTooltipsUntil (double untilMs);
@@ -48,6 +60,10 @@ public:
     float getAppliedScale() const noexcept { return appliedScale; }
     bool isLayoutDebugVisible() const noexcept { return layoutDebugVisible; }
     juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    CatBubbleComponent& getCatBubble() noexcept { return *catBubble; }
+    bool areCatCommentsEnabled() const noexcept { return catCommentsEnabled; }
+    double getLastCatLineMs() const noexcept { return lastCatLineMs; }
+    bool isWelcomeBubbleShown() const noexcept { return welcomeBubbleShown; }
     HeaderBar& getHeaderBar() noexcept { return *headerBar; }
     juce::Component& getScopeArea() noexcept { return scopePlaceholder; }
     juce::Component& getMeterStripArea() noexcept { return meterStripPlaceholder; }
@@ -57,18 +73,33 @@ public:
     static constexpr int timerIntervalMs = 33;
     static constexpr double scaleCheckIntervalMs = 1000.0;
     static constexpr int tooltipDelayMs = 500;
+    static constexpr int catLineMs = 7000;
+    static constexpr double catLineIntervalMs = 8000.0;
+    static constexpr int firstTimeTipMs = 8000;
+    static constexpr double tooltipsAfterBubbleMs = 1000.0;
+    static constexpr int welcomeBubbleMs = 8000;
+    static constexpr int demoWelcomeBubbleMs = 600000;
+    static const juce::String welcomeText;
 
 private:
     friend struct ::UiTick;
     void timerCallback() override;
     void refreshScaleIfDue (double nowMs);
+    /** The header's logo area in the editor's coordinates; nothing without a header. */
+    std::optional<juce::Rectangle<int>> logoAreaInEditor() const;
+    void showWelcomeBubble();
 
     // Members, in the order of construction; the header outlives the look and feel it draws with.
     std::unique_ptr<HeaderBar> headerBar;
     EditorContext context;
     CustomLookAndFeel customLookAndFeel;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<CatBubbleComponent> catBubble;
     double tooltipSuppressedUntilMs = 0.0;
+    bool catCommentsEnabled = true;
+    bool welcomeBubbleShown = false;
+    double lastCatLineMs = 0.0;
+    int lastCatLineIndex = -1;
     bool tooltipsEnabled = true;
 
     // Stand-ins at the places of the scope, the meter strip and the section panels.

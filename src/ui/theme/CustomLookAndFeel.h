@@ -72,9 +72,6 @@ private:
     cvtheme::Theme theme;
 };
 
-/** The text of a tooltip laid out as the bubbles set it: bold interface text, wrapped by word at 230 px. */
-juce::TextLayout makeTipLayout (const juce::String& text, juce::Colour colour);
-
 /** Gives every combo box in the component's tree the look and feel, and the header palette's colours unless it is a
     "cvDarkCombo" one; other components inherit the look and feel from the window their owner sets it on. */
 void applyLookAndFeelRecursively (juce::Component& component, juce::LookAndFeel& lookAndFeel);

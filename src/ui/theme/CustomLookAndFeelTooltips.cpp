@@ -1,34 +1,19 @@
 #include "ui/theme/CustomLookAndFeel.h"
 
-#include "ui/theme/CvFonts.h"
+#include "ui/theme/CatSpeech.h"
 
 #include <limits>
 
 namespace
 {
-constexpr float tipWrapWidth = 230.0f;
 constexpr int anchoredTailLength = 80;
 constexpr int ordinaryTailLength = 12;
 const juce::Point<int> ordinaryTailTip { 16, 0 };
-const juce::Colour bubblePaper { 0xfffefbf3 };
 } // namespace
-
-juce::TextLayout makeTipLayout (const juce::String& text, juce::Colour colour)
-{
-    juce::AttributedString string;
-    string.setJustification (juce::Justification::centredLeft);
-    string.setWordWrap (juce::AttributedString::byWord);
-    string.setLineSpacing (0.0f);
-    string.append (text, CvFonts::interfaceText (13.56f, true), colour);
-
-    juce::TextLayout layout;
-    layout.createLayout (string, tipWrapWidth);
-    return layout;
-}
 
 juce::Rectangle<int> CustomLookAndFeel::getTooltipBounds (const juce::String& text, juce::Point<int> mousePosition, juce::Rectangle<int> parentArea)
 {
-    const auto layout = makeTipLayout (text, theme.ink);
+    const auto layout = catspeech::layOut (text, theme.ink);
     const auto tw = (int) std::ceil (layout.getWidth());
     const auto th = (int) std::ceil (layout.getHeight());
 
@@ -62,48 +47,10 @@ void CustomLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
     const auto tail = (float) juce::jmax (tipTailLength, 1);
     const auto bw = juce::jmax (juce::jmax ((float) width - 5.6f, 0.0f) - 4.0f, 0.0f);
     const auto bh = juce::jmax (juce::jmax ((float) height - 4.0f, 0.0f) - tail, 0.0f);
-    constexpr float left = 7.6f;
-    constexpr float corner = 9.0f;
-    const auto right = left + bw;
     const auto top = tipAnchored ? 2.0f : tail + 2.0f;
-    const auto bottom = top + bh;
-    const auto half = tipAnchored ? 3.5f : 7.0f;
+    const juce::Rectangle<float> body (7.6f, top, bw, bh);
     const auto tipX = (float) tipPoint.x;
-    // Where limits conflict, the lower one wins.
-    const auto base = juce::jmax (16.6f + half + 1.0f, juce::jmin (tipX, right - corner - half - 1.0f));
-    const juce::Point<float> tip (tipX, tipAnchored ? juce::jmax (bottom + 4.0f, juce::jmin ((float) tipPoint.y, (float) height - 2.0f)) : 2.0f);
+    const juce::Point<float> tip (tipX, tipAnchored ? juce::jmax (body.getBottom() + 4.0f, juce::jmin ((float) tipPoint.y, (float) height - 2.0f)) : 2.0f);
 
-    juce::Path bubble;
-    bubble.startNewSubPath (16.6f, top);
-    if (! tipAnchored)
-    {
-        bubble.lineTo (base - half, top);
-        bubble.lineTo (tip);
-        bubble.lineTo (base + half, top);
-    }
-    bubble.lineTo (right - corner, top);
-    bubble.quadraticTo (right, top, right, top + corner);
-    bubble.lineTo (right, bottom - corner);
-    bubble.quadraticTo (right, bottom, right - corner, bottom);
-    if (tipAnchored)
-    {
-        bubble.lineTo (base + half, bottom);
-        bubble.lineTo (tip);
-        bubble.lineTo (base - half, bottom);
-    }
-    bubble.lineTo (16.6f, bottom);
-    bubble.quadraticTo (left, bottom, left, bottom - corner);
-    bubble.lineTo (left, top + corner);
-    bubble.quadraticTo (left, top, 16.6f, top);
-    bubble.closeSubPath();
-
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x29));
-    g.fillPath (bubble, juce::AffineTransform::translation (1.0f, 2.0f));
-    g.setColour (bubblePaper);
-    g.fillPath (bubble);
-    g.setColour (theme.accentAlt.withAlpha ((juce::uint8) 0xe6));
-    g.strokePath (bubble, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-
-    makeTipLayout (text, theme.ink.withAlpha ((juce::uint8) 0xeb))
-        .draw (g, { 19.6f, top + 9.0f, juce::jmax (bw - 24.0f, 0.0f), juce::jmax (bh - 18.0f, 0.0f) });
+    catspeech::paint (g, text, { body, tip, tipAnchored ? 3.5f : 7.0f, tipAnchored }, theme.accentAlt, theme.ink, 1.0f);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/rig/Painting.h"
+#include "ui/theme/CatSpeech.h"
 #include "ui/theme/CustomLookAndFeel.h"
 
 #include <limits>
@@ -13,7 +14,7 @@ constexpr int noAnchorX = std::numeric_limits<int>::min();
 /** The tooltip text's size as the bubble measures it. */
 juce::Point<int> textSize (const juce::String& text)
 {
-    const auto layout = makeTipLayout (text, juce::Colours::black);
+    const auto layout = catspeech::layOut (text, juce::Colours::black);
     return { (int) std::ceil (layout.getWidth()), (int) std::ceil (layout.getHeight()) };
 }
 
@@ -107,7 +108,7 @@ TEST (TooltipBubble, WithoutAnAnchorTheBubbleSitsBesideTheMouseWithItsTailUp)
 TEST (TooltipBubble, TextWiderThanTheBubbleWrapsByWord)
 {
     const juce::String text = "De-ess takes the hiss out of S and T sounds before the dynamics lift them back up again";
-    const auto layout = makeTipLayout (text, juce::Colours::black);
+    const auto layout = catspeech::layOut (text, juce::Colours::black);
     ASSERT_GE (layout.getNumLines(), 2);
     EXPECT_LE (layout.getWidth(), 230.0f);
     for (int i = 0; i + 1 < layout.getNumLines(); ++i)

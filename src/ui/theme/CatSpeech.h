@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** How the mascot speaks: the setting of its words and the speech bubble they are drawn in, shared by its comment
+    bubble and by the tooltips that take the same shape. */
+namespace catspeech
+{
+/** The width the words wrap at. */
+inline constexpr float wrapWidth = 230.0f;
+
+/** The bubble's paper. */
+inline const juce::Colour paper { 0xfffefbf3 };
+
+/** The whole text in bold interface text of 13.56 px (horizontal scale 0.98), dark ink at alpha 0xEB, wrapped by word,
+    vertically centred and left aligned, with no extra line spacing: the one string both measured and drawn. */
+juce::AttributedString makeText (const juce::String& text);
+
+/** The text set by makeText in the given colour and laid out at the wrap width. */
+juce::TextLayout layOut (const juce::String& text, juce::Colour colour);
+
+/** A bubble's body and the tail that leaves its top or bottom edge for the tip. */
+struct BubbleShape
+{
+    juce::Rectangle<float> body;
+    juce::Point<float> tailTip;
+    float tailHalfWidth = 3.5f;
+    bool tailBelow = true;
+};
+
+/** The outline, clockwise from the top left: corners of radius 9 drawn as quadratic curves and the tail, whose base
+    keeps at least 1 px clear of the corners (where the body is too narrow for both, the right one). */
+juce::Path outline (const BubbleShape& shape);
+
+/** Paints the bubble at the opacity (0..1): the outline's shadow moved by (1, 2) in black at 0.16, the body in
+    paper, the outline 1.6 px wide in the outline colour at 0.9, and the text in the text colour at 0.92, inset
+    12 px left, 9 px at the top and 12 and 9 px at the right and bottom of the body. */
+void paint (juce::Graphics& g, const juce::String& text, const BubbleShape& shape, juce::Colour outlineColour, juce::Colour textColour, float opacity);
+} // namespace catspeech

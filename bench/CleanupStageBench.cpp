@@ -5,28 +5,13 @@
 #include "support/DenoiseFixture.h"
 #include "support/Signals.h"
 
-#include "SampleFrameCounters.h"
+#include "BlockBench.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
 constexpr double rate = 48000.0;
-
-/** Copies the source's next stretch of the chunk's length into the chunk, from the source's start again when too
-    little is left; returns where the stretch began. */
-int copyNextStretch (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& chunk, int& readPosition)
-{
-    if (readPosition + chunk.getNumSamples() > source.getNumSamples())
-        readPosition = 0;
-
-    const int start = readPosition;
-    for (int ch = 0; ch < chunk.getNumChannels(); ++ch)
-        chunk.copyFrom (ch, 0, source, ch, start, chunk.getNumSamples());
-
-    readPosition += chunk.getNumSamples();
-    return start;
-}
 
 /** One chunk through the cleanup stage in POST: the gate alone (arg 1 = 0) or every tool (arg 1 = 1). */
 void cleanupStage (benchmark::State& state)
@@ -69,22 +54,15 @@ void denoise (benchmark::State& state)
     DenoiseFixture::follow (tool, analyzer, rate, 2, 0.8f);
     tool.presence = 0.5f;
 
-    const auto source = Signals::noise (5, 2, 48000, 0.1f);
-    juce::AudioBuffer<float> chunk (2, blockSize), deltaBus (2, blockSize);
-    int position = 0;
-
-    const juce::ScopedNoDenormals noDenormals; // as in the block callback
-    for (auto _ : state)
-    {
-        copyNextStretch (source, chunk, position);
-        deltaBus.clear();
-        tool.deltaBus = &deltaBus;
-        juce::dsp::AudioBlock<float> block (chunk);
-        tool.process (block);
-        benchmark::DoNotOptimize (chunk.getReadPointer (0));
-    }
-
-    countSampleFrames (state, blockSize);
+    juce::AudioBuffer<float> deltaBus (2, blockSize);
+    tool.deltaBus = &deltaBus;
+    timeBlocks (state, Signals::noise (5, 2, 48000, 0.1f), blockSize,
+                [&] (auto& chunk, int)
+                {
+                    deltaBus.clear();
+                    juce::dsp::AudioBlock<float> block (chunk);
+                    tool.process (block);
+                });
     state.counters["reduction_db"] = tool.reductionDb;
 }
 BENCHMARK (denoise)->ArgName ("profile")->Arg (0)->Arg (1);
@@ -113,19 +91,12 @@ void declick (benchmark::State& state)
     ZuvovIvez::ProDeclick stage;
     stage.prepare (rate, 2);
     stage.clickAnalyzer = &analyzer;
-    juce::AudioBuffer<float> block (2, blockSize);
-    int position = 0;
-
-    juce::ScopedNoDenormals noDenormals; // as in the block callback
-    for (auto _ : state)
-    {
-        const auto start = copyNextStretch (source, block, position);
-        stage.clickPosition = mapMode ? start : -1;
-        stage.process (block);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-    }
-
-    countSampleFrames (state, blockSize);
+    timeBlocks (state, source, blockSize,
+                [&] (auto& block, int start)
+                {
+                    stage.clickPosition = mapMode ? start : -1;
+                    stage.process (block);
+                });
 }
 BENCHMARK (declick)->ArgNames ({ "block", "map" })->Args ({ 512, 0 })->Args ({ 512, 1 })->Args ({ 64, 1 });
 
@@ -136,7 +107,6 @@ void deroom (benchmark::State& state)
     const auto blockSize = (int) state.range (0);
     const bool mapMode = state.range (1) != 0;
     constexpr int64_t spacing = 24000;
-    const juce::ScopedNoDenormals noDenormals; // as in the block callback
 
     ZuvovIvez::ProDeroom deroom;
     deroom.prepare (rate, blockSize, 2);
@@ -154,23 +124,18 @@ void deroom (benchmark::State& state)
     room.publishResult (std::move (map));
     deroom.roomAnalyzer = &room;
 
-    juce::AudioBuffer<float> chunk (2, blockSize), deltaBus (2, blockSize);
+    juce::AudioBuffer<float> deltaBus (2, blockSize);
     deroom.deltaBus = &deltaBus;
-    const auto voice = Signals::speechLikeBursts (2, 96000, rate, 3);
     int64_t position = 0;
-    int readPosition = 0;
 
-    for (auto _ : state)
-    {
-        copyNextStretch (voice, chunk, readPosition);
-        deltaBus.clear();
-        deroom.roomPosition = position;
-        deroom.process (chunk);
-        benchmark::DoNotOptimize (chunk.getReadPointer (0));
-        position = (position + blockSize) % (200 * spacing);
-    }
-
-    countSampleFrames (state, blockSize);
+    timeBlocks (state, Signals::speechLikeBursts (2, 96000, rate, 3), blockSize,
+                [&] (auto& chunk, int)
+                {
+                    deltaBus.clear();
+                    deroom.roomPosition = position;
+                    deroom.process (chunk);
+                    position = (position + blockSize) % (200 * spacing);
+                });
 }
 BENCHMARK (deroom)->Args ({ 512, 0 })->Args ({ 512, 1 })->Args ({ 64, 1 });
 
@@ -181,7 +146,6 @@ void debreath (benchmark::State& state)
 {
     const auto blockSize = (int) state.range (0);
     const bool mapMode = state.range (1) != 0;
-    const juce::ScopedNoDenormals noDenormals; // as in the block callback
 
     static const auto take = BreathTakes::makeTake (rate, 20.0, 9);
     const auto length = (int) take.samples.size();
@@ -203,19 +167,15 @@ void debreath (benchmark::State& state)
     tool.sensitivity.setCurrentAndTargetValue (0.5f);
     tool.analyzer = &breath;
 
-    juce::AudioBuffer<float> chunk (2, blockSize), deltaBus (2, blockSize);
+    juce::AudioBuffer<float> deltaBus (2, blockSize);
     tool.deltaBus = &deltaBus;
-    int position = 0;
-
-    for (auto _ : state)
-    {
-        deltaBus.clear();
-        tool.timelinePos = copyNextStretch (voice, chunk, position);
-        tool.process (chunk);
-        benchmark::DoNotOptimize (chunk.getReadPointer (0));
-    }
-
-    countSampleFrames (state, blockSize);
+    timeBlocks (state, voice, blockSize,
+                [&] (auto& chunk, int start)
+                {
+                    deltaBus.clear();
+                    tool.timelinePos = start;
+                    tool.process (chunk);
+                });
     state.counters["gain_db"] = tool.gainDb;
 }
 BENCHMARK (debreath)->ArgNames ({ "block", "map" })->Args ({ 512, 0 })->Args ({ 512, 1 })->Args ({ 64, 0 });

@@ -1,5 +1,7 @@
 #include "support/ClickMaterial.h"
 
+#include "WholeAnalysisBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -14,16 +16,9 @@ void clickAnalysis (benchmark::State& state)
                            ? ClickMaterial::make (2, 60.0, rate, ClickMaterial::Recipe { ClickMaterial::Recipe::Where::quietPlaces }, 5).audio
                            : Signals::noise (5, 2, (int) (60.0 * rate), 0.2f);
     auto analyzer = ClickMaterial::captured (audio, rate);
-
-    for (auto _ : state)
-    {
-        analyzer->beginAnalysis();
-        analyzer->runAnalysis (0.5f);
-        benchmark::DoNotOptimize (analyzer->regionCount.load());
-    }
-
+    timeWholeAnalysis (state, *analyzer, audio.getNumSamples(), [&]
+                       { return analyzer->regionCount.load(); });
     state.counters["regions"] = (double) analyzer->regionCount.load();
-    state.SetItemsProcessed (state.iterations() * audio.getNumSamples());
 }
 BENCHMARK (clickAnalysis)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,4 +1,4 @@
-#include "dsp/engine/DspEngineCore.h"
+#include "support/ChainWithoutOversampling.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ void colourStage (benchmark::State& state)
     core.tapeSaturation = 0.5f;
     core.tapePushDb = 6.0f;
     core.tapeToneAmount = 0.3f;
-    core.prepare ({ rate, (juce::uint32) blockSize, 2 }, { rate, (juce::uint32) blockSize, 2 });
+    prepareWithoutOversampling (core, rate, blockSize);
     core.micPreTypeIndex = std::min (stage, 2);
     core.micPreDriveAmount = 1.0f;
 

@@ -1,6 +1,6 @@
 #include "dsp/engine/DeEsserProcessor.h"
 
-#include "SampleFrameCounters.h"
+#include "BlockBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,24 +38,8 @@ void deEsserBlock (benchmark::State& state)
     stage.running = true;
     stage.setParameters ({ 0.7f, 6500.0f, 0.62f, 0.7f, 90.0f });
 
-    const auto source = voiceWithBursts (rate);
-    juce::AudioBuffer<float> block (2, blockSize);
-    int position = 0;
-
-    juce::ScopedNoDenormals noDenormals; // as in the block callback
-    for (auto _ : state)
-    {
-        if (position + blockSize > source.getNumSamples())
-            position = 0;
-        for (int ch = 0; ch < 2; ++ch) // a copy costs a few percent of the stage
-            block.copyFrom (ch, 0, source, ch, position, blockSize);
-        position += blockSize;
-
-        stage.process (block);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-    }
-
-    countSampleFrames (state, blockSize);
+    timeBlocks (state, voiceWithBursts (rate), blockSize, [&] (auto& block, int)
+                { stage.process (block); });
 }
 } // namespace
 

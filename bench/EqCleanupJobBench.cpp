@@ -1,5 +1,6 @@
 #include "editor/EqCleanupJob.h"
 
+#include "BlockBench.h"
 #include "support/PreparedProcessor.h"
 #include "support/Signals.h"
 
@@ -28,9 +29,7 @@ void eqCleanupStepWithDetection (benchmark::State& state)
     {
         for (int i = 0; i < blocks; ++i)
         {
-            for (int channel = 0; channel < 2; ++channel)
-                block.copyFrom (channel, 0, voice, channel, position, blockSize);
-            position = (position + blockSize) % (voice.getNumSamples() - blockSize);
+            copyNextStretch (voice, block, position);
             processor.process (block);
         }
     };

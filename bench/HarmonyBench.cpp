@@ -1,7 +1,5 @@
-#include "dsp/engine/DspEngineCore.h"
-
-#include "SampleFrameCounters.h"
-#include "support/Signals.h"
+#include "BlockBench.h"
+#include "support/ChainWithoutOversampling.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +15,7 @@ void harmonyBlock (benchmark::State& state)
     const bool withDouble = state.range (1) != 0;
 
     DspEngineCore core;
-    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, 2 };
-    core.prepare (spec, spec);
+    prepareWithoutOversampling (core, rate, blockSize);
     core.setUpForMode (false);
 
     auto& s = core.suite;
@@ -30,21 +27,8 @@ void harmonyBlock (benchmark::State& state)
     s.effectHarmonyScaleAware = true;
     s.inKey = { 196.0f, 0.9f, 0, 0, true };
 
-    const auto source = Signals::harmonicComplex (2, 96000, 196.0, rate, 0.5f, Signals::openVowel, { 5.5, 30.0 });
-    juce::AudioBuffer<float> block (2, blockSize);
-
-    int position = 0;
-    const juce::ScopedNoDenormals noDenormals; // as in the block callback
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, source, ch, position, blockSize);
-        position = (position + blockSize) % (source.getNumSamples() - blockSize);
-        core.processHarmony (block);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-    }
-
-    countSampleFrames (state, blockSize);
+    timeBlocks (state, sungVowelWithVibrato (rate), blockSize, [&] (auto& block, int)
+                { core.processHarmony (block); });
 }
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "support/DenoiseFixture.h"
 #include "support/Signals.h"
 
-#include "SampleFrameCounters.h"
+#include "WholeAnalysisBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,18 +39,8 @@ void noiseAnalysis (benchmark::State& state)
 {
     ZuvovIvez::NoiseAnalyzer analyzer;
     DenoiseFixture::analyse (analyzer, minuteOfTake(), rate, (int) state.range (0));
-
-    for (auto _ : state)
-    {
-        analyzer.beginAnalysis(); // the compacted capture of the run before is the same minute
-        analyzer.runAnalysis (0.5f);
-        benchmark::DoNotOptimize (analyzer.snrDb.load());
-    }
-
-    if (! analyzer.isReady())
-        state.SkipWithError ("the analysis did not finish");
-
-    countSampleFrames (state, seconds * (int) rate);
+    timeWholeAnalysis (state, analyzer, seconds * (int) rate, [&]
+                       { return analyzer.snrDb.load(); });
     state.counters["snr_db"] = analyzer.snrDb.load();
     state.counters["hum_hz"] = analyzer.map.read ([] (const ZuvovIvez::NoiseMap& map)
                                                   { return map.humFundamentalHz; });

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "SampleFrameCounters.h"
+#include "BlockBench.h"
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "support/EverySectionOn.h"
@@ -91,13 +91,7 @@ void blockCallbackWithTuning (benchmark::State& state)
     juce::MidiBuffer midi;
     int position = 0;
     auto nextBlock = [&]
-    {
-        if (position + blockSize > voice.getNumSamples())
-            position = 0;
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, voice, ch, position, blockSize);
-        position += blockSize;
-    };
+    { copyNextStretch (voice, buffer, position); };
     for (int warmUp = 0; warmUp < (int) rate / blockSize; ++warmUp) // one second: the correction has settled
     {
         nextBlock();

@@ -3,7 +3,7 @@
 #include "support/PlayedCapture.h"
 #include "support/ReverberantVoice.h"
 
-#include "SampleFrameCounters.h"
+#include "WholeAnalysisBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,18 +34,8 @@ void roomAnalysis (benchmark::State& state)
 {
     ZuvovIvez::RoomAnalyzer analyzer;
     PlayedCapture::capture (analyzer, minuteInARoom(), rate, (int) state.range (0));
-
-    for (auto _ : state)
-    {
-        analyzer.beginAnalysis(); // the compacted capture of the run before is the same minute
-        analyzer.runAnalysis (0.5f);
-        benchmark::DoNotOptimize (analyzer.avgRT60.load());
-    }
-
-    if (! analyzer.isReady())
-        state.SkipWithError ("the analysis did not finish");
-
-    countSampleFrames (state, seconds * (int) rate);
+    timeWholeAnalysis (state, analyzer, seconds * (int) rate, [&]
+                       { return analyzer.avgRT60.load(); });
     state.counters["rt60_s"] = analyzer.avgRT60.load();
     state.counters["regions"] = analyzer.regionCount.load();
 }

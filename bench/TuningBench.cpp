@@ -1,5 +1,7 @@
 #include "dsp/pitch/VocalTuningProcessor.h"
 
+#include "SampleFrameCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -53,9 +55,7 @@ void tuningPerSecond (benchmark::State& state)
         benchmark::DoNotOptimize (tuner.correction);
     }
 
-    state.SetItemsProcessed (state.iterations() * length);
-    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations() * length,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    countSampleFrames (state, length);
 }
 
 /** The costliest 64-sample callback: the one in which the hop's analysis and a key scoring pass both fall. */

@@ -1,6 +1,5 @@
-#include "dsp/engine/DspEngineCore.h"
-
-#include "SampleFrameCounters.h"
+#include "BlockBench.h"
+#include "support/ChainWithoutOversampling.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +13,7 @@ void vocalSuiteBlock (benchmark::State& state)
     const int blockSize = (int) state.range (0);
 
     DspEngineCore core;
-    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, 2 };
-    core.prepare (spec, spec);
+    prepareWithoutOversampling (core, rate, blockSize);
     core.setUpForMode (true);
 
     auto& s = core.suite;
@@ -34,7 +32,7 @@ void vocalSuiteBlock (benchmark::State& state)
     s.reverbParams.duck = 0.6f;
 
     // A voice-like input that comes and goes, so the ducking moves.
-    juce::AudioBuffer<float> source (2, 48000), block (2, blockSize);
+    juce::AudioBuffer<float> source (2, 48000);
     juce::Random random (1);
     for (int i = 0; i < source.getNumSamples(); ++i)
     {
@@ -43,18 +41,8 @@ void vocalSuiteBlock (benchmark::State& state)
             source.setSample (ch, i, envelope * (random.nextFloat() * 2.0f - 1.0f));
     }
 
-    int position = 0;
-    const juce::ScopedNoDenormals noDenormals; // as in the block callback
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, source, ch, position, blockSize);
-        position = (position + blockSize) % (source.getNumSamples() - blockSize);
-        core.processEffects (block);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-    }
-
-    countSampleFrames (state, blockSize);
+    timeBlocks (state, source, blockSize, [&] (auto& block, int)
+                { core.processEffects (block); });
 }
 } // namespace
 

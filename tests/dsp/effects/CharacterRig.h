@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/engine/DspEngineCore.h"
+#include "support/ChainWithoutOversampling.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -21,8 +22,7 @@ struct CharacterRig
     explicit CharacterRig (double sampleRate = 48000.0, int maxBlockSize = 512, int numChannels = 2)
         : rate (sampleRate), maxBlock (maxBlockSize)
     {
-        const juce::dsp::ProcessSpec spec { rate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
-        core->prepare (spec, spec);
+        prepareWithoutOversampling (*core, rate, maxBlock, numChannels);
         core->setUpForMode (false);
         worker.workerEnabled = false;
         suite.effectOn = suite.effectCharacterOn = true;

@@ -1,4 +1,5 @@
 #include "dsp/engine/DspEngineCore.h"
+#include "support/ChainWithoutOversampling.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -17,8 +18,7 @@ struct Suite
 
     explicit Suite (bool live = false)
     {
-        const juce::dsp::ProcessSpec spec { rate, (juce::uint32) maxBlock, 2 };
-        core.prepare (spec, spec);
+        prepareWithoutOversampling (core, rate, maxBlock);
         core.setUpForMode (live);
         auto& s = core.suite;
         s.effectOn = true;

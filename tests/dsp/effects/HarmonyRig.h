@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/engine/DspEngineCore.h"
+#include "support/ChainWithoutOversampling.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -20,8 +21,7 @@ struct HarmonyRig
 
     explicit HarmonyRig (double rate, int maxBlockSize = 512, int numChannels = 2) : maxBlock (maxBlockSize)
     {
-        const juce::dsp::ProcessSpec spec { rate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
-        core->prepare (spec, spec);
+        prepareWithoutOversampling (*core, rate, maxBlock, numChannels);
         core->setUpForMode (false);
         suite.effectOn = suite.effectHarmonyOn = true;
         suite.effectHarmonyMix = 1.0f;

@@ -1,4 +1,5 @@
 #include "dsp/engine/DspEngineCore.h"
+#include "support/ChainWithoutOversampling.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -20,8 +21,7 @@ struct DynamicsChain : ::testing::Test
 
     void prepare (int channels)
     {
-        const juce::dsp::ProcessSpec spec { rate, blockSize, (juce::uint32) channels };
-        core.prepare (spec, spec);
+        prepareWithoutOversampling (core, rate, blockSize, channels);
     }
 
     // Style, amounts, mix and order as given; ratios and times at their defaults.

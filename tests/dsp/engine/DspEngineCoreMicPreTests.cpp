@@ -1,6 +1,7 @@
 #include "dsp/common/Levels.h"
 #include "dsp/engine/DspEngineCore.h"
 #include "dsp/engine/MicPreModel.h"
+#include "support/ChainWithoutOversampling.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -23,7 +24,7 @@ struct MicPreFixture : ::testing::Test
 
     void SetUp() override
     {
-        core.prepare ({ rate, blockSize, 2 }, { rate, blockSize, 2 });
+        prepareWithoutOversampling (core, rate, blockSize);
         core.micPreInputFifo = inputFifo.get();
         core.micPreOutputFifo = outputFifo.get();
         core.micPreTapRing = tapRing.get();
@@ -159,7 +160,7 @@ TEST_F (MicPreFixture, SilenceGetsNoNoiseFloor)
                                            { MicPreModel::solidState, MicPreModel::high } };
     for (const auto& [type, focus] : unbiased)
     {
-        core.prepare ({ rate, blockSize, 2 }, { rate, blockSize, 2 });
+        prepareWithoutOversampling (core, rate, blockSize);
         drive (type, focus, 1.0f);
         auto silence = Signals::constant (2, blockSize, 0.0f);
         core.processMicPre (silence);
@@ -168,7 +169,7 @@ TEST_F (MicPreFixture, SilenceGetsNoNoiseFloor)
     }
 
     // A biased tube settles after its bias step, and then nothing is left either.
-    core.prepare ({ rate, blockSize, 2 }, { rate, blockSize, 2 });
+    prepareWithoutOversampling (core, rate, blockSize);
     drive (MicPreModel::tube, MicPreModel::low, 1.0f);
     auto silence = Signals::constant (2, 2 * (int) rate, 0.0f);
     run (silence);
@@ -182,7 +183,7 @@ TEST_F (MicPreFixture, EveryModelAndFocusAtFullDriveStaysBoundedOnAFullScaleSine
         for (int focus : { MicPreModel::low, MicPreModel::full, MicPreModel::high })
             for (double hz : { 100.0, 1000.0, 8000.0 })
             {
-                core.prepare ({ rate, blockSize, 2 }, { rate, blockSize, 2 });
+                prepareWithoutOversampling (core, rate, blockSize);
                 drive (type, focus, 1.0f);
                 auto signal = Signals::sine (2, (int) rate / 2, hz, rate);
                 run (signal);
@@ -199,7 +200,7 @@ TEST_F (MicPreFixture, TubeDrivesThePositiveHalfHarderSoEvenHarmonicsAppear)
     const double f0 = 187.5; // a whole number of cycles in the analysis window
     auto measure = [&] (int type, int focus)
     {
-        core.prepare ({ rate, blockSize, 2 }, { rate, blockSize, 2 });
+        prepareWithoutOversampling (core, rate, blockSize);
         drive (type, focus, 1.0f);
         auto signal = Signals::sine (1, 3 * 65536, f0, rate);
         run (signal);

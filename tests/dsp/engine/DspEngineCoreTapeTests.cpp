@@ -1,5 +1,6 @@
 #include "dsp/common/OnePole.h"
 #include "dsp/engine/DspEngineCore.h"
+#include "support/ChainWithoutOversampling.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -11,11 +12,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-
-void prepareAt (DspEngineCore& core, double chainRate, int block = blockSize)
-{
-    core.prepare ({ chainRate, (juce::uint32) block, 2 }, { chainRate, (juce::uint32) block, 2 });
-}
 
 // Runs a long signal through the tape stage alone, block by block.
 void runTape (DspEngineCore& core, juce::AudioBuffer<float>& signal, int block = blockSize)
@@ -44,7 +40,7 @@ struct TapeFixture : ::testing::Test
     void SetUp() override
     {
         core.tapeOn = true;
-        prepareAt (core, rate);
+        prepareWithoutOversampling (core, rate, blockSize);
     }
 };
 } // namespace
@@ -54,7 +50,7 @@ TEST_F (TapeFixture, PreparationSnapsTheSettingsSoTheTapeStartsWithoutAFade)
     core.tapePushDb = 12.0f;
     core.tapeWowAmount = 0.5f;
     core.tapeToneAmount = -0.4f;
-    prepareAt (core, rate);
+    prepareWithoutOversampling (core, rate, blockSize);
 
     EXPECT_EQ (core.tapeMix, 1.0f);
     EXPECT_EQ (core.tapeModulationEnable, 1.0f);
@@ -64,7 +60,7 @@ TEST_F (TapeFixture, PreparationSnapsTheSettingsSoTheTapeStartsWithoutAFade)
 
     core.tapeOn = false;
     core.tapeWowAmount = 0.0005f;
-    prepareAt (core, rate);
+    prepareWithoutOversampling (core, rate, blockSize);
     EXPECT_EQ (core.tapeMix, 0.0f);
     EXPECT_EQ (core.tapeModulationEnable, 0.0f);
 }
@@ -93,7 +89,7 @@ TEST_F (TapeFixture, PushDrivesTheTapeHarderAtTheSameLevelAndCompresses)
     const double loud0 = sineGainDb (core, 1000.0, 0.5f);
 
     core.tapePushDb = 18.0f;
-    prepareAt (core, rate);
+    prepareWithoutOversampling (core, rate, blockSize);
     const double quiet18 = sineGainDb (core, 1000.0, 0.01f);
     const double loud18 = sineGainDb (core, 1000.0, 0.5f);
 
@@ -108,7 +104,7 @@ TEST_F (TapeFixture, ToneTiltsTheSpectrumAroundItsCorner)
     auto levels = [&] (float tone)
     {
         core.tapeToneAmount = tone;
-        prepareAt (core, rate);
+        prepareWithoutOversampling (core, rate, blockSize);
         return sineGainDb (core, 6000.0, 0.05f) - sineGainDb (core, 100.0, 0.05f);
     };
     EXPECT_GT (levels (1.0f), levels (0.0f) + 2.0);
@@ -126,7 +122,7 @@ TEST_F (TapeFixture, WowDeviationStaysWithinTheSpeedsLimit)
     {
         core.tapeSpeed = TapeModel::ips7_5;
         core.tapeWowAmount = 1.0f;
-        prepareAt (core, c.chainRate, 16);
+        prepareWithoutOversampling (core, c.chainRate, 16);
         const auto baseDelay = (float) (0.005 * c.chainRate);
 
         float largest = 0.0f;
@@ -169,7 +165,7 @@ TEST_F (TapeFixture, SwitchingOffFadesToTheDryVoiceThenStopsWithItsStateKept)
 {
     core.tapeWowAmount = 1.0f;
     core.tapeAutoGainOn = false; // so what leaves the stage leaves the chain
-    prepareAt (core, rate);
+    prepareWithoutOversampling (core, rate, blockSize);
     juce::Random random (5);
     auto runChain = [&]
     {
@@ -225,7 +221,7 @@ TEST_F (TapeFixture, SwitchingOffFadesToTheDryVoiceThenStopsWithItsStateKept)
 TEST_F (TapeFixture, WhileFadedOutSamplesPassButStillFillTheRing)
 {
     core.tapeOn = false;
-    prepareAt (core, rate);
+    prepareWithoutOversampling (core, rate, blockSize);
     auto block = Signals::noise (8, 2, blockSize, 0.3f);
     const auto input = block;
     core.processTape (block);
@@ -243,7 +239,7 @@ TEST_F (TapeFixture, OnlyTheFirstTwoChannelsAreTapedAndEmptyBlocksChangeNothing)
     EXPECT_FALSE (std::equal (input.getReadPointer (1), input.getReadPointer (1) + blockSize, three.getReadPointer (1)));
     EXPECT_TRUE (std::equal (input.getReadPointer (2), input.getReadPointer (2) + blockSize, three.getReadPointer (2)));
 
-    prepareAt (core, rate);
+    prepareWithoutOversampling (core, rate, blockSize);
     auto mono = Signals::sine (1, blockSize, 500.0, rate, 0.5f);
     core.processTape (mono);
     EXPECT_NE (core.tapeChannels[0].inputLow, 0.0f);

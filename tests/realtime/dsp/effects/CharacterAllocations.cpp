@@ -3,6 +3,7 @@
 #include "dsp/engine/DspEngineCore.h"
 #include "realtime/support/AllocationCounter.h"
 #include "realtime/support/LockCounter.h"
+#include "support/ChainWithoutOversampling.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,7 @@ TEST (CharacterAllocations, InRealTimeTheShiftAndSubOctavePathsAndTheirSwitching
     for (int numChannels : { 1, 2 })
     {
         DspEngineCore core;
-        const juce::dsp::ProcessSpec spec { 48000.0, 512, (juce::uint32) numChannels };
-        core.prepare (spec, spec);
+        prepareWithoutOversampling (core, 48000.0, 512, numChannels);
         core.setUpForMode (false);
         auto& s = core.suite;
         s.effectOn = s.effectCharacterOn = true;

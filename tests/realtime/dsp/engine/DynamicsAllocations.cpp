@@ -2,6 +2,7 @@
 
 #include "dsp/engine/DspEngineCore.h"
 #include "realtime/support/AllocationCounter.h"
+#include "support/ChainWithoutOversampling.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,7 @@ TEST (DynamicsAllocations, CompressingWithEverySettingMovingNeverAllocates)
     {
         constexpr int maxBlock = 512;
         DspEngineCore core;
-        const juce::dsp::ProcessSpec spec { chainRate, maxBlock, 2 };
-        core.prepare (spec, spec);
+        prepareWithoutOversampling (core, chainRate, maxBlock);
 
         juce::Random random (11);
         juce::AudioBuffer<float> chunk (2, 2 * maxBlock);

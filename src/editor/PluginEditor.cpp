@@ -84,6 +84,10 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     tooltipsEnabled = readStateFlag (context.parameters, "tooltipsEnabled");
     restoreHoverTooltipsIfReady();
 
+    tipBindings = std::make_unique<ParameterTipBindings> (context.parameters, [this] (const ParameterTips::Tip& tip, float plainValue)
+                                                          { speakTip (tip, plainValue); });
+    tipsArmed = true;
+
     cvAppendLoadLog ("Editor ctor: end");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/EditorContext.h"
+#include "editor/ParameterTipBindings.h"
 #include "ui/common/UiTick.h"
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/widgets/CatBubbleComponent.h"
@@ -17,7 +18,8 @@ class CorvaneAudioProcessor;
 /** The plug-in's editor window: a fixed 840 x 1140 arrangement of the header bar, the scope, the meter strip and the
     eight section panels over a wooden-railed backdrop, scaled as one picture to fit its display. One per open
     window, made by the processor on the message thread; it owns its children, its look and feel and its hover
-    tooltip window, and runs a 33 ms tick. Work it posts to the message queue is dropped once it is gone. */
+    tooltip window, and runs a 33 ms tick. The mascot speaks in a bubble over it: a welcome, results, and a tip when
+    one of the parameters it explains changes. Work it posts to the message queue is dropped once it is gone. */
 class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer
 {
@@ -64,6 +66,8 @@ public:
     bool areCatCommentsEnabled() const noexcept { return catCommentsEnabled; }
     double getLastCatLineMs() const noexcept { return lastCatLineMs; }
     bool isWelcomeBubbleShown() const noexcept { return welcomeBubbleShown; }
+    /** Whether parameter tips speak: only once the editor is fully built. */
+    bool areTipsArmed() const noexcept { return tipsArmed; }
     HeaderBar& getHeaderBar() noexcept { return *headerBar; }
     juce::Component& getScopeArea() noexcept { return scopePlaceholder; }
     juce::Component& getMeterStripArea() noexcept { return meterStripPlaceholder; }
@@ -88,6 +92,14 @@ private:
     /** The header's logo area in the editor's coordinates; nothing without a header. */
     std::optional<juce::Rectangle<int>> logoAreaInEditor() const;
     void showWelcomeBubble();
+    /** A parameter with a tip changed: says the tip's line, or shows its once-per-editor bubble. */
+    void speakTip (const ParameterTips::Tip& tip, float plainValue);
+    /** The flag of a once-per-editor tip; none for an ordinary one. */
+    bool* firstTimeTipFlag (ParameterTips::FirstTime which);
+    /** Whether a Master AUTO run is setting parameters; none runs in this editor. */
+    bool isMasterAutoRunning() const noexcept { return false; }
+    /** Whether the Vocal Tools window is open and visible; this editor opens none. */
+    bool isVocalToolsWindowVisible() const noexcept { return false; }
 
     // Members, in the order of construction; the header outlives the look and feel it draws with.
     std::unique_ptr<HeaderBar> headerBar;
@@ -100,6 +112,11 @@ private:
     bool welcomeBubbleShown = false;
     double lastCatLineMs = 0.0;
     int lastCatLineIndex = -1;
+    bool cleanDeltaTipShown = false;
+    bool deEsserDeltaTipShown = false;
+    bool outputAutoTipShown = false;
+    bool tipsArmed = false;
+    std::unique_ptr<ParameterTipBindings> tipBindings;
     bool tooltipsEnabled = true;
 
     // Stand-ins at the places of the scope, the meter strip and the section panels.

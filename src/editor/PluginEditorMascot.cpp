@@ -65,3 +65,28 @@ void CorvaneAudioProcessorEditor::showWelcomeBubble()
                                          if (safeThis != nullptr)
                                              safeThis->showFirstTimeTip (safeThis->welcomeBubbleShown, welcomeText); });
 }
+
+void CorvaneAudioProcessorEditor::speakTip (const ParameterTips::Tip& tip, float plainValue)
+{
+    if (! tipsArmed)
+        return;
+    const auto lines = ParameterTips::linesFor (tip, plainValue, { isMasterAutoRunning(), isVocalToolsWindowVisible() });
+    if (lines.isEmpty())
+        return;
+    if (auto* shownOnce = firstTimeTipFlag (tip.firstTime))
+        showFirstTimeTip (*shownOnce, lines[0]);
+    else
+        showCatLine (lines);
+}
+
+bool* CorvaneAudioProcessorEditor::firstTimeTipFlag (ParameterTips::FirstTime which)
+{
+    switch (which)
+    {
+        case ParameterTips::FirstTime::cleanDelta: return &cleanDeltaTipShown;
+        case ParameterTips::FirstTime::deEsserDelta: return &deEsserDeltaTipShown;
+        case ParameterTips::FirstTime::outputAuto: return &outputAutoTipShown;
+        case ParameterTips::FirstTime::no: break;
+    }
+    return nullptr;
+}

@@ -3,6 +3,8 @@
 #include "editor/EditorScale.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "support/ScopedEnvironment.h"
+#include "ui/common/UiRandom.h"
 #include "ui/rig/ManualUiClock.h"
 
 #include <memory>
@@ -44,5 +46,34 @@ struct EditorFixture
     {
         editor = std::make_unique<CorvaneAudioProcessorEditor> (processor);
         return *editor;
+    }
+};
+
+/** An editor for the mascot's tests: on a stopped clock, with a seeded chance and no welcome bubble in the way, and
+    cat comments on unless the test asks otherwise. */
+struct MascotFixture
+{
+    ScopedEnvironment noDemo { "CV_DEMO_CAT_BUBBLE", std::nullopt };
+    ScopedEnvironment noWelcome { "CV_SCREEN_BOOT", "0" };
+    juce::Random seeded { 46 };
+    UiRandom::Replacement chance { seeded };
+    EditorFixture f { false };
+
+    explicit MascotFixture (bool catComments = true)
+    {
+        if (! catComments)
+            f.processor.parameters.state.setProperty ("catCommentsEnabled", 0, nullptr);
+        f.open();
+    }
+
+    CorvaneAudioProcessorEditor& editor() { return *f.editor; }
+    CatBubbleComponent& bubble() { return f.editor->getCatBubble(); }
+    bool shows (const juce::String& text) { return bubble().isVisible() && bubble().getText() == text; }
+
+    /** Sets a parameter to a plain value as the host would, from the message thread. */
+    void set (const juce::String& id, float plainValue)
+    {
+        auto* parameter = f.processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 };

@@ -2,33 +2,8 @@
 
 #include "editor/MascotAnchor.h"
 #include "support/ScopedEnvironment.h"
-#include "ui/common/UiRandom.h"
 #include "ui/editor/EditorFixture.h"
 #include "ui/rig/MessagePump.h"
-
-namespace
-{
-/** An editor on a stopped clock with a seeded chance and no welcome bubble in the way. */
-struct MascotFixture
-{
-    ScopedEnvironment noDemo { "CV_DEMO_CAT_BUBBLE", std::nullopt };
-    ScopedEnvironment noWelcome { "CV_SCREEN_BOOT", "0" };
-    juce::Random seeded { 46 };
-    UiRandom::Replacement chance { seeded };
-    EditorFixture f { false };
-
-    explicit MascotFixture (bool catComments = true)
-    {
-        if (! catComments)
-            f.processor.parameters.state.setProperty ("catCommentsEnabled", 0, nullptr);
-        f.open();
-    }
-
-    CorvaneAudioProcessorEditor& editor() { return *f.editor; }
-    CatBubbleComponent& bubble() { return f.editor->getCatBubble(); }
-    bool shows (const juce::String& text) { return bubble().isVisible() && bubble().getText() == text; }
-};
-} // namespace
 
 TEST (EditorMascot, ACatLineSpeaksAtMostOnceEveryEightSeconds)
 {

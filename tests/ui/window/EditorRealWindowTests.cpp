@@ -2,7 +2,10 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "support/ScopedEnvironment.h"
+#include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
+#include "ui/rig/PeerMouse.h"
 #include "ui/rig/RealWindow.h"
 
 using RealWindowEditor = RealWindowTest;
@@ -37,4 +40,38 @@ TEST_F (RealWindowEditor, OpeningAndClosingTwentyTimes)
     }
     MessagePump::runFor (200);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+}
+
+TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGone)
+{
+    ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
+    ScopedEnvironment boot ("CV_SCREEN_BOOT", std::nullopt);
+    ManualUiClock clock { 100000.0 }; // the bubble and the suppression wait for the test, not for the seconds
+    CorvaneAudioProcessor processor;
+    CorvaneAudioProcessorEditor editor (processor);
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    auto& bubble = editor.getCatBubble();
+    ASSERT_TRUE (MessagePump::runUntil ([&]
+                                        { return bubble.isVisible(); }));
+    MessagePump::runFor (150);
+    EXPECT_EQ (bubble.getText(), CorvaneAudioProcessorEditor::welcomeText);
+    EXPECT_EQ (editor.getTooltipWindow(), nullptr);
+    EXPECT_FALSE (saveScreenshot ("editor_welcome_bubble") == juce::File());
+
+    clock.advance (9000.0 + CorvaneAudioProcessorEditor::timerIntervalMs);
+    ASSERT_TRUE (MessagePump::runUntil ([&]
+                                        { return editor.getTooltipWindow() != nullptr && ! bubble.isVisible(); }));
+    PeerMouse mouse (editor);
+    auto& gear = editor.getHeaderBar().getGearButton();
+    mouse.moveTo (gear);
+    ASSERT_TRUE (MessagePump::runUntil ([&]
+                                        { return editor.getTooltipWindow()->isVisible(); },
+                                        3000));
+    MessagePump::runFor (150);
+    const auto tip = editor.getTooltipWindow()->getBounds();
+    const auto logo = editor.getLocalArea (&editor.getHeaderBar(), editor.getHeaderBar().logoArea);
+    EXPECT_LT (std::abs (tip.getX() + 18 - (logo.getX() + logo.getWidth() / 2 + logo.getWidth() / 10)), 40)
+        << "the tip hangs from the logo mark, not beside the mouse";
+    EXPECT_FALSE (saveScreenshot ("editor_hover_tooltip") == juce::File());
 }

@@ -3,9 +3,11 @@
 
 #include "ui/theme/CvCrt.h"
 #include "ui/theme/HeaderLook.h"
+#include "ui/widgets/CatBubbleComponent.h"
 #include "ui/widgets/PocketComponent.h"
 
-// The header's pocket, its rockers and its status screen, and the CRT screen kit they share, on a stopped clock.
+// The header's pocket, its rockers and its status screen, and the CRT screen kit they share, on a stopped clock; the
+// mascot's bubble that points at the header's logo mark.
 namespace
 {
 template <typename Widget>
@@ -38,6 +40,16 @@ public:
         CvCrt::drawTextLine (g, layout.content.withTrimmedTop (34.0f).withHeight (16.0f), "INTEGRATED", 10.0f, juce::Justification::centred, style.textDim, false);
         CvCrt::drawCrtOverlays (g, layout.glass, style);
     }
+};
+/** The mascot's bubble, its tail down to an anchor near the card's bottom left. */
+class MascotBubble final : public juce::Component
+{
+public:
+    MascotBubble() { addChildComponent (bubble); }
+    void resized() override { bubble.show ("Tape stage engaged. Nothing here rides vocal gain.", 7000, { 48, getHeight() - 8 }); }
+
+private:
+    CatBubbleComponent bubble;
 };
 } // namespace
 
@@ -72,5 +84,9 @@ void addHeaderWidgetCards (GalleryCards& cards)
 
     cards.push_back ({ "CRT screen, noise on", 220, 90, []
                        { return std::make_unique<OnStoppedClock<CrtReadout>> (0.0, nullptr, "CV_SCREEN_NOISE", "1"); },
+                       HeaderLook::metalBaseTop });
+
+    cards.push_back ({ "Mascot comment bubble", 300, 170, []
+                       { return std::make_unique<MascotBubble>(); },
                        HeaderLook::metalBaseTop });
 }

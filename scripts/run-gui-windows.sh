@@ -8,7 +8,7 @@
 # (scripts/install-deps.sh installs them).
 set -uo pipefail
 
-for tool in Xvfb openbox scrot xprop; do
+for tool in Xvfb openbox scrot xprop xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "run-gui-windows: $tool is not installed; skipped"
         exit 77

@@ -24,6 +24,14 @@ enum class TrackAnalysisKind
     click
 };
 
+/** The A/B comparison slots as the gear menu shows them. */
+struct AbSlotStatus
+{
+    bool aFilled = false;
+    bool bFilled = false;
+    bool showingA = true;
+};
+
 /** The processor's operations that the editor may call, and no others. Message thread only. */
 class EditorActions
 {
@@ -66,6 +74,21 @@ public:
 
     /** The host's name for the plug-in's track (empty when it gave none), for the REAPER lookup. */
     virtual juce::String getTrackName() const = 0;
+
+    /** Stores the live state, with the output trim in force, in slot A or B and makes that slot the shown one. A slot
+        never holds the slots' own texts or analysis maps. */
+    virtual void storeAbSlot (bool slotA) = 0;
+
+    /** Stores the live state in the shown slot and puts the other one in force: its parameters, its output trim (1
+        when it has none or none that is finite, else held within 1e-6 ... 1024) and its gain bypass. Does nothing and
+        returns false unless both slots hold a state. */
+    virtual bool swapAbSlots() = 0;
+
+    virtual AbSlotStatus abSlotStatus() const = 0;
+
+    /** Every ranged parameter back at its default, each in a change gesture of its own; gain bypass off, the analyzer
+        closed, the output trim at 1 and any auto-level pass ended. */
+    virtual void resetToDefaults() = 0;
 };
 
 /**

@@ -14,11 +14,6 @@ namespace
 {
 constexpr const char* panelTitles[] = { "INPUT", "CLEAN", "MIC PRE", "EQ", "DE-ESSER", "DYNAMICS", "TAPE", "OUTPUT" };
 
-HeaderBar::BeatInfo readBeat (const EditorContext::Transport& transport)
-{
-    return { (double) transport.bpm.load(), transport.ppqPosition.load(), transport.playing.load(), transport.infoTimeMs.load() };
-}
-
 bool readStateFlag (juce::AudioProcessorValueTreeState& parameters, const juce::Identifier& key)
 {
     return (int) parameters.state.getProperty (key, 1) != 0;
@@ -30,7 +25,10 @@ juce::String threeDecimals (float value) { return juce::String (value, 3); }
 CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor& processor)
     : juce::AudioProcessorEditor (processor),
       context (processor.editorContext()),
-      customLookAndFeel (cvtheme::Theme::light())
+      customLookAndFeel (cvtheme::Theme::light()),
+      ownDialogs (EditorDialogs::Replacement::current() == nullptr ? std::make_unique<AsyncEditorDialogs> (*this) : nullptr),
+      dialogs (ownDialogs != nullptr ? *ownDialogs : *EditorDialogs::Replacement::current()),
+      userPresetDialogs (context.presets, dialogs)
 {
     cvAppendLoadLog ("Editor ctor: begin");
     cvAppendLoadLog ("Editor module: ");
@@ -43,8 +41,8 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
     headerBar = std::make_unique<HeaderBar>();
     addAndMakeVisible (*headerBar);
-    headerBar->beatInfoProvider = [transport = context.transport]
-    { return readBeat (transport); };
+    wireHeader();
+    showModesOnHeader();
     cvAppendLoadLog ("Editor ctor: HeaderBar created");
 
     addAndMakeVisible (meterStripPlaceholder);
@@ -194,6 +192,7 @@ void CorvaneAudioProcessorEditor::timerCallback()
     const auto nowMs = UiClock::current().highResolutionMs();
     refreshScaleIfDue (nowMs);
     restoreHoverTooltipsIfReady();
+    showModesOnHeader();
 }
 
 void CorvaneAudioProcessorEditor::refreshScaleIfDue (double nowMs)

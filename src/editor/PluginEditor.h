@@ -1,7 +1,11 @@
 #pragma once
 
 #include "bridge/EditorContext.h"
+#include "editor/EditorDialogs.h"
+#include "editor/GearMenuModel.h"
 #include "editor/ParameterTipBindings.h"
+#include "editor/SettingsExportDialog.h"
+#include "editor/UserPresetDialogs.h"
 #include "ui/common/UiTick.h"
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/widgets/CatBubbleComponent.h"
@@ -57,13 +61,26 @@ public:
     /** The hover tooltip window of this editor: a 500 ms wait and nothing drawn but the look and feel's tip. */
     std::unique_ptr<juce::TooltipWindow> makeCatTipWindow();
 
+    /** Builds the gear menu as it stands now and shows it asynchronously at the anchor (else the header, else the
+        editor); the chosen item goes to handleGearMenuResult while the editor exists. */
+    void createGearMenu (juce::Component* anchor);
+    /** The gear menu as it stands now; the user presets it lists are the ones its result codes refer to. */
+    std::vector<GearMenuModel::Entry> prepareGearMenu();
+    /** Acts on a result code of the last prepared menu; 0 (dismissed) and the placeholders do nothing. */
+    void handleGearMenuResult (int result);
+    /** Opens the settings export's save dialog, in place of one still open. */
+    void exportCurrentSettings();
+
+    bool areTooltipsEnabled() const noexcept { return tooltipsEnabled; }
+    bool areCatCommentsEnabled() const noexcept { return catCommentsEnabled; }
+    const SettingsExportDialog* getExportChooser() const noexcept { return exportChooser.get(); }
+
     float getAutoScale() const noexcept { return autoScale; }
     float getHostScale() const noexcept { return hostScale; }
     float getAppliedScale() const noexcept { return appliedScale; }
     bool isLayoutDebugVisible() const noexcept { return layoutDebugVisible; }
     juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
     CatBubbleComponent& getCatBubble() noexcept { return *catBubble; }
-    bool areCatCommentsEnabled() const noexcept { return catCommentsEnabled; }
     double getLastCatLineMs() const noexcept { return lastCatLineMs; }
     bool isWelcomeBubbleShown() const noexcept { return welcomeBubbleShown; }
     /** Whether parameter tips speak: only once the editor is fully built. */
@@ -101,10 +118,26 @@ private:
     /** Whether the Vocal Tools window is open and visible; this editor opens none. */
     bool isVocalToolsWindowVisible() const noexcept { return false; }
 
+    // The header's callbacks and what the tick shows on it (PluginEditorHeader.cpp).
+    void wireHeader();
+    void writeProcessingMode (bool isLive);
+    void writeChannelMode (bool isMono);
+    void toggleQuality();
+    void showModesOnHeader();
+
+    // The gear menu's preferences (PluginEditorGearMenu.cpp).
+    void toggleTooltips();
+    void toggleCatComments();
+
     // Members, in the order of construction; the header outlives the look and feel it draws with.
     std::unique_ptr<HeaderBar> headerBar;
     EditorContext context;
     CustomLookAndFeel customLookAndFeel;
+    std::unique_ptr<EditorDialogs> ownDialogs; // the windows, unless a test put its dialogs in their place
+    EditorDialogs& dialogs;
+    UserPresetDialogs userPresetDialogs;
+    std::unique_ptr<SettingsExportDialog> exportChooser;
+    juce::Array<juce::File> gearMenuUserPresets; // as the last prepared menu listed them
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<CatBubbleComponent> catBubble;
     double tooltipSuppressedUntilMs = 0.0;
@@ -124,6 +157,7 @@ private:
     juce::Component meterStripPlaceholder;
     juce::OwnedArray<SectionBase> panels;
 
+    bool headerShowsModes = false; // the header has been shown the parameters' modes once
     bool layoutDebugVisible = false;
     float autoScale = -1.0f;
     float hostScale = 1.0f;

@@ -2,34 +2,25 @@
 
 #include "state/PresetManager.h"
 
-SettingsExportDialog::SettingsExportDialog (PresetManager& presetsToUse, MessageSink sink)
+SettingsExportDialog::SettingsExportDialog (PresetManager& presetsToUse, EditorDialogs& dialogsToUse)
     : presets (presetsToUse),
-      showMessage (std::move (sink))
+      dialogs (dialogsToUse)
 {
 }
 
 void SettingsExportDialog::open()
 {
-    auto handler = beginDialog();
-    const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                       | juce::FileBrowserComponent::warnAboutOverwriting;
-    chooser->launchAsync (flags, [handler] (const juce::FileChooser& finished)
-                          { handler (finished.getResult()); });
-}
-
-std::function<void (const juce::File&)> SettingsExportDialog::beginDialog()
-{
-    chooser = std::make_unique<juce::FileChooser> (
-        "Export Corvane settings",
-        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvane-current-settings.xml"),
-        "*.xml");
-
+    chooser.reset(); // closes the dialog still open before the next one shows
     const auto number = ++dialogNumber;
-    return [owner = juce::WeakReference<SettingsExportDialog> (this), number] (const juce::File& chosen)
-    {
-        if (owner != nullptr && owner->dialogNumber == number)
-            owner->finish (chosen);
-    };
+    chooser = dialogs.chooseFileToSave (
+        { "Export Corvane settings",
+          juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvane-current-settings.xml"),
+          "*.xml" },
+        [owner = juce::WeakReference<SettingsExportDialog> (this), number] (const juce::File& chosen)
+        {
+            if (owner != nullptr && owner->dialogNumber == number)
+                owner->finish (chosen);
+        });
 }
 
 void SettingsExportDialog::finish (const juce::File& chosen)
@@ -37,15 +28,9 @@ void SettingsExportDialog::finish (const juce::File& chosen)
     if (chosen == juce::File())
         return;
 
+    using Icon = EditorDialogs::Icon;
     if (presets.exportCurrentSettings (chosen))
-        showMessage (true, "Settings exported", "Your current Corvane settings were exported.");
+        dialogs.show ({ Icon::information, "Settings exported", "Your current Corvane settings were exported.", true });
     else
-        showMessage (false, "Export failed", presets.getLastStatus());
-}
-
-void SettingsExportDialog::showMessageBox (bool ok, const juce::String& title, const juce::String& text)
-{
-    juce::AlertWindow::showMessageBoxAsync (ok ? juce::MessageBoxIconType::InfoIcon : juce::MessageBoxIconType::WarningIcon,
-                                            title,
-                                            text);
+        dialogs.show ({ Icon::warning, "Export failed", presets.getLastStatus(), true });
 }

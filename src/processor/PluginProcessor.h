@@ -145,6 +145,12 @@ public:
     class NoiseOfflineAnalysisThread;
     class ClickOfflineAnalysisThread;
 
+    // The A/B slots and the reset to defaults (PluginProcessorSlots.cpp).
+    void storeAbSlot (bool slotA) override;
+    bool swapAbSlots() override;
+    AbSlotStatus abSlotStatus() const override;
+    void resetToDefaults() override;
+
     /** The editor's view of this processor: what it reads, the tree it attaches to, and the calls it may make. */
     EditorContext editorContext();
 
@@ -194,7 +200,9 @@ public:
     std::atomic<int> reportedHostLatency { 0 };
     std::atomic<int> pendingHostLatency { -1 };
 
-    juce::CriticalSection abStateLock; // guards the A/B slots: hosts may ask for state off the message thread
+    // Guards the A/B slots, and the live tree while a slot is stored or swapped in: hosts may ask for state off the
+    // message thread.
+    juce::CriticalSection abStateLock;
     juce::ValueTree abStateA, abStateB;
     bool abShowingA = true;
 
@@ -247,6 +255,8 @@ private:
     void stopWorkers();
     std::unique_ptr<juce::Thread>& workerSlot (AnalysisWorkerSlot slot) noexcept;
     void applyRestoredEngineState (bool isPrepared); // PluginProcessorState.cpp
+    void followReplacedState();                      // the engine, oversampling and delta listen after a new state
+    juce::ValueTree liveStateForSlot();              // PluginProcessorSlots.cpp
 
     // The block callback's parts (PluginProcessorBlock.cpp).
     void fixUpChannels (juce::AudioBuffer<float>& buffer) noexcept;

@@ -23,20 +23,21 @@ juce::String describeDropped (bool slotsDropped, bool mapsDropped)
 
 void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState();
-    Props::stampVersion (state);
-    state.setProperty (Props::gainBypass, gainBypass.load() ? 1 : 0, nullptr);
-    state.setProperty (Props::outputAutoTrim, (double) autoLevelTrim.load(), nullptr);
-    AnalysisMapState::save (state, { breathAnalyzer, roomAnalyzer, noiseAnalyzer });
-
-    juce::ValueTree slotA, slotB;
+    // The live tree and the slots are taken together: a slot stored or swapped in meanwhile is seen whole or not at all.
+    juce::ValueTree state, slotA, slotB;
     bool showingA = true;
     {
         const juce::ScopedLock lock (abStateLock);
+        state = parameters.copyState();
         slotA = abStateA.createCopy();
         slotB = abStateB.createCopy();
         showingA = abShowingA;
     }
+
+    Props::stampVersion (state);
+    state.setProperty (Props::gainBypass, gainBypass.load() ? 1 : 0, nullptr);
+    state.setProperty (Props::outputAutoTrim, (double) autoLevelTrim.load(), nullptr);
+    AnalysisMapState::save (state, { breathAnalyzer, roomAnalyzer, noiseAnalyzer });
 
     Props::removeSlotSnapshots (state);
     for (auto [name, slot] : { std::pair { Props::abStateA, &slotA }, std::pair { Props::abStateB, &slotB } })
@@ -100,6 +101,13 @@ void CorvaneAudioProcessor::applyRestoredEngineState (bool isPrepared)
     bypassSwitch.selectImmediately (! bypassFlag);
 }
 
+void CorvaneAudioProcessor::followReplacedState()
+{
+    applyRestoredEngineState (prepared.load());
+    oversamplingChangePending.store (true);
+    activeDelta.store (deltaListenOfSwitches());
+}
+
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     restoreState (data, sizeInBytes);
@@ -130,9 +138,7 @@ bool CorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
         return false;
     }
 
-    applyRestoredEngineState (isPrepared);
-    oversamplingChangePending.store (true);
-    activeDelta.store (deltaListenOfSwitches());
+    followReplacedState();
 
     cvAppendLoadLog ("setStateInformation: end");
     const juce::ScopedLock lock (stateStatusLock);

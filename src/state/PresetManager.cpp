@@ -118,9 +118,11 @@ bool PresetManager::savePreset (const juce::String& name, bool overwrite)
 bool PresetManager::loadPreset (const juce::String& name)
 {
     const auto file = resolveUserPresetFile (name);
-    if (file == juce::File())
-        return false;
+    return file != juce::File() && loadPresetFile (file);
+}
 
+bool PresetManager::loadPresetFile (const juce::File& file)
+{
     const auto read = StateDocumentFile::read (file, maxPresetFileBytes);
     switch (read.problem)
     {
@@ -171,10 +173,17 @@ juce::Array<juce::File> PresetManager::findUserPresetFiles() const
 juce::StringArray PresetManager::getUserPresetNames() const
 {
     juce::StringArray names;
-    for (const auto& file : findUserPresetFiles())
+    for (const auto& file : getUserPresetFiles())
         names.add (file.getFileNameWithoutExtension());
-    names.sort (true);
     return names;
+}
+
+juce::Array<juce::File> PresetManager::getUserPresetFiles() const
+{
+    auto files = findUserPresetFiles();
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               { return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0; });
+    return files;
 }
 
 // A listed name is taken as it is: a file copied in under a name that sanitising would change (say "a:b.xml") must
@@ -190,8 +199,13 @@ juce::File PresetManager::resolveUserPresetFile (const juce::String& name) const
 
 bool PresetManager::deleteUserPreset (const juce::String& name)
 {
-    const auto file = resolveUserPresetFile (name);
-    if (file == juce::File() || ! FileStatus::of (file).isRegularFile || ! file.deleteFile())
+    return deleteUserPresetFile (resolveUserPresetFile (name));
+}
+
+bool PresetManager::deleteUserPresetFile (const juce::File& file)
+{
+    if (file.getParentDirectory() != userFolder || ! file.hasFileExtension (presetExtension)
+        || ! FileStatus::of (file).isRegularFile || ! file.deleteFile())
         return false;
 
     if (getCurrentPresetName() == file.getFileNameWithoutExtension())

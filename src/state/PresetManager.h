@@ -51,6 +51,9 @@ public:
         name. Returns true when the state was replaced. */
     bool loadPreset (const juce::String& name);
 
+    /** Loads exactly this listed preset file, as `loadPreset` does. */
+    bool loadPresetFile (const juce::File& file);
+
     /** Resets every parameter to its default, drops the root properties and applies factory preset `index`; an index
         outside the list does nothing. */
     void loadFactoryPreset (int index);
@@ -58,9 +61,16 @@ public:
     /** The user presets' names (their file names without ".xml"), sorted ignoring letter case. */
     juce::StringArray getUserPresetNames() const;
 
+    /** The user presets' files, in the order of their names. */
+    juce::Array<juce::File> getUserPresetFiles() const;
+
     /** Deletes the user preset of a listed or typed name; when it was the current preset, the current name becomes
         "Init". False when there was no such file or it could not be deleted. */
     bool deleteUserPreset (const juce::String& name);
+
+    /** Deletes exactly this listed preset file, as `deleteUserPreset` does; a file outside the user preset folder or
+        without ".xml" is never touched. */
+    bool deleteUserPresetFile (const juce::File& file);
 
     /** Writes the current settings, with every root property the live state holds, to a file chosen by the user,
         replacing it whole; the outcome goes into the status text. */

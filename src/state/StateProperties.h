@@ -16,6 +16,7 @@ inline const juce::Identifier outputAutoTrim { "outputAutoTrim" };
 inline const juce::Identifier abStateA { "abStateA" };
 inline const juce::Identifier abStateB { "abStateB" };
 inline const juce::Identifier abShowingA { "abShowingA" };
+inline const juce::Identifier analyzerOpen { "analyzerOpen" };
 inline const juce::Identifier breathAnalysis { "breathAnalysisV1" };
 inline const juce::Identifier roomAnalysis { "roomAnalysisV1" };
 inline const juce::Identifier noiseAnalysis { "noiseAnalysisV1" };

@@ -1,6 +1,7 @@
 #include "editor/ParameterGestureWriter.h"
 
 #include "parameters/ParameterIds.h"
+#include "support/GestureCounter.h"
 #include "support/ParameterTreeHost.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,6 @@
 
 namespace
 {
-// Counts what the host hears: gestures begun and ended, and values set.
-class GestureCounter : private juce::AudioProcessorListener
-{
-public:
-    explicit GestureCounter (juce::AudioProcessor& processor) : host (processor) { host.addListener (this); }
-    ~GestureCounter() override { host.removeListener (this); }
-
-    int begun = 0, ended = 0, values = 0;
-
-private:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++values; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
-
-    juce::AudioProcessor& host;
-};
-
 struct WriterFixture : ::testing::Test
 {
     ParameterTreeHost host;

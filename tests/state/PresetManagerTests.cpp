@@ -287,6 +287,36 @@ TEST_F (PresetStore, ListsPresetFilesOnlySortedIgnoringCase)
     ASSERT_TRUE (folder.getChildFile ("sub").getChildFile ("Inner.xml").create());
 
     EXPECT_EQ (presets.getUserPresetNames().joinIntoString ("|"), "Alpha|beta|Delta|gamma");
+    juce::StringArray fileNames;
+    for (const auto& file : presets.getUserPresetFiles())
+        fileNames.add (file.getFileName());
+    EXPECT_EQ (fileNames.joinIntoString ("|"), "Alpha.xml|beta.xml|Delta.xml|gamma.xml");
+}
+
+// A listed file that has gone by the time it is chosen is not replaced by the file of its sanitised name.
+TEST_F (PresetStore, AListedFileActsOnlyOnItself)
+{
+    writePreset ("a:b", document ("-6"));
+    writePreset ("a_b", document ("-2"));
+    const auto listed = presets.getUserPresetFiles();
+    ASSERT_EQ (listed.size(), 2);
+    ASSERT_EQ (listed[0].getFileName(), "a:b.xml");
+
+    ASSERT_TRUE (presets.loadPresetFile (listed[0]));
+    EXPECT_FLOAT_EQ (ceiling(), -6.0f);
+    ASSERT_TRUE (presets.deleteUserPresetFile (listed[0]));
+    EXPECT_EQ (presets.getCurrentPresetName(), "Init");
+
+    EXPECT_FALSE (presets.deleteUserPresetFile (listed[0]));
+    EXPECT_FALSE (presets.loadPresetFile (listed[0]));
+    EXPECT_EQ (presets.getLastStatus(), "Preset file does not exist");
+    EXPECT_TRUE (presetFile ("a_b").existsAsFile());
+    EXPECT_FLOAT_EQ (ceiling(), -6.0f);
+
+    const auto outside = folder.getChildFile ("sub").getChildFile ("outside.xml");
+    ASSERT_TRUE (outside.create());
+    EXPECT_FALSE (presets.deleteUserPresetFile (outside)) << "only the user preset folder's own files";
+    EXPECT_TRUE (outside.existsAsFile());
 }
 
 // A file copied into the folder under a name that sanitising would change is loaded and deleted as it is listed,

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+#include "support/ScopedEnvironment.h"
+#include "ui/rig/MessagePump.h"
+#include "ui/rig/PeerMouse.h"
+#include "ui/rig/RealWindow.h"
+
+namespace
+{
+/** The desktop windows other than the editor's that are showing. */
+juce::Array<juce::Component*> otherWindows (juce::Component& editor)
+{
+    juce::Array<juce::Component*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != editor.getTopLevelComponent() && window->isShowing())
+            windows.add (window);
+    return windows;
+}
+
+/** The open menu's item with that text, found by what it tells assistive technology. */
+juce::Component* menuItem (juce::Component& editor, const juce::String& text)
+{
+    for (auto* window : otherWindows (editor))
+        for (auto* child : window->getChildren())
+            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+                return child;
+    return nullptr;
+}
+
+/** Moves the display's real pointer to the point and clicks its left button there, as a person does. */
+bool clickOnScreen (juce::Point<int> point)
+{
+    juce::ChildProcess xdotool;
+    return xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (point.x), juce::String (point.y), "click", "1" }, 0)
+           && xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
+}
+
+/** The editor in a window, with its user presets in a home folder of the test's own. */
+class RealWindowGearMenu : public RealWindowTest
+{
+protected:
+    const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-gear-window-" + juce::Uuid().toString());
+    ScopedEnvironment homeVariable { "HOME", home.getFullPathName() };
+    ScopedEnvironment configVariable { "XDG_CONFIG_HOME", std::nullopt };
+    ScopedEnvironment noWelcome { "CV_SCREEN_BOOT", "0" };
+    std::unique_ptr<CorvaneAudioProcessor> processor;
+    std::unique_ptr<CorvaneAudioProcessorEditor> editor;
+    std::unique_ptr<DesktopWindow> window;
+
+    void SetUp() override
+    {
+        RealWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        processor = std::make_unique<CorvaneAudioProcessor>();
+        editor = std::make_unique<CorvaneAudioProcessorEditor> (*processor);
+        window = std::make_unique<DesktopWindow> (*editor, "Corvane");
+        ASSERT_TRUE (window->waitUntilShown());
+        MessagePump::runFor (200); // the scale check posted by the constructor
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        editor.reset();
+        processor.reset();
+        home.deleteRecursively();
+    }
+};
+} // namespace
+
+TEST_F (RealWindowGearMenu, TheGearOpensTheMenuAndARealClickOnStoreAsAStoresSlotA)
+{
+    EXPECT_FALSE (saveScreenshot ("header-post-2x") == juce::File()); // the default state: POST with 2X
+
+    PeerMouse mouse (*editor);
+    mouse.click (editor->getHeaderBar().getGearButton());
+    juce::Component* storeA = nullptr;
+    ASSERT_TRUE (MessagePump::runUntil ([&]
+                                        { return (storeA = menuItem (*editor, "Store as A")) != nullptr && storeA->isShowing(); },
+                                        5000))
+        << "the gear opens the menu";
+    MessagePump::runFor (300); // the menu has faded in
+    EXPECT_FALSE (saveScreenshot ("gear-menu") == juce::File());
+
+    ASSERT_FALSE (processor->abSlotStatus().aFilled);
+    ASSERT_TRUE (clickOnScreen (storeA->getScreenBounds().getCentre()));
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        { return processor->abSlotStatus().aFilled; },
+                                        5000))
+        << "the click chose the item";
+    EXPECT_TRUE (processor->abSlotStatus().showingA);
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        { return otherWindows (*editor).isEmpty(); }))
+        << "the menu closed";
+}
+
+TEST_F (RealWindowGearMenu, SavePresetShowsItsDialogWhichClosesWithTheEditor)
+{
+    editor->handleGearMenuResult (GearMenuModel::Ids::savePreset);
+    juce::AlertWindow* dialog = nullptr;
+    ASSERT_TRUE (MessagePump::runUntil ([&]
+                                        {
+        for (auto* w : otherWindows (*editor))
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (w); alert != nullptr && alert->getName() == "Save Preset")
+                dialog = alert;
+        return dialog != nullptr; },
+                                        5000));
+    EXPECT_EQ (dialog->getTextEditorContents (AsyncEditorDialogs::textFieldName), "Init");
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    MessagePump::runFor (200);
+    EXPECT_FALSE (saveScreenshot ("save-preset-dialog") == juce::File());
+
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    window.reset();
+    editor.reset();
+    MessagePump::runFor (200); // the dialog's answer finds nothing
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore - 2) << "the editor's window and its dialog are gone";
+}

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "diagnostics/LoadLog.h"
+#include "editor/CatTipWindow.h"
 #include "editor/EditorBackdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorScale.h"
@@ -180,11 +181,7 @@ void CorvaneAudioProcessorEditor::restoreHoverTooltipsIfReady()
 
 std::unique_ptr<juce::TooltipWindow> CorvaneAudioProcessorEditor::makeCatTipWindow()
 {
-    auto window = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
-    window->setOpaque (false);
-    window->setColour (juce::TooltipWindow::backgroundColourId, juce::Colours::transparentBlack);
-    window->setColour (juce::TooltipWindow::outlineColourId, juce::Colours::transparentBlack);
-    return window;
+    return std::make_unique<CatTipWindow> (this, tooltipDelayMs);
 }
 
 void CorvaneAudioProcessorEditor::timerCallback()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/CatTipWindow.h"
 #include "ui/editor/EditorFixture.h"
 #include "ui/rig/MessagePump.h"
 
@@ -18,6 +19,9 @@ TEST (EditorLifecycle, TheTooltipWindowFollowsThePreferenceAndTheSuppression)
     auto& e = *f.editor;
     auto* window = e.getTooltipWindow();
     ASSERT_NE (window, nullptr) << "no preference stored: tooltips are on";
+    const auto* tipWindow = dynamic_cast<const CatTipWindow*> (window);
+    ASSERT_NE (tipWindow, nullptr);
+    EXPECT_EQ (tipWindow->getMillisecondsBeforeTipAppears(), 500) << "not the framework's 700 ms";
     EXPECT_FALSE (window->isOpaque());
     EXPECT_EQ (window->findColour (juce::TooltipWindow::backgroundColourId), juce::Colours::transparentBlack);
     EXPECT_EQ (window->findColour (juce::TooltipWindow::outlineColourId), juce::Colours::transparentBlack);

@@ -1,7 +1,6 @@
-# Sourced by scripts that need an X display of their own (bash). Defines:
+# Sourced by scripts that need an X display of their own (bash). Defines wait_until and wait_for_exit
+# (wait-helpers.sh) and:
 #
-#   wait_until SECONDS PID COMMAND...   waits up to SECONDS for COMMAND to succeed; fails at once when process PID
-#                                       has ended
 #   start_private_display FOLDER [XVFB OPTIONS...]
 #       starts Xvfb on a display number of our choosing and waits until it takes clients; sets display_pid and
 #       display_number, or returns 1 with Xvfb's log on standard error. FOLDER holds its notes.
@@ -12,14 +11,7 @@
 # with -noreset: otherwise the server resets when its last client leaves (the readiness probe) and refuses the next
 # client for a moment.
 
-wait_until() {
-    local deadline=$((SECONDS + $1)) watched=$2
-    shift 2
-    until "$@" >/dev/null 2>&1; do
-        kill -0 "$watched" 2>/dev/null && [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.05
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/wait-helpers.sh"
 
 start_private_display() {
     local folder=$1 first candidate

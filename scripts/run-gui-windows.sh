@@ -3,7 +3,7 @@
 # small window manager on it, runs the command with DISPLAY set, then stops the two processes it started, by their
 # ids, whatever the command did. Screenshots are taken by the command (with scrot).
 #
-# Usage: run-gui-windows.sh COMMAND [ARGS...]
+# Usage: run-gui-windows.sh [--screen WIDTHxHEIGHT] COMMAND [ARGS...]     (the screen is 1280x800 unless given)
 # Exits with the command's status; 77 (skipped) only when a package it needs is not installed
 # (scripts/install-deps.sh installs them).
 set -uo pipefail
@@ -14,8 +14,13 @@ for tool in Xvfb openbox scrot xprop xdotool; do
         exit 77
     fi
 done
-if [ $# -eq 0 ]; then
-    echo "usage: run-gui-windows.sh COMMAND [ARGS...]" >&2
+screen=1280x800
+if [ "${1:-}" = --screen ]; then
+    screen=${2:-}
+    shift 2 || true
+fi
+if [ $# -eq 0 ] || ! [[ $screen =~ ^[0-9]+x[0-9]+$ ]]; then
+    echo "usage: run-gui-windows.sh [--screen WIDTHxHEIGHT] COMMAND [ARGS...]" >&2
     exit 2
 fi
 
@@ -31,7 +36,7 @@ trap stop_started EXIT
 trap 'exit 143' TERM INT HUP
 
 source "$(dirname "$0")/private-display.sh"
-start_private_display "$work" -screen 0 1280x800x24 || exit 1
+start_private_display "$work" -screen 0 "${screen}x24" || exit 1
 export DISPLAY=":$display_number"
 
 openbox --sm-disable 2>"$work/wm.log" &

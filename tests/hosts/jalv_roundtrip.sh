@@ -50,17 +50,9 @@ done
 [ -f "$bundle/manifest.ttl" ] || fail "no LV2 bundle at $bundle"
 bundle=$(cd "$bundle" && pwd)   # LV2_PATH takes absolute paths only
 
+source "$here/dummy_jack.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-jalv.XXXXXX")
 pids=()
-
-# Waits up to $1 seconds for the processes after it to leave.
-wait_for_exit() {
-    local deadline=$((SECONDS + $1)) pid
-    shift
-    for pid in "$@"; do
-        while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
-    done
-}
 
 stop_all() {
     exec 3>&- 2>/dev/null || true   # jalv leaves by itself when its command input closes
@@ -77,50 +69,21 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 143' TERM INT HUP
 
-show_logs() {
-    local log
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 30 "$log"; }
-    done
-    return 0
-}
-
-# Waits up to $1 seconds for the command after it to succeed; fails if process $2 (0: none) dies first.
-wait_until() {
-    local seconds=$1 watched=$2 deadline
-    shift 2
-    deadline=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        if [ "$watched" != 0 ] && ! kill -0 "$watched" 2>/dev/null; then return 1; fi
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
-}
-
 # --- 1. Reference renders and the saved state -------------------------------------------------------------
 input=$work/input.wav
 signal_seconds=$("$python" "$here/host_audio.py" make "$input")
 
 "$render" "$input" "$work/default.wav" >"$work/render-default.log" 2>&1 \
-    || { show_logs; fail "corvane-render failed with default settings"; }
+    || { show_logs "$work"; fail "corvane-render failed with default settings"; }
 
 "$render" "$input" "$work/reference.wav" --set inputGainDb=-6 --save-state "$work/state.bin" \
-    >"$work/render-reference.log" 2>&1 || { show_logs; fail "corvane-render failed to render and save the settings"; }
+    >"$work/render-reference.log" 2>&1 || { show_logs "$work"; fail "corvane-render failed to render and save the settings"; }
 "$python" "$here/lv2_state_dir.py" "$work/state.bin" "$plugin_uri" "$work/state"
 
 # --- 2. A private JACK server, jalv with the state, ecasound playing and recording --------------------------
-export JACK_DEFAULT_SERVER="corvane-test-$$-$RANDOM"
-export JACK_NO_START_SERVER=1   # a client must never start a server of its own
 export LV2_PATH="$(dirname "$bundle")"
-
-# Synchronous mode with a long client timeout: under load the server waits for the graph instead of dropping
-# samples, so a busy machine makes the run slower, not different. The bounds below are generous for the same reason;
-# the server outlives all of them.
-timeout -k 5 280 jackd --no-realtime --sync --timeout 10000 -d dummy -r $sample_rate -p $period \
-    >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
+start_dummy_jack "$work" $sample_rate $period || { pids+=("$jackd_pid"); show_logs "$work"; fail "the JACK server did not start"; }
 pids+=("$jackd_pid")
-wait_until 60 "$jackd_pid" timeout 5 jack_lsp || { show_logs; fail "the JACK server did not start"; }
 
 # jalv reads commands from its standard input and leaves at end of file: a FIFO held open keeps it running.
 mkfifo "$work/jalv-commands"
@@ -135,7 +98,7 @@ has_all_ports() {
         timeout 5 jack_lsp "$client:$port" | grep -qx "$client:$port" || return 1
     done
 }
-wait_until 90 "$jalv_pid" has_all_ports || { show_logs; fail "jalv did not load the plug-in"; }
+wait_until 90 "$jalv_pid" has_all_ports || { show_logs "$work"; fail "jalv did not load the plug-in"; }
 
 # Play and record in one ecasound client; record a second longer than the signal to cover any latency.
 seconds=$(awk -v signal="$signal_seconds" 'BEGIN { print signal + 1 }')
@@ -143,11 +106,11 @@ timeout -k 5 120 ecasound -q -G:jack,corvane-player,notransport -f:f32_le,2,$sam
     -a:play -i:"$input" -o:jack,"$client" \
     -a:record -i:jack,"$client" -o:"$work/recorded.wav" \
     -t:"$seconds" >"$work/ecasound.log" 2>&1 \
-    || { show_logs; fail "ecasound did not play and record through jalv"; }
-kill -0 "$jalv_pid" 2>/dev/null || { show_logs; fail "jalv stopped while the signal played"; }
+    || { show_logs "$work"; fail "ecasound did not play and record through jalv"; }
+kill -0 "$jalv_pid" 2>/dev/null || { show_logs "$work"; fail "jalv stopped while the signal played"; }
 
 # --- 3. Compare ----------------------------------------------------------------------------------------------
 "$python" "$here/host_audio.py" compare "$work/reference.wav" "$work/recorded.wav" \
     --default "$work/default.wav" --input "$input" \
-    || { show_logs; fail "jalv's output does not match corvane-render's"; }
+    || { show_logs "$work"; fail "jalv's output does not match corvane-render's"; }
 echo "PASSED: jalv's output matches corvane-render's"

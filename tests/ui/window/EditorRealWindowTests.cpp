@@ -8,21 +8,38 @@
 #include "ui/rig/PeerMouse.h"
 #include "ui/rig/RealWindow.h"
 
+#include <algorithm>
+
 using RealWindowEditor = RealWindowTest;
 
 TEST_F (RealWindowEditor, TheEditorFitsTheRunnersDisplayAndIsSaved)
 {
+    // The displays the runner is started with (ctest: gui_real_windows and gui_real_windows_large).
+    const struct
+    {
+        int displayWidth, displayHeight;
+        float scale;
+        int width, height;
+        const char* screenshot;
+    } cases[] = {
+        { 1280, 800, 0.65f, 546, 741, "editor_window_0.65" }, // (800 - 112) / 1140 = 0.60, raised to 0.65
+        { 1400, 1300, 1.0f, 840, 1140, "editor_window_1.0" }, // (1300 - 112) / 1140 = 1.04, at most 1
+    };
+    const auto displayArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    const auto* c = std::find_if (std::begin (cases), std::end (cases), [displayArea] (const auto& row)
+                                  { return row.displayWidth == displayArea.getWidth() && row.displayHeight == displayArea.getHeight(); });
+    ASSERT_NE (c, std::end (cases)) << "no case for a display of " << displayArea.toString();
+
     CorvaneAudioProcessor processor;
     CorvaneAudioProcessorEditor editor (processor);
     DesktopWindow window (editor, "Corvane");
     ASSERT_TRUE (window.waitUntilShown());
     MessagePump::runFor (200); // the scale check posted by the constructor
 
-    // The runner's display is 1280 x 800: (800 - 112) / 1140 = 0.60, raised to 0.65.
-    EXPECT_FLOAT_EQ (editor.getAppliedScale(), 0.65f);
-    EXPECT_EQ (editor.getScreenBounds().getWidth(), 546);
-    EXPECT_EQ (editor.getScreenBounds().getHeight(), 741);
-    EXPECT_FALSE (saveScreenshot ("editor_window_0.65") == juce::File());
+    EXPECT_FLOAT_EQ (editor.getAppliedScale(), c->scale);
+    EXPECT_EQ (editor.getScreenBounds().getWidth(), c->width);
+    EXPECT_EQ (editor.getScreenBounds().getHeight(), c->height);
+    EXPECT_FALSE (saveScreenshot (c->screenshot) == juce::File());
 }
 
 TEST_F (RealWindowEditor, OpeningAndClosingTwentyTimes)

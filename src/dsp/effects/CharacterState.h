@@ -1,11 +1,13 @@
 #pragma once
 
+#include "dsp/common/OnePole.h"
 #include "dsp/effects/CoarsePitch.h"
 #include "dsp/effects/PsolaShifter.h"
 #include "dsp/effects/SubOctaveGenerator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
 
 /** Character's state in one chain: the period tracker and pitch-synchronous shifter that carry the smaller shifts,
@@ -15,6 +17,27 @@
 struct CharacterState
 {
     static constexpr int maxChannels = 2;
+
+    /** The one-pole coefficients at the suite's rate. */
+    struct Coefficients
+    {
+        double rate;      // at least 8000
+        float mix;        // the mix follower, 35 ms
+        float subLowPass; // the sub-octave's input, 320 Hz
+        float subSmooth;  // the sub-octave's output, 120 Hz
+        float body;       // the body filter, 260 Hz
+
+        explicit Coefficients (double sampleRate) noexcept
+            : rate (std::max (sampleRate, 8000.0)),
+              mix (OnePole::increment (0.035, rate)),
+              subLowPass (OnePole::cornerIncrement (320.0, rate)),
+              subSmooth (OnePole::cornerIncrement (120.0, rate)),
+              body (OnePole::cornerIncrement (260.0, rate))
+        {
+        }
+    };
+
+    Coefficients coefficients { 44100.0 }; // set by the preparation
 
     CoarsePitch tracker;
     PsolaShifter shifter;

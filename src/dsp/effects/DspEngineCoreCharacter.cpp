@@ -17,24 +17,6 @@ namespace
 {
 constexpr int workerVoice = 0;
 
-struct CharacterCoefficients
-{
-    double rate;      // at least 8000
-    float mix;        // the mix follower, 35 ms
-    float subLowPass; // the sub-octave's input, 320 Hz
-    float subSmooth;  // the sub-octave's output, 120 Hz
-    float body;       // the body filter, 260 Hz
-
-    explicit CharacterCoefficients (double sampleRate) noexcept
-        : rate (std::max (sampleRate, 8000.0)),
-          mix (OnePole::increment (0.035, rate)),
-          subLowPass (OnePole::cornerIncrement (320.0, rate)),
-          subSmooth (OnePole::cornerIncrement (120.0, rate)),
-          body (OnePole::cornerIncrement (260.0, rate))
-    {
-    }
-};
-
 /** The worker's share of the shifted voice: none above -9.1 semitones, all from -9.9 down. */
 float workerShare (float pitchSemitones) noexcept
 {
@@ -58,6 +40,7 @@ void applyDrive (float* wet, int numSamples, float drive) noexcept
 void DspEngineCore::prepareCharacter (double baseRate, int maxBlock)
 {
     auto& c = suite.character;
+    c.coefficients = CharacterState::Coefficients (baseRate);
     c.tracker.prepare (baseRate);
     c.shifter.prepare (baseRate);
     for (auto& sub : c.subOctaves)
@@ -124,7 +107,7 @@ void DspEngineCore::processCharacter (juce::AudioBuffer<float>& block) noexcept
     if (! runs)
         return;
 
-    const CharacterCoefficients k (s.sampleRate);
+    const auto& k = c.coefficients;
     const int numChannels = std::min (block.getNumChannels(), CharacterState::maxChannels);
     const float subGain = 0.34f * voicing.sub;
     const float mixTarget = s.effectCharacterMix;

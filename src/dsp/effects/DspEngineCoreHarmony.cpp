@@ -103,11 +103,8 @@ void DspEngineCore::processHarmony (juce::AudioBuffer<float>& block) noexcept
         voice.process (shifted, numSamples);
     }
 
-    int endIndex = h.alignmentWriteIndex;
-    for (int ch = 0; ch < numChannels; ++ch)
-        endIndex = RingDelay::process (block.getWritePointer (ch), numSamples, h.alignmentRings.getWritePointer (ch),
-                                       h.alignmentRings.getNumSamples(), h.alignmentWriteIndex, s.harmonyLatencySamples);
-    h.alignmentWriteIndex = endIndex;
+    h.alignmentWriteIndex = RingDelay::process (juce::dsp::AudioBlock<float> (block), h.alignmentRings,
+                                                h.alignmentWriteIndex, s.harmonyLatencySamples);
 
     float levelSum = 0.0f;
     for (int v = 0; v < HarmonyState::numVoices; ++v)

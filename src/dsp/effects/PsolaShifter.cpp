@@ -1,5 +1,6 @@
 #include "dsp/effects/PsolaShifter.h"
 
+#include "dsp/common/OnePole.h"
 #include "dsp/common/VectorSums.h"
 
 #include <juce_core/juce_core.h>
@@ -37,7 +38,7 @@ void PsolaShifter::prepare (double newSampleRate)
     latency = 5 * maximumPeriod;
     ringSize = (int) juce::nextPowerOfTwo (13 * maximumPeriod + 8192);
     ringMask = ringSize - 1;
-    powerCoefficient = (float) (1.0 - std::exp (-1.0 / (0.15 * sampleRate)));
+    powerCoefficient = OnePole::increment (0.15, sampleRate);
 
     inputRing.assign ((size_t) ringSize, 0.0f);
     outputRing.assign ((size_t) ringSize, 0.0f);

@@ -124,6 +124,13 @@ void DeEsserProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
     blockReductionDb = smoothedReductionDb = smoothedActivity = 0.0f;
     holdCounter = 0;
 
+    envelopes.bandAttack = OnePole::decay (0.001, fs);
+    envelopes.lowAttack = OnePole::decay (0.03, fs);
+    envelopes.lowRelease = OnePole::decay (0.12, fs);
+    envelopes.highFast = OnePole::decay (0.0008, fs);
+    envelopes.highSlow = OnePole::decay (0.01, fs);
+    envelopes.gainAttack = OnePole::decay (0.00015, fs);
+
     holdLength = std::max (1, (int) std::floor (0.003 * fs));
     preparedLookahead = lookahead = std::max (1, (int) std::floor (0.002 * fs));
 
@@ -188,9 +195,8 @@ void DeEsserProcessor::processPiece (juce::AudioBuffer<float>& block) noexcept
     if (n <= 0 || k <= 0 || highBand.getNumSamples() < n || lowBand.getNumSamples() < n)
         return;
 
-    Envelopes envelopes;
     Curve curve;
-    stepControls (n, envelopes, curve);
+    stepControls (n, curve);
     splitBands (block, k, n);
 
     float minimumGain = 1.0f, activity = 0.0f;
@@ -199,7 +205,7 @@ void DeEsserProcessor::processPiece (juce::AudioBuffer<float>& block) noexcept
     updateReadings (n, minimumGain, activity);
 }
 
-void DeEsserProcessor::stepControls (int n, Envelopes& envelopes, Curve& curve) noexcept
+void DeEsserProcessor::stepControls (int n, Curve& curve) noexcept
 {
     // The filters follow the frequency and width once per block; the law takes the block's first values.
     const float detectorHz = frequency.getNextValue();
@@ -223,14 +229,8 @@ void DeEsserProcessor::stepControls (int n, Envelopes& envelopes, Curve& curve) 
         makeCoefficients (f, detectorWidth);
     }
 
-    // Every coefficient depends on block values only, so none is computed per sample.
-    envelopes.bandAttack = OnePole::decay (0.001, fs);
+    // The release moves only the two release coefficients, once per block; none is computed per sample.
     envelopes.bandRelease = OnePole::decay (releaseMs * 0.001, fs);
-    envelopes.lowAttack = OnePole::decay (0.03, fs);
-    envelopes.lowRelease = OnePole::decay (0.12, fs);
-    envelopes.highFast = OnePole::decay (0.0008, fs);
-    envelopes.highSlow = OnePole::decay (0.01, fs);
-    envelopes.gainAttack = OnePole::decay (0.00015, fs);
     envelopes.gainRelease = OnePole::decay (std::max (10.0f, 0.7f * releaseMs) * 0.001, fs);
     curve = Curve::forControls (a, s);
 }

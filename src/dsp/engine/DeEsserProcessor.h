@@ -98,7 +98,8 @@ public:
     float frequencyReading = 6500.0f; // Hz, the detector frequency of the last block
 
 private:
-    /** The one-pole coefficients of a block, computed once per block from its release. */
+    /** The one-pole coefficients: the fixed ones set by the preparation, the two that follow the release once per
+        block. */
     struct Envelopes
     {
         float bandAttack, bandRelease; // band power
@@ -108,7 +109,7 @@ private:
     };
 
     void processPiece (juce::AudioBuffer<float>& block) noexcept;
-    void stepControls (int numSamples, Envelopes& envelopes, Curve& curve) noexcept;
+    void stepControls (int numSamples, Curve& curve) noexcept;
     void makeCoefficients (float detectorHz, float detectorWidth) noexcept;
     void splitBands (const juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
     void followDetector (int channels, int numSamples, const Envelopes& envelopes, const Curve& curve, float& minimumGain,
@@ -119,4 +120,5 @@ private:
     juce::dsp::IIR::Coefficients<float>::Ptr highSplitCoefficients, lowSplitCoefficients, bandCoefficients;
     juce::AudioBuffer<float> bandScratch; // the detector's band, then the removed band
     std::vector<float> gainCuts;          // per sample: 1 - gain
+    Envelopes envelopes {};
 };

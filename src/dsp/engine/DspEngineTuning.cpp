@@ -1,6 +1,7 @@
 #include "bridge/MeterDataBus.h"
 #include "dsp/common/Clamp01.h"
 #include "dsp/common/OnePole.h"
+#include "dsp/common/RingDelay.h"
 #include "dsp/engine/DspEngine.h"
 #include "dsp/pitch/LiveSafeShifter.h"
 
@@ -133,19 +134,13 @@ void DspEngine::stretchChunk (juce::AudioBuffer<float>& chunk, float correction)
     {
         // The mid goes through the stretcher; the side waits as long in its ring and is kept in the left channel.
         float* right = chunk.getWritePointer (1);
-        const auto ringLength = (int) stretchSideRing.size();
         for (int i = 0; i < numSamples; ++i)
         {
             input[i] = (left[i] + right[i]) * 0.5f;
-            const float side = (left[i] - right[i]) * 0.5f;
-            int readIndex = stretchSideWriteIndex - stretchLatency;
-            if (readIndex < 0)
-                readIndex += ringLength;
-            left[i] = stretchSideRing[(size_t) readIndex];
-            stretchSideRing[(size_t) stretchSideWriteIndex] = side;
-            if (++stretchSideWriteIndex == ringLength)
-                stretchSideWriteIndex = 0;
+            left[i] = (left[i] - right[i]) * 0.5f;
         }
+        stretchSideWriteIndex = RingDelay::process (left, numSamples, stretchSideRing.data(), (int) stretchSideRing.size(),
+                                                    stretchSideWriteIndex, stretchLatency);
     }
     else
     {

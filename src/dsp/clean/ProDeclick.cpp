@@ -38,12 +38,7 @@ void ProDeclick::prepare (double newSampleRate, int channels)
     sampleRate = newSampleRate;
     numChannels = juce::jlimit (0, maxChannels, channels);
 
-    energyAttackCoef = OnePole::increment (0.002, sampleRate);
-    energyReleaseCoef = OnePole::increment (0.2, sampleRate);
-    slopeAttackCoef = OnePole::increment (0.008, sampleRate);
-    slopeReleaseCoef = OnePole::increment (0.12, sampleRate);
-    curveAttackCoef = OnePole::increment (0.012, sampleRate);
-    curveReleaseCoef = OnePole::increment (0.12, sampleRate);
+    detectorFollowers = ClickDetectionLaw::Followers::at (sampleRate);
 
     const auto split = StateVariableSplit::make (std::min (3000.0, 0.45 * sampleRate), sampleRate, 1.41421f);
     svfG = split.g;
@@ -70,7 +65,7 @@ void ProDeclick::prepare (double newSampleRate, int channels)
     {
         writeIndex[c] = 0;
         prevSample[c] = prevSlope[c] = 0.0f;
-        energyEnv[c] = slopeEnv[c] = curveEnv[c] = 1.0e-6f;
+        energyEnv[c] = slopeEnv[c] = curveEnv[c] = ClickDetectionLaw::restingEnvelope;
         runLength[c] = 0;
         runPeakSlope[c] = runPeakCurve[c] = 0.0f;
         repairCenter[c] = -1;
@@ -168,13 +163,10 @@ int ProDeclick::processDetectorMode (const SamplePointers& audio, const SamplePo
             // The level a sample is measured against is that of the signal before it: a loud click would otherwise
             // raise the level it is compared with so far that it could never stand out.
             const float level = std::sqrt (std::max (0.0f, energyEnv[c])) + 1.0e-8f;
-            energyEnv[c] = follow (energyEnv[c], x * x, energyAttackCoef, energyReleaseCoef);
-            slopeEnv[c] = follow (slopeEnv[c], std::abs (d), slopeAttackCoef, slopeReleaseCoef);
-            curveEnv[c] = follow (curveEnv[c], dd, curveAttackCoef, curveReleaseCoef);
-
-            for (auto* env : { &energyEnv[c], &slopeEnv[c], &curveEnv[c] })
-                if (! std::isfinite (*env))
-                    *env = 1.0e-6f;
+            const auto& k = detectorFollowers;
+            energyEnv[c] = ClickDetectionLaw::follow (energyEnv[c], x * x, k.levelRise, k.levelFall);
+            slopeEnv[c] = ClickDetectionLaw::follow (slopeEnv[c], std::abs (d), k.slopeRise, k.slopeFall);
+            curveEnv[c] = ClickDetectionLaw::follow (curveEnv[c], dd, k.bendRise, k.bendFall);
 
             if (s < 0.001f)
             {
@@ -250,13 +242,10 @@ bool ProDeclick::repairFromMap (const ClickMap& map, int64_t newestPosition, flo
 void ProDeclick::detectRun (int channel, float slope, float curvature, float rms, float s) noexcept
 {
     const auto c = (size_t) channel;
-    const float slopeThr = 3.0f + 8.0f * (1.0f - s);
-    const float levelThr = 4.0f + 12.0f * (1.0f - s);
-    const float curveThr = 2.5f + 6.0f * (1.0f - s);
-
-    const float q = rms > 0.001f && 0.02f / rms >= 1.0f ? std::min (1.4f, 0.02f / rms) : 1.0f;
+    const auto t = ClickDetectionLaw::Thresholds::at (s);
+    const float q = ClickDetectionLaw::quietGain (rms);
     const float absSlope = std::abs (slope);
-    const bool steep = absSlope / (slopeEnv[c] + 1.0e-8f) > slopeThr / q && absSlope / rms > levelThr / q;
+    const bool steep = absSlope / (slopeEnv[c] + 1.0e-8f) > t.slopeContrast / q && absSlope / rms > t.slopeLevel / q;
     const float curve = curvature / (curveEnv[c] + 1.0e-8f);
 
     if (steep)
@@ -279,7 +268,7 @@ void ProDeclick::detectRun (int channel, float slope, float curvature, float rms
         return;
     }
 
-    if (fading && runLength[c] <= 10 && runPeakCurve[c] > curveThr / q && holdoff[c] == 0)
+    if (fading && runLength[c] <= 10 && runPeakCurve[c] > t.bendContrast / q && holdoff[c] == 0)
         scheduleRepair (channel, runLength[c]);
 
     runLength[c] = 0;

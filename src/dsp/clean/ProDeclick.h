@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/clean/ClickDetectionLaw.h"
 #include "dsp/clean/StateVariableSplit.h"
 #include "dsp/clean/analyzers/ClickAnalyzer.h"
 
@@ -60,12 +61,10 @@ struct ProDeclick
     };
 
     double sampleRate = 44100.0;
-    int numChannels = 0; // channels handled, min(prepared, 8)
-    float energyAttackCoef = 0.0f, energyReleaseCoef = 0.0f;
-    float slopeAttackCoef = 0.0f, slopeReleaseCoef = 0.0f;
-    float curveAttackCoef = 0.0f, curveReleaseCoef = 0.0f;
-    ChannelRing inputRing {};   // the output reads it 96 samples late
-    ChannelRing removedRing {}; // what the repairs took out of each slot
+    int numChannels = 0;                            // channels handled, min(prepared, 8)
+    ClickDetectionLaw::Followers detectorFollowers; // the detector's level, slope and curvature envelopes
+    ChannelRing inputRing {};                       // the output reads it 96 samples late
+    ChannelRing removedRing {};                     // what the repairs took out of each slot
     PerChannel<int> writeIndex {};
     PerChannel<float> prevSample {};
     PerChannel<float> prevSlope {};

@@ -1,7 +1,5 @@
 #include "dsp/clean/analyzers/ClickSampleDetector.h"
 
-#include "dsp/common/OnePole.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,16 +7,12 @@ namespace ZuvovIvez
 {
 namespace
 {
-constexpr float restingEnvelope = 1.0e-6f;
+using ClickDetectionLaw::follow;
+using ClickDetectionLaw::restingEnvelope;
+
 constexpr int longestClick = 10; // events of more samples are not clicks
 constexpr int longestEvent = 13; // an event goes on while its differences stay up, at most this long
 constexpr int checkpointSpacing = 65536;
-
-float follow (float value, float input, float rise, float fall) noexcept
-{
-    const float next = value + (input - value) * (input > value ? rise : fall);
-    return std::isfinite (next) ? next : restingEnvelope;
-}
 
 /** Which visited indices start a stretch, consumed in pass order. */
 class SegmentStarts
@@ -73,17 +67,7 @@ struct DetectorState
 
 ClickSampleDetectorSettings ClickSampleDetectorSettings::make (double sampleRate, float s)
 {
-    ClickSampleDetectorSettings settings;
-    settings.triggerContrast = 8.0f * (1.0f - s) + 3.0f;
-    settings.triggerLevel = 12.0f * (1.0f - s) + 4.0f;
-    settings.acceptContrast = 6.0f * (1.0f - s) + 2.5f;
-    settings.levelRise = OnePole::increment (0.002, sampleRate);
-    settings.levelFall = OnePole::increment (0.2, sampleRate);
-    settings.slopeRise = OnePole::increment (0.008, sampleRate);
-    settings.slopeFall = OnePole::increment (0.12, sampleRate);
-    settings.bendRise = OnePole::increment (0.012, sampleRate);
-    settings.bendFall = OnePole::increment (0.12, sampleRate);
-    return settings;
+    return { ClickDetectionLaw::Thresholds::at (s), ClickDetectionLaw::Followers::at (sampleRate) };
 }
 
 std::vector<ClickCandidate> detectSampleClicks (const float* samples, int64_t count, PassDirection direction,
@@ -101,6 +85,8 @@ std::vector<ClickCandidate> detectSampleClicks (const float* samples, int64_t co
     const int64_t first = forward ? 0 : count - 1;
     SegmentStarts starts (segmentStarts, direction);
     DetectorState st;
+    const auto& t = settings.thresholds;
+    const auto& k = settings.followers;
 
     for (int64_t i = first; i >= 0 && i < count; i += step)
     {
@@ -112,11 +98,11 @@ std::vector<ClickCandidate> detectSampleClicks (const float* samples, int64_t co
         // The level a sample is measured against is that of the signal before it: a loud click would otherwise
         // raise the level it is compared with so far that it could never stand out.
         const float rms = std::sqrt (std::max (st.power, 0.0f)) + 1.0e-8f;
-        st.power = follow (st.power, x * x, settings.levelRise, settings.levelFall);
+        st.power = follow (st.power, x * x, k.levelRise, k.levelFall);
         const float slope = x - st.previous;
         const float bend = slope - st.previousSlope;
-        st.slopeEnv = follow (st.slopeEnv, std::abs (slope), settings.slopeRise, settings.slopeFall);
-        st.bendEnv = follow (st.bendEnv, std::abs (bend), settings.bendRise, settings.bendFall);
+        st.slopeEnv = follow (st.slopeEnv, std::abs (slope), k.slopeRise, k.slopeFall);
+        st.bendEnv = follow (st.bendEnv, std::abs (bend), k.bendRise, k.bendFall);
         st.previous = x;
         st.previousSlope = slope;
 
@@ -126,13 +112,12 @@ std::vector<ClickCandidate> detectSampleClicks (const float* samples, int64_t co
             continue;
         }
 
-        // Below 0.02 RMS the detector grows up to 1.4 times more sensitive.
-        const float quietGain = rms <= 0.001f ? 1.0f : std::clamp (0.02f / rms, 1.0f, 1.4f);
+        const float quietGain = ClickDetectionLaw::quietGain (rms);
         const float absSlope = std::abs (slope);
         const float slopeContrast = absSlope / (st.slopeEnv + 1.0e-8f);
         const float bendContrast = std::abs (bend) / (st.bendEnv + 1.0e-8f);
 
-        if (slopeContrast > settings.triggerContrast / quietGain && absSlope / rms > settings.triggerLevel / quietGain)
+        if (slopeContrast > t.slopeContrast / quietGain && absSlope / rms > t.slopeLevel / quietGain)
         {
             if (st.eventLength == 0)
             {
@@ -160,7 +145,7 @@ std::vector<ClickCandidate> detectSampleClicks (const float* samples, int64_t co
                 const int u = st.eventLength;
                 st.hold = 0;
 
-                if (u <= longestClick && st.peakBend > settings.acceptContrast / quietGain)
+                if (u <= longestClick && st.peakBend > t.bendContrast / quietGain)
                 {
                     const auto centre = std::clamp<int64_t> (st.eventStart + step * (u / 2), 0, count - 1);
                     found.push_back ({ centre, u, st.peakSlope, st.peakBend });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/clean/ClickDetectionLaw.h"
 #include "dsp/clean/analyzers/AnalysisCheckpoint.h"
 #include "dsp/clean/analyzers/ClickCandidate.h"
 
@@ -9,16 +10,11 @@
 namespace ZuvovIvez
 {
 
-/** The per-sample click detector's thresholds and smoothers: a click is a short run of first differences that stand
-    out both from their own envelope and from the signal level, with a sharp bend (second difference) in it. */
+/** The per-sample click detector's thresholds and smoothers, by the click detection law. */
 struct ClickSampleDetectorSettings
 {
-    float triggerContrast = 0.0f;             // first difference over its envelope
-    float triggerLevel = 0.0f;                // first difference over the signal's RMS
-    float acceptContrast = 0.0f;              // second difference over its envelope, to accept an event
-    float levelRise = 0.0f, levelFall = 0.0f; // power of the signal
-    float slopeRise = 0.0f, slopeFall = 0.0f; // envelope of the absolute first difference
-    float bendRise = 0.0f, bendFall = 0.0f;   // envelope of the absolute second difference
+    ClickDetectionLaw::Thresholds thresholds;
+    ClickDetectionLaw::Followers followers;
 
     /** At a sample rate and a detection sensitivity 0..1 (higher finds more). */
     static ClickSampleDetectorSettings make (double sampleRate, float sensitivity);

@@ -4,7 +4,6 @@ ParameterTipBindings::ParameterTipBindings (juce::AudioProcessorValueTreeState& 
     : parameters (tree), callback (std::move (onTipParameterChanged))
 {
     const auto& tips = ParameterTips::table();
-    static_assert (ParameterTips::ownAttachmentCount == 4);
     tapeOnAttachment = attach (tips[0]);
     tapeModeAttachment = attach (tips[1]);
     micPreOnAttachment = attach (tips[2]);

@@ -26,4 +26,8 @@ private:
     Callback callback;
     std::unique_ptr<juce::ParameterAttachment> tapeOnAttachment, tapeModeAttachment, micPreOnAttachment, micPreTypeAttachment;
     std::vector<std::unique_ptr<juce::ParameterAttachment>> tipAttachments;
+
+    // The attachments' callbacks hold this object's address.
+    JUCE_DECLARE_NON_COPYABLE (ParameterTipBindings)
+    JUCE_DECLARE_NON_MOVEABLE (ParameterTipBindings)
 };

@@ -11,25 +11,38 @@ namespace
 {
 namespace Id = ParameterIds;
 
-Tip whenOn (const char* id, juce::StringArray on, Gate gate = Gate::never)
+Tip whenOn (const char* id, juce::StringArray on, QuietWhen quietWhen = QuietWhen::never)
 {
-    return { id, Reading::switchState, 0.0f, { { 1, std::move (on) } }, gate };
+    return { id, Reading::switchState, { { 1, std::move (on) } }, quietWhen };
 }
 
-Tip onOrOff (const char* id, juce::StringArray on, juce::StringArray off, Gate gate = Gate::never)
+Tip onOrOff (const char* id, juce::StringArray on, juce::StringArray off, QuietWhen quietWhen = QuietWhen::never)
 {
-    return { id, Reading::switchState, 0.0f, { { 0, std::move (off) }, { 1, std::move (on) } }, gate };
+    return { id, Reading::switchState, { { 0, std::move (off) }, { 1, std::move (on) } }, quietWhen };
+}
+
+/** Lines said once the value (or, for a magnitude, its absolute value) reaches the threshold. */
+Tip fromThreshold (const char* id, Reading reading, float threshold, juce::StringArray lines)
+{
+    return { id, reading, { { 1, std::move (lines) } }, QuietWhen::never, threshold };
 }
 
 Tip atLeast (const char* id, float threshold, juce::StringArray lines)
 {
-    return { id, Reading::atLeast, threshold, { { 1, std::move (lines) } } };
+    return fromThreshold (id, Reading::atLeast, threshold, std::move (lines));
+}
+
+Tip magnitudeAtLeast (const char* id, float threshold, juce::StringArray lines)
+{
+    return fromThreshold (id, Reading::magnitudeAtLeast, threshold, std::move (lines));
 }
 
 /** A choice read as an index only, or also as a normalised value on the scale. */
-Tip choice (const char* id, float normalisedScale, std::vector<LinesFrom> groups, Gate gate = Gate::never)
+Tip choice (const char* id, float normalisedScale, std::vector<LinesFrom> groups, QuietWhen quietWhen = QuietWhen::never)
 {
-    return { id, Reading::choice, normalisedScale, std::move (groups), gate };
+    Tip tip { id, Reading::choice, std::move (groups), quietWhen };
+    tip.normalisedScale = normalisedScale;
+    return tip;
 }
 
 /** A choice whose last lines stand for every index but those named before them. */
@@ -40,9 +53,9 @@ Tip choiceWithOthersLast (const char* id, std::vector<LinesFrom> groups)
     return tip;
 }
 
-Tip onceWhenOn (const char* id, FirstTime which, const char* text, Gate gate = Gate::never)
+Tip onceWhenOn (const char* id, FirstTime which, const char* text, QuietWhen quietWhen = QuietWhen::never)
 {
-    auto tip = whenOn (id, { text }, gate);
+    auto tip = whenOn (id, { text }, quietWhen);
     tip.firstTime = which;
     return tip;
 }
@@ -68,7 +81,7 @@ std::vector<Tip> makeTable()
         atLeast (Id::tapeSat, 0.28f, { "Tape SAT is independent from PUSH. It adds asymmetric oxide and hysteresis harmonics on top of the machine's built-in colour.", "SAT is the harmonic control: keep it low for oxide polish, or raise it for a more obviously coloured tape transfer." }),
         atLeast (Id::tapePush, 3.0f, { "PUSH raises the tape operating level into a fixed magnetic knee. The machine has no detector to pump the vocal; AUTO GAIN levels the section slowly if you leave it on.", "PUSH is density, not the SAT control. Use it to hold crests into the tape knee while SAT sets the oxide harmonics." }),
         atLeast (Id::tapeBump, 0.7f, { "BUMP is broad playback-head weight, tuned by tape speed. 100% is calibrated; 200% is deliberately obvious.", "Head Bump adds a wide low-frequency lift rather than narrow resonance or extra noise. Change speed to move its character." }),
-        { Id::tapeBias, Reading::magnitudeAtLeast, 0.15f, { { 1, { "BIAS moves record-head alignment away from CAL, changing even-harmonic colour without adding hiss.", "CAL is the centred bias reference. Move either way for a different record-head harmonic balance." } } } },
+        magnitudeAtLeast (Id::tapeBias, 0.15f, { "BIAS moves record-head alignment away from CAL, changing even-harmonic colour without adding hiss.", "CAL is the centred bias reference. Move either way for a different record-head harmonic balance." }),
 
         // Global.
         whenOn (Id::globalBypass, { "Bypass is on: you are hearing the dry signal. Flip it back to compare the chain at the same level.",
@@ -85,11 +98,11 @@ std::vector<Tip> makeTable()
         whenOn (Id::eqOn, { "EQ is on. TONE shapes, CLEANUP reduces problem build-up, and COLOUR adds smart additive sweetening.",
                             "EQ is best after cleanup. Shape with BODY, CLARITY, and AIR, switch to CLEANUP for mud/box, or COLOUR for tasteful lift." }),
         onOrOff (Id::micPreAutoGain, { "Mic Pre AUTO GAIN is on. It continuously matches the preamp's output loudness to its input so Drive changes tone, not level." },
-                 { "Mic Pre AUTO GAIN is off. Type, Focus, and Drive now keep their raw level change, so match loudness manually when comparing." }, Gate::duringMasterAuto),
+                 { "Mic Pre AUTO GAIN is off. Type, Focus, and Drive now keep their raw level change, so match loudness manually when comparing." }, QuietWhen::masterAutoRuns),
         onOrOff (Id::tapeAutoGain, { "Tape AUTO GAIN is on. A deliberately slow matcher holds the section's average loudness steady so SAT, PUSH, and BUMP read as colour, not volume." },
-                 { "Tape AUTO GAIN is off. The machine's calibrated raw levels pass through, so PUSH and BUMP will change loudness." }, Gate::duringMasterAuto),
+                 { "Tape AUTO GAIN is off. The machine's calibrated raw levels pass through, so PUSH and BUMP will change loudness." }, QuietWhen::masterAutoRuns),
         onOrOff (Id::eqAutoGain, { "EQ AUTO GAIN is on. It continuously keeps EQ output near its input so tone changes are easier to judge honestly." },
-                 { "EQ AUTO GAIN is off. Boosts and cuts now keep their raw level change, so match loudness manually when comparing." }, Gate::duringMasterAuto),
+                 { "EQ AUTO GAIN is off. Boosts and cuts now keep their raw level change, so match loudness manually when comparing." }, QuietWhen::masterAutoRuns),
         choice (Id::eqMode, 2.0f, { { 0, { "EQ TONE mode is the broad three-knob shaper: BODY for weight, CLARITY for intelligibility, AIR for top." } }, { 1, { "EQ CLEANUP dynamically reduces mud and box buildup. Drag the MUD/BOX scope handles for frequency, use the knobs for depth, and check DELTA." } }, { 2, { "EQ COLOUR mode adds dynamic WARMTH, HONEY, BITE, and SILK. CLEAN stays polished; DIRTY adds a little analog-style edge." } } }),
 
         // De-Esser.
@@ -102,7 +115,7 @@ std::vector<Tip> makeTable()
         whenOn (Id::dynamicsOn, { "Dynamics is on. FLOW decides whether fast Peak or slower Level comes first; each Amount at zero bypasses its stage.",
                                   "Dynamics can make a voice feel finished quickly. Use PARALLEL for movement and AUTO GAIN for slow average makeup, not syllable riding." }),
         onOrOff (Id::dynAutoGain, { "Dynamics AUTO GAIN slowly restores measured average compression loss while voice is present, then holds through pauses. It is not a fast AGC." },
-                 { "Dynamics AUTO GAIN is off. You are hearing the raw level loss from Peak, Level, and the Parallel blend." }, Gate::duringMasterAuto),
+                 { "Dynamics AUTO GAIN is off. You are hearing the raw level loss from Peak, Level, and the Parallel blend." }, QuietWhen::masterAutoRuns),
         choice (Id::dynStyle, 2.0f, { { 0, { "Input Push LOW keeps the peak and level stages cleaner. Good when the performance already feels close." } }, { 1, { "Input Push STUDIO is the nominal peak into level voice chain. Start here for normal control." } }, { 2, { "Input Push HOT drives the peak stage harder before levelling. Great for presence, but watch consonants." } } }),
         onOrOff (Id::dynPeakFirst, { "Signal flow is Peak into Level: fast transient control first, smooth levelling after." },
                  { "Signal flow is Level into Peak: smoother levelling first, then fast peak control catches the edge." }),
@@ -114,7 +127,7 @@ std::vector<Tip> makeTable()
                                  "Limiter catches the last peaks. If GR stays pinned, lower Output PUSH, TRIM, or earlier Dynamics before chasing more level." }),
         onceWhenOn (Id::outputAutoLevel, FirstTime::outputAuto,
                     "Output AUTO enables a safe limiter setup, measures a short pass, and truly matches the input loudness without boosting quiet material toward a target.",
-                    Gate::duringMasterAuto),
+                    QuietWhen::masterAutoRuns),
 
         // Tuning.
         whenOn (Id::tuningOn, { "Tuning is on. LIVE uses the zero-latency Live Safe engine; POST uses the full finishing engine.",
@@ -127,7 +140,7 @@ std::vector<Tip> makeTable()
         whenOn (Id::effectOn, { "FX Master is on. Each Harmony, Character, Delay, or Reverb module still needs its own ON switch; the four modules can run together.",
                                 "Creative FX is active. Delay and Reverb are unity-dry send returns, while Harmony and Character use aligned blends in POST." }),
         choice (Id::effectType, 3.0f, { { 0, { "Harmony view edits interval voices. Start with one voice, set IN KEY, then add width or extra voices." } }, { 1, { "Character view reshapes the voice. BODY moves from lean to full vocal weight; MIX decides whether it is a layer or the whole sound." } }, { 2, { "Delay is a send-style return: MIX adds wet repeats, and DUCK sidechains only those repeats. The dry lead stays at unity." } }, { 3, { "Reverb is a send-style return: MIX adds the wet space, PREDLY separates it, and DUCK compresses only the tail. The lead stays at unity." } } },
-                Gate::withoutVocalTools),
+                QuietWhen::vocalToolsClosed),
         whenOn (Id::effectHarmonyOn, { "Harmony is POST-only and latency-aligned. Pick one interval first, blend with MIX, then use IN KEY after confirming the key/scale." }),
         onOrOff (Id::effectHarmonyScaleAware, { "IN KEY keeps harmony voices diatonic to the tuning scale. It is cleaner for musical stacks." },
                  { "IN KEY is off, so harmony voices use fixed intervals. This can sound bolder, but check for clashes against the song." }),
@@ -148,11 +161,11 @@ int positionOf (const Tip& tip, float value)
     switch (tip.reading)
     {
         case Reading::switchState: return value >= 0.5f ? 1 : 0;
-        case Reading::atLeast: return value >= tip.limit ? 1 : 0;
-        case Reading::magnitudeAtLeast: return std::abs (value) >= tip.limit ? 1 : 0;
+        case Reading::atLeast: return value >= tip.threshold ? 1 : 0;
+        case Reading::magnitudeAtLeast: return std::abs (value) >= tip.threshold ? 1 : 0;
         case Reading::choice:
         {
-            const auto index = choiceIndex (value, tip.limit);
+            const auto index = choiceIndex (value, tip.normalisedScale);
             if (index >= 0)
                 return index;
             return tip.otherIndicesTakeLast ? std::numeric_limits<int>::max() : 0;
@@ -161,13 +174,13 @@ int positionOf (const Tip& tip, float value)
     return -1;
 }
 
-bool isQuiet (Gate gate, Situation situation)
+bool isQuiet (QuietWhen quietWhen, Situation situation)
 {
-    switch (gate)
+    switch (quietWhen)
     {
-        case Gate::never: return false;
-        case Gate::duringMasterAuto: return situation.masterAutoRunning;
-        case Gate::withoutVocalTools: return ! situation.vocalToolsVisible;
+        case QuietWhen::never: return false;
+        case QuietWhen::masterAutoRuns: return situation.masterAutoRunning;
+        case QuietWhen::vocalToolsClosed: return ! situation.vocalToolsVisible;
     }
     return true;
 }
@@ -189,7 +202,7 @@ int choiceIndex (float plainValue, float normalisedScale)
 
 juce::StringArray linesFor (const Tip& tip, float plainValue, Situation situation)
 {
-    if (! std::isfinite (plainValue) || isQuiet (tip.gate, situation))
+    if (! std::isfinite (plainValue) || isQuiet (tip.quietWhen, situation))
         return {};
 
     const auto position = positionOf (tip, plainValue);

@@ -19,11 +19,11 @@ enum class Reading
 };
 
 /** When a tip keeps quiet whatever the value. */
-enum class Gate
+enum class QuietWhen
 {
     never,
-    duringMasterAuto, ///< while a Master AUTO run sets the value itself
-    withoutVocalTools ///< while the Vocal Tools window is closed or hidden
+    masterAutoRuns,  ///< while a Master AUTO run sets the value itself
+    vocalToolsClosed ///< while the Vocal Tools window is closed or hidden
 };
 
 /** The tips that are shown once per editor as a bubble of their own rather than as a line among others. */
@@ -46,12 +46,13 @@ struct Tip
 {
     const char* parameterId;
     Reading reading;
-    /** atLeast and magnitudeAtLeast: the threshold; choice: the normalised scale (the number of choices less one), or
-        0 when only whole indices are read. */
-    float limit;
     /** The position picks the last group whose first position it reaches; below the first group nothing is said. */
     std::vector<LinesFrom> groups;
-    Gate gate = Gate::never;
+    QuietWhen quietWhen = QuietWhen::never;
+    /** atLeast and magnitudeAtLeast: the value, in the parameter's own unit, from which the lines are said. */
+    float threshold = 0.0f;
+    /** choice: the number of choices less one, for a value read as normalised; 0 when only whole indices are read. */
+    float normalisedScale = 0.0f;
     FirstTime firstTime = FirstTime::no;
     /** choice: a negative index counts as the last choice ("any other value"). */
     bool otherIndicesTakeLast = false;

@@ -49,9 +49,9 @@ public:
     /** Shows one line of the list for 7 s, picked at random and, with two or more, never the line shown last: only
         with cat comments on, and at most once every 8 s. */
     void showCatLine (const juce::StringArray& lines);
-    /** A once-per-editor explanation: shown for 8 s only with cat comments on and while its flag is clear, which it
-        then sets; ordinary lines wait 8 s after it. Returns whether it was shown. */
-    bool showFirstTimeTip (bool& shownOnce, const juce::String& text);
+    /** A once-per-editor explanation: shown for its time (8 s unless given) only with cat comments on and while its
+        flag is clear, which it then sets; ordinary lines wait 8 s after it. */
+    void showFirstTimeTip (bool& shownOnce, const juce::String& text, int durationMs = firstTimeTipMs);
 
     /** Keeps hover tooltips away until the given time (high-resolution milliseconds) or later and removes the
         tooltip window now. */
@@ -94,7 +94,7 @@ public:
     static constexpr int timerIntervalMs = 33;
     static constexpr double scaleCheckIntervalMs = 1000.0;
     static constexpr int tooltipDelayMs = 500;
-    static constexpr int catLineMs = 7000;
+    static constexpr int catLineShowMs = 7000;
     static constexpr double catLineIntervalMs = 8000.0;
     static constexpr int firstTimeTipMs = 8000;
     static constexpr double tooltipsAfterBubbleMs = 1000.0;

@@ -37,17 +37,16 @@ void CorvaneAudioProcessorEditor::showCatLine (const juce::StringArray& lines)
     while (lines.size() > 1 && index == lastCatLineIndex)
         index = random.nextInt (lines.size());
     lastCatLineIndex = index;
-    showCatBubble (lines[index], catLineMs);
+    showCatBubble (lines[index], catLineShowMs);
 }
 
-bool CorvaneAudioProcessorEditor::showFirstTimeTip (bool& shownOnce, const juce::String& text)
+void CorvaneAudioProcessorEditor::showFirstTimeTip (bool& shownOnce, const juce::String& text, int durationMs)
 {
     if (shownOnce || ! catCommentsEnabled || catBubble == nullptr)
-        return false;
+        return;
     shownOnce = true;
     lastCatLineMs = UiClock::current().highResolutionMs();
-    showCatBubble (text, firstTimeTipMs);
-    return true;
+    showCatBubble (text, durationMs);
 }
 
 void CorvaneAudioProcessorEditor::showWelcomeBubble()
@@ -63,7 +62,7 @@ void CorvaneAudioProcessorEditor::showWelcomeBubble()
     juce::MessageManager::callAsync ([safeThis = juce::WeakReference<CorvaneAudioProcessorEditor> (this)]
                                      {
                                          if (safeThis != nullptr)
-                                             safeThis->showFirstTimeTip (safeThis->welcomeBubbleShown, welcomeText); });
+                                             safeThis->showFirstTimeTip (safeThis->welcomeBubbleShown, welcomeText, welcomeBubbleMs); });
 }
 
 void CorvaneAudioProcessorEditor::speakTip (const ParameterTips::Tip& tip, float plainValue)

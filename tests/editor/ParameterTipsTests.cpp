@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -30,66 +31,67 @@ TEST (ParameterTips, EachValueGivesItsLinesOrNothing)
         const char* id;
         float value;
         Situation situation;
-        const char* expected; // a line that begins so is among those offered; nullptr: nothing is said
+        std::vector<const char*> expected; // how each offered line begins, in order; empty: nothing is said
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<const char*> nothing;
+    const std::vector<const char*> cleanOn { "Clean is on.", "Clean handles problems" };
+    const std::vector<const char*> solidState { "Solid State is faster", "Solid State keeps the preamp feel tight" };
+    const std::vector<const char*> eqCleanup { "EQ CLEANUP" };
     const Case cases[] = {
-        { "cleanOn", 0.0f, ordinary, nullptr },
-        { "cleanOn", 1.0f, ordinary, "Clean is on." },
-        { "cleanOn", 0.5f, ordinary, "Clean handles problems" },
-        { "cleanOn", nan, ordinary, nullptr },
-        { "tapeBias", -0.2f, ordinary, "BIAS moves record-head alignment" },
-        { "tapeBias", 0.1f, ordinary, nullptr },
-        { "tapePush", 2.9f, ordinary, nullptr },
-        { "tapePush", 3.0f, ordinary, "PUSH raises the tape operating level" },
-        { "tapeSat", 0.27f, ordinary, nullptr },
-        { "tapeSat", 0.28f, ordinary, "SAT is the harmonic control" },
-        { "eqMode", 0.5f, ordinary, "EQ CLEANUP" },
-        { "eqMode", 1.0f, ordinary, "EQ CLEANUP" },
-        { "eqMode", 0.0f, ordinary, "EQ TONE" },
-        { "eqMode", 2.0f, ordinary, "EQ COLOUR" },
-        { "micPreType", 7.0f, ordinary, "Solid State" },
-        { "micPreType", -1.0f, ordinary, "Solid State" },
-        { "micPreType", 1.0f, ordinary, "Transformer is the bold" },
-        { "tapeMode", 0.0f, ordinary, "7.5 ips" },
-        { "oversampling", 1.0f, ordinary, "OS 2X" },
-        { "oversampling", -3.0f, ordinary, "Oversampling OFF" },
-        { "cleanModeView", -1.0f, ordinary, "Gate mode" },
-        { "cleanModeView", 0.75f, ordinary, "Click cleanup" },
-        { "cleanModeView", 9.0f, ordinary, "De-Breath" },
-        { "effectDelayDivision", 4.0f, ordinary, "Dotted and triplet eighths" },
-        { "effectDelayDivision", 1.0f, ordinary, "Quarter-note delays" },
-        { "effectDelayDivision", 2.0f, ordinary, "Eighth-note delay" },
-        { "effectDelayDivision", 5.0f, ordinary, "Sixteenth-note delay" },
-        { "tuningScale", 10.0f, ordinary, "Chromatic scale" },
-        { "tuningScale", 3.0f, ordinary, "Scale changed." },
-        { "effectReverbDuck", 0.05f, ordinary, nullptr },
-        { "effectReverbDuck", 0.08f, ordinary, "Reverb DUCK" },
-        { "effectType", 3.0f, ordinary, nullptr },
-        { "effectType", 3.0f, vocalToolsOpen, "Reverb is a send-style return" },
-        { "globalBypass", 0.0f, ordinary, nullptr },
-        { "dynPeakFirst", 0.0f, ordinary, "Signal flow is Level into Peak" },
-        { "micPreAutoGain", 0.0f, ordinary, "Mic Pre AUTO GAIN is off." },
-        { "micPreAutoGain", 1.0f, masterAuto, nullptr },
-        { "tapeAutoGain", 0.0f, masterAuto, nullptr },
-        { "eqAutoGain", 1.0f, masterAuto, nullptr },
-        { "dynAutoGain", 0.0f, masterAuto, nullptr },
-        { "outputAutoLevel", 1.0f, masterAuto, nullptr },
-        { "outputAutoLevel", 1.0f, ordinary, "Output AUTO enables a safe limiter setup" },
-        { "outputAutoLevel", 0.0f, ordinary, nullptr },
+        { "cleanOn", 0.0f, ordinary, nothing },
+        { "cleanOn", 1.0f, ordinary, cleanOn },
+        { "cleanOn", 0.5f, ordinary, cleanOn },
+        { "cleanOn", nan, ordinary, nothing },
+        { "tapeBias", -0.2f, ordinary, { "BIAS moves record-head alignment", "CAL is the centred bias reference" } },
+        { "tapeBias", 0.1f, ordinary, nothing },
+        { "tapePush", 2.9f, ordinary, nothing },
+        { "tapePush", 3.0f, ordinary, { "PUSH raises the tape operating level", "PUSH is density, not the SAT control" } },
+        { "tapeSat", 0.27f, ordinary, nothing },
+        { "tapeSat", 0.28f, ordinary, { "Tape SAT is independent from PUSH", "SAT is the harmonic control" } },
+        { "eqMode", 0.5f, ordinary, eqCleanup },
+        { "eqMode", 1.0f, ordinary, eqCleanup },
+        { "eqMode", 0.0f, ordinary, { "EQ TONE" } },
+        { "eqMode", 2.0f, ordinary, { "EQ COLOUR" } },
+        { "micPreType", 7.0f, ordinary, solidState },
+        { "micPreType", -1.0f, ordinary, solidState },
+        { "micPreType", 1.0f, ordinary, { "Transformer adds weight and punch", "Transformer is the bold" } },
+        { "tapeMode", 0.0f, ordinary, { "7.5 ips is the warmest", "7.5 ips leans vintage" } },
+        { "oversampling", 1.0f, ordinary, { "OS 2X" } },
+        { "oversampling", -3.0f, ordinary, { "Oversampling OFF" } },
+        { "cleanModeView", -1.0f, ordinary, { "Gate mode" } },
+        { "cleanModeView", 0.75f, ordinary, { "Click cleanup" } },
+        { "cleanModeView", 9.0f, ordinary, { "De-Breath" } },
+        { "effectDelayDivision", 4.0f, ordinary, { "Dotted and triplet eighths" } },
+        { "effectDelayDivision", 1.0f, ordinary, { "Quarter-note delays" } },
+        { "effectDelayDivision", 2.0f, ordinary, { "Eighth-note delay" } },
+        { "effectDelayDivision", 5.0f, ordinary, { "Sixteenth-note delay" } },
+        { "tuningScale", 10.0f, ordinary, { "Chromatic scale" } },
+        { "tuningScale", 3.0f, ordinary, { "Scale changed." } },
+        { "effectReverbDuck", 0.05f, ordinary, nothing },
+        { "effectReverbDuck", 0.08f, ordinary, { "Reverb DUCK" } },
+        { "effectType", 3.0f, ordinary, nothing },
+        { "effectType", 3.0f, vocalToolsOpen, { "Reverb is a send-style return" } },
+        { "globalBypass", 0.0f, ordinary, nothing },
+        { "dynPeakFirst", 0.0f, ordinary, { "Signal flow is Level into Peak" } },
+        { "micPreAutoGain", 0.0f, ordinary, { "Mic Pre AUTO GAIN is off." } },
+        { "micPreAutoGain", 1.0f, masterAuto, nothing },
+        { "tapeAutoGain", 0.0f, masterAuto, nothing },
+        { "eqAutoGain", 1.0f, masterAuto, nothing },
+        { "dynAutoGain", 0.0f, masterAuto, nothing },
+        { "outputAutoLevel", 1.0f, masterAuto, nothing },
+        { "outputAutoLevel", 1.0f, ordinary, { "Output AUTO enables a safe limiter setup" } },
+        { "outputAutoLevel", 0.0f, ordinary, nothing },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.id) + " at " + juce::String (c.value));
         const auto lines = ParameterTips::linesFor (tipFor (c.id), c.value, c.situation);
-        if (c.expected == nullptr)
-        {
-            EXPECT_TRUE (lines.isEmpty()) << lines.joinIntoString (" | ");
+        EXPECT_EQ ((size_t) lines.size(), c.expected.size()) << lines.joinIntoString (" | ");
+        if ((size_t) lines.size() != c.expected.size())
             continue;
-        }
-        EXPECT_TRUE (std::any_of (lines.begin(), lines.end(), [&] (const juce::String& line)
-                                  { return line.startsWith (c.expected); }))
-            << lines.joinIntoString (" | ");
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_TRUE (lines[(int) i].startsWith (c.expected[i])) << lines[(int) i];
     }
 }
 

@@ -30,6 +30,10 @@ juce::TextLayout layOut (const juce::String& text, juce::Colour colour)
     return layout;
 }
 
+float BubbleShape::lowestTailBase() const noexcept { return body.getX() + corner + tailHalfWidth + 1.0f; }
+
+float BubbleShape::highestTailBase() const noexcept { return body.getRight() - corner - tailHalfWidth - 1.0f; }
+
 juce::Path outline (const BubbleShape& shape)
 {
     const auto left = shape.body.getX();
@@ -37,8 +41,7 @@ juce::Path outline (const BubbleShape& shape)
     const auto right = shape.body.getRight();
     const auto bottom = shape.body.getBottom();
     const auto half = shape.tailHalfWidth;
-    const auto lowestBase = left + corner + half + 1.0f;
-    const auto base = shape.tailTip.x < lowestBase ? lowestBase : juce::jmin (shape.tailTip.x, right - corner - half - 1.0f);
+    const auto base = shape.tailBaseX;
 
     juce::Path path;
     path.startNewSubPath (left + corner, top);

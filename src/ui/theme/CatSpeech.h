@@ -19,17 +19,23 @@ juce::AttributedString makeText (const juce::String& text);
 /** The text set by makeText in the given colour and laid out at the wrap width. */
 juce::TextLayout layOut (const juce::String& text, juce::Colour colour);
 
-/** A bubble's body and the tail that leaves its top or bottom edge for the tip. */
+/** A bubble's body and the tail that leaves its top or bottom edge for the tip. Where along the edge the tail's base
+    is centred is the caller's choice: lowestTailBase and highestTailBase give the places that keep it 1 px clear of
+    the corners, and each kind of bubble has its own rule for a tip beyond them or a body too narrow for both. */
 struct BubbleShape
 {
     juce::Rectangle<float> body;
     juce::Point<float> tailTip;
+    float tailBaseX = 0.0f;
     float tailHalfWidth = 3.5f;
     bool tailBelow = true;
+
+    float lowestTailBase() const noexcept;
+    float highestTailBase() const noexcept;
 };
 
-/** The outline, clockwise from the top left: corners of radius 9 drawn as quadratic curves and the tail, whose base
-    keeps at least 1 px clear of the corners (where the body is too narrow for both, the right one). */
+/** The outline, clockwise from the top left: corners of radius 9 drawn as quadratic curves and the tail, its base
+    tailHalfWidth either side of tailBaseX. */
 juce::Path outline (const BubbleShape& shape);
 
 /** Paints the bubble at the opacity (0..1): the outline's shadow moved by (1, 2) in black at 0.16, the body in

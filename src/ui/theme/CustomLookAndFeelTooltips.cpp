@@ -52,5 +52,8 @@ void CustomLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
     const auto tipX = (float) tipPoint.x;
     const juce::Point<float> tip (tipX, tipAnchored ? juce::jmax (body.getBottom() + 4.0f, juce::jmin ((float) tipPoint.y, (float) height - 2.0f)) : 2.0f);
 
-    catspeech::paint (g, text, { body, tip, tipAnchored ? 3.5f : 7.0f, tipAnchored }, theme.accentAlt, theme.ink, 1.0f);
+    catspeech::BubbleShape shape { body, tip, 0.0f, tipAnchored ? 3.5f : 7.0f, tipAnchored };
+    // The base follows the tip between the places clear of the corners; on a body too narrow for both the lower wins.
+    shape.tailBaseX = juce::jmax (shape.lowestTailBase(), juce::jmin (tipX, shape.highestTailBase()));
+    catspeech::paint (g, text, shape, theme.accentAlt, theme.ink, 1.0f);
 }

@@ -84,5 +84,9 @@ void CatBubbleComponent::paint (juce::Graphics& g)
 {
     const auto bw = juce::jmax (0.0f, juce::jmax (0.0f, (float) getWidth() - 5.6f) - 4.0f);
     const auto bh = juce::jmax (0.0f, juce::jmax (0.0f, (float) getHeight() - tailRoom) - 4.0f);
-    catspeech::paint (g, bubbleText, { { bodyLeft, bodyTop, bw, bh }, tailTip, 3.5f, true }, HeaderLook::accentOrange, HeaderLook::inkDark, fadeAlpha);
+    catspeech::BubbleShape shape { { bodyLeft, bodyTop, bw, bh }, tailTip };
+    // A tip left of the lowest base takes the lowest; otherwise the highest caps it, also where it lies below the
+    // lowest (a body too narrow for both).
+    shape.tailBaseX = tailTip.x < shape.lowestTailBase() ? shape.lowestTailBase() : juce::jmin (tailTip.x, shape.highestTailBase());
+    catspeech::paint (g, bubbleText, shape, HeaderLook::accentOrange, HeaderLook::inkDark, fadeAlpha);
 }

@@ -5,6 +5,9 @@
 #include "ui/editor/EditorFixture.h"
 #include "ui/rig/MessagePump.h"
 
+#include <cstddef>
+#include <new>
+
 TEST (EditorMascot, ACatLineSpeaksAtMostOnceEveryEightSeconds)
 {
     MascotFixture m;
@@ -136,7 +139,7 @@ TEST (EditorMascot, TheWelcomeBubbleFollowsTheDemoSwitchTheBootSwitchAndThePrefe
             EXPECT_FALSE (e.isWelcomeBubbleShown());
             continue;
         }
-        EXPECT_EQ (bubble.getText(), CorvaneAudioProcessorEditor::welcomeText);
+        EXPECT_EQ (bubble.getText(), "Welcome to Corvane: a voice-first chain for cleanup, tone, dynamics, tape, tuning, and produced vocal space.");
         const auto ticket = c.expect == Expect::atOnceForTenMinutes ? 600000.0 : 8000.0;
         EXPECT_EQ (e.isWelcomeBubbleShown(), c.expect == Expect::postedForEightSeconds);
         EXPECT_EQ (e.getLastCatLineMs(), c.expect == Expect::postedForEightSeconds ? openedAt : 0.0);
@@ -149,13 +152,32 @@ TEST (EditorMascot, TheWelcomeBubbleFollowsTheDemoSwitchTheBootSwitchAndThePrefe
         UiTick::run (bubble);
         EXPECT_LT (bubble.getFadeAlpha(), 1.0f) << "fading at its end";
     }
+}
 
-    // An editor closed before its welcome was delivered leaves nothing to deliver it to.
+TEST (EditorMascot, AWelcomePostedByAClosedEditorReachesNoEditorBuiltInItsPlace)
+{
+    // The second editor is built where the first one was, so a welcome that kept the first one's address would find
+    // an editor there and greet in it.
     ScopedEnvironment demo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
-    ScopedEnvironment boot ("CV_SCREEN_BOOT", std::nullopt);
-    EditorFixture f;
-    f.editor.reset();
+    EditorFixture f (false);
+    struct alignas (CorvaneAudioProcessorEditor) Storage
+    {
+        std::byte bytes[sizeof (CorvaneAudioProcessorEditor)];
+    };
+    auto storage = std::make_unique<Storage>();
+    {
+        ScopedEnvironment boot ("CV_SCREEN_BOOT", std::nullopt);
+        auto* first = new (storage->bytes) CorvaneAudioProcessorEditor (f.processor);
+        first->~CorvaneAudioProcessorEditor();
+    }
+    ScopedEnvironment noWelcomeOfItsOwn ("CV_SCREEN_BOOT", "0");
+    auto* second = new (storage->bytes) CorvaneAudioProcessorEditor (f.processor);
+
     MessagePump::runFor (50);
+    EXPECT_FALSE (second->getCatBubble().isVisible());
+    EXPECT_FALSE (second->isWelcomeBubbleShown());
+    EXPECT_EQ (second->getLastCatLineMs(), 0.0);
+    second->~CorvaneAudioProcessorEditor();
 }
 
 TEST (EditorMascot, TooltipsPointAtTheLogoOnlyWhileThePointerIsOverTheEditor)

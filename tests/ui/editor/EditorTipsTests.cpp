@@ -73,18 +73,22 @@ TEST (EditorTips, WithCatCommentsOffAOneTimeTipStaysUnshownForLater)
     EXPECT_FALSE (m.bubble().isVisible());
 
     bool shownOnce = false;
-    EXPECT_FALSE (m.editor().showFirstTimeTip (shownOnce, "explained"));
+    m.editor().showFirstTimeTip (shownOnce, "explained");
+    EXPECT_FALSE (m.bubble().isVisible());
     EXPECT_FALSE (shownOnce) << "still to be shown once comments are on";
 
     MascotFixture on;
-    EXPECT_TRUE (on.editor().showFirstTimeTip (shownOnce, "explained"));
+    on.editor().showFirstTimeTip (shownOnce, "explained");
     EXPECT_TRUE (shownOnce);
     EXPECT_TRUE (on.shows ("explained"));
+    tickUntilHidden (on);
+    ASSERT_FALSE (on.bubble().isVisible());
     on.f.clock.advance (30000.0);
-    EXPECT_FALSE (on.editor().showFirstTimeTip (shownOnce, "again"));
+    on.editor().showFirstTimeTip (shownOnce, "again");
+    EXPECT_FALSE (on.bubble().isVisible()) << "once shown, never again";
 }
 
-TEST (EditorTips, OpeningTheEditorOverChangedValuesSaysNothing)
+TEST (EditorTips, ValuesChangedBeforeTheEditorOpensAreNotSaidWhenItOpens)
 {
     ScopedEnvironment noWelcome ("CV_SCREEN_BOOT", "0");
     EditorFixture f (false);

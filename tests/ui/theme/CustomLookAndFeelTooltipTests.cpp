@@ -77,6 +77,28 @@ TEST (TooltipBubble, AnAnchoredBubbleSitsAboveItsAnchorWithinTheParentAndItsTail
     }
 }
 
+TEST (TooltipBubble, OnABodyTooNarrowForItsTailTheBaseKeepsClearOfTheLeftCorner)
+{
+    // Pressed against the parent's right edge, the bubble has its tail's tip 25 px from its left edge.
+    const auto text = textSize (tip);
+    const juce::Rectangle<int> parent (0, 0, 800, 600);
+    const auto left = parent.getRight() - text.x - 44;
+    CustomLookAndFeel lookAndFeel (cvtheme::Theme::light());
+    lookAndFeel.tooltipAnchor = [anchor = juce::Point<int> (left + 25, 400)]
+    { return anchor; };
+    const auto bounds = lookAndFeel.getTooltipBounds (tip, { 50, 50 }, parent);
+    ASSERT_EQ (bounds.getX(), left);
+
+    // Drawn 30 px wide, the body (7.6 to 28) has no place for the base 1 px clear of both corners: the base stays at
+    // 21.1, clear of the left one, so the tail runs down from 17.6 .. 24.6 to the tip and leaves the left empty.
+    const auto painting = paintBubble (lookAndFeel, bounds.withWidth (30));
+    const auto belowBody = (float) bounds.getHeight() - 82.0f + 4.0f;
+    const auto area = [&] (float x)
+    { return painting.image.getClippedImage (painting.pixelsOf ({ x, belowBody, 4.0f, 2.0f })); };
+    EXPECT_TRUE (isBlank ({ area (12.0f), 1.0f, {} }, 24)) << "no tail left of the lowest base";
+    EXPECT_TRUE (holdsInk ({ area (19.5f), 1.0f, {} }, { 0.0f, 0.0f, 4.0f, 2.0f }, juce::Colour (0xfffefbf3), 8)) << "the tail's paper";
+}
+
 TEST (TooltipBubble, WithoutAnAnchorTheBubbleSitsBesideTheMouseWithItsTailUp)
 {
     const auto text = textSize (tip);

@@ -42,6 +42,8 @@ struct BubbleFixture
     }
 };
 
+const juce::Colour paper { 0xfffefbf3 };
+
 const juce::String longText = "Tape SAT is independent from PUSH. It adds asymmetric oxide and hysteresis harmonics on top of the machine's built-in colour.";
 } // namespace
 
@@ -94,7 +96,7 @@ TEST (CatBubble, PaintsAPaperBodyWithAnOrangeOutlineOverAShadowMovedByOneAndTwo)
     const auto bottom = 2.0f + (h - 84.0f);
 
     auto painting = Painting::of (f.bubble, 4.0f);
-    EXPECT_TRUE (pixelIs (painting, { 12.0f, bottom - 20.0f }, catspeech::paper)) << "the body, left of the text";
+    EXPECT_TRUE (pixelIs (painting, { 12.0f, bottom - 20.0f }, paper)) << "the body, left of the text";
     EXPECT_TRUE (pixelIs (painting, { w / 2.0f, 1.5f }, HeaderLook::accentOrange.withAlpha (0.9f), 3)) << "the outline above the body";
     EXPECT_TRUE (pixelIs (painting, { right - 20.0f, bottom + 1.5f }, juce::Colours::black.withAlpha (0.16f), 3)) << "the shadow below the body";
     EXPECT_TRUE (pixelIs (painting, { 5.5f, bottom - 20.0f }, {})) << "no shadow left of the body";
@@ -106,7 +108,7 @@ TEST (CatBubble, PaintsAPaperBodyWithAnOrangeOutlineOverAShadowMovedByOneAndTwo)
     UiTick::run (f.bubble);
     ASSERT_NEAR (f.bubble.getFadeAlpha(), 0.49f, 1e-4f);
     painting = Painting::of (f.bubble, 4.0f);
-    EXPECT_TRUE (pixelIs (painting, { w / 2.0f, 3.4f }, catspeech::paper.withAlpha (0.49f), 2));
+    EXPECT_TRUE (pixelIs (painting, { w / 2.0f, 3.4f }, paper.withAlpha (0.49f), 2));
     EXPECT_TRUE (pixelIs (painting, { right - 20.0f, bottom + 1.5f }, juce::Colours::black.withAlpha (0.16f * 0.49f), 2));
 }
 

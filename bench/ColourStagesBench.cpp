@@ -1,4 +1,5 @@
 #include "support/ChainWithoutOversampling.h"
+#include "support/Signals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +25,8 @@ void colourStage (benchmark::State& state)
     core.micPreTypeIndex = std::min (stage, 2);
     core.micPreDriveAmount = 1.0f;
 
-    juce::AudioBuffer<float> voice (2, blockSize), block (2, blockSize);
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            voice.setSample (ch, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f));
+    const auto voice = Signals::noise (1, 2, blockSize, 0.3f);
+    juce::AudioBuffer<float> block (2, blockSize);
 
     const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)

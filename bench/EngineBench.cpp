@@ -1,4 +1,5 @@
 #include "dsp/engine/DspEngine.h"
+#include "support/Signals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +19,7 @@ void engineChunk (benchmark::State& state)
     for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
         core->micPreOn = core->eqOn = core->deesserOn = core->dynamicsOn = core->tapeOn = true;
 
-    juce::AudioBuffer<float> chunk (2, blockSize);
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            chunk.setSample (ch, i, 0.1f * (random.nextFloat() * 2.0f - 1.0f));
+    auto chunk = Signals::noise (1, 2, blockSize, 0.1f);
 
     const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)

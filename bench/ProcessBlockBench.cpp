@@ -2,8 +2,8 @@
 
 #include "BlockBench.h"
 #include "parameters/ParameterIds.h"
-#include "processor/PluginProcessor.h"
 #include "support/EverySectionOn.h"
+#include "support/PreparedProcessor.h"
 #include "support/Signals.h"
 
 #include <juce_events/juce_events.h>
@@ -17,23 +17,13 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-/** A processor prepared in a mode with the default settings, or with every section on (in POST). */
-std::unique_ptr<CorvaneAudioProcessor> preparedProcessor (int blockSize, float mode, bool everySectionOn = false)
+/** Prepares the processor again in a mode with the default settings, or with every section on (in POST). */
+void prepareIn (PreparedProcessor& processor, float mode, bool everySectionOn = false)
 {
-    auto processor = std::make_unique<CorvaneAudioProcessor>();
-    auto* modeParameter = processor->parameters.getParameter (ParameterIds::mode);
-    modeParameter->setValueNotifyingHost (modeParameter->convertTo0to1 (mode));
+    processor.set (ParameterIds::mode, mode);
     if (everySectionOn)
         EverySectionOn::apply (processor->parameters);
-    processor->setPlayConfigDetails (2, 2, rate, blockSize);
-    processor->prepareToPlay (rate, blockSize);
-    return processor;
-}
-
-void set (CorvaneAudioProcessor& processor, const char* identifier, float plainValue)
-{
-    auto* parameter = processor.parameters.getParameter (identifier);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    processor.prepare();
 }
 
 // The block callback at 48 kHz stereo, for a host block size and a set-up: the default settings (input stage,
@@ -43,19 +33,16 @@ void blockCallback (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const int blockSize = (int) state.range (0);
-    auto processor = preparedProcessor (blockSize, (float) state.range (1), state.range (2) != 0);
+    PreparedProcessor processor (blockSize, rate);
+    prepareIn (processor, (float) state.range (1), state.range (2) != 0);
 
-    juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            noise.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+    const auto noise = Signals::noise (1, 2, blockSize, 0.5f);
+    juce::AudioBuffer<float> buffer (2, blockSize);
 
     for (auto _ : state)
     {
         buffer.makeCopyOf (noise, true); // fresh host input each block (a copy of 2 x blockSize floats)
-        processor->processBlock (buffer, midi);
+        processor.process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
@@ -81,21 +68,21 @@ void blockCallbackWithTuning (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const int blockSize = (int) state.range (0);
-    auto processor = preparedProcessor (blockSize, (float) state.range (1));
-    set (*processor, ParameterIds::tuningOn, 1.0f);
-    set (*processor, ParameterIds::tuningAmount, 1.0f);
-    set (*processor, ParameterIds::tuningHumanize, 0.0f);
+    PreparedProcessor processor (blockSize, rate);
+    prepareIn (processor, (float) state.range (1));
+    processor.set (ParameterIds::tuningOn, 1.0f);
+    processor.set (ParameterIds::tuningAmount, 1.0f);
+    processor.set (ParameterIds::tuningHumanize, 0.0f);
 
     const auto voice = Signals::harmonicComplex (2, 2 * (int) rate, 447.7, rate, 0.4f);
     juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
     int position = 0;
     auto nextBlock = [&]
     { copyNextStretch (voice, buffer, position); };
     for (int warmUp = 0; warmUp < (int) rate / blockSize; ++warmUp) // one second: the correction has settled
     {
         nextBlock();
-        processor->processBlock (buffer, midi);
+        processor.process (buffer);
     }
 
     std::vector<double> callSeconds;
@@ -104,7 +91,7 @@ void blockCallbackWithTuning (benchmark::State& state)
     {
         nextBlock();
         const double start = threadSeconds();
-        processor->processBlock (buffer, midi);
+        processor.process (buffer);
         callSeconds.push_back (threadSeconds() - start);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }

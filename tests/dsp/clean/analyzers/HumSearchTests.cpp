@@ -1,4 +1,5 @@
 #include "dsp/clean/analyzers/HumSearch.h"
+#include "support/UnstoppedCheckpoint.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -103,10 +104,8 @@ TEST (HumSearch, AveragesTheWindowsOfNoiseOnly)
     std::vector<float> levels (32, 1.0f);
     std::fill (levels.begin(), levels.begin() + 16, 10.0f);
 
-    std::atomic<float> progress { 0.0f };
-    const StopRequest never;
-    AnalysisCheckpoint checkpoint (progress, never);
-    const auto spectrum = HumSearch::noiseWindowSpectrum (samples.data(), (int64_t) samples.size(), levels, 1.0f, sr, checkpoint);
+    UnstoppedCheckpoint run;
+    const auto spectrum = HumSearch::noiseWindowSpectrum (samples.data(), (int64_t) samples.size(), levels, 1.0f, sr, run.checkpoint);
     ASSERT_TRUE (spectrum);
     ASSERT_EQ (spectrum->size(), 1025u);
 
@@ -117,9 +116,9 @@ TEST (HumSearch, AveragesTheWindowsOfNoiseOnly)
     EXPECT_LT ((*spectrum)[43], onBin * 1.0e-6) << "the loud half is no noise";
     EXPECT_GE ((*spectrum)[300], 1.0e-20f) << "every bin is at least 1e-20";
 
-    EXPECT_FALSE (HumSearch::noiseWindowSpectrum (samples.data(), 2047, levels, 1.0f, sr, checkpoint)) << "shorter than a window";
-    EXPECT_FALSE (HumSearch::noiseWindowSpectrum (samples.data(), 4096, levels, 1.0f, sr, checkpoint)) << "no window of noise";
-    EXPECT_FALSE (HumSearch::noiseWindowSpectrum (samples.data(), 8192, levels, 0.2f, sr, checkpoint)) << "every window above 4 x the floor";
+    EXPECT_FALSE (HumSearch::noiseWindowSpectrum (samples.data(), 2047, levels, 1.0f, sr, run.checkpoint)) << "shorter than a window";
+    EXPECT_FALSE (HumSearch::noiseWindowSpectrum (samples.data(), 4096, levels, 1.0f, sr, run.checkpoint)) << "no window of noise";
+    EXPECT_FALSE (HumSearch::noiseWindowSpectrum (samples.data(), 8192, levels, 0.2f, sr, run.checkpoint)) << "every window above 4 x the floor";
 }
 
 TEST (HumSearch, WindowsHoldBinsOfAtMostSixHertz)

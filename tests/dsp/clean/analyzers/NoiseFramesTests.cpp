@@ -1,6 +1,7 @@
 #include "dsp/clean/analyzers/NoiseFrames.h"
 
 #include "support/Signals.h"
+#include "support/UnstoppedCheckpoint.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,10 @@ constexpr double rate = 48000.0;
 
 NoiseFrames framed (const std::vector<float>& samples, std::vector<int64_t> restarts)
 {
-    std::atomic<float> progress { 0.0f };
-    const StopRequest never;
-    AnalysisCheckpoint checkpoint (progress, never);
-    auto frames = frameCapture (samples.data(), (int64_t) samples.size(), std::move (restarts), rate, checkpoint);
+    UnstoppedCheckpoint run;
+    auto frames = frameCapture (samples.data(), (int64_t) samples.size(), std::move (restarts), rate, run.checkpoint);
     EXPECT_TRUE (frames.has_value());
-    EXPECT_FLOAT_EQ (progress.load(), 0.4f);
+    EXPECT_FLOAT_EQ (run.progress.load(), 0.4f);
     return frames ? *frames : NoiseFrames {};
 }
 

@@ -1,4 +1,5 @@
 #include "dsp/clean/analyzers/NoiseProfile.h"
+#include "support/UnstoppedCheckpoint.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,10 @@ NoiseBands::Bands even (float level)
 
 std::optional<NoiseProfile> profileOf (const NoiseFrames& frames)
 {
-    std::atomic<float> progress { 0.0f };
-    const StopRequest never;
-    AnalysisCheckpoint checkpoint (progress, never);
-    auto profile = measureNoiseProfile (frames, checkpoint);
+    UnstoppedCheckpoint run;
+    auto profile = measureNoiseProfile (frames, run.checkpoint);
     if (profile)
-        EXPECT_FLOAT_EQ (progress.load(), 0.7f);
+        EXPECT_FLOAT_EQ (run.progress.load(), 0.7f);
     return profile;
 }
 } // namespace

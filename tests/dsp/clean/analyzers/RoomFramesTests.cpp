@@ -2,6 +2,7 @@
 
 #include "dsp/clean/analyzers/RoomFramesFixture.h"
 #include "support/Signals.h"
+#include "support/UnstoppedCheckpoint.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,10 @@ constexpr double rate = 48000.0;
 
 RoomFrames framed (const std::vector<float>& samples, std::vector<int64_t> restarts = {})
 {
-    std::atomic<float> progress { 0.0f };
-    const StopRequest never;
-    AnalysisCheckpoint checkpoint (progress, never);
-    auto frames = frameRoomCapture (samples.data(), (int64_t) samples.size(), std::move (restarts), rate, checkpoint);
+    UnstoppedCheckpoint run;
+    auto frames = frameRoomCapture (samples.data(), (int64_t) samples.size(), std::move (restarts), rate, run.checkpoint);
     EXPECT_TRUE (frames.has_value());
-    EXPECT_FLOAT_EQ (progress.load(), 0.45f);
+    EXPECT_FLOAT_EQ (run.progress.load(), 0.45f);
     return frames ? *frames : RoomFrames {};
 }
 

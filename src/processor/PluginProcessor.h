@@ -200,8 +200,9 @@ public:
     std::atomic<int> reportedHostLatency { 0 };
     std::atomic<int> pendingHostLatency { -1 };
 
-    // Guards the A/B slots, and the live tree while a slot is stored or swapped in: hosts may ask for state off the
-    // message thread.
+    // Guards the A/B slots, and the live tree with the gain bypass and the trim while a state is restored, a slot is
+    // stored or swapped in, or the defaults come back: hosts may ask for state off the message thread. A restore, a
+    // swap and the reset hold it while the parameters' host notifications run. Never taken on the audio thread.
     juce::CriticalSection abStateLock;
     juce::ValueTree abStateA, abStateB;
     bool abShowingA = true;

@@ -3,15 +3,13 @@
 #include "state/StateProperties.h"
 #include "state/StateRestore.h"
 
-#include <cmath>
-
 namespace Props = StateProperties;
 
 // The live state as a slot keeps it: with the output trim in force, without the slots' own texts and the maps.
 juce::ValueTree CorvaneAudioProcessor::liveStateForSlot()
 {
-    parameters.state.setProperty (Props::outputAutoTrim, (double) autoLevelTrim.load(), nullptr);
     auto slot = parameters.copyState();
+    slot.setProperty (Props::outputAutoTrim, (double) autoLevelTrim.load(), nullptr);
     Props::removeEmbeddedData (slot);
     return slot;
 }
@@ -19,7 +17,8 @@ juce::ValueTree CorvaneAudioProcessor::liveStateForSlot()
 void CorvaneAudioProcessor::storeAbSlot (bool slotA)
 {
     const juce::ScopedLock lock (abStateLock);
-    (slotA ? abStateA : abStateB) = liveStateForSlot();
+    auto& slot = (slotA ? abStateA : abStateB) = liveStateForSlot();
+    parameters.state.setProperty (Props::outputAutoTrim, slot.getProperty (Props::outputAutoTrim), nullptr);
     abShowingA = slotA;
 }
 
@@ -30,23 +29,17 @@ bool CorvaneAudioProcessor::swapAbSlots()
         if (! abStateA.isValid() || ! abStateB.isValid())
             return false;
 
-        auto& shown = abShowingA ? abStateA : abStateB;
-        auto target = (abShowingA ? abStateB : abStateA).createCopy();
-        shown = liveStateForSlot();
-
-        // A trim that is not a finite number costs the slot only its trim, which then restores as 1.
-        if (target.hasProperty (Props::outputAutoTrim) && ! std::isfinite ((double) target.getProperty (Props::outputAutoTrim)))
-            target.removeProperty (Props::outputAutoTrim, nullptr);
-
-        // The slot goes in through the one restore path, so its trim is read as a host state's is: 1 when it is
-        // absent or not finite, then held within the trim's limits.
+        // The state being left is taken before the target replaces it, and kept only once the target has gone in
+        // through the one restore path: a target that is refused changes nothing.
+        auto leaving = liveStateForSlot();
         StateRestore::Target restore { parameters };
         restore.trim = [this] (float trim)
         { parameters.state.setProperty (Props::outputAutoTrim, (double) putTrimInForce (trim), nullptr); };
         restore.gainBypass = &gainBypass;
-        if (! StateRestore::apply (target, restore).ok)
+        if (! StateRestore::apply (abShowingA ? abStateB : abStateA, restore).ok)
             return false;
 
+        (abShowingA ? abStateA : abStateB) = std::move (leaving);
         abShowingA = ! abShowingA;
     }
 
@@ -60,24 +53,26 @@ AbSlotStatus CorvaneAudioProcessor::abSlotStatus() const
     return { abStateA.isValid(), abStateB.isValid(), abShowingA };
 }
 
+// The reset holds the slots' lock, as a restore does: a save on another thread sees the state before the reset or
+// after it, never some parameters at their defaults beside the old root properties and trim.
 void CorvaneAudioProcessor::resetToDefaults()
 {
-    for (auto* parameter : getParameters())
-    {
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            ranged->beginChangeGesture();
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
-            ranged->endChangeGesture();
-        }
-    }
-
     {
         const juce::ScopedLock lock (abStateLock);
+        for (auto* parameter : getParameters())
+        {
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            {
+                ranged->beginChangeGesture();
+                ranged->setValueNotifyingHost (ranged->getDefaultValue());
+                ranged->endChangeGesture();
+            }
+        }
+
         parameters.state.setProperty (Props::gainBypass, 0, nullptr);
         parameters.state.setProperty (Props::analyzerOpen, false, nullptr);
+        gainBypass.store (false);
+        restoreAutoLevelTrim (1.0f);
     }
-    gainBypass.store (false);
-    restoreAutoLevelTrim (1.0f);
     followReplacedState();
 }

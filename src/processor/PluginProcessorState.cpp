@@ -23,7 +23,8 @@ juce::String describeDropped (bool slotsDropped, bool mapsDropped)
 
 void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // The live tree and the slots are taken together: a slot stored or swapped in meanwhile is seen whole or not at all.
+    // The live tree, the slots, the gain bypass and the trim are taken together: a state restored, a slot stored or
+    // swapped in, or a reset meanwhile is seen whole or not at all.
     juce::ValueTree state, slotA, slotB;
     bool showingA = true;
     {
@@ -32,11 +33,11 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         slotA = abStateA.createCopy();
         slotB = abStateB.createCopy();
         showingA = abShowingA;
+        state.setProperty (Props::gainBypass, gainBypass.load() ? 1 : 0, nullptr);
+        state.setProperty (Props::outputAutoTrim, (double) autoLevelTrim.load(), nullptr);
     }
 
     Props::stampVersion (state);
-    state.setProperty (Props::gainBypass, gainBypass.load() ? 1 : 0, nullptr);
-    state.setProperty (Props::outputAutoTrim, (double) autoLevelTrim.load(), nullptr);
     AnalysisMapState::save (state, { breathAnalyzer, roomAnalyzer, noiseAnalyzer });
 
     Props::removeSlotSnapshots (state);

@@ -38,14 +38,15 @@ DecodedSlots decodeSlots (const juce::ValueTree& state, juce::AudioProcessorValu
     return slots;
 }
 
-// A trim that does not read as a finite number is refused and unity gain used instead.
-float restoredTrim (const juce::ValueTree& state)
+// A trim that does not read as a finite number costs the state only its trim, which then restores as 1.
+juce::ValueTree withoutNonFiniteTrim (const juce::ValueTree& candidate)
 {
-    if (! state.hasProperty (Props::outputAutoTrim))
-        return 1.0f;
+    if (! candidate.hasProperty (Props::outputAutoTrim) || std::isfinite (static_cast<double> (candidate.getProperty (Props::outputAutoTrim))))
+        return candidate;
 
-    const auto trim = static_cast<double> (state.getProperty (Props::outputAutoTrim));
-    return std::isfinite (trim) ? static_cast<float> (trim) : 1.0f;
+    auto kept = candidate.createCopy();
+    kept.removeProperty (Props::outputAutoTrim, nullptr);
+    return kept;
 }
 
 Outcome refused (const juce::String& message)
@@ -56,7 +57,7 @@ Outcome refused (const juce::String& message)
 
 Outcome apply (const juce::ValueTree& candidate, const Target& target)
 {
-    const auto validated = StateSecurity::validateTree (candidate, target.parameters);
+    const auto validated = StateSecurity::validateTree (withoutNonFiniteTrim (candidate), target.parameters);
     if (! validated.ok)
         return refused (validated.message);
 
@@ -67,25 +68,33 @@ Outcome apply (const juce::ValueTree& candidate, const Target& target)
     // The maps live in the analyzers; the live tree does not carry their texts on into slot copies and saves.
     auto installed = validated.tree.createCopy();
     Props::removeAnalysisMaps (installed);
-    target.parameters.replaceState (installed);
 
-    if (target.slots)
     {
-        const juce::ScopedLock lock (target.slots->lock);
-        target.slots->a = slots.a;
-        target.slots->b = slots.b;
-        target.slots->showingA = validated.tree.getProperty (Props::abShowingA, true);
+        // With the slots comes their lock, held over everything a save takes together with them, so that a save or
+        // a swap on another thread sees the old state or the new one, never a mixture.
+        std::optional<juce::ScopedLock> hold;
+        if (target.slots)
+            hold.emplace (target.slots->lock);
+
+        target.parameters.replaceState (installed);
+
+        if (target.slots)
+        {
+            target.slots->a = slots.a;
+            target.slots->b = slots.b;
+            target.slots->showingA = validated.tree.getProperty (Props::abShowingA, true);
+        }
+
+        if (target.trim)
+            target.trim (static_cast<float> (static_cast<double> (validated.tree.getProperty (Props::outputAutoTrim, 1.0))));
+
+        if (target.gainBypass != nullptr)
+            target.gainBypass->store ((int) validated.tree.getProperty (Props::gainBypass, 0) != 0);
     }
 
     // Maps are published as whole snapshots, so the audio thread may keep running while they change.
     if (target.maps)
         AnalysisMapState::restore (validated.tree, target.maps->analyzers, target.maps->targetRate, target.maps->kept);
-
-    if (target.trim)
-        target.trim (restoredTrim (validated.tree));
-
-    if (target.gainBypass != nullptr)
-        target.gainBypass->store ((int) validated.tree.getProperty (Props::gainBypass, 0) != 0);
 
     return { true, {}, slots.malformed };
 }

@@ -13,7 +13,7 @@
     applied, to an explicit target. A refused tree changes nothing. */
 namespace StateRestore
 {
-/** The A/B slots, which of them is current, and the lock that guards them. */
+/** The A/B slots, which of them is current, and the lock that guards them. Never on the audio thread. */
 struct Slots
 {
     juce::CriticalSection& lock;
@@ -39,7 +39,7 @@ struct Target
     juce::AudioProcessorValueTreeState& parameters;
     std::optional<Slots> slots;
     std::optional<Maps> maps;
-    std::function<void (float)> trim;        // puts the saved output trim (linear, 1 when absent) in force
+    std::function<void (float)> trim;        // puts the saved output trim (linear, 1 when absent or not finite) in force
     std::atomic<bool>* gainBypass = nullptr; // the root property "gainBypass"
 };
 
@@ -51,7 +51,8 @@ struct Outcome
 };
 
 /** Validates a tree and, when it passes, applies it to the target: the parameters (without the embedded analysis
-    maps, which live in the analyzers), then the slots, the maps, the trim and the gain bypass. */
+    maps, which live in the analyzers), the slots, the trim and the gain bypass, under the slots' lock when the slots
+    are given, then the maps. A trim that is not a finite number is dropped before validation and restores as 1. */
 Outcome apply (const juce::ValueTree& candidate, const Target& target);
 
 /** A host state chunk: refused when it is null, empty, above the size limit or not a well-framed XML document;

@@ -5,6 +5,7 @@
 #include "support/GestureCounter.h"
 
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -48,6 +49,62 @@ void expectInForce (CorvaneAudioProcessor& processor, const Settings& settings, 
 
 constexpr Settings settingsA { -3.0f, 0.5f, true };
 constexpr Settings settingsB { 6.0f, 2.0f, false };
+
+/** The output gain a slot holds. */
+float slotGain (const juce::ValueTree& slot)
+{
+    return (float) slot.getChildWithProperty ("id", ParameterIds::outputGainDb).getProperty ("value");
+}
+
+/** A saved state whose live settings and slots are all of one sign's: gains of that sign, one trim and one gain
+    bypass throughout, so that a state mixed from two of them shows in any of its parts. */
+juce::MemoryBlock savedStateOfSign (float sign)
+{
+    CorvaneAudioProcessor source;
+    const auto settingsOf = [sign] (float gainDb)
+    { return Settings { sign * gainDb, sign > 0.0f ? 0.5f : 2.0f, sign > 0.0f }; };
+    putInForce (source, settingsOf (2.0f));
+    source.storeAbSlot (true);
+    putInForce (source, settingsOf (3.0f));
+    source.storeAbSlot (false);
+    putInForce (source, settingsOf (1.0f));
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    return block;
+}
+
+/** Saves the processor's state on a host thread over and over while this thread takes its steps (at least
+    `minSteps`, and on until the host has saved `minSaves` times), then checks about 40 of the saves, evenly spread,
+    each restored into a processor of its own. */
+void checkStatesSavedDuring (CorvaneAudioProcessor& processor, int minSteps, size_t minSaves, const std::function<void (int)>& step,
+                             const std::function<void (CorvaneAudioProcessor& restored)>& check)
+{
+    std::atomic<bool> stop { false };
+    std::atomic<size_t> savedCount { 0 };
+    std::vector<juce::MemoryBlock> saved;
+    std::thread host ([&]
+                      {
+                          while (! stop.load())
+                          {
+                              juce::MemoryBlock block;
+                              processor.getStateInformation (block);
+                              saved.push_back (std::move (block));
+                              ++savedCount;
+                          } });
+    for (int i = 0; i < minSteps || savedCount.load() < minSaves; ++i)
+        step (i);
+    stop.store (true);
+    host.join();
+
+    const auto spacing = juce::jmax<size_t> (1, saved.size() / 40);
+    for (size_t i = 0; i < saved.size(); i += spacing)
+    {
+        SCOPED_TRACE ("save " + std::to_string (i));
+        CorvaneAudioProcessor restored;
+        ASSERT_TRUE (restored.restoreState (saved[i].getData(), (int) saved[i].getSize()));
+        check (restored);
+    }
+}
 
 /** Slot A holds settingsA, slot B (shown, and in force) settingsB. */
 void storeBoth (CorvaneAudioProcessor& processor)
@@ -168,34 +225,64 @@ TEST (AbSlots, StatesSavedOnAnotherThreadDuringSwapsAlwaysRestore)
     processor.prepareToPlay (48000.0, 256);
     storeBoth (processor);
 
-    std::atomic<bool> stop { false };
-    std::atomic<size_t> savedCount { 0 };
-    std::vector<juce::MemoryBlock> saved;
-    std::thread host ([&]
-                      {
-                          while (! stop.load())
-                          {
-                              juce::MemoryBlock block;
-                              processor.getStateInformation (block);
-                              saved.push_back (std::move (block));
-                              ++savedCount;
-                          } });
-    for (int swap = 0; swap < 200 || savedCount.load() < 20; ++swap)
-        processor.swapAbSlots();
-    stop.store (true);
-    host.join();
+    checkStatesSavedDuring (
+        processor, 200, 20, [&] (int)
+        { processor.swapAbSlots(); },
+        [] (CorvaneAudioProcessor& restored)
+        {
+            // The live state and the shown slot were saved together.
+            const auto shown = restored.abShowingA ? settingsA : settingsB;
+            EXPECT_FLOAT_EQ (plainOf (restored, ParameterIds::outputGainDb), shown.gainDb);
+            EXPECT_TRUE (restored.abStateA.isValid() && restored.abStateB.isValid());
+        });
+}
 
-    ASSERT_FALSE (saved.empty());
-    const auto step = juce::jmax<size_t> (1, saved.size() / 40);
-    for (size_t i = 0; i < saved.size(); i += step)
-    {
-        CorvaneAudioProcessor restored;
-        ASSERT_TRUE (restored.restoreState (saved[i].getData(), (int) saved[i].getSize())) << "save " << i;
-        // The live state and the shown slot were saved together.
-        const auto shown = restored.abShowingA ? settingsA : settingsB;
-        EXPECT_FLOAT_EQ (plainOf (restored, ParameterIds::outputGainDb), shown.gainDb) << "save " << i;
-        EXPECT_TRUE (restored.abStateA.isValid() && restored.abStateB.isValid()) << "save " << i;
-    }
+TEST (AbSlots, StatesSavedOnAnotherThreadDuringRestoresAreNeverMixed)
+{
+    CorvaneAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    const juce::MemoryBlock wholes[] = { savedStateOfSign (1.0f), savedStateOfSign (-1.0f) };
+    ASSERT_TRUE (processor.restoreState (wholes[1].getData(), (int) wholes[1].getSize()));
+
+    checkStatesSavedDuring (
+        processor, 100, 40,
+        [&] (int restore)
+        {
+            const auto& whole = wholes[restore % 2];
+            EXPECT_TRUE (processor.restoreState (whole.getData(), (int) whole.getSize()));
+            if (restore % 3 == 0)
+                processor.swapAbSlots(); // a swap keeps the state of one sign
+        },
+        [] (CorvaneAudioProcessor& restored)
+        {
+            const bool positive = plainOf (restored, ParameterIds::outputGainDb) > 0.0f;
+            ASSERT_TRUE (restored.abStateA.isValid() && restored.abStateB.isValid());
+            EXPECT_EQ (slotGain (restored.abStateA) > 0.0f, positive);
+            EXPECT_EQ (slotGain (restored.abStateB) > 0.0f, positive);
+            EXPECT_FLOAT_EQ (restored.autoLevelTrim.load(), positive ? 0.5f : 2.0f);
+            EXPECT_EQ (restored.gainBypass.load(), positive);
+        });
+}
+
+TEST (AbSlots, ASwapToASlotThatFailsValidationChangesNothing)
+{
+    CorvaneAudioProcessor processor;
+    storeBoth (processor);
+    putInForce (processor, { 1.0f, 4.0f, true }); // changed while B is shown, not yet kept in B
+    processor.autoLevelTrim.store (3.0f);         // a learning pass moves the trim in force
+    processor.abStateA.getChildWithProperty ("id", ParameterIds::outputGainDb)
+        .setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
+
+    const auto live = processor.parameters.copyState().toXmlString();
+    const auto slotA = processor.abStateA.toXmlString(), slotB = processor.abStateB.toXmlString();
+
+    EXPECT_FALSE (processor.swapAbSlots());
+    EXPECT_EQ (processor.parameters.copyState().toXmlString(), live) << "the live tree keeps its trim of 4";
+    EXPECT_EQ (processor.abStateA.toXmlString(), slotA);
+    EXPECT_EQ (processor.abStateB.toXmlString(), slotB) << "the shown slot is not overwritten";
+    EXPECT_FALSE (processor.abSlotStatus().showingA);
+    EXPECT_FLOAT_EQ (processor.autoLevelTrim.load(), 3.0f);
+    EXPECT_TRUE (processor.gainBypass.load());
 }
 
 TEST (ResetToDefaults, EveryRangedParameterReturnsToItsDefaultInAGestureOfItsOwn)
@@ -223,7 +310,7 @@ TEST (ResetToDefaults, EveryRangedParameterReturnsToItsDefaultInAGestureOfItsOwn
         EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (64);
         EXPECT_EQ (gestures.begunByIndex[parameter->getParameterIndex()], 1) << parameter->getName (64);
     }
-    EXPECT_EQ (ranged, 200);
+    EXPECT_EQ (ranged, processor.getParameters().size()) << "every host parameter is a ranged one: none escapes the reset";
     EXPECT_EQ (gestures.begun, gestures.ended);
 
     const auto& state = processor.parameters.state;

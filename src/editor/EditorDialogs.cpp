@@ -16,8 +16,6 @@ juce::MessageBoxIconType iconOf (EditorDialogs::Icon icon)
     return juce::MessageBoxIconType::NoIcon;
 }
 
-EditorDialogs* replacementDialogs = nullptr;
-
 struct OpenFileChooser final : EditorDialogs::OpenDialog
 {
     explicit OpenFileChooser (const EditorDialogs::SaveFileRequest& request)
@@ -90,16 +88,8 @@ std::unique_ptr<EditorDialogs::OpenDialog> AsyncEditorDialogs::chooseFileToSave 
 {
     auto dialog = std::make_unique<OpenFileChooser> (request);
     const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                       | juce::FileBrowserComponent::warnAboutOverwriting;
+                       | (request.asksBeforeReplacing ? juce::FileBrowserComponent::warnAboutOverwriting : 0);
     dialog->chooser.launchAsync (flags, [chosen] (const juce::FileChooser& finished)
                                  { chosen (finished.getResult()); });
     return dialog;
 }
-
-EditorDialogs::Replacement::Replacement (EditorDialogs& replacement) : previous (std::exchange (replacementDialogs, &replacement))
-{
-}
-
-EditorDialogs::Replacement::~Replacement() { replacementDialogs = previous; }
-
-EditorDialogs* EditorDialogs::Replacement::current() { return replacementDialogs; }

@@ -40,12 +40,13 @@ public:
         bool standsAlone = false;
     };
 
-    /** A save dialog that selects one file and asks before it replaces one. */
+    /** A save dialog that selects one file. */
     struct SaveFileRequest
     {
         juce::String title;
         juce::File proposedFile;
         juce::String filePattern;
+        bool asksBeforeReplacing = false; // a file that exists is chosen only once the user agrees to replace it
     };
 
     /** An open dialog that closes when this object is deleted. */
@@ -62,23 +63,6 @@ public:
     /** The chosen file arrives as the handler's argument; an empty file means the user cancelled. */
     [[nodiscard]] virtual std::unique_ptr<OpenDialog> chooseFileToSave (const SaveFileRequest&,
                                                                         std::function<void (const juce::File&)> chosen) = 0;
-
-    /** Puts other dialogs in place of the windows of every editor made while the guard lives. */
-    class Replacement
-    {
-    public:
-        explicit Replacement (EditorDialogs& replacement);
-        ~Replacement();
-
-        /** The dialogs in place, or none. */
-        static EditorDialogs* current();
-
-        Replacement (const Replacement&) = delete;
-        Replacement& operator= (const Replacement&) = delete;
-
-    private:
-        EditorDialogs* previous;
-    };
 };
 
 /** The dialogs as asynchronous windows of the framework, associated with a component (the editor), which must

@@ -16,11 +16,17 @@ Entry subMenu (const juce::String& text, std::vector<Entry> entries)
     return { Entry::Kind::subMenu, 0, text, false, true, std::move (entries) };
 }
 
-std::vector<Entry> presetItems (const juce::StringArray& names, int firstId, int count, int placeholderId)
+std::vector<Entry> presetItems (const juce::StringArray& names, int firstId, int maxListed)
 {
     std::vector<Entry> items;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < juce::jmin (names.size(), maxListed); ++i)
         items.push_back (item (firstId + i, names[i]));
+    return items;
+}
+
+std::vector<Entry> userPresetItems (const juce::StringArray& names, int firstId, int placeholderId)
+{
+    auto items = presetItems (names, firstId, maxListedUserPresets);
     if (items.empty())
         items.push_back (item (placeholderId, "(no user presets)", false, false));
     return items;
@@ -31,11 +37,6 @@ std::vector<Entry> build (const Inputs& in)
 {
     // Truncated as the raw values are read: in LIVE the OFF item is the ticked one whatever the parameter holds.
     const bool twoTimesInForce = (int) in.mode != 0 && (int) in.oversampling == 1;
-    const int userCount = juce::jmin (in.userPresets.size(), maxListedUserPresets);
-
-    std::vector<Entry> factory;
-    for (int i = 0; i < in.factoryPresets.size(); ++i)
-        factory.push_back (item (Ids::firstFactoryPreset + i, in.factoryPresets[i]));
 
     return {
         item (Ids::oversamplingOff, "Oversampling: OFF", ! twoTimesInForce),
@@ -50,9 +51,9 @@ std::vector<Entry> build (const Inputs& in)
         item (Ids::storeB, "Store as B"),
         item (Ids::swap, in.showingA ? "Swap to B" : "Swap to A", false, in.slotAFilled && in.slotBFilled),
         separator(),
-        subMenu ("Factory Presets", std::move (factory)),
-        subMenu ("User Presets", presetItems (in.userPresets, Ids::firstUserPreset, userCount, Ids::noUserPresets)),
-        subMenu ("Delete User Preset", presetItems (in.userPresets, Ids::firstDeletePreset, userCount, Ids::noUserPresetsToDelete)),
+        subMenu ("Factory Presets", presetItems (in.factoryPresets, Ids::firstFactoryPreset, maxListedFactoryPresets)),
+        subMenu ("User Presets", userPresetItems (in.userPresets, Ids::firstUserPreset, Ids::noUserPresets)),
+        subMenu ("Delete User Preset", userPresetItems (in.userPresets, Ids::firstDeletePreset, Ids::noUserPresetsToDelete)),
         item (Ids::savePreset, "Save Preset..."),
         item (Ids::exportSettings, "Export Settings..."),
         item (Ids::resetToDefaults, "Reset to Defaults"),

@@ -28,7 +28,8 @@ inline constexpr int noUserPresets = -1;       // the disabled placeholders of t
 inline constexpr int noUserPresetsToDelete = -2;
 } // namespace Ids
 
-/** At most this many user presets are listed, so that their identifiers stay below the delete items'. */
+/** At most this many presets of each list are offered, so that their identifiers stay below the next list's. */
+inline constexpr int maxListedFactoryPresets = Ids::firstUserPreset - Ids::firstFactoryPreset;
 inline constexpr int maxListedUserPresets = Ids::firstDeletePreset - Ids::firstUserPreset;
 
 /** One entry: an item with its result code, a separator, or a sub-menu with entries of its own. */
@@ -61,8 +62,8 @@ struct Inputs
     bool slotAFilled = false;
     bool slotBFilled = false;
     bool showingA = true;
-    juce::StringArray factoryPresets;
-    juce::StringArray userPresets; // as listed; only the first maxListedUserPresets are offered
+    juce::StringArray factoryPresets; // only the first maxListedFactoryPresets are offered
+    juce::StringArray userPresets;    // as listed; only the first maxListedUserPresets are offered
 };
 
 std::vector<Entry> build (const Inputs&);

@@ -26,8 +26,9 @@ public:
     /** The parameter's current plain value; 0 when no parameter has that identifier. */
     float currentValue (const juce::String& id) const;
 
-private:
+    /** One begin, set (notifying the host) and end gesture with the plain value, whether or not it changes anything. */
     static void writeInGesture (juce::RangedAudioParameter& parameter, float plainValue);
 
+private:
     juce::AudioProcessorValueTreeState& tree;
 };

@@ -7,6 +7,7 @@
 #include "editor/EditorScale.h"
 #include "editor/MascotAnchor.h"
 #include "processor/PluginProcessor.h"
+#include "state/StateProperties.h"
 #include "ui/common/UiClock.h"
 #include "ui/theme/Theme.h"
 #include "ui/theme/UIRev.h"
@@ -23,12 +24,12 @@ bool readStateFlag (juce::AudioProcessorValueTreeState& parameters, const juce::
 juce::String threeDecimals (float value) { return juce::String (value, 3); }
 } // namespace
 
-CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor& processor)
+CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor& processor, EditorDialogs* dialogsInPlaceOfWindows)
     : juce::AudioProcessorEditor (processor),
       context (processor.editorContext()),
       customLookAndFeel (cvtheme::Theme::light()),
-      ownDialogs (EditorDialogs::Replacement::current() == nullptr ? std::make_unique<AsyncEditorDialogs> (*this) : nullptr),
-      dialogs (ownDialogs != nullptr ? *ownDialogs : *EditorDialogs::Replacement::current()),
+      ownDialogs (dialogsInPlaceOfWindows == nullptr ? std::make_unique<AsyncEditorDialogs> (*this) : nullptr),
+      dialogs (ownDialogs != nullptr ? *ownDialogs : *dialogsInPlaceOfWindows),
       userPresetDialogs (context.presets, dialogs)
 {
     cvAppendLoadLog ("Editor ctor: begin");
@@ -75,12 +76,12 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     setWantsKeyboardFocus (true);
     grabKeyboardFocus();
 
-    catCommentsEnabled = readStateFlag (context.parameters, "catCommentsEnabled");
+    catCommentsEnabled = readStateFlag (context.parameters, StateProperties::catCommentsEnabled);
     catBubble = std::make_unique<CatBubbleComponent>();
     addChildComponent (*catBubble);
     showWelcomeBubble();
 
-    tooltipsEnabled = readStateFlag (context.parameters, "tooltipsEnabled");
+    tooltipsEnabled = readStateFlag (context.parameters, StateProperties::tooltipsEnabled);
     restoreHoverTooltipsIfReady();
 
     tipBindings = std::make_unique<ParameterTipBindings> (context.parameters, [this] (const ParameterTips::Tip& tip, float plainValue)

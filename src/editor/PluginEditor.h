@@ -3,6 +3,7 @@
 #include "bridge/EditorContext.h"
 #include "editor/EditorDialogs.h"
 #include "editor/GearMenuModel.h"
+#include "editor/HeaderSwitches.h"
 #include "editor/ParameterTipBindings.h"
 #include "editor/SettingsExportDialog.h"
 #include "editor/UserPresetDialogs.h"
@@ -28,7 +29,8 @@ class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer
 {
 public:
-    explicit CorvaneAudioProcessorEditor (CorvaneAudioProcessor& processor);
+    /** Dialogs other than the editor's own windows (a test's) may be given; they must outlive the editor. */
+    explicit CorvaneAudioProcessorEditor (CorvaneAudioProcessor& processor, EditorDialogs* dialogsInPlaceOfWindows = nullptr);
     ~CorvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -120,9 +122,6 @@ private:
 
     // The header's callbacks and what the tick shows on it (PluginEditorHeader.cpp).
     void wireHeader();
-    void writeProcessingMode (bool isLive);
-    void writeChannelMode (bool isMono);
-    void toggleQuality();
     void showModesOnHeader();
 
     // The gear menu's preferences (PluginEditorGearMenu.cpp).
@@ -132,8 +131,10 @@ private:
     // Members, in the order of construction; the header outlives the look and feel it draws with.
     std::unique_ptr<HeaderBar> headerBar;
     EditorContext context;
+    HeaderSwitches headerSwitches { context.parameters, [this] (const juce::StringArray& lines)
+                                    { showCatLine (lines); } };
     CustomLookAndFeel customLookAndFeel;
-    std::unique_ptr<EditorDialogs> ownDialogs; // the windows, unless a test put its dialogs in their place
+    std::unique_ptr<EditorDialogs> ownDialogs; // the windows, unless other dialogs were given in their place
     EditorDialogs& dialogs;
     UserPresetDialogs userPresetDialogs;
     std::unique_ptr<SettingsExportDialog> exportChooser;

@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterIds.h"
 #include "state/PresetManager.h"
+#include "state/StateProperties.h"
 
 namespace
 {
@@ -124,7 +125,7 @@ void CorvaneAudioProcessorEditor::exportCurrentSettings()
 void CorvaneAudioProcessorEditor::toggleTooltips()
 {
     tooltipsEnabled = ! tooltipsEnabled;
-    context.parameters.state.setProperty ("tooltipsEnabled", tooltipsEnabled ? 1 : 0, nullptr);
+    context.parameters.state.setProperty (StateProperties::tooltipsEnabled, tooltipsEnabled ? 1 : 0, nullptr);
     if (tooltipsEnabled)
         restoreHoverTooltipsIfReady();
     else
@@ -134,7 +135,7 @@ void CorvaneAudioProcessorEditor::toggleTooltips()
 void CorvaneAudioProcessorEditor::toggleCatComments()
 {
     catCommentsEnabled = ! catCommentsEnabled;
-    context.parameters.state.setProperty ("catCommentsEnabled", catCommentsEnabled ? 1 : 0, nullptr);
+    context.parameters.state.setProperty (StateProperties::catCommentsEnabled, catCommentsEnabled ? 1 : 0, nullptr);
     if (catCommentsEnabled)
         return;
 

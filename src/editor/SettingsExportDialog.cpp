@@ -10,15 +10,14 @@ SettingsExportDialog::SettingsExportDialog (PresetManager& presetsToUse, EditorD
 
 void SettingsExportDialog::open()
 {
-    chooser.reset(); // closes the dialog still open before the next one shows
-    const auto number = ++dialogNumber;
     chooser = dialogs.chooseFileToSave (
         { "Export Corvane settings",
           juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvane-current-settings.xml"),
-          "*.xml" },
-        [owner = juce::WeakReference<SettingsExportDialog> (this), number] (const juce::File& chosen)
+          "*.xml",
+          true },
+        [owner = juce::WeakReference<SettingsExportDialog> (this)] (const juce::File& chosen)
         {
-            if (owner != nullptr && owner->dialogNumber == number)
+            if (owner != nullptr)
                 owner->finish (chosen);
         });
 }

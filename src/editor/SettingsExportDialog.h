@@ -6,9 +6,9 @@
 
 class PresetManager;
 
-/** The editor's export of the current settings: a save dialog for an XML file, the export through the preset store,
-    and a message box with the outcome. Opening the dialog again closes the one still open, and only the latest
-    dialog's result is handled; a result that arrives once this object is gone is ignored. */
+/** The editor's export of the current settings: a save dialog for an XML file that asks before it replaces one, the
+    export through the preset store, and a message box with the outcome. Deleting this object closes its dialog, and
+    a result that arrives once it is gone is ignored. */
 class SettingsExportDialog
 {
 public:
@@ -23,7 +23,6 @@ private:
     PresetManager& presets;
     EditorDialogs& dialogs;
     std::unique_ptr<EditorDialogs::OpenDialog> chooser;
-    int dialogNumber = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SettingsExportDialog)
     JUCE_DECLARE_NON_COPYABLE (SettingsExportDialog)

@@ -17,6 +17,8 @@ inline const juce::Identifier abStateA { "abStateA" };
 inline const juce::Identifier abStateB { "abStateB" };
 inline const juce::Identifier abShowingA { "abShowingA" };
 inline const juce::Identifier analyzerOpen { "analyzerOpen" };
+inline const juce::Identifier tooltipsEnabled { "tooltipsEnabled" };
+inline const juce::Identifier catCommentsEnabled { "catCommentsEnabled" };
 inline const juce::Identifier breathAnalysis { "breathAnalysisV1" };
 inline const juce::Identifier roomAnalysis { "roomAnalysisV1" };
 inline const juce::Identifier noiseAnalysis { "noiseAnalysisV1" };

@@ -118,17 +118,31 @@ TEST (GearMenuModel, WithoutUserPresetsBothSubMenusHoldADisabledPlaceholder)
     }
 }
 
-TEST (GearMenuModel, NoUserPresetReachesTheDeleteItemsIdentifiers)
+TEST (GearMenuModel, NoPresetListReachesTheNextListsIdentifiers)
 {
     GearMenuModel::Inputs in;
     for (int i = 0; i < 250; ++i)
+    {
+        in.factoryPresets.add ("Factory " + juce::String (i));
         in.userPresets.add ("Preset " + juce::String (i));
+    }
     const auto menu = GearMenuModel::build (in);
 
-    const auto& load = subMenuOf (menu, "User Presets").entries;
-    ASSERT_EQ ((int) load.size(), GearMenuModel::maxListedUserPresets);
-    EXPECT_EQ (load.back().id, 399);
-    EXPECT_EQ ((int) subMenuOf (menu, "Delete User Preset").entries.size(), GearMenuModel::maxListedUserPresets);
+    const struct
+    {
+        const char* subMenu;
+        int listed, lastId;
+    } cases[] = {
+        { "Factory Presets", GearMenuModel::maxListedFactoryPresets, 199 },
+        { "User Presets", GearMenuModel::maxListedUserPresets, 399 },
+        { "Delete User Preset", GearMenuModel::maxListedUserPresets, 599 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto& entries = subMenuOf (menu, c.subMenu).entries;
+        ASSERT_EQ ((int) entries.size(), c.listed) << c.subMenu;
+        EXPECT_EQ (entries.back().id, c.lastId) << c.subMenu;
+    }
 }
 
 TEST (GearMenuModel, ThePopupMenuHoldsTheModel)

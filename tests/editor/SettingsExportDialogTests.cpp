@@ -36,6 +36,7 @@ TEST_F (SettingsExport, CancellingChangesAndShowsNothing)
     EXPECT_EQ (request.title, "Export Corvane settings");
     EXPECT_EQ (request.proposedFile.getFileName(), "Corvane-current-settings.xml");
     EXPECT_EQ (request.filePattern, "*.xml");
+    EXPECT_TRUE (request.asksBeforeReplacing);
     EXPECT_TRUE (dialogs.messages.empty());
     EXPECT_EQ (presets.getLastStatus(), "No preset operation has run");
 }
@@ -63,21 +64,6 @@ TEST_F (SettingsExport, AFolderIsRefusedWithAWarning)
     EXPECT_EQ (dialogs.messages[0].icon, EditorDialogs::Icon::warning);
     EXPECT_EQ (dialogs.messages[0].title, "Export failed");
     EXPECT_EQ (dialogs.messages[0].text, "Invalid export destination");
-}
-
-TEST_F (SettingsExport, OnlyTheLatestDialogsResultCounts)
-{
-    const auto first = open();
-    const auto second = open();
-    EXPECT_EQ (dialogs.openFileChoosers(), 1) << "the second dialog closed the first";
-
-    first (target);
-    EXPECT_FALSE (target.exists());
-    EXPECT_TRUE (dialogs.messages.empty());
-
-    second (target);
-    EXPECT_TRUE (target.existsAsFile());
-    EXPECT_EQ (dialogs.messages.size(), 1u);
 }
 
 TEST_F (SettingsExport, AResultAfterTheOwnerIsGoneIsIgnored)

@@ -317,6 +317,11 @@ TEST_F (PresetStore, AListedFileActsOnlyOnItself)
     ASSERT_TRUE (outside.create());
     EXPECT_FALSE (presets.deleteUserPresetFile (outside)) << "only the user preset folder's own files";
     EXPECT_TRUE (outside.existsAsFile());
+
+    const auto notes = folder.getChildFile ("notes.txt");
+    ASSERT_TRUE (notes.create());
+    EXPECT_FALSE (presets.deleteUserPresetFile (notes)) << "only preset files";
+    EXPECT_TRUE (notes.existsAsFile());
 }
 
 // A file copied into the folder under a name that sanitising would change is loaded and deleted as it is listed,

@@ -7,7 +7,7 @@
 #include <vector>
 
 /** Dialogs that show nothing: every request is recorded with its answer handler, and the test answers it (or not).
-    While it lives, editors made use it in place of their windows. */
+    An editor given them uses them in place of its windows. */
 class ScriptedDialogs final : public EditorDialogs
 {
 public:
@@ -75,6 +75,4 @@ private:
         ~Handle() override { *open = false; }
         std::shared_ptr<bool> open;
     };
-
-    Replacement replacement { *this };
 };

@@ -19,7 +19,7 @@ struct EditorActionFixture
     juce::Random seeded { 47 };
     UiRandom::Replacement chance { seeded };
     ScriptedDialogs dialogs;
-    EditorFixture f;
+    EditorFixture f { dialogs };
     CorvaneAudioProcessorEditor& editor = *f.editor;
     GestureCounter gestures { f.processor };
 

@@ -34,6 +34,7 @@ struct EditorFixture
     ManualUiClock clock { 100000.0 };
     FakeDisplays displays;
     CorvaneAudioProcessor processor;
+    EditorDialogs* dialogs = nullptr; // in place of the editor's windows when set
     std::unique_ptr<CorvaneAudioProcessorEditor> editor;
 
     explicit EditorFixture (bool openNow = true)
@@ -42,9 +43,12 @@ struct EditorFixture
             open();
     }
 
+    /** Opens the editor at once with these dialogs in place of its windows. */
+    explicit EditorFixture (EditorDialogs& inPlaceOfWindows) : dialogs (&inPlaceOfWindows) { open(); }
+
     CorvaneAudioProcessorEditor& open()
     {
-        editor = std::make_unique<CorvaneAudioProcessorEditor> (processor);
+        editor = std::make_unique<CorvaneAudioProcessorEditor> (processor, dialogs);
         return *editor;
     }
 };

@@ -96,13 +96,6 @@ TEST (EditorHeader, TheBeatProviderCopiesTheTransport)
     EXPECT_EQ (beat.captureTimeMs, 4321u);
 }
 
-TEST (EditorHeader, TheGearOpensTheMenuThroughTheEditor)
-{
-    HeaderFixture h;
-    EXPECT_TRUE (h.header.onSettingsClicked != nullptr);
-    EXPECT_TRUE (h.header.onFxClicked == nullptr) << "the Vocal Tools window is not there yet";
-}
-
 TEST (EditorHeader, AutomationReachesTheHeaderInOneTick)
 {
     HeaderFixture h;

@@ -47,6 +47,12 @@ void ProDenoise::prepare (double newSampleRate, int channels)
     sampleRate = newSampleRate;
     numChannels = std::max (1, channels);
     segmentLength = (int) (sampleRate * (double) 0.06f);
+    k.profileEnvelope = NoiseBands::EnvelopeCoefficients::at (sampleRate);
+    k.profileGainRise = OnePole::decay (0.008, sampleRate);
+    k.profileGainFall = OnePole::decay (0.08, sampleRate);
+    k.adaptiveAttack = OnePole::decay (0.006, sampleRate);
+    k.adaptiveGainFall = OnePole::decay (0.08, sampleRate);
+    k.adaptiveGainRise = OnePole::decay (0.03, sampleRate);
 
     NoiseBands::prepare (detectBank, sampleRate, numChannels);
     NoiseBands::prepare (synthBank, sampleRate, numChannels);
@@ -111,9 +117,9 @@ void ProDenoise::process (juce::dsp::AudioBlock<float>& block) noexcept
 void ProDenoise::processProfile (juce::dsp::AudioBlock<float>& block, int channels, const NoiseMap& map) noexcept
 {
     const int numSamples = (int) block.getNumSamples();
-    const auto envelope = NoiseBands::EnvelopeCoefficients::at (sampleRate);
-    const auto gainRise = OnePole::decay (0.008, sampleRate);
-    const auto gainFall = OnePole::decay (0.08, sampleRate);
+    const auto envelope = k.profileEnvelope;
+    const auto gainRise = k.profileGainRise;
+    const auto gainFall = k.profileGainFall;
 
     // Without a timeline position the profile does not engage: the bands glide back to unity, the audio stays delayed.
     const bool positionKnown = timelinePos >= 0;
@@ -169,9 +175,9 @@ void ProDenoise::processProfile (juce::dsp::AudioBlock<float>& block, int channe
 void ProDenoise::processAdaptive (juce::dsp::AudioBlock<float>& block, int channels) noexcept
 {
     const int numSamples = (int) block.getNumSamples();
-    const auto attack = OnePole::decay (0.006, sampleRate);
-    const auto gainFall = OnePole::decay (0.08, sampleRate);
-    const auto gainRise = OnePole::decay (0.03, sampleRate);
+    const auto attack = k.adaptiveAttack;
+    const auto gainFall = k.adaptiveGainFall;
+    const auto gainRise = k.adaptiveGainRise;
 
     Gains gains;
     for (size_t b = 0; b < gains.size(); ++b)

@@ -86,6 +86,16 @@ private:
 
     void advance() noexcept;
 
+    /** The one-pole coefficients at the prepared rate. */
+    struct Coefficients
+    {
+        NoiseBands::EnvelopeCoefficients profileEnvelope { 0.0f, 0.0f };
+        float profileGainRise = 0.0f, profileGainFall = 0.0f;   // 8 ms, 80 ms
+        float adaptiveAttack = 0.0f;                            // 6 ms
+        float adaptiveGainFall = 0.0f, adaptiveGainRise = 0.0f; // 80 ms, 30 ms
+    };
+
+    Coefficients k;
     float lastSmoothMs = -1.0f;                 // smoothing the adaptive release coefficients were computed for
     std::array<float, numBands> releaseCoef {}; // adaptive envelope fall per band
     float* const* deltaOut = nullptr;           // the delta bus's channels for the running block

@@ -58,6 +58,7 @@ void ProGate::prepare (double newSampleRate, int maxBlockSize, int numChannels)
     floorFastCoef = OnePole::decay (0.06, sampleRate);
     floorSlowCoef = OnePole::decay (1.04, sampleRate);
     outputCoef = OnePole::decay (0.042, sampleRate);
+    rmsCoef = std::exp (-1.0f / (0.03f * (float) sampleRate));
 
     ToolSetup::resetRamp (thresholdDb, sampleRate, 0.03, -60.0f);
     ToolSetup::resetRamp (floorGainDb, sampleRate, 0.03, -80.0f);
@@ -100,7 +101,6 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
 
     const auto rate = (float) sampleRate;
-    const auto rmsCoef = std::exp (-1.0f / (0.03f * rate));
     const int delayLength = delayBuffer.getNumSamples();
     const int deltaChannels = deltaBus != nullptr ? std::min (deltaBus->getNumChannels(), numChannels) : 0;
     auto* const* audio = buffer.getArrayOfWritePointers();

@@ -32,7 +32,8 @@ struct ProGate
     float effectiveThresholdDb = -60.0f;
     float peakAttackCoef = 0.0f, peakReleaseCoef = 0.0f, bandCoef = 0.0f;
     float floorFastCoef = 0.0f, floorSlowCoef = 0.0f, outputCoef = 0.0f;
-    float gainDb = 0.0f; // readout, floor -100
+    float rmsCoef = 0.0f; // 30 ms
+    float gainDb = 0.0f;  // readout, floor -100
 
     void prepare (double newSampleRate, int maxBlockSize, int numChannels);
 

@@ -26,6 +26,8 @@ void DoubleVoice::prepare (double newSampleRate)
     highCutCoefficient = OnePole::cornerIncrement (6200.0, sampleRate);
     lowCutCoefficient = OnePole::cornerIncrement (140.0, sampleRate);
     phaseStep = juce::MathConstants<double>::twoPi * wobbleHz / sampleRate;
+    cosStep = std::cos (phaseStep);
+    sinStep = std::sin (phaseStep);
     ToolSetup::prepareTouched (rings, maxChannels, ringLength);
     reset();
 }
@@ -54,7 +56,6 @@ void DoubleVoice::process (juce::AudioBuffer<float>& block, float targetGain, fl
     // The wobble's phase advances by one step per sample: its sine and cosine turn by that step from the block's
     // start, and the phase itself is stepped once per block.
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
-    const double cosStep = std::cos (phaseStep), sinStep = std::sin (phaseStep);
     double cosPhase = std::cos (phase), sinPhase = std::sin (phase);
     phase = std::fmod (phase + phaseStep * numSamples, twoPi);
 

@@ -39,6 +39,7 @@ private:
     float highCutCoefficient = 0.0f; // 6.2 kHz
     float lowCutCoefficient = 0.0f;  // 140 Hz
     double phaseStep = 0.0;
+    double cosStep = 1.0, sinStep = 0.0; // the turn of the wobble per sample
 
     juce::AudioBuffer<float> rings;
     int writeIndex = 0;

@@ -102,7 +102,6 @@ public:
     static constexpr double tooltipsAfterBubbleMs = 1000.0;
     static constexpr int welcomeBubbleMs = 8000;
     static constexpr int demoWelcomeBubbleMs = 600000;
-    static const juce::String welcomeText;
 
 private:
     friend struct ::UiTick;

@@ -5,8 +5,11 @@
 #include "ui/common/UiClock.h"
 #include "ui/common/UiRandom.h"
 
-const juce::String CorvaneAudioProcessorEditor::welcomeText =
+namespace
+{
+const char* const welcomeText =
     "Welcome to Corvane: a voice-first chain for cleanup, tone, dynamics, tape, tuning, and produced vocal space.";
+} // namespace
 
 std::optional<juce::Rectangle<int>> CorvaneAudioProcessorEditor::logoAreaInEditor() const
 {

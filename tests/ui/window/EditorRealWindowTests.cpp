@@ -72,7 +72,8 @@ TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGon
     ASSERT_TRUE (MessagePump::runUntil ([&]
                                         { return bubble.isVisible(); }));
     MessagePump::runFor (150);
-    EXPECT_EQ (bubble.getText(), CorvaneAudioProcessorEditor::welcomeText);
+    EXPECT_EQ (bubble.getText(),
+               "Welcome to Corvane: a voice-first chain for cleanup, tone, dynamics, tape, tuning, and produced vocal space.");
     EXPECT_EQ (editor.getTooltipWindow(), nullptr);
     EXPECT_FALSE (saveScreenshot ("editor_welcome_bubble") == juce::File());
 

@@ -19,11 +19,33 @@ void RealWindowTest::SetUp()
     GTEST_SKIP() << "no display: real windows run under scripts/run-gui-windows.sh";
 }
 
+DesktopWindow::ScaledContentHolder::ScaledContentHolder (juce::Component& contentToShow) : shown (contentToShow)
+{
+    addAndMakeVisible (shown);
+    fitToContent();
+}
+
+DesktopWindow::ScaledContentHolder::~ScaledContentHolder()
+{
+    removeChildComponent (&shown);
+}
+
+void DesktopWindow::ScaledContentHolder::childBoundsChanged (juce::Component*)
+{
+    fitToContent();
+}
+
+void DesktopWindow::ScaledContentHolder::fitToContent()
+{
+    shown.setTopLeftPosition (0, 0);
+    setSize (shown.getBoundsInParent().getWidth(), shown.getBoundsInParent().getHeight());
+}
+
 DesktopWindow::DesktopWindow (juce::Component& contentToShow, const juce::String& title, juce::Point<int> topLeft)
-    : content (contentToShow), window (title, juce::Colours::black, juce::DocumentWindow::closeButton, false)
+    : content (contentToShow), holder (contentToShow), window (title, juce::Colours::black, juce::DocumentWindow::closeButton, false)
 {
     window.setUsingNativeTitleBar (true);
-    window.setContentNonOwned (&content, true);
+    window.setContentNonOwned (&holder, true);
     window.setTopLeftPosition (topLeft);
     window.addToDesktop();
     window.setVisible (true);

@@ -30,7 +30,19 @@ public:
     juce::ComponentPeer& peer() const;
 
 private:
+    /** Holds the content at its top left and takes the size the content shows on the screen, so that a content with
+        a transform (an editor at a scale other than 1) fills the window instead of leaving an unscaled frame. */
+    struct ScaledContentHolder : juce::Component
+    {
+        explicit ScaledContentHolder (juce::Component& shown);
+        ~ScaledContentHolder() override;
+        void childBoundsChanged (juce::Component*) override;
+        void fitToContent();
+        juce::Component& shown;
+    };
+
     juce::Component& content;
+    ScaledContentHolder holder;
     juce::DocumentWindow window;
 };
 

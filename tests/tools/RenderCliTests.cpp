@@ -162,3 +162,29 @@ TEST_F (RenderCli, AnalysesTheInputAsTheTracksMediaBeforeRendering)
         EXPECT_TRUE (refused.output.contains ("--analyse takes breath, room, noise or click")) << refused.output;
     }
 }
+
+// An offline export gives the same file every time, also when the analyses ran just before it: nothing that another
+// thread does at a moment of its own may reach the rendered samples. The take is long enough for the processor's
+// timer to tick many times while it renders.
+TEST_F (RenderCli, OfflineRenderAfterAnAnalysisIsRepeatable)
+{
+    constexpr double rate = 48000.0;
+    constexpr int samples = 48000 * 20;
+    auto take = Signals::speechLikeBursts (2, samples, rate, 7);
+    const auto hiss = Signals::noise (11, 2, samples, 0.01f);
+    for (int ch = 0; ch < take.getNumChannels(); ++ch)
+        take.addFrom (ch, 0, hiss, ch, 0, samples);
+    const auto in = writeWavFile (folder.getChildFile ("in.wav"), take, rate);
+
+    std::vector<juce::File> outputs;
+    for (int render = 0; render < 3; ++render)
+    {
+        outputs.push_back (folder.getChildFile ("out" + juce::String (render) + ".wav"));
+        const auto result = run ({ in.getFullPathName(), outputs.back().getFullPathName(), "--set", "cleanOn=On", "--set",
+                                   "cleanDenoiseAmount=80", "--analyse", "noise" });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        ASSERT_TRUE (result.output.contains ("noise analysis: 1 region(s)")) << result.output;
+    }
+    for (size_t render = 1; render < outputs.size(); ++render)
+        EXPECT_TRUE (outputs[render].hasIdenticalContentTo (outputs[0])) << "render " << render << " differs from the first";
+}

@@ -108,7 +108,7 @@ std::array<ZuvovIvez::TrackAnalyzerBase*, 4> CorvaneAudioProcessor::trackAnalyze
 void CorvaneAudioProcessor::prepareAnalyzerCaptures()
 {
     // An analysing analyzer keeps the rate, channels and capacity its analysis works with; it is sized for the
-    // new preparation by the timer once the analysis has ended and the host plays in real time.
+    // new preparation by the timer once the analysis has ended.
     const auto analyzers = trackAnalyzers();
     for (size_t i = 0; i < analyzers.size(); ++i)
     {
@@ -124,10 +124,9 @@ void CorvaneAudioProcessor::prepareAnalyzerCaptures()
 
 void CorvaneAudioProcessor::prepareOwedAnalyzerCaptures()
 {
-    // Sizing takes a ready analyzer away from the cleanup tools for a few blocks, at whatever moment this timer
-    // happens to run. While the host renders offline that would make every export of the same take different, so
-    // the sizing waits until the host plays in real time again (or prepares anew, which sizes every capture).
-    if (analyzerCapturesOwed.load() == 0 || ! prepared.load() || isNonRealtime())
+    // Sizing leaves a ready map with the cleanup tools, so it may run at whatever moment this timer ticks, also
+    // while the host renders offline.
+    if (analyzerCapturesOwed.load() == 0 || ! prepared.load())
         return;
 
     const auto analyzers = trackAnalyzers();

@@ -64,21 +64,29 @@ int TrackAnalyzerBase::claim (bool skipAnalysing)
             return notClaimed;
 
         if (state.compare_exchange_weak (current, AnalyzerState::Analysing))
+        {
+            // The state is taken before the sizing flag is read, and a sizing raises its flag before it reads the
+            // state: of two threads that meet here, at least one sees the other.
+            while (sizingReadyCapture.load())
+                std::this_thread::yield();
+
             return current;
+        }
     }
 }
 
 void TrackAnalyzerBase::prepareForCapture (double newSampleRate, int channelCount)
 {
+    if (sizeCaptureKeepingReadyMap (newSampleRate, channelCount))
+        return;
+
     const auto previous = claim (true);
 
     if (previous == notClaimed)
         return;
 
     const auto previousRate = sampleRate;
-    sampleRate = newSampleRate;
-    numChannels = std::max (1, channelCount);
-    captureLimit = static_cast<int64_t> (captureSeconds * newSampleRate);
+    setCaptureFormat (newSampleRate, channelCount);
     resetCaptureStorage();
 
     if (previous == AnalyzerState::Ready && std::abs (previousRate - newSampleRate) < 0.1)
@@ -88,6 +96,30 @@ void TrackAnalyzerBase::prepareForCapture (double newSampleRate, int channelCoun
     }
 
     returnToIdle();
+}
+
+bool TrackAnalyzerBase::sizeCaptureKeepingReadyMap (double newSampleRate, int channelCount)
+{
+    while (sizingReadyCapture.exchange (true))
+        std::this_thread::yield();
+
+    // While the flag is up a Ready analyzer stays Ready: every way out of Ready is a claim, which waits for it.
+    const bool keepsMap = state.load() == AnalyzerState::Ready && std::abs (sampleRate - newSampleRate) < 0.1;
+    if (keepsMap)
+    {
+        setCaptureFormat (newSampleRate, channelCount);
+        resetCaptureStorage();
+    }
+
+    sizingReadyCapture.store (false);
+    return keepsMap;
+}
+
+void TrackAnalyzerBase::setCaptureFormat (double newSampleRate, int channelCount) noexcept
+{
+    sampleRate = newSampleRate;
+    numChannels = std::max (1, channelCount);
+    captureLimit = static_cast<int64_t> (captureSeconds * newSampleRate);
 }
 
 int TrackAnalyzerBase::beginAnalysis()

@@ -19,6 +19,9 @@ namespace ZuvovIvez
     - the audio thread claims an Idle analyzer (Idle -> Capturing) for the length of one append and gives it back;
     - every other thread takes the analyzer (-> Analysing) before it touches capture, chunks or results, waiting
       out an append in progress, and leaves it Idle or Ready when done;
+    - the one exception is sizing the capture of a Ready analyzer whose map stays: the audio thread neither appends
+      to nor reads the capture of a Ready analyzer, so the sizing thread raises `sizingReadyCapture` instead of
+      taking it and the map stays in use; a claim waits until the flag is lowered;
     - every path back to Idle empties the capture and reserves it again with every page touched, so appends never
       allocate or fault.
 */
@@ -50,8 +53,8 @@ struct TrackAnalyzerBase : AnalyzerStatus
     // Off the audio thread.
 
     /** Sizes the capture for 60 s at the new rate and empties it; a Ready map survives when the rate moved by less
-        than 0.1 Hz, otherwise the results are discarded and the analyzer becomes Idle. An Analysing analyzer is
-        left untouched. */
+        than 0.1 Hz, published throughout, otherwise the results are discarded and the analyzer becomes Idle. An
+        Analysing analyzer is left untouched. */
     void prepareForCapture (double newSampleRate, int channelCount);
 
     /** Takes the analyzer for a worker whatever its state (waiting out an append); returns the previous state. */
@@ -81,8 +84,9 @@ struct TrackAnalyzerBase : AnalyzerStatus
 protected:
     static constexpr int notClaimed = -1;
 
-    /** Takes the analyzer (-> Analysing), waiting out an append; with skipAnalysing an Analysing analyzer is not
-        taken and notClaimed is returned. Otherwise returns the previous state. */
+    /** Takes the analyzer (-> Analysing), waiting out an append and a sizing of a Ready capture; with
+        skipAnalysing an Analysing analyzer is not taken and notClaimed is returned. Otherwise returns the previous
+        state. */
     int claim (bool skipAnalysing);
 
     /** Back to Idle with empty results and an emptied, re-reserved capture; the caller holds the claim. */
@@ -100,6 +104,16 @@ protected:
 
     /** Replaces the published map by an empty one; the caller holds the claim. */
     virtual void discardMap() = 0;
+
+private:
+    std::atomic<bool> sizingReadyCapture { false };
+
+    /** Sizes the capture of a Ready analyzer whose rate moved by less than 0.1 Hz without taking it, so that its
+        map stays published. Returns false, having touched nothing, for any other analyzer. */
+    bool sizeCaptureKeepingReadyMap (double newSampleRate, int channelCount);
+
+    /** Stores the capture's rate, channels and 60 s limit; the caller owns the capture. */
+    void setCaptureFormat (double newSampleRate, int channelCount) noexcept;
 };
 
 /** A track analyzer with its published map. */

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/pitch/spectral/DynamicSTFT.h"
 #include "dsp/pitch/spectral/FormantEnvelope.h"
 #include "dsp/pitch/spectral/PitchMap.h"
+#include "dsp/pitch/spectral/ResizableStft.h"
 
 #include <complex>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "dsp/pitch/spectral/DynamicSTFT.h"
-#include "dsp/pitch/spectral/FastSize.h"
+#include "dsp/pitch/spectral/FastFftSize.h"
+#include "dsp/pitch/spectral/ResizableStft.h"
 #include "dsp/pitch/spectral/StretcherSizes.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "dsp/pitch/spectral/DynamicSTFT.h"
+#include "dsp/pitch/spectral/ResizableStft.h"
 #include "dsp/pitch/spectral/StftWindows.h"
 #include "dsp/pitch/spectral/StretcherSizes.h"
 

@@ -1,5 +1,5 @@
-#include "dsp/pitch/spectral/DynamicSTFT.h"
 #include "dsp/pitch/spectral/RealFFT.h"
+#include "dsp/pitch/spectral/ResizableStft.h"
 #include "dsp/pitch/spectral/SimpleFFT.h"
 
 #include <benchmark/benchmark.h>

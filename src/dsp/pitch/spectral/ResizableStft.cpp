@@ -1,6 +1,6 @@
-#include "dsp/pitch/spectral/DynamicSTFT.h"
+#include "dsp/pitch/spectral/ResizableStft.h"
 
-#include "dsp/pitch/spectral/FastSize.h"
+#include "dsp/pitch/spectral/FastFftSize.h"
 #include "dsp/pitch/spectral/StftWindows.h"
 
 #include <algorithm>

@@ -2,6 +2,8 @@
 
 #include "support/Lv2Description.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <dlfcn.h>
 #include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>

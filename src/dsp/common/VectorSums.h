@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 /** Sums of products over two runs of floats. Each keeps eight partial sums, one per lane, so that the compiler can
     hold them in vector registers (a single running sum would tie every addition to the one before); the result is the

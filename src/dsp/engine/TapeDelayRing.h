@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 // The tape's wow and flutter delay: a ring of samples per channel (two channels) with one shared

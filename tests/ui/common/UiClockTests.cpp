@@ -3,6 +3,8 @@
 #include "ui/common/UiTick.h"
 #include "ui/rig/ManualUiClock.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace
 {
 /** A timer-driven component as the interface writes them: a private timer, a tick that reads the UI clock, a timer

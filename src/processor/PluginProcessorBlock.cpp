@@ -18,6 +18,11 @@ namespace
 {
 constexpr float safetyLimit = 4.0f;
 
+/** The largest input sample taken, +60 dBFS: 36 dB beyond the hottest overs a floating-point host carries between
+    plug-ins, so no real signal meets it, while a sample beyond it (a gain fault upstream, a buffer never written) is
+    held there. Every stage's squares and spectra of a signal this loud stay far inside the float range. */
+constexpr float inputLimit = 1000.0f;
+
 /** A view of the first channels and samples of a buffer; never allocates for up to 32 channels. */
 juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
@@ -96,8 +101,9 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
 {
     const int len = chunk.getNumSamples();
 
-    // One non-finite sample from the host would stay in every filter's state for good: it enters as silence.
-    sanitise (chunk, chunk.getNumChannels(), std::numeric_limits<float>::infinity());
+    // One non-finite sample from the host would stay in every filter's state for good: it enters as silence. One
+    // beyond any signal enters at the input limit.
+    sanitise (chunk, chunk.getNumChannels(), inputLimit);
 
     pushMonoSummedToFifo (inputFifoA, chunk);
     pushMonoSummedToFifo (inputFifoB, chunk);

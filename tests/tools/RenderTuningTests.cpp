@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 // corvane-render corrects an out-of-tune sung line: three vowels in C major, each 2 s long and off its note by 25 to
 // 35 cents, with short pauses between them, rendered with tuning on (C major, amount 100 %, humanize 0 %) in LIVE and
@@ -67,6 +69,14 @@ juce::AudioBuffer<float> readWav (const juce::File& file)
     return audio;
 }
 
+/** Renders with tuning on in C major at full amount, without humanize. */
+RenderTool::RunResult renderTuned (const juce::File& in, const juce::File& out, const char* mode)
+{
+    return RenderTool::run ({ in.getFullPathName(), out.getFullPathName(), "--set", juce::String ("mode=") + mode, "--set",
+                              "tuningOn=on", "--set", "tuningKey=C", "--set", "tuningScale=Major", "--set",
+                              "tuningAmount=100%", "--set", "tuningHumanize=0%" });
+}
+
 using RenderTuning = ScratchFolder;
 } // namespace
 
@@ -74,12 +84,7 @@ TEST_F (RenderTuning, AnOutOfTuneSungLineComesOutInTuneInLiveAndPost)
 {
     const auto input = sungLine();
     const auto in = folder.getChildFile ("sung.wav");
-    {
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            juce::WavAudioFormat().createWriterFor (in.createOutputStream().release(), rate, 2, 32, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples());
-    }
+    writeWavFile (in, input, rate, 32);
     const auto before = noteCents (input, 0);
     for (size_t n = 0; n < before.size(); ++n)
         ASSERT_NEAR (before[n], line[n].offCents, 0.5);
@@ -87,9 +92,7 @@ TEST_F (RenderTuning, AnOutOfTuneSungLineComesOutInTuneInLiveAndPost)
     for (const char* mode : { "LIVE", "POST" })
     {
         const auto out = folder.getChildFile (juce::String (mode) + ".wav");
-        const auto result = RenderTool::run ({ in.getFullPathName(), out.getFullPathName(), "--set", juce::String ("mode=") + mode, "--set",
-                                               "tuningOn=on", "--set", "tuningKey=C", "--set", "tuningScale=Major", "--set",
-                                               "tuningAmount=100%", "--set", "tuningHumanize=0%" });
+        const auto result = renderTuned (in, out, mode);
         ASSERT_EQ (result.exitCode, 0) << result.output;
         const int latency = RenderTool::reportedLatency (result.output);
         ASSERT_GE (latency, 0) << result.output;
@@ -101,4 +104,35 @@ TEST_F (RenderTuning, AnOutOfTuneSungLineComesOutInTuneInLiveAndPost)
             EXPECT_NEAR (after[n], 0.0, 5.0) << mode << " note " << n;
         }
     }
+}
+
+// A gain fault upstream hands the plug-in samples far beyond any signal, up to the largest float, while POST tunes the
+// line. The render ends normally, every sample it writes is a number within the final clamp, and the notes after the
+// fault come out in tune as before.
+TEST_F (RenderTuning, SamplesFarBeyondAnySignalInPostLeaveTheLineInTune)
+{
+    auto input = sungLine();
+    const int faultAt = noteStart (0) + (int) rate;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        input.setSample (ch, faultAt, 1.0e20f);
+        input.setSample (ch, faultAt + 7, -std::numeric_limits<float>::max());
+        for (int i = 0; i < 64; ++i)
+            input.setSample (ch, faultAt + 1000 + i, 1.0e30f);
+    }
+    const auto in = folder.getChildFile ("faulty.wav");
+    writeWavFile (in, input, rate, 32);
+    const auto out = folder.getChildFile ("post.wav");
+
+    const auto result = renderTuned (in, out, "POST");
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto output = readWav (out);
+    ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
+    for (int ch = 0; ch < output.getNumChannels(); ++ch)
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (output.getSample (ch, i)) && std::abs (output.getSample (ch, i)) <= 4.0f) << ch << " " << i;
+
+    const auto after = noteCents (output, RenderTool::reportedLatency (result.output));
+    for (size_t n = 1; n < after.size(); ++n)
+        EXPECT_NEAR (after[n], 0.0, 5.0) << "note " << n;
 }

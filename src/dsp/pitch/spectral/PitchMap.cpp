@@ -1,8 +1,8 @@
 #include "dsp/pitch/spectral/PitchMap.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace spectral::stretch
 {
@@ -11,6 +11,7 @@ void PitchMap::prepare (int bands, int fftSamples, int intervalSamples)
     bandCount = bands;
     fftLength = (float) fftSamples;
     slew = 1.0f / (1.0f + 0.5f * (float) fftSamples / (float) intervalSamples);
+    levels.assign ((size_t) bands, 0.0f);
     smoothed.assign ((size_t) bands, 0.0f);
     peakList.assign ((size_t) (bands + 1) / 2, {});
     peaksFound = 0;
@@ -37,14 +38,28 @@ void PitchMap::buildIdentity() noexcept
 
 void PitchMap::build (const float* energies) noexcept
 {
-    smoothEnergies (energies);
-    findPeaks (energies);
+    takeLevels (energies);
+    smoothLevels();
+    findPeaks();
     fillPoints();
 }
 
-void PitchMap::smoothEnergies (const float* energies) noexcept
+void PitchMap::takeLevels (const float* energies) noexcept
 {
-    std::copy (energies, energies + bandCount, smoothed.begin());
+    // An energy is never negative, and a NaN or an infinity (an overflowed frame) must not reach the peak positions:
+    // NaN counts as no energy, and everything is held within the float range.
+    constexpr auto largest = std::numeric_limits<float>::max();
+
+    for (int b = 0; b < bandCount; ++b)
+    {
+        const auto energy = energies[b];
+        levels[(size_t) b] = energy > 0.0f ? std::min (energy, largest) : 0.0f;
+    }
+}
+
+void PitchMap::smoothLevels() noexcept
+{
+    std::copy (levels.begin(), levels.end(), smoothed.begin());
 
     // A one-pole smoother run down and up twice: zero phase, and wide enough to ride under the partials.
     float e = 0.0f;
@@ -59,26 +74,32 @@ void PitchMap::smoothEnergies (const float* energies) noexcept
     }
 }
 
-void PitchMap::findPeaks (const float* energies) noexcept
+void PitchMap::findPeaks() noexcept
 {
     peaksFound = 0;
 
-    for (int b = 0; b < bandCount; ++b)
+    // A run of bands above the smoothed spectrum is one peak, and the band that ends it is none, so the list's
+    // bands / 2 places are enough; the count is checked all the same, whatever the levels.
+    const auto capacity = (int) peakList.size();
+    const auto rises = [this] (int b)
+    { return levels[(size_t) b] > smoothed[(size_t) b]; };
+
+    for (int b = 0; b < bandCount && peaksFound < capacity; ++b)
     {
-        if (energies[b] <= smoothed[(size_t) b])
+        if (! rises (b))
             continue;
 
-        float weightedSum = 0.0f, sum = 0.0f;
+        // In double, so that a run of levels near the float limit cannot overflow.
+        double weightedSum = 0.0, sum = 0.0;
 
-        for (; b < bandCount && energies[b] > smoothed[(size_t) b]; ++b)
+        for (; b < bandCount && rises (b); ++b)
         {
-            weightedSum += (float) b * energies[b];
-            sum += energies[b];
+            weightedSum += (double) b * levels[(size_t) b];
+            sum += levels[(size_t) b];
         }
 
-        // The band that ended the run is not a peak either, so the loop's increment skips it.
-        assert (peaksFound < (int) peakList.size());
-        const auto inputBand = weightedSum / sum;
+        // Every level of the run lies above a smoothed level, which is never negative, so the sum is positive.
+        const auto inputBand = (float) (weightedSum / sum);
         const auto outputBand = mapFrequency ((inputBand + 0.5f) / fftLength) * fftLength - 0.5f;
         peakList[(size_t) peaksFound++] = { inputBand, outputBand };
     }

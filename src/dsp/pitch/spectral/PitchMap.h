@@ -53,7 +53,8 @@ public:
     /** Every output band reads its own input band. */
     void buildIdentity() noexcept;
 
-    /** Builds the map from the bands' energies (bands values). */
+    /** Builds the map from the bands' energies (bands values). Any values are taken: NaN and negative energies
+        count as none, and infinities as the largest float. */
     void build (const float* energies) noexcept;
 
     const Point* points() const noexcept { return mapPoints.data(); }
@@ -61,8 +62,9 @@ public:
     int peakCount() const noexcept { return peaksFound; }
 
 private:
-    void smoothEnergies (const float* energies) noexcept;
-    void findPeaks (const float* energies) noexcept;
+    void takeLevels (const float* energies) noexcept;
+    void smoothLevels() noexcept;
+    void findPeaks() noexcept;
     void fillPoints() noexcept;
 
     int bandCount = 0;
@@ -71,6 +73,7 @@ private:
     float factor = 1.0f;
     float limit = 0.5f;
 
+    std::vector<float> levels; // the energies of the frame, finite and never negative
     std::vector<float> smoothed;
     std::vector<Peak> peakList; // bands / 2: a peak and the band after it take two bands at least
     int peaksFound = 0;

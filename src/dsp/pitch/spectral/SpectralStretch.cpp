@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace spectral::stretch
@@ -24,10 +25,26 @@ T fractionalBand (const std::vector<T>& q, float position) noexcept
     return low + (at (k + 1) - low) * t;
 }
 
+/** The largest input magnitude taken: a million times full scale, far beyond any signal, and small enough that for
+    blocks up to a quarter of a second at 384 kHz a block's spectrum, its energies and the products of three spectral
+    values that the phase propagation forms all stay within the float range. */
+constexpr float largestInput = 1.0e6f;
+
+/** The most energy a band may carry, well above what a block of the largest input gives (below 1e22). */
+constexpr float largestEnergy = 1.0e30f;
+
 template <typename Sample>
-Sample finiteOrZero (Sample x) noexcept
+Sample boundedInput (Sample x) noexcept
 {
-    return std::isfinite (x) ? x : Sample (0);
+    return std::isfinite (x) ? std::clamp (x, -Sample (largestInput), Sample (largestInput)) : Sample (0);
+}
+
+/** An energy that a scaling left as NaN (none times an infinite gain) counts as none; one beyond the largest
+    energy is held there. */
+template <typename Sample>
+Sample boundedEnergy (Sample energy) noexcept
+{
+    return energy > 0 ? std::min (energy, Sample (largestEnergy)) : Sample (0);
 }
 
 /** The phase, scaled to the prediction's energy; a phase too small to carry a direction falls back to the
@@ -37,7 +54,8 @@ Complex scaleToEnergy (Sample energy, Complex input, Complex phase) noexcept
 {
     auto norm = std::norm (phase);
 
-    if (norm <= Sample (1.0e-15))
+    // Also a phase that is not a number, or too large to carry one, takes the input's.
+    if (! (norm > Sample (1.0e-15) && norm <= std::numeric_limits<Sample>::max()))
     {
         phase = input;
         norm = std::norm (input) + Sample (1.0e-15);
@@ -209,7 +227,7 @@ void SpectralStretch<Sample>::feedInput (InputFeed& feed, int toIndex) noexcept
 
     // Only the last block and hop of a longer stretch can still be analysed.
     const auto length = std::min (toIndex - feed.copied, block + interval);
-    std::transform (feed.input + toIndex - length, feed.input + toIndex, inputScratch.begin(), finiteOrZero<Sample>);
+    std::transform (feed.input + toIndex - length, feed.input + toIndex, inputScratch.begin(), boundedInput<Sample>);
     stft.storeInput (0, (std::size_t) length, inputScratch.data());
     stft.advanceInput ((std::size_t) length);
     feed.copied = toIndex;
@@ -222,7 +240,7 @@ bool SpectralStretch<Sample>::isSilent (const Sample* input, int count) const no
 
     for (int i = 0; i < count; ++i)
     {
-        const auto x = finiteOrZero (input[i]);
+        const auto x = boundedInput (input[i]);
         sum += x * x;
     }
 
@@ -233,10 +251,10 @@ template <typename Sample>
 void SpectralStretch<Sample>::passThrough (const Sample* input, int inputCount, Sample* output, int outputCount) noexcept
 {
     if (inputCount == outputCount)
-        std::transform (input, input + inputCount, output, finiteOrZero<Sample>);
+        std::transform (input, input + inputCount, output, boundedInput<Sample>);
     else
         for (int i = 0; i < outputCount; ++i)
-            output[i] = inputCount > 0 ? finiteOrZero (input[i % inputCount]) : Sample (0);
+            output[i] = inputCount > 0 ? boundedInput (input[i % inputCount]) : Sample (0);
 }
 
 template <typename Sample>
@@ -313,7 +331,7 @@ template <typename Sample>
 typename SpectralStretch<Sample>::Complex SpectralStretch<Sample>::hopRotationAt (Sample position) const noexcept
 {
     // From the nearest band's exact rotation on by the fraction, a small angle that float holds well.
-    const auto band = std::clamp ((int) std::floor (position), 0, bandCount - 1);
+    const auto band = (int) std::clamp (std::floor (position), Sample (0), (Sample) (bandCount - 1));
     const auto fraction = position - (Sample) band;
     const auto rotation = hopRotations[(size_t) band];
 
@@ -371,7 +389,7 @@ void SpectralStretch<Sample>::moveFormants() noexcept
             value = envelope[k] + (envelope[k + 1] - envelope[k]) * (p - (Sample) k);
         }
 
-        bandEnergy[(size_t) b] *= value / (envelope[b] + Sample (1.0e-30));
+        bandEnergy[(size_t) b] = boundedEnergy (bandEnergy[(size_t) b] * (value / (envelope[b] + Sample (1.0e-30))));
     }
 }
 

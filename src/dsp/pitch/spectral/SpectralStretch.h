@@ -24,7 +24,8 @@ namespace spectral::stretch
 
     After 2 x blockSamples samples of digital silence the stretcher passes its input straight through, with
     no delay, until a call with sound in it returns it to the delayed path. Non-finite input samples count
-    as silence and enter the input ring as 0.
+    as silence and enter the input ring as 0; finite ones enter held within a million times full scale, so
+    that whatever comes in, every band energy and phase stays a finite number.
 
     configure() sizes everything; process() and the setters allocate nothing. Audio thread only. Built for
     one channel (the engine's mid signal), whole blocks per output sample, the built-in frequency map and a
@@ -116,7 +117,7 @@ private:
     Sample formantScale = 1, formantScaleInverse = 1;
 
     spectral::linear::DynamicSTFT<Sample, false, 1> stft;
-    std::vector<Sample> inputScratch; // blockSamples + intervalSamples, for the finite copy of the input
+    std::vector<Sample> inputScratch; // blockSamples + intervalSamples, for the bounded copy of the input
 
     int block = 0, interval = 0, bandCount = 0;
     int prevInputOffset = -1;

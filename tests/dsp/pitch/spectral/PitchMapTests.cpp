@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using spectral::stretch::PitchMap;
@@ -137,4 +138,49 @@ TEST (PitchMap, AnythingButAPositiveFiniteFactorIsIgnored)
 
     for (int b = 0; b < bands; ++b)
         EXPECT_TRUE (std::isfinite (map.points()[b].inputBand)) << b;
+}
+
+TEST (PitchMap, EnergiesThatAreNotNumbersNeverOverrunThePeakListOrReachTheMap)
+{
+    // An overflowed frame: NaN and infinite energies, alone or among real partials. NaN counts as no energy, an
+    // infinity as the largest float; the peak list never takes more than there is room for.
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const auto voice = partialsAt ({ 30.0f, 60.0f });
+    const auto with = [&voice] (float value, int every)
+    {
+        auto energies = voice;
+        for (int b = 0; b < bands; b += every)
+            energies[(size_t) b] = value;
+        return energies;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<float> energies;
+        int peaks; // -1: any number the list holds
+    };
+    const Case cases[] = {
+        { "all NaN", std::vector<float> (bands, nan), 0 },
+        { "NaN among partials", with (nan, 100), 2 },
+        { "every other band NaN", with (nan, 2), -1 },
+        { "all infinite", std::vector<float> (bands, inf), -1 },
+        { "one infinite band, which buries the partials", with (inf, 1000), 1 },
+        { "every other band infinite", with (inf, 2), bands / 2 },
+        { "largest floats and negatives", with (-std::numeric_limits<float>::max(), 3), -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto map = preparedMap (1.1f, 0.18f);
+        map.build (c.energies.data());
+        EXPECT_LE (map.peakCount(), bands / 2) << c.what;
+        if (c.peaks >= 0)
+            EXPECT_EQ (map.peakCount(), c.peaks) << c.what;
+
+        for (int i = 0; i < map.peakCount(); ++i)
+            EXPECT_TRUE (std::isfinite (map.peaks()[i].inputBand) && std::isfinite (map.peaks()[i].outputBand)) << c.what << " " << i;
+        for (int b = 0; b < bands; ++b)
+            EXPECT_TRUE (std::isfinite (map.points()[b].inputBand) && std::isfinite (map.points()[b].slope)) << c.what << " " << b;
+    }
 }

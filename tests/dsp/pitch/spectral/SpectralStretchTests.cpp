@@ -375,6 +375,38 @@ TEST (SpectralStretch, NonFiniteInputEntersAsSilence)
     EXPECT_EQ (shifted (withGaps), shifted (input));
 }
 
+TEST (SpectralStretch, SamplesFarBeyondAnySignalLeaveTheOutputFiniteAndTheVoiceReturns)
+{
+    // A gain fault upstream: single samples and a short run far beyond full scale, up to the largest float. Their
+    // spectra would overflow the band energies; the stretcher takes them held at its input bound and its output stays
+    // finite. The fundamental the formant envelope follows is averaged over frames weighted by their energy, so the
+    // faults hold it for a second and a half; after that the shifted voice sounds as it does without them.
+    const auto clean = voice (48000.0, 3.0);
+    auto faulty = clean;
+    for (const size_t n : { 9000u, 9001u, 15000u })
+        faulty[n] = n % 2 == 0 ? 1.0e20f : -std::numeric_limits<float>::max();
+    std::fill (faulty.begin() + 20000, faulty.begin() + 20100, 1.0e30f);
+
+    for (const float formantScale : { 1.0f, 1.3f })
+    {
+        SCOPED_TRACE (formantScale);
+        const auto shifted = [formantScale] (const std::vector<float>& signal)
+        {
+            auto stretch = preparedStretch (48000.0);
+            stretch->setPitchFactor (std::pow (2.0f, 1.0f / 12.0f), 0.18f);
+            stretch->setFormantScale (formantScale, true);
+            return run (*stretch, signal, 64);
+        };
+        const auto reference = shifted (clean), output = shifted (faulty);
+
+        EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x)
+                                  { return std::isfinite (x); }));
+        const auto settled = output.size() - 24000; // the last half second
+        EXPECT_NEAR (Measures::decibels (Measures::rms (output, settled) / Measures::rms (reference, settled)), 0.0, 1.0);
+        EXPECT_LT (*std::max_element (output.begin() + (std::ptrdiff_t) settled, output.end()), 2.0f);
+    }
+}
+
 TEST (SpectralStretch, SilentFramesBeforeSoundLeaveTheFormantPathFinite)
 {
     // Silence gives the formant envelope no fundamental. Both a short silence (still processed) and a long one

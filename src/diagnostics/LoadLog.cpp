@@ -16,12 +16,17 @@ juce::File file()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Corvane_load.log");
 }
+
+bool writesNow()
+{
+    static const bool enabled = EnvironmentValues::isExactlyOne ("CORVANE_LOAD_LOG");
+    return enabled && ! DiagnosticLog::isDemoMode();
+}
 } // namespace LoadLog
 
 void cvAppendLoadLog (const juce::String& message)
 {
-    static const bool enabled = EnvironmentValues::isExactlyOne ("CORVANE_LOAD_LOG");
-    if (! enabled || DiagnosticLog::isDemoMode())
+    if (! LoadLog::writesNow())
         return;
     DiagnosticLog::appendText (LoadLog::file(),
                                LoadLog::formatLine (SystemInfo::wallClockMilliseconds(), SystemInfo::currentThreadIdentifier(), message));

@@ -9,6 +9,10 @@ void cvAppendLoadLog (const juce::String& message);
 
 namespace LoadLog
 {
+/** Whether cvAppendLoadLog would write a line now: the log is on and CORVANE_DEMO is not "1". Writers that count
+    their lines count only those. */
+bool writesNow();
+
 /** One log line: local time, thread identifier and message, ending in a line feed. */
 juce::String formatLine (juce::int64 wallClockMs, juce::int64 threadId, const juce::String& message);
 

@@ -31,3 +31,4 @@ void addKnobCards (GalleryCards& cards);
 void addHeaderWidgetCards (GalleryCards& cards);
 void addSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
+void addScopeCards (GalleryCards& cards);

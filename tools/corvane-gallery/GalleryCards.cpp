@@ -10,5 +10,6 @@ GalleryCards allGalleryCards()
     addHeaderWidgetCards (cards);
     addSectionCards (cards);
     addHeaderBarCards (cards);
+    addScopeCards (cards);
     return cards;
 }

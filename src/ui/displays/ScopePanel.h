@@ -1,9 +1,35 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "ui/common/UiTick.h"
 
-/** The spectrum scope of the editor. What the section panels send it when the user turns one of their controls. */
-class ScopePanel
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+template <int N>
+class SpscSampleFifo;
+struct ScopeOverlayAnimation;
+struct ScopeDynamicsHistory;
+struct ScopeEqEditing;
+struct ScopeSpectrum;
+
+/** The spectrum scope of the editor: a CRT screen under a top bar with the IN/OUT source pills, the Master AUTO
+    button and the HOLD pill. It shows the input or the output spectrum, lays the focused section's overlay over it
+    and lets the user drag the EQ and filter nodes.
+
+    The panel builds its children and defaults, reads its environment switches and starts its own timer (60 Hz,
+    15 Hz in safe mode). The editor then points it at the processor's sample FIFOs, gives it the sample rate and
+    installs the callbacks; every gesture goes out through those callbacks, the panel writes no parameter itself.
+
+    Each body of work the tick runs keeps its state in a record and a source file of its own (the spectrum, the
+    overlay animation, the dynamics history, the EQ editing); this header only names them, so that section panels,
+    which include it, do not depend on them. Times come from UiClock. Message thread only. */
+class ScopePanel : public juce::Component,
+                   public juce::TooltipClient,
+                   private juce::Timer
 {
 public:
     /** What a section's focus report is about; the scope draws some kinds in a way of their own and shows the label
@@ -35,4 +61,232 @@ public:
         float norm = 0.0f;    ///< the control's value, 0..1
         double timeSec = 0.0; ///< when it was sent, on the interface's high-resolution clock
     };
+
+    /** Whose spectrum the screen shows. */
+    enum class ScopeMode : int
+    {
+        input = 0, ///< the plug-in's input (IN pill, teal)
+        output = 1 ///< the processed output (OUT pill, orange)
+    };
+
+    /** A node of the EQ view that the mouse can grab. */
+    enum class DraggedNode : int
+    {
+        none = 0,
+        highPass = 1,
+        lowPass = 2,
+        body = 3,
+        clarity = 4,
+        air = 5,
+        mudCentre = 6,
+        boxCentre = 7,
+        band1 = 8, ///< the parametric bands 1..8 follow: band index = value - 8
+        band2,
+        band3,
+        band4,
+        band5,
+        band6,
+        band7,
+        band8
+    };
+
+    /** The shape of an EQ band, fixed or parametric. */
+    enum BandType : int
+    {
+        bell = 0,
+        lowShelf = 1,
+        highShelf = 2,
+        lowCut = 3,
+        highCut = 4
+    };
+
+    /** The EQ as the scope shows it: built by the EQ panel, completed by the editor, copied in on every editor tick. */
+    struct EqOverlayState
+    {
+        /** One parametric band. */
+        struct Band
+        {
+            bool on = false;
+            float hz = 1000.0f;
+            float gainDb = 0.0f;
+            float q = 1.0f;
+            int type = bell;
+        };
+
+        bool enabled = false; ///< the EQ section is on
+        float hpfHz = 20.0f;  ///< the input high-pass and low-pass cut-offs
+        float lpfHz = 20000.0f;
+        float bodyGainDb = 0.0f;
+        float clarityGainDb = 0.0f;
+        float airGainDb = 0.0f;
+        float bodyHz = 105.0f;
+        float clarityHz = 3000.0f;
+        float airHz = 10000.0f;
+        float bodyQ = 1.0f;
+        float clarityQ = 0.7f;
+        float airQ = 0.707f;
+        int bodyType = bell;
+        int clarityType = bell;
+        int airType = highShelf;
+        bool cleanupView = false; ///< the EQ panel shows its cleanup page
+        float mudAmount = 0.0f;   ///< the MUD and BOX knobs; a cut counts above 0.01
+        float boxAmount = 0.0f;
+        float cleanupSelector = 0.5f; ///< two further cleanup-page values, passed on to the overlay
+        float cleanupExtra = 0.0f;
+        float mudHz = 250.0f; ///< the cleanup centres
+        float boxHz = 800.0f;
+        float mudCutDb = 0.0f; ///< the present MUD and BOX cut of the chain in use, 0 or negative
+        float boxCutDb = 0.0f;
+        bool colourView = false; ///< the EQ panel shows its colour page
+        std::array<float, 4> colourAmounts {};
+        float colourLive = 0.0f;
+        std::array<float, 4> colourReadings {};
+        float autoMudHz = 0.0f; ///< the centres the EQ AUTO's cleanup detection last found; 0 until it finds any
+        float autoBoxHz = 0.0f;
+        float autoMarkerFade = 0.0f; ///< 1 when an EQ or Colour AUTO result was applied, then fading
+        std::array<Band, 8> bands {};
+    };
+
+    /** One mouth-click mark on the plot. */
+    struct ClickMarker
+    {
+        double time = 0.0;  ///< seconds on the interface's high-resolution clock
+        float level = 0.0f; ///< 0..1
+        float x = 0.0f;     ///< 0..1 across the plot
+    };
+
+    /** The IN, OUT and HOLD switches of the top bar: a pill lit in its accent colour while on. It toggles on a click,
+        takes no keyboard focus and looks the same whether the mouse is over it or not. */
+    class PillToggle : public juce::ToggleButton
+    {
+    public:
+        explicit PillToggle (const juce::String& caption);
+
+        /** The colour of the lit pill (teal unless told otherwise). */
+        juce::Colour accentColour;
+
+    protected:
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+    };
+
+    /** The Master AUTO button in the middle of the top bar. */
+    class MasterAutoButton;
+
+    /** Where the mouse is, in whole pixels of the panel, and whether the panel is on screen. */
+    struct Pointer
+    {
+        juce::Point<int> position;
+        bool showing = false;
+    };
+
+    ScopePanel();
+    ~ScopePanel() override;
+
+    /** Called after the source changed. */
+    std::function<void (ScopeMode)> onModeChanged;
+    /** The Master AUTO button's two actions. */
+    std::function<void()> onMasterAutoStart;
+    std::function<void()> onMasterAutoRevert;
+    /** The node gestures: each drag step; a double-click on a fixed node; a double-click on the empty plot; a
+        double-click on a parametric band (0..7); a type picked from a node's menu (0..4); the wheel over a node. */
+    std::function<void (DraggedNode, float hz, float gainDb)> onNodeDragged;
+    std::function<void (DraggedNode)> onNodeReset;
+    std::function<void (float hz, float gainDb)> onBandAdded;
+    std::function<void (int band)> onBandRemoved;
+    std::function<void (DraggedNode, int type)> onBandTypeChosen;
+    std::function<void (DraggedNode, float q)> onNodeQChanged;
+
+    /** The sample sources, set once by the editor (null until then): the plug-in's input and output, and the chain's
+        signal before and after its Mic Pre stage. */
+    SpscSampleFifo<32768>* inputFifo = nullptr;
+    SpscSampleFifo<32768>* outputFifo = nullptr;
+    SpscSampleFifo<32768>* micPreInFifo = nullptr;
+    SpscSampleFifo<32768>* micPreOutFifo = nullptr;
+    /** The rate of the analysed audio, kept up to date by the editor. */
+    double sampleRate = 48000.0;
+
+    /** Reads the pointer for hover, tooltips and the hover readout. Unset: the real mouse and whether the panel is
+        showing. Tests put a pointer of their own here. */
+    std::function<Pointer()> pointerSource;
+    Pointer pointer() const;
+
+    /** Switches the source. The other source clears the sample history and spectra, sets the pills without
+        notifying them, calls onModeChanged and repaints; the current one changes nothing. */
+    void setMode (ScopeMode);
+    /** Takes in a section's focus report, stamped with the panel's own clock, and repaints the plot. Every report,
+        even one like the last, restarts the focus times. */
+    void setFocus (const FocusEvent&);
+    /** Runs the timer at 60 Hz again after the editor changed the processing mode; nothing in safe mode or once the
+        timer has stopped for good after the boot. */
+    void restartFrameTimer();
+
+    ScopeMode getMode() const noexcept { return currentMode; }
+    const std::optional<FocusEvent>& getFocus() const noexcept { return currentFocus; }
+    double getFocusStartTime() const noexcept { return focusStartTime; }
+    double getFocusTouchTime() const noexcept { return focusTouchTime; }
+    bool isBootActive() const noexcept { return bootActive; }
+    bool isHoldEnabled() const noexcept { return holdEnabled; }
+    bool isSafeMode() const noexcept { return safeMode; }
+    juce::Rectangle<int> getTopBarBounds() const noexcept { return topBarBounds; }
+    juce::Rectangle<int> getScreenBounds() const noexcept { return screenBounds; }
+    juce::Rectangle<int> getPlotBounds() const noexcept { return plotBounds; }
+    /** The time step of the latest tick, in seconds. */
+    double getFrameDt() const noexcept { return frameDt; }
+    /** How many ticks ran the whole frame (past the boot and settle gates). */
+    int getFramesRun() const noexcept { return framesRun; }
+
+    /** The shown source's sample history and spectra. */
+    ScopeSpectrum& getSpectrum() noexcept { return *spectrum; }
+    const ScopeSpectrum& getSpectrum() const noexcept { return *spectrum; }
+
+    void resized() override;
+    juce::String getTooltip() override;
+
+private:
+    friend struct ::UiTick;
+
+    void timerCallback() override;
+    bool passesBootAndSettle (double nowMs);
+    void repaintPlotArea();
+    void writeLoadLogLine();
+
+    // The frame's work, in the order the tick runs it.
+    void updateCleanView();
+    void expireClickMarkers();
+    void updateDynamicsHistory();
+    void updateLimiterMeter();
+    void updateTapeView();
+    void updateEqCleanup();
+    void updateDeEsserView();
+    void updateMicPreOverlayFade();
+    void updateHover();
+    void updateLayerEmphasis();
+    void updateSpectrum();
+    void updateMicPreCurve();
+
+    std::optional<FocusEvent> currentFocus;
+    double focusStartTime = 0.0;
+    double focusTouchTime = 0.0;
+    std::unique_ptr<ScopeOverlayAnimation> overlays;
+    std::unique_ptr<ScopeDynamicsHistory> dynamicsHistory;
+    std::unique_ptr<ScopeEqEditing> eqEditing;
+    double createdAtMs = 0.0;
+    double bootStartTime = 0.0;
+    bool bootActive = false;
+    bool keepRunningAfterBoot = true;
+    bool safeMode = false;
+    PillToggle inButton { "IN" };
+    PillToggle outButton { "OUT" };
+    PillToggle holdButton { "HOLD" };
+    std::unique_ptr<MasterAutoButton> masterAutoButton;
+    bool holdEnabled = false;
+    juce::Rectangle<int> topBarBounds, screenBounds, plotBounds;
+    DraggedNode draggedNode = DraggedNode::none;
+    ScopeMode currentMode = ScopeMode::output;
+    std::unique_ptr<ScopeSpectrum> spectrum;
+    double lastTickTime = 0.0;
+    double frameDt = 1.0 / 60.0;
+    int framesRun = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopePanel)
 };

@@ -1,0 +1,6 @@
+#include "ui/displays/ScopeEqEditing.h"
+
+juce::String ScopePanel::getTooltip()
+{
+    return {};
+}

@@ -1,0 +1,127 @@
+#include "ui/displays/ScopePanel.h"
+
+#include "platform/EnvironmentValues.h"
+#include "ui/common/UiAnimation.h"
+#include "ui/common/UiClock.h"
+#include "ui/displays/ScopeDynamicsHistory.h"
+#include "ui/displays/ScopeEqEditing.h"
+#include "ui/displays/ScopeLayout.h"
+#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopePanelMasterAutoButton.h"
+#include "ui/displays/ScopeSpectrum.h"
+#include "ui/theme/HeaderLook.h"
+
+namespace
+{
+constexpr int sourceRadioGroup = 9001;
+constexpr int frameIntervalMs = 16;           // 60 Hz
+constexpr int safeModeIntervalMs = 1000 / 15; // 15 Hz
+} // namespace
+
+ScopePanel::ScopePanel()
+    : overlays (std::make_unique<ScopeOverlayAnimation>()),
+      dynamicsHistory (std::make_unique<ScopeDynamicsHistory>()),
+      eqEditing (std::make_unique<ScopeEqEditing>()),
+      masterAutoButton (std::make_unique<MasterAutoButton>()),
+      spectrum (std::make_unique<ScopeSpectrum>())
+{
+    setOpaque (false);
+    setInterceptsMouseClicks (true, true);
+
+    outButton.accentColour = HeaderLook::accentOrange;
+    holdButton.accentColour = HeaderLook::accentOrange;
+    inButton.setRadioGroupId (sourceRadioGroup);
+    outButton.setRadioGroupId (sourceRadioGroup);
+    outButton.setToggleState (true, juce::dontSendNotification);
+    inButton.setTooltip ("IN - show input spectrum (before processing)");
+    outButton.setTooltip ("OUT - show output spectrum (after processing)");
+    holdButton.setTooltip ("HOLD - freeze the analyzer display for closer inspection");
+    inButton.onClick = [this]
+    { setMode (ScopeMode::input); };
+    outButton.onClick = [this]
+    { setMode (ScopeMode::output); };
+    holdButton.onClick = [this]
+    {
+        holdEnabled = holdButton.getToggleState();
+        repaint();
+    };
+    for (auto* child : std::initializer_list<juce::Component*> { &inButton, &outButton, &holdButton, masterAutoButton.get() })
+        addAndMakeVisible (child);
+
+    createdAtMs = UiClock::current().highResolutionMs();
+    bootStartTime = createdAtMs * 0.001;
+    safeMode = UiAnimation::safeMode();
+    keepRunningAfterBoot = ! EnvironmentValues::isExactlyOne ("CORVANE_SAFE_UI");
+    bootActive = ! safeMode && EnvironmentValues::read ("CV_SCREEN_BOOT").value_or ("1") != "0";
+
+    if (safeMode)
+        startTimer (safeModeIntervalMs);
+    else if (keepRunningAfterBoot || bootActive)
+        startTimer (frameIntervalMs);
+}
+
+ScopePanel::~ScopePanel()
+{
+    stopTimer();
+}
+
+ScopePanel::Pointer ScopePanel::pointer() const
+{
+    if (pointerSource)
+        return pointerSource();
+    return { getMouseXYRelative(), isShowing() };
+}
+
+void ScopePanel::setMode (ScopeMode mode)
+{
+    if (mode == currentMode)
+        return;
+    currentMode = mode;
+    spectrum->clearHistory();
+    inButton.setToggleState (mode == ScopeMode::input, juce::dontSendNotification);
+    outButton.setToggleState (mode == ScopeMode::output, juce::dontSendNotification);
+    if (onModeChanged)
+        onModeChanged (mode);
+    repaint();
+}
+
+void ScopePanel::setFocus (const FocusEvent& event)
+{
+    const auto now = UiClock::current().highResolutionMs() * 0.001;
+    currentFocus = event;
+    currentFocus->timeSec = now;
+    focusStartTime = now;
+    focusTouchTime = now;
+    repaintPlotArea();
+}
+
+void ScopePanel::restartFrameTimer()
+{
+    if (keepRunningAfterBoot && ! safeMode)
+        startTimer (frameIntervalMs);
+}
+
+void ScopePanel::resized()
+{
+    const auto layout = ScopeLayout::forSize (getWidth(), getHeight());
+    if (! layout)
+        return;
+    topBarBounds = layout->topBar;
+    screenBounds = layout->screen;
+    plotBounds = layout->plot;
+    inButton.setBounds (layout->inPill);
+    outButton.setBounds (layout->outPill);
+    holdButton.setBounds (layout->holdPill);
+    masterAutoButton->setBounds (layout->masterAuto);
+}
+
+void ScopePanel::repaintPlotArea()
+{
+    if (plotBounds.getWidth() < 1 || plotBounds.getHeight() < 1)
+    {
+        repaint();
+        return;
+    }
+    if (const auto area = plotBounds.getIntersection (getLocalBounds()); ! area.isEmpty())
+        repaint (area);
+}

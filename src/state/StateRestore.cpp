@@ -18,7 +18,17 @@ struct DecodedSlots
     bool malformed = false;
 };
 
-// Decodes the A/B snapshots that a validated state carries; one bad snapshot empties both slots.
+// A slot holds one state without analysis maps or slots of its own, a few tens of kilobytes as text; far more than
+// that is no slot this plug-in wrote.
+constexpr size_t maxSlotTextBytes = 1 << 20;
+
+bool carriesSlots (const juce::ValueTree& snapshot)
+{
+    return snapshot.hasProperty (Props::abStateA) || snapshot.hasProperty (Props::abStateB);
+}
+
+// Decodes the A/B snapshots that a validated state carries; one bad snapshot empties both slots. Slots have one
+// level: a snapshot that carries snapshots of its own is malformed, and what it carries is never decoded.
 DecodedSlots decodeSlots (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
     DecodedSlots slots;
@@ -27,13 +37,15 @@ DecodedSlots decodeSlots (const juce::ValueTree& state, juce::AudioProcessorValu
         const auto text = state.getProperty (name).toString();
         if (text.isEmpty())
             continue;
+        if (text.getNumBytesAsUTF8() > maxSlotTextBytes)
+            return { {}, {}, true };
 
         auto decoded = StateSecurity::decodeAndValidateTreeBase64 (text, parameters);
-        if (! decoded.ok)
+        if (! decoded.ok || carriesSlots (decoded.tree))
             return { {}, {}, true };
 
         *slot = decoded.tree;
-        Props::removeEmbeddedData (*slot);
+        Props::removeAnalysisMaps (*slot);
     }
     return slots;
 }

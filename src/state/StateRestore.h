@@ -47,12 +47,14 @@ struct Outcome
 {
     bool ok = false;
     juce::String message;    // why the state was refused; empty when it was applied
-    bool slotsReset = false; // the state carried a malformed A/B snapshot, so both slots were emptied
+    bool slotsReset = false; // the state carried a malformed or nested A/B snapshot, so both slots were emptied
 };
 
 /** Validates a tree and, when it passes, applies it to the target: the parameters (without the embedded analysis
     maps, which live in the analyzers), the slots, the trim and the gain bypass, under the slots' lock when the slots
-    are given, then the maps. A trim that is not a finite number is dropped before validation and restores as 1. */
+    are given, then the maps. A trim that is not a finite number is dropped before validation and restores as 1.
+    Slots have one level: a snapshot that carries snapshots of its own, or holds more text than one slot can, counts as
+    malformed, like one that fails validation, and empties both slots. */
 Outcome apply (const juce::ValueTree& candidate, const Target& target);
 
 /** A host state chunk: refused when it is null, empty, above the size limit or not a well-framed XML document;

@@ -3,8 +3,11 @@
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "state/Base64Text.h"
+#include "state/HostStateBlock.h"
 #include "state/StateSecurity.h"
 #include "support/StateBlocks.h"
+
+#include <iostream>
 
 namespace
 {
@@ -220,6 +223,9 @@ TEST_F (HostStateChunkTest, BlockAtTheSizeLimitIsRead)
 TEST_F (HostStateChunkTest, SlotSnapshotsAreDecodedOrResetTogether)
 {
     const auto encodedSlot = StateSecurity::encodeTreeBase64 (slotWithGain (processor, 6.0f));
+    auto nested = slotWithGain (processor, 6.0f);
+    nested.setProperty ("abStateA", encodedSlot, nullptr);
+    const auto encodedNested = StateSecurity::encodeTreeBase64 (nested);
     const struct
     {
         const char* name;
@@ -232,6 +238,10 @@ TEST_F (HostStateChunkTest, SlotSnapshotsAreDecodedOrResetTogether)
         { "B malformed", "abStateA=\"" + encodedSlot + "\" abStateB=\"not base64!\"", false, false, true,
           "State loaded. A/B data was malformed and was reset." },
         { "A of another kind", "abStateA=\"" + Base64Text::encode ("<Other/>", 8) + "\"", false, false, true,
+          "State loaded. A/B data was malformed and was reset." },
+        { "B carrying a slot of its own", "abStateA=\"" + encodedSlot + "\" abStateB=\"" + encodedNested + "\"", false, false, true,
+          "State loaded. A/B data was malformed and was reset." },
+        { "A larger than a slot can be", "abStateA=\"" + juce::String::repeatedString ("QUJD", 300'000) + "\"", false, false, true,
           "State loaded. A/B data was malformed and was reset." },
         { "none", "", false, false, true, "State loaded." },
     };
@@ -254,10 +264,9 @@ TEST_F (HostStateChunkTest, SlotSnapshotsAreDecodedOrResetTogether)
 
 TEST_F (HostStateChunkTest, SlotsAndLiveTreeDoNotCarryEmbeddedTexts)
 {
-    auto nested = slotWithGain (processor, 2.0f);
-    nested.setProperty ("abStateA", "QUJD", nullptr);
-    nested.setProperty ("breathAnalysisV1", "QUJD", nullptr);
-    const auto encoded = StateSecurity::encodeTreeBase64 (nested);
+    auto withMap = slotWithGain (processor, 2.0f);
+    withMap.setProperty ("breathAnalysisV1", "QUJD", nullptr);
+    const auto encoded = StateSecurity::encodeTreeBase64 (withMap);
 
     restore (processor, framed (minimalState ("abStateA=\"" + encoded + "\" roomAnalysisV1=\"QUJD\"")));
     ASSERT_TRUE (processor.abStateA.isValid());
@@ -265,6 +274,32 @@ TEST_F (HostStateChunkTest, SlotsAndLiveTreeDoNotCarryEmbeddedTexts)
         EXPECT_FALSE (processor.abStateA.hasProperty (name)) << name;
     EXPECT_FALSE (processor.parameters.state.hasProperty ("roomAnalysisV1"));
     EXPECT_TRUE (processor.parameters.state.hasProperty ("abStateA"));
+}
+
+// A state whose slots hold states with slots of their own, five deep on both sides: the restore decodes one level,
+// finds the nesting there and resets the slots, without decoding anything the slots carry.
+TEST_F (HostStateChunkTest, SlotsNestedDeepAreResetAfterOneLevel)
+{
+    auto level = slotWithGain (processor, 1.0f);
+    for (int depth = 0; depth < 5; ++depth)
+    {
+        const auto encoded = StateSecurity::encodeTreeBase64 (level);
+        level = slotWithGain (processor, (float) depth);
+        level.setProperty ("abStateA", encoded, nullptr);
+        level.setProperty ("abStateB", encoded, nullptr);
+    }
+    const auto block = HostStateBlock::write (*level.createXml());
+    ASSERT_LE (block.getSize(), (size_t) HostStateBlock::maxBlockBytes);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    restore (processor, block);
+    std::cout << "[ measure  ] restore of slots nested five deep (" << block.getSize() / 1024 << " KiB): "
+              << juce::Time::getMillisecondCounterHiRes() - started << " ms\n";
+
+    EXPECT_EQ (statusOf (processor), "State loaded. A/B data was malformed and was reset.");
+    EXPECT_FALSE (processor.abStateA.isValid());
+    EXPECT_FALSE (processor.abStateB.isValid());
+    EXPECT_FLOAT_EQ (plainOf (processor, ParameterIds::outputGainDb), 4.0f);
 }
 
 TEST_F (HostStateChunkTest, OutputTrimIsClampedAndNonFiniteTrimRefused)

@@ -1,5 +1,7 @@
 #include "diagnostics/MonoWavFile.h"
 
+#include "platform/StagedFile.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -9,7 +11,7 @@ bool writeMonoWav24 (const juce::File& file, const float* samples, int64_t numSa
     if (samples == nullptr || numSamples < 0 || ! (sampleRate > 0.0))
         return false;
 
-    juce::TemporaryFile temporary (file);
+    const auto temporary = StagedFile::beside (file);
 
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile(), 32768);

@@ -1,5 +1,6 @@
 #include "host/HostComponent.h"
 
+#include "parameters/NumberText.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -106,15 +107,42 @@ std::optional<float> switchValueForText (const juce::String& text)
     return std::nullopt;
 }
 
+bool takesNumbers (juce::RangedAudioParameter& parameter)
+{
+    return dynamic_cast<juce::AudioParameterChoice*> (&parameter) == nullptr
+           && dynamic_cast<juce::AudioParameterBool*> (&parameter) == nullptr;
+}
+
+// A text that a numeric parameter can take: it begins with a number ("-3", "+6 dB", ".5", "2.5 kHz"), or it is one of
+// the parameter's own words for a value ("CAL", "UNDER 35%"), which the parameter shows again as it was typed. Any
+// other text would read as 0.
+bool readsAsNumber (juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (Parameters::NumberText::readLeadingNumber (trimmed.toStdString()).length > 0)
+        return true;
+    return trimmed.isNotEmpty() && parameter.getText (parameter.getValueForText (trimmed), 256).trim().equalsIgnoreCase (trimmed);
+}
+
 // A host-side reading of a value typed by a user. A choice or a switch takes only a text that names one of its
-// items; every other parameter reads the text with its own text conversion, as a host's text entry does.
+// items; every other parameter takes only a number, read by its own text conversion, as a host's text entry does.
 std::optional<float> normalisedValueForText (juce::RangedAudioParameter& parameter, const juce::String& text)
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
         return choiceValueForText (*choice, text);
     if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
         return switchValueForText (text);
-    return parameter.getValueForText (text);
+    return readsAsNumber (parameter, text) ? std::optional<float> (parameter.getValueForText (text)) : std::nullopt;
+}
+
+// What a parameter takes: the texts of a number's lowest and highest values, or a choice's or a switch's items.
+juce::String valuesTakenBy (juce::RangedAudioParameter& parameter)
+{
+    if (takesNumbers (parameter))
+        return parameter.getText (0.0f, 256) + " to " + parameter.getText (1.0f, 256);
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+        return choice->choices.joinIntoString (", ");
+    return parameter.getText (0.0f, 256) + ", " + parameter.getText (1.0f, 256);
 }
 
 juce::RangedAudioParameter* findParameter (CorvaneComponent* component, const char* identifier)
@@ -126,6 +154,18 @@ juce::RangedAudioParameter* findParameter (CorvaneComponent* component, const ch
             if (ranged->getParameterID() == juce::String::fromUTF8 (identifier))
                 return ranged;
     return nullptr;
+}
+
+// Writes a text of the named parameter, made by textOf, or says why there is none.
+template <typename TextOf>
+int copyParameterText (CorvaneComponent* component, const char* identifier, char* text, int32_t capacity, TextOf textOf)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    auto* parameter = findParameter (component, identifier);
+    if (parameter == nullptr)
+        return corvaneNotFound;
+    return copyText (textOf (*parameter), text, capacity);
 }
 } // namespace
 
@@ -322,7 +362,7 @@ int corvaneSetParameterText (CorvaneComponent* component, const char* identifier
 
     const auto normalised = normalisedValueForText (*parameter, juce::String::fromUTF8 (text));
     if (! normalised)
-        return corvaneInvalidArgument;
+        return takesNumbers (*parameter) ? corvaneNotANumber : corvaneInvalidArgument;
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (*normalised);
     parameter->endChangeGesture();
@@ -331,12 +371,13 @@ int corvaneSetParameterText (CorvaneComponent* component, const char* identifier
 
 int corvaneGetParameterText (CorvaneComponent* component, const char* identifier, char* text, int32_t capacity)
 {
-    if (component == nullptr)
-        return corvaneInvalidHandle;
-    auto* parameter = findParameter (component, identifier);
-    if (parameter == nullptr)
-        return corvaneNotFound;
-    return copyText (parameter->getCurrentValueAsText(), text, capacity);
+    return copyParameterText (component, identifier, text, capacity, [] (juce::RangedAudioParameter& parameter)
+                              { return parameter.getCurrentValueAsText(); });
+}
+
+int corvaneGetParameterValues (CorvaneComponent* component, const char* identifier, char* text, int32_t capacity)
+{
+    return copyParameterText (component, identifier, text, capacity, valuesTakenBy);
 }
 
 int corvaneGetName (CorvaneComponent* component, char* text, int32_t capacity)

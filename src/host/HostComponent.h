@@ -40,7 +40,8 @@ enum CorvaneStatus
     corvaneInvalidArgument = -3,
     corvaneNotFound = -4,
     corvaneNotInitialised = -5,
-    corvaneStateRejected = -6
+    corvaneStateRejected = -6,
+    corvaneNotANumber = -7
 };
 
 /** Creates one instance; null when the description names another component. Null description: ours. */
@@ -94,10 +95,14 @@ CORVANE_EXPORT int corvaneGetAnalysisRegions (CorvaneComponent*, int32_t analysi
 CORVANE_EXPORT int corvaneGetParameterCount (CorvaneComponent*);
 /** Sets a parameter by identifier from a text, read by the parameter's own text conversion ("-3", "CAL"); a choice or
     a switch takes one of its item texts or an index ("POST", "1", "on"). corvaneNotFound for an unknown identifier,
-    corvaneInvalidArgument for a choice or switch text that names no item. */
+    corvaneInvalidArgument for a choice or switch text that names no item, corvaneNotANumber for a text that a
+    numeric parameter cannot read as a number ("abc"); a refused text changes nothing. */
 CORVANE_EXPORT int corvaneSetParameterText (CorvaneComponent*, const char* identifier, const char* text);
 /** Writes the parameter's current display text (UTF-8, zero-terminated) into text. */
 CORVANE_EXPORT int corvaneGetParameterText (CorvaneComponent*, const char* identifier, char* text, int32_t capacity);
+/** Writes what the parameter takes (UTF-8, zero-terminated) into text: for a number the display texts of its lowest
+    and highest values ("-24.0 dB to +24.0 dB"), for a choice or a switch its items ("LIVE, POST"). */
+CORVANE_EXPORT int corvaneGetParameterValues (CorvaneComponent*, const char* identifier, char* text, int32_t capacity);
 
 CORVANE_EXPORT int corvaneGetName (CorvaneComponent*, char* text, int32_t capacity);
 CORVANE_EXPORT int corvaneGetProgramCount (CorvaneComponent*);

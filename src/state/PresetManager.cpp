@@ -1,6 +1,7 @@
 #include "state/PresetManager.h"
 
 #include "platform/FileStatus.h"
+#include "platform/StagedFile.h"
 #include "state/FactoryPresets.h"
 #include "state/StateDocumentFile.h"
 #include "state/StateProperties.h"
@@ -164,6 +165,8 @@ void PresetManager::loadFactoryPreset (int index)
 
 juce::Array<juce::File> PresetManager::findUserPresetFiles() const
 {
+    // A save that was killed leaves its temporary behind; the listing never takes it, and clears it here.
+    StagedFile::removeLeftovers (userFolder);
     auto files = userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
     files.removeIf ([] (const juce::File& file)
                     { return ! FileStatus::of (file).isRegularFile; });

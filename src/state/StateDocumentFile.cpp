@@ -1,6 +1,7 @@
 #include "state/StateDocumentFile.h"
 
 #include "platform/FileStatus.h"
+#include "platform/StagedFile.h"
 #include "state/UntrustedXml.h"
 
 namespace StateDocumentFile
@@ -40,7 +41,7 @@ WriteResult write (const juce::ValueTree& tree, const juce::File& target)
     if (xml == nullptr)
         return WriteResult::notSerializable;
 
-    const juce::TemporaryFile temporary (target);
+    const auto temporary = StagedFile::beside (target);
     {
         juce::FileOutputStream out (temporary.getFile());
         if (! out.openedOk())

@@ -15,8 +15,9 @@ enum class WriteResult
 };
 
 /** Writes the tree in the framework's default text format (declaration with encoding UTF-8, CR LF line ends, lines
-    wrapped at 60 columns) to a temporary file beside the target, then moves it over the target. The temporary file is
-    removed in every case, so the target is either replaced whole or left as it was. */
+    wrapped at 60 columns) to a hidden temporary file beside the target that no listing of documents takes
+    (StagedFile), then moves it over the target. The temporary file is removed in every case, so the target is either
+    replaced whole or left as it was. */
 WriteResult write (const juce::ValueTree& tree, const juce::File& target);
 
 enum class ReadProblem

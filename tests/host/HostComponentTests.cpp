@@ -78,9 +78,10 @@ TEST (HostComponent, TypedValuesGoToTheParametersOwnReader)
         { "tapeBias", "CAL", "CAL" },
         { "tapeBias", "UNDER 35%", "UNDER 35%" },
         { "tapeBias", "OVER 20%", "OVER 20%" },
-        { "inputGainDb", "abc", nullptr },
-        { "inputGainDb", "x5", nullptr },
+        { "tapeBias", "cal", "CAL" },
         { "inputGainDb", "-3", nullptr },
+        { "inputGainDb", " +6.5 dB", nullptr },
+        { "inputGainDb", ".5", nullptr },
         { "inputHpfHz", "2.5 kHz", nullptr },
         { "mode", "live", "LIVE" },
         { "mode", "1", "POST" },
@@ -98,7 +99,7 @@ TEST (HostComponent, TypedValuesGoToTheParametersOwnReader)
     }
 }
 
-TEST (HostComponent, OnlyUnknownIdentifiersAndUnnamedItemsAreRefused)
+TEST (HostComponent, UnknownIdentifiersUnnamedItemsAndTextsThatAreNoNumbersAreRefused)
 {
     struct Case
     {
@@ -113,6 +114,11 @@ TEST (HostComponent, OnlyUnknownIdentifiersAndUnnamedItemsAreRefused)
         { "mode", "", corvaneInvalidArgument },
         { "tuningKey", "H", corvaneInvalidArgument },
         { "globalBypass", "maybe", corvaneInvalidArgument },
+        { "inputGainDb", "abc", corvaneNotANumber },
+        { "inputGainDb", "x5", corvaneNotANumber },
+        { "inputGainDb", "", corvaneNotANumber },
+        { "inputGainDb", "dB", corvaneNotANumber },
+        { "tapeBias", "CALM", corvaneNotANumber },
     };
     for (const auto& c : cases)
     {
@@ -121,4 +127,22 @@ TEST (HostComponent, OnlyUnknownIdentifiersAndUnnamedItemsAreRefused)
         EXPECT_EQ (corvaneSetParameterText (component.handle, c.identifier, c.text), c.status) << c.identifier << "=" << c.text;
         EXPECT_EQ (component.text (c.identifier), before) << c.identifier << "=" << c.text;
     }
+}
+
+TEST (HostComponent, SaysWhatEachKindOfParameterTakes)
+{
+    Component component;
+    const auto values = [&component] (const char* identifier)
+    {
+        char text[512] {};
+        EXPECT_EQ (corvaneGetParameterValues (component.handle, identifier, text, (int32_t) sizeof (text)), corvaneOk) << identifier;
+        return juce::String::fromUTF8 (text);
+    };
+    EXPECT_EQ (values ("inputGainDb"), "-24.0 dB to 24.0 dB");
+    EXPECT_EQ (values ("mode"), "LIVE, POST");
+    EXPECT_EQ (values ("globalBypass"), "Off, On");
+
+    char text[16] {};
+    EXPECT_EQ (corvaneGetParameterValues (component.handle, "warpDrive", text, (int32_t) sizeof (text)), corvaneNotFound);
+    EXPECT_EQ (corvaneGetParameterValues (nullptr, "mode", text, (int32_t) sizeof (text)), corvaneInvalidHandle);
 }

@@ -1,4 +1,5 @@
 #include "parameters/ParameterIds.h"
+#include "platform/StagedFile.h"
 #include "processor/PluginProcessor.h"
 #include "state/PresetManager.h"
 #include "support/ParameterTreeHost.h"
@@ -291,6 +292,30 @@ TEST_F (PresetStore, ListsPresetFilesOnlySortedIgnoringCase)
     for (const auto& file : presets.getUserPresetFiles())
         fileNames.add (file.getFileName());
     EXPECT_EQ (fileNames.joinIntoString ("|"), "Alpha.xml|beta.xml|Delta.xml|gamma.xml");
+}
+
+// A save killed while it wrote leaves its temporary beside the presets: it is never listed nor loaded as a preset, and
+// the listing clears it once no save can still be busy with it.
+TEST_F (PresetStore, AKilledSaveLeavesNoPresetBehind)
+{
+    ASSERT_TRUE (presets.savePreset ("Keep", false));
+    const auto killedSave = [this] (juce::RelativeTime age)
+    {
+        const auto file = StagedFile::beside (presetFile ("Keep")).getFile();
+        EXPECT_TRUE (file.replaceWithText (document ("-6").substring (0, 60)));
+        file.setLastModificationTime (juce::Time::getCurrentTime() - age);
+        return file;
+    };
+    const auto stale = killedSave (juce::RelativeTime::minutes (10));
+    const auto recent = killedSave (juce::RelativeTime::seconds (1));
+
+    EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray ("Keep"));
+    EXPECT_EQ (presets.getUserPresetFiles().size(), 1);
+    EXPECT_FALSE (stale.exists()) << "the listing clears what a killed save left";
+    EXPECT_TRUE (recent.exists()) << "a save may still be writing it";
+
+    ASSERT_TRUE (presets.savePreset ("Keep", true));
+    EXPECT_EQ (filesInFolder(), juce::StringArray (recent.getFileName(), "Keep.xml"));
 }
 
 // A listed file that has gone by the time it is chosen is not replaced by the file of its sanitised name.

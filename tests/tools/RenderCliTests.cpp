@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/StagedFile.h"
 #include "support/RenderTool.h"
 #include "support/ScratchFolder.h"
 
@@ -133,7 +134,8 @@ TEST_F (RenderCli, SavedStateRendersTheSameAsTheSettingsItCameFrom)
 TEST_F (RenderCli, ParametersReadTheirOwnTexts)
 {
     const auto in = writeSineWav (folder.getChildFile ("in.wav"), 48000.0, 2, 4800);
-    for (const char* setting : { "tapeBias=CAL", "tapeBias=UNDER 35%", "tapeBias=OVER 20%", "inputGainDb=abc", "inputGainDb=x5", "micPreType=solid state" })
+    for (const char* setting : { "tapeBias=CAL", "tapeBias=UNDER 35%", "tapeBias=OVER 20%", "inputGainDb=-3.5 dB", "inputHpfHz=2.5k",
+                                 "micPreType=solid state" })
     {
         const auto out = folder.getChildFile ("out.wav");
         out.deleteFile();
@@ -187,4 +189,28 @@ TEST_F (RenderCli, OfflineRenderAfterAnAnalysisIsRepeatable)
     }
     for (size_t render = 1; render < outputs.size(); ++render)
         EXPECT_TRUE (outputs[render].hasIdenticalContentTo (outputs[0])) << "render " << render << " differs from the first";
+}
+
+// A render that died leaves its hidden temporary beside the output; the next render into that folder clears it once no
+// render can still be writing it, and writes its own output whole.
+TEST_F (RenderCli, ATemporaryLeftByARenderThatDiedIsCleared)
+{
+    const auto in = writeSineWav (folder.getChildFile ("in.wav"), 48000.0, 2, 4800);
+    const auto out = folder.getChildFile ("out.wav");
+    const auto leftBehind = [&out] (juce::RelativeTime age)
+    {
+        const auto file = StagedFile::beside (out).getFile();
+        EXPECT_TRUE (file.replaceWithText ("RIFF"));
+        file.setLastModificationTime (juce::Time::getCurrentTime() - age);
+        return file;
+    };
+    const auto stale = leftBehind (juce::RelativeTime::minutes (5));
+    const auto busy = leftBehind (juce::RelativeTime::seconds (1));
+
+    const auto result = run ({ in.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_FALSE (stale.exists());
+    EXPECT_TRUE (busy.exists()) << "another render may still be writing it";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 3) << "in.wav, out.wav and the busy temporary";
+    EXPECT_GT (out.getSize(), 4800 * 2 * 4);
 }

@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <map>
+#include <sys/stat.h>
 
 // corvane-render given files and arguments that a careless or hostile user might: damaged headers, devices, the
 // input named as the output. Each is refused with a clear message, or rendered as far as the file holds; the
@@ -82,6 +83,8 @@ TEST_F (RenderHostileInput, EachCaseIsRefusedOrRenderedAsFarAsTheFileHolds)
     writeClaimingWav (max32, 384000.0, ((int64_t) 1 << 32) - 1, 4800);
     const auto hollow = folder.getChildFile ("hollow.wav"); // frames claimed, none held
     writeClaimingWav (hollow, 48000.0, 48000, 0);
+    const auto pipe = folder.getChildFile ("pipe.wav"); // a FIFO no one writes: opening it would wait for ever
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
 
     const auto out = folder.getChildFile ("out.wav");
     const auto path = [] (const juce::File& file)
@@ -108,6 +111,13 @@ TEST_F (RenderHostileInput, EachCaseIsRefusedOrRenderedAsFarAsTheFileHolds)
         { "output through another path", { path (voice), path (directory) + "/../voice.wav" }, 1, "is the same file as", -1 },
         { "output is a directory", { path (voice), path (directory) }, 1, "is a directory", -1 },
         { "state saved over the input", { path (voice), path (out), "--save-state", path (voice) }, 1, "is the same file as", -1 },
+        { "state from a named pipe", { path (voice), path (out), "--state", path (pipe) }, 1, "is a named pipe", -1 },
+        { "input from a named pipe", { path (pipe), path (out) }, 1, "is a named pipe", -1 },
+        { "state saved into a missing folder", { path (voice), path (out), "--save-state", path (directory) + "/missing/s.state" }, 1, "will not write the state: the folder", -1 },
+        { "state saved where no file can be made", { path (voice), path (out), "--save-state", "/proc/corvane.state" }, 1, "write the state", -1 },
+        { "a word for a number", { path (voice), path (out), "--set", "inputGainDb=abc" }, 1, "\"abc\" is not a number for parameter inputGainDb (-24.0 dB to 24.0 dB)", -1 },
+        { "a letter before a number", { path (voice), path (out), "--set", "inputGainDb=x5" }, 1, "is not a number for parameter inputGainDb", -1 },
+        { "no number at all", { path (voice), path (out), "--set", "limiterCeilingDb=" }, 1, "is not a number for parameter limiterCeilingDb", -1 },
     };
     // The plug-in's own footprint at each rate: a short, sound file rendered at that rate.
     std::map<double, long> footprintKb;

@@ -1,6 +1,7 @@
 // corvane-gallery: paints every registered widget card into one PNG sheet, for people to look at.
 
 #include "GallerySheet.h"
+#include "platform/StagedFile.h"
 
 #include <iostream>
 
@@ -18,7 +19,7 @@ int fail (const juce::String& message, int code)
 /** Writes the PNG beside the target first, so a failed write leaves an earlier sheet whole. */
 bool writePng (const juce::Image& image, const juce::File& target)
 {
-    juce::TemporaryFile temporary (target);
+    const auto temporary = StagedFile::beside (target);
     {
         juce::FileOutputStream stream (temporary.getFile());
         if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))

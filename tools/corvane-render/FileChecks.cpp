@@ -1,6 +1,7 @@
 #include "FileChecks.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace FileChecks
 {
@@ -16,6 +17,14 @@ bool sameFile (const juce::File& a, const juce::File& b)
 }
 } // namespace
 
+bool isNamedPipe (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+}
+
 std::optional<juce::String> refusalToWrite (const juce::File& output, std::initializer_list<juce::File> filesToKeep)
 {
     if (output.isDirectory())
@@ -23,6 +32,13 @@ std::optional<juce::String> refusalToWrite (const juce::File& output, std::initi
     for (const auto& kept : filesToKeep)
         if (output == kept || sameFile (output, kept))
             return output.getFullPathName() + " is the same file as " + kept.getFullPathName();
+
+    // The file is written beside itself first and then moved in, so its folder must take new files.
+    const auto folder = output.getParentDirectory();
+    if (! folder.isDirectory())
+        return "the folder " + folder.getFullPathName() + " does not exist";
+    if (access (folder.getFullPathName().toRawUTF8(), W_OK) != 0)
+        return "the folder " + folder.getFullPathName() + " cannot be written";
     return std::nullopt;
 }
 
@@ -32,6 +48,8 @@ BoundedRead readAtMost (const juce::File& file, int64_t limit)
         return { std::nullopt, file.getFullPathName() + " is a directory" };
     if (! file.exists())
         return { std::nullopt, "not found: " + file.getFullPathName() };
+    if (isNamedPipe (file)) // opening one waits for a writer that may never come
+        return { std::nullopt, file.getFullPathName() + " is a named pipe" };
 
     juce::FileInputStream stream (file);
     if (! stream.openedOk())

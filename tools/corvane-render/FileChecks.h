@@ -7,8 +7,11 @@
 // What corvane-render checks of the files it is given before it touches any of them.
 namespace FileChecks
 {
-/** Why a file may not be written as an output, or nullopt when it may: it is a directory, or it is one of the
-    files to keep (the same file, whichever path or link names it). */
+/** Whether the path names a FIFO, which a reader cannot open without waiting for a writer. */
+bool isNamedPipe (const juce::File& file);
+
+/** Why a file may not be written as an output, or nullopt when it may: it is a directory, it is one of the files to
+    keep (the same file, whichever path or link names it), or its folder is missing or cannot be written. */
 std::optional<juce::String> refusalToWrite (const juce::File& output, std::initializer_list<juce::File> filesToKeep);
 
 struct BoundedRead
@@ -18,6 +21,6 @@ struct BoundedRead
 };
 
 /** The whole content of a file of at most `limit` bytes, read without trusting the size the file reports, so that a
-    device, a pipe or a growing file is refused as soon as more than `limit` bytes have come. */
+    device or a growing file is refused as soon as more than `limit` bytes have come; a named pipe is refused unopened. */
 BoundedRead readAtMost (const juce::File& file, int64_t limit);
 } // namespace FileChecks

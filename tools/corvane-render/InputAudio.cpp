@@ -1,5 +1,7 @@
 #include "InputAudio.h"
 
+#include "FileChecks.h"
+
 #include <algorithm>
 
 namespace
@@ -29,6 +31,11 @@ InputAudio InputAudio::open (juce::AudioFormatManager& formats, const juce::File
     if (file.isDirectory() || ! file.exists())
     {
         input.error = "input file not found: " + file.getFullPathName();
+        return input;
+    }
+    if (FileChecks::isNamedPipe (file))
+    {
+        input.error = "the input " + file.getFullPathName() + " is a named pipe";
         return input;
     }
     input.reader.reset (formats.createReaderFor (file));

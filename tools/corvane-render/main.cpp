@@ -8,6 +8,7 @@
 #include "RenderOptions.h"
 #include "StreamRender.h"
 #include "host/HostComponent.h"
+#include "platform/StagedFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -97,11 +98,17 @@ void applySettings (CorvaneComponent* component, const RenderOptions& options)
 {
     for (const auto& [identifier, value] : options.settings)
     {
-        const auto result = corvaneSetParameterText (component, identifier.toRawUTF8(), value.toRawUTF8());
+        const auto id = identifier.toRawUTF8();
+        const auto result = corvaneSetParameterText (component, id, value.toRawUTF8());
         if (result == corvaneNotFound)
             throw Failure { "unknown parameter identifier \"" + identifier + "\"" };
-        if (result != corvaneOk)
-            throw Failure { "\"" + value + "\" names no item of parameter " + identifier };
+        if (result == corvaneOk)
+            continue;
+
+        char values[1024] {};
+        corvaneGetParameterValues (component, id, values, (int32_t) sizeof (values));
+        throw Failure { "\"" + value + "\"" + (result == corvaneNotANumber ? " is not a number for" : " names no item of")
+                        + " parameter " + identifier + " (" + juce::String::fromUTF8 (values) + ")" };
     }
 }
 
@@ -109,7 +116,7 @@ void saveState (CorvaneComponent* component, const juce::File& file)
 {
     const auto size = corvaneGetState (component, nullptr, 0);
     juce::MemoryBlock block ((size_t) juce::jmax ((int64_t) 0, size));
-    juce::TemporaryFile temporary (file);
+    const auto temporary = StagedFile::beside (file);
     bool written = size >= 0 && corvaneGetState (component, block.getData(), size) == size;
     if (written)
     {
@@ -117,7 +124,7 @@ void saveState (CorvaneComponent* component, const juce::File& file)
         written = stream.openedOk() && stream.write (block.getData(), block.getSize());
     }
     if (! written || ! temporary.overwriteTargetFileWithTemporary())
-        throw Failure { "cannot write state file " + file.getFullPathName() };
+        throw Failure { "cannot write the state file " + file.getFullPathName() };
 }
 
 // The input as the track's one media item, where the render places it on the timeline, analysed before rendering.
@@ -179,7 +186,9 @@ int renderFile (const RenderOptions& options)
         applyState (component, *options.stateIn);
     applySettings (component, options);
 
-    juce::TemporaryFile temporary (options.output);
+    // What an earlier run that died left beside the output goes; this run's own temporary is hidden as well.
+    StagedFile::removeLeftovers (options.output.getParentDirectory());
+    const auto temporary = StagedFile::beside (options.output);
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
         std::unique_ptr<juce::OutputStream> stream (temporary.getFile().createOutputStream());
@@ -208,11 +217,12 @@ int renderFile (const RenderOptions& options)
     if (outcome.error.isNotEmpty())
         throw Failure { options.input.getFullPathName() + ": " + outcome.error };
     writer.reset(); // completes the file's header
-    if (! temporary.overwriteTargetFileWithTemporary())
-        throw Failure { "cannot replace " + options.output.getFullPathName() };
 
+    // The state first: when it cannot be written, the rendered output is dropped with its temporary.
     if (options.stateOut)
         saveState (component, *options.stateOut);
+    if (! temporary.overwriteTargetFileWithTemporary())
+        throw Failure { "cannot replace " + options.output.getFullPathName() };
 
     std::cout << "rendered " << outcome.renderedFrames << " samples, " << numChannels << " channel(s) at "
               << reader.sampleRate << " Hz in blocks of " << options.blockSize

@@ -2,26 +2,32 @@
 //
 // The first input byte chooses the form: with bit 0 clear the rest is passed as a raw block, with it
 // set the rest is wrapped as the XML text of a well-framed block, so the fuzzer can work on the XML and
-// the embedded records directly. Bit 1 runs the restore on a prepared processor. After every restore the processor's own save must restore again ("State loaded."):
-// a project that the plug-in saved must always be restorable by the same plug-in.
+// the embedded records directly. Bit 1 runs the restore on a prepared processor. After every restore that is
+// accepted, the processor's own save must restore again ("State loaded."): a project that the plug-in saved must
+// always be restorable by the same plug-in. A refused block changes nothing, so the state it leaves was checked before.
 
 #include "processor/PluginProcessor.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 
 namespace
 {
-// One instance for the whole run, never torn down: the framework's own statics go first at exit.
-CorvaneAudioProcessor& processor()
+// Two instances for the whole run, one prepared once and one never prepared, so that no input pays for a preparation
+// (which sizes and touches every buffer of the engine and the analyses). Never torn down: the framework's own statics
+// go first at exit.
+CorvaneAudioProcessor& processor (bool prepared)
 {
-    static auto* instance = []
+    static auto* instances = []
     {
         juce::initialiseJuce_GUI();
-        return new CorvaneAudioProcessor();
+        auto* both = new std::array<CorvaneAudioProcessor, 2>();
+        (*both)[1].prepareToPlay (48000.0, 512);
+        return both;
     }();
-    return *instance;
+    return (*instances)[prepared ? 1 : 0];
 }
 
 juce::MemoryBlock framedBlock (const uint8_t* text, size_t size)
@@ -47,14 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
-    auto& p = processor();
-    if (const bool wantPrepared = (data[0] & 2) != 0; wantPrepared != p.prepared.load())
-    {
-        if (wantPrepared)
-            p.prepareToPlay (48000.0, 512);
-        else
-            p.releaseResources();
-    }
+    auto& p = processor ((data[0] & 2) != 0);
 
     if ((data[0] & 1) == 0)
     {
@@ -65,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         const auto block = framedBlock (data + 1, size - 1);
         p.setStateInformation (block.getData(), (int) block.getSize());
     }
+
+    if (! stateStatusOf (p).startsWith ("State loaded."))
+        return 0;
 
     juce::MemoryBlock saved;
     p.getStateInformation (saved);

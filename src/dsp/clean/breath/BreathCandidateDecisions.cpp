@@ -87,10 +87,13 @@ ProbeSuppression suppressOverlappingProbes (std::vector<RawRegion>& candidates, 
 
     const auto ordinary = kept.size();
 
-    for (const auto& [key, probe] : probes)
+    for (const auto& ranked : probes)
+    {
+        const auto& probe = ranked.second;
         if (std::none_of (kept.begin(), kept.end(), [&probe] (const RawRegion& other)
                           { return overlapsHalf (other, probe); }))
             kept.push_back (probe);
+    }
 
     candidates = std::move (kept);
     return { probes.size(), candidates.size() - ordinary };

@@ -4,6 +4,7 @@
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/clean/analyzers/MapRecords.h"
+#include "tsan/support/WorkShares.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,8 @@ TEST (AnalyzerHandOver, AudioThreadAndControlThreadsNeverRace)
             std::this_thread::sleep_for (std::chrono::microseconds (500));
         } });
 
-    std::this_thread::sleep_for (runTime);
+    EXPECT_TRUE (WorkShares::waitFor (runTime, { { blocks, 200 }, { controlSteps, 100 }, { saves, 5 } }))
+        << blocks.load() << " blocks, " << controlSteps.load() << " control steps, " << saves.load() << " saves";
     running.store (false);
     audio.join();
     control.join();

@@ -6,6 +6,7 @@
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/clean/analyzers/OfflineAnalysisRun.h"
+#include "tsan/support/WorkShares.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,8 @@ TEST (OfflineAnalysisRuns, StartersWorkersAndTheAudioThreadNeverRace)
         for (auto* worker : { &roomWorker, &noiseWorker, &clickWorker, &breathWorker })
             worker->stop(); });
 
-    std::this_thread::sleep_for (std::chrono::seconds (4));
+    EXPECT_TRUE (WorkShares::waitFor (std::chrono::seconds (4), { { blocks, 200 }, { starts, 100 } }))
+        << blocks.load() << " blocks, " << starts.load() << " starts";
     running.store (false);
     audio.join();
     messages.join();

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Compiles the C++ files a change touches, and the fuzz targets, with clang 14 as the fuzz and sanitizer tree does
+# (CORVANE_FUZZ_INSTRUMENT=ON), checking them without generating code: a line that the project's compiler takes but
+# clang 14 refuses (such as a lambda that captures a structured binding) fails here. Usage: check-clang14.sh [BASE]
+#
+# The change is found as check-format.sh finds it: the difference from BASE (or CORVANE_FORMAT_BASE, or the last
+# commit's parent), the uncommitted edits and the new files. A changed header brings in the sources that include it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+base=${1:-${CORVANE_FORMAT_BASE:-}}
+if [ -z "$base" ]; then
+    base=$(git rev-parse --verify --quiet HEAD^1 || git hash-object -t tree /dev/null)
+fi
+
+mapfile -t changed < <({ git diff --name-only --diff-filter=d "$base" -- ; git ls-files --others --exclude-standard; } \
+                       | grep -E '^(src|fuzz)/.*\.(h|cpp)$' | sort -u)
+
+sources=(fuzz/*.cpp)
+for file in "${changed[@]}"; do
+    case "$file" in
+        *.cpp) sources+=("$file") ;;
+        *.h) mapfile -t -O "${#sources[@]}" sources < <(grep -rlF --include='*.cpp' "\"${file#src/}\"" src fuzz || true) ;;
+    esac
+done
+mapfile -t sources < <(printf '%s\n' "${sources[@]}" | sort -u)
+
+tree=build-clang14
+mkdir -p "$tree"
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$tree" -G Ninja -DCORVANE_FUZZ_INSTRUMENT=ON -DCORVANE_BUILD_TESTS=OFF \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON > "$tree/configure.log" 2>&1 || { cat "$tree/configure.log"; exit 1; }
+
+# The precompiled framework headers and the generated resource headers that the sources include.
+ninja -C "$tree" CMakeFiles/Corvane.dir/cmake_pch.hxx.pch \
+    resources/juce_binarydata_corvane_binary_data/JuceLibraryCode/BinaryData.h > /dev/null
+
+python3 - "$tree/compile_commands.json" "$PWD" "${sources[@]}" <<'PY'
+import json, os, shlex, subprocess, sys
+from concurrent.futures import ThreadPoolExecutor
+
+database, root, wanted = sys.argv[1], sys.argv[2], {os.path.join(sys.argv[2], f) for f in sys.argv[3:]}
+commands = {}
+for entry in json.load(open(database)):
+    if entry["file"] in wanted:
+        words = shlex.split(entry["command"])
+        output = words.index("-o")
+        words = words[:output] + words[output + 2:]
+        kept, skip = [], 0
+        for word in words:  # no object and no dependency file: only the check
+            if skip:
+                skip -= 1
+            elif word in ("-MT", "-MF"):
+                skip = 1
+            elif word not in ("-c", "-MD"):
+                kept.append(word)
+        words = kept + ["-fsyntax-only"]
+        commands[entry["file"]] = (entry["directory"], words)
+
+def check(item):
+    file, (directory, words) = item
+    result = subprocess.run(words, cwd=directory, capture_output=True, text=True)
+    return file, result.returncode, result.stderr
+
+failed = 0
+with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    for file, code, errors in pool.map(check, sorted(commands.items())):
+        if code != 0:
+            failed += 1
+            print(errors, end="")
+print(f"clang 14: {len(commands) - failed} of {len(commands)} source file(s) compile")
+sys.exit(1 if failed else 0)
+PY

@@ -58,7 +58,8 @@ void AutoPassDriver::finish()
     if (! settings.acceptance.accepts (passStats))
     {
         sink.finished (false);
-        sink.scopeEvent ("AUTO NEEDS VOICE", 0.0f, 0.0f, 0.0f);
+        if (settings.rejectionLabel.isNotEmpty())
+            sink.scopeEvent (settings.rejectionLabel, 0.0f, 0.0f, 0.0f);
         return;
     }
 

@@ -27,7 +27,7 @@ public:
 
     /** The pass has ended: true when its settings were written (after the pass's scope event, so the section's
         refreshes that follow it belong here, before the editor is told), false when it heard too little (before the
-        "AUTO NEEDS VOICE" event). */
+        rejection's scope event, where the pass has one). */
     virtual void finished (bool settingsWritten) = 0;
 };
 
@@ -45,6 +45,8 @@ struct AutoPassSettings
 
     /** The scope label of an accepted pass ("AUTO INPUT", ...). */
     juce::String label;
+    /** The scope label of a rejected pass; empty: a rejected pass sends no scope event. */
+    juce::String rejectionLabel = "AUTO NEEDS VOICE";
 
     /** Decides from the statistics of an accepted pass, writes the section's parameters and returns the 0..1 amount
         the scope event shows. */

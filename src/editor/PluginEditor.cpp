@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr const char* panelTitles[] = { "INPUT", "CLEAN", "MIC PRE", "EQ", "DE-ESSER", "DYNAMICS", "TAPE", "OUTPUT" };
-
 bool readStateFlag (juce::AudioProcessorValueTreeState& parameters, const juce::Identifier& key)
 {
     return (int) parameters.state.getProperty (key, 1) != 0;
@@ -48,15 +46,8 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     cvAppendLoadLog ("Editor ctor: HeaderBar created");
 
     addAndMakeVisible (meterStripPlaceholder);
-    for (const auto* title : panelTitles)
-    {
-        auto* panel = panels.add (std::make_unique<SectionBase> (title));
-        panel->setInterceptsMouseClicks (true, true);
-        panel->setOpaque (false);
+    for (auto* panel : panels.inSignalOrder())
         addAndMakeVisible (panel);
-    }
-    for (int i = 0; i < panels.size(); ++i)
-        panels[i]->sectionId = (SectionID) i;
     addAndMakeVisible (scopePlaceholder);
 
     headerBar->toFront (false);
@@ -130,8 +121,8 @@ void CorvaneAudioProcessorEditor::resized()
     place (scopePlaceholder, rects.scope);
     place (meterStripPlaceholder, rects.meterStrip);
     const juce::Rectangle<int> panelAreas[] = { rects.input, rects.clean, rects.micPre, rects.eq, rects.deEsser, rects.dynamics, rects.tape, rects.output };
-    for (int i = 0; i < panels.size(); ++i)
-        place (*panels[i], panelAreas[i]);
+    for (size_t i = 0; i < panels.inSignalOrder().size(); ++i)
+        place (*panels.inSignalOrder()[i], panelAreas[i]);
 
     headerBar->toFront (false);
     meterStripPlaceholder.toFront (false);
@@ -191,6 +182,7 @@ void CorvaneAudioProcessorEditor::timerCallback()
     refreshScaleIfDue (nowMs);
     restoreHoverTooltipsIfReady();
     showModesOnHeader();
+    panels.repaintSwitchedPanels();
 }
 
 void CorvaneAudioProcessorEditor::refreshScaleIfDue (double nowMs)

@@ -2,6 +2,7 @@
 
 #include "bridge/EditorContext.h"
 #include "editor/EditorDialogs.h"
+#include "editor/EditorPanels.h"
 #include "editor/GearMenuModel.h"
 #include "editor/HeaderSwitches.h"
 #include "editor/ParameterTipBindings.h"
@@ -11,7 +12,6 @@
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/widgets/CatBubbleComponent.h"
 #include "ui/widgets/HeaderBar.h"
-#include "ui/widgets/SectionBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -91,7 +91,7 @@ public:
     juce::Component& getScopeArea() noexcept { return scopePlaceholder; }
     juce::Component& getMeterStripArea() noexcept { return meterStripPlaceholder; }
     /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
-    SectionBase& getPanel (int index) noexcept { return *panels[index]; }
+    SectionBase& getPanel (int index) noexcept { return *panels.inSignalOrder()[(size_t) index]; }
 
     static constexpr int timerIntervalMs = 33;
     static constexpr double scaleCheckIntervalMs = 1000.0;
@@ -152,10 +152,10 @@ private:
     std::unique_ptr<ParameterTipBindings> tipBindings;
     bool tooltipsEnabled = true;
 
-    // Stand-ins at the places of the scope, the meter strip and the section panels.
+    // Stand-ins at the places of the scope and the meter strip.
     juce::Component scopePlaceholder;
     juce::Component meterStripPlaceholder;
-    juce::OwnedArray<SectionBase> panels;
+    EditorPanels panels { context.parameters };
 
     bool headerShowsModes = false; // the header has been shown the parameters' modes once
     bool layoutDebugVisible = false;

@@ -127,6 +127,20 @@ TEST_F (PassFixture, SilenceIsRejectedAtTheTimeLimitAndWritesNothing)
     EXPECT_EQ (recorder.progressShown.back(), 0.0f);
 }
 
+TEST_F (PassFixture, APassWithoutARejectionLabelEndsUnheardWithoutAScopeEvent)
+{
+    auto settings = inputPassSettings();
+    settings.rejectionLabel = {};
+    AutoPassDriver quiet { settings, recorder };
+    ASSERT_TRUE (quiet.start (Script::startSeconds));
+    for (int tick = 0; tick < 1000 && quiet.isListening(); ++tick)
+        quiet.step (Script::silence (tick));
+
+    const std::vector<juce::String> expected { "started", "scope AUTO LISTEN 0 0 0.35", "finished false" };
+    EXPECT_EQ (recorder.log, expected);
+    EXPECT_EQ (recorder.progressShown.back(), 0.0f);
+}
+
 TEST_F (PassFixture, ASecondStartWhileListeningChangesNothing)
 {
     ASSERT_TRUE (driver.start (Script::startSeconds));

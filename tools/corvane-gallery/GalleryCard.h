@@ -30,5 +30,6 @@ void addLookAndFeelCards (GalleryCards& cards);
 void addKnobCards (GalleryCards& cards);
 void addHeaderWidgetCards (GalleryCards& cards);
 void addSectionCards (GalleryCards& cards);
+void addInputSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);

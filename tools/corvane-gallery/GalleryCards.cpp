@@ -9,6 +9,7 @@ GalleryCards allGalleryCards()
     addKnobCards (cards);
     addHeaderWidgetCards (cards);
     addSectionCards (cards);
+    addInputSectionCards (cards);
     addHeaderBarCards (cards);
     addScopeCards (cards);
     return cards;

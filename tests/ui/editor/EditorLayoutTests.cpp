@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorLayout.h"
+#include "parameters/ParameterIds.h"
 #include "ui/editor/EditorFixture.h"
 #include "ui/rig/Painting.h"
 #include "ui/rig/Snapshots.h"
+#include "ui/sections/InputSection.h"
 
 namespace
 {
@@ -62,6 +64,23 @@ TEST (EditorLayout, TheEditorPlacesItsChildrenRightOfTheLeftRail)
     EXPECT_LT (indexOf (e, e.getScopeArea()), header);
 
     Snapshots::save (Painting::of (e).image, "editor_shell");
+}
+
+TEST (EditorLayout, TheInputPanelWorksOnTheProcessorsParameters)
+{
+    EditorFixture f { false };
+    for (const auto& [id, plainValue] : { std::pair { ParameterIds::inputHpfEnable, 1.0f }, std::pair { ParameterIds::inputHpfHz, 150.0f }, std::pair { ParameterIds::inputLpfEnable, 1.0f }, std::pair { ParameterIds::inputLpfHz, 5000.0f } })
+    {
+        auto& parameter = *f.processor.parameters.getParameter (id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+    }
+    auto& input = dynamic_cast<InputSection&> (f.open().getPanel (0));
+    EXPECT_TRUE (input.isPhoneShortcutActive());
+    EXPECT_TRUE (input.getShortcutChip (InputFilterShortcuts::Shortcut::phone).getToggleState());
+    EXPECT_NEAR (input.getKnob (InputSection::Knob::lowPass).getValue(), 5000.0, 0.01);
+
+    input.getShortcutChip (InputFilterShortcuts::Shortcut::flat).onClick();
+    EXPECT_EQ (f.processor.parameters.getRawParameterValue (ParameterIds::inputLpfEnable)->load(), 0.0f);
 }
 
 TEST (EditorLayout, DebugKeyMovesTheScopeInFrontAndBehindThePanels)

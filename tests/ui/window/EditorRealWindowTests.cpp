@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "editor/PluginEditor.h"
+#include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/PeerMouse.h"
 #include "ui/rig/RealWindow.h"
+#include "ui/sections/InputSection.h"
 
 #include <algorithm>
 
@@ -92,4 +94,36 @@ TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGon
     EXPECT_LT (std::abs (tip.getX() + 18 - (logo.getX() + logo.getWidth() / 2 + logo.getWidth() / 10)), 40)
         << "the tip hangs from the logo mark, not beside the mouse";
     EXPECT_FALSE (saveScreenshot ("editor_hover_tooltip") == juce::File());
+}
+
+TEST_F (RealWindowEditor, TheInputPanelsLedSwitchesTheSectionAndTheEditorShowsEverySwitch)
+{
+    ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
+    ScopedEnvironment noWelcome ("CV_SCREEN_BOOT", "0");
+    CorvaneAudioProcessor processor;
+    CorvaneAudioProcessorEditor editor (processor);
+    auto& input = dynamic_cast<InputSection&> (editor.getPanel (0));
+    auto& enabled = *processor.parameters.getParameter (ParameterIds::inputEnabled);
+    const auto greyed = [&input]
+    { return ! input.getKnob (InputSection::Knob::gain).isEnabled(); };
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    MessagePump::runFor (200);
+    EXPECT_FALSE (saveScreenshot ("editor_input_panel") == juce::File());
+
+    // The LED switches the section off; the editor's tick repaints the panel, whose paint greys its controls but
+    // the AUTO chip.
+    PeerMouse mouse (editor);
+    mouse.moveTo (input, juce::Point<float> ((float) input.getWidth() - 18.0f, 19.0f));
+    mouse.press();
+    mouse.release();
+    EXPECT_EQ (enabled.getValue(), 0.0f);
+    ASSERT_TRUE (MessagePump::runUntil (greyed));
+    EXPECT_TRUE (input.getAutoChip().isEnabled());
+    EXPECT_FALSE (saveScreenshot ("editor_input_panel_off") == juce::File());
+
+    // The host switches it back on: the tick repaints the panel again.
+    enabled.setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (MessagePump::runUntil ([&greyed]
+                                        { return ! greyed(); }));
 }

@@ -1,0 +1,44 @@
+// One paint of a section panel at its size in the editor (278 x 153) with its children, under the editor's look
+// and feel, at the window scales 1 and 2, into an image as the window would. Each panel adds itself below.
+
+#include "support/ParameterTreeHost.h"
+#include "ui/sections/InputSection.h"
+#include "ui/theme/CustomLookAndFeel.h"
+#include "ui/theme/Theme.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+/** The frame every panel paints under its controls, for comparison. */
+struct BareSectionFrame : SectionBase
+{
+    explicit BareSectionFrame (juce::AudioProcessorValueTreeState&) : SectionBase ("INPUT") {}
+};
+
+template <typename Panel>
+void BM_SectionPanelPaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    ParameterTreeHost host;
+    CustomLookAndFeel lookAndFeel (cvtheme::Theme::light());
+    {
+        Panel panel (host.tree);
+        panel.setLookAndFeel (&lookAndFeel);
+        panel.setSize (278, 153);
+        const auto scale = (int) state.range (0);
+        juce::Image image (juce::Image::ARGB, 278 * scale, 153 * scale, true);
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            panel.paintEntireComponent (g, true);
+            benchmark::DoNotOptimize (image.getPixelAt (100, 100));
+        }
+        panel.setLookAndFeel (nullptr);
+    }
+}
+} // namespace
+
+BENCHMARK_TEMPLATE (BM_SectionPanelPaint, BareSectionFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_SectionPanelPaint, InputSection)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/sections/InputSection.h"
+#include "ui/widgets/SectionBase.h"
+
+#include <array>
+
+/**
+    The editor's eight section panels, built in one place in signal order with the processor's parameter tree, each
+    with its SectionID. A section whose panel does not exist yet is a plain panel with its title. Owned by the editor,
+    which adds them as its children and sets their hooks. Message thread only.
+*/
+class EditorPanels
+{
+public:
+    explicit EditorPanels (juce::AudioProcessorValueTreeState& parameters);
+
+    static constexpr int count = 8;
+
+    InputSection input;
+
+    // Until their own panels exist:
+    SectionBase clean { "CLEAN" };
+
+    SectionBase micPre { "MIC PRE" };
+
+    SectionBase eq { "EQ" };
+
+    SectionBase deEsser { "DE-ESSER" };
+
+    SectionBase dynamics { "DYNAMICS" };
+
+    SectionBase tape { "TAPE" };
+
+    SectionBase output { "OUTPUT" };
+
+    /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
+    const std::array<SectionBase*, count>& inSignalOrder() const noexcept { return panels; }
+
+    /** Repaints each panel whose section was switched on or off since the panel last drew its state. */
+    void repaintSwitchedPanels();
+
+private:
+    std::array<SectionBase*, count> panels;
+    std::array<bool, count> shownLive;
+
+    JUCE_DECLARE_NON_COPYABLE (EditorPanels)
+};

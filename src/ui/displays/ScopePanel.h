@@ -238,6 +238,19 @@ public:
     /** The shown source's sample history and spectra. */
     ScopeSpectrum& getSpectrum() noexcept { return *spectrum; }
     const ScopeSpectrum& getSpectrum() const noexcept { return *spectrum; }
+    /** The section views the editor writes on each of its ticks, and what the frame makes of them. */
+    ScopeOverlayAnimation& getOverlayAnimation() noexcept { return *overlays; }
+    const ScopeOverlayAnimation& getOverlayAnimation() const noexcept { return *overlays; }
+    /** The Dynamics view the editor writes, with its smoothing, holds and history. */
+    ScopeDynamicsHistory& getDynamicsHistory() noexcept { return *dynamicsHistory; }
+    const ScopeDynamicsHistory& getDynamicsHistory() const noexcept { return *dynamicsHistory; }
+    /** The EQ view and the state of its curve. */
+    ScopeEqEditing& getEqEditing() noexcept { return *eqEditing; }
+    const ScopeEqEditing& getEqEditing() const noexcept { return *eqEditing; }
+
+    /** Adds a mouth-click mark to the de-click view. Marks older than 1.2 s go and at most the newest 64 stay, so
+        the list stays bounded while no frame removes marks (safe mode, a stopped timer). Allocates nothing. */
+    void appendClickMarker (const ClickMarker&);
 
     void resized() override;
     juce::String getTooltip() override;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "support/ScopedEnvironment.h"
-#include "ui/displays/ScopePanel.h"
-#include "ui/rig/ManualUiClock.h"
+#include "ui/displays/PlacedScope.h"
 #include "ui/rig/RepaintLog.h"
 
 #include <stdexcept>
@@ -16,20 +15,11 @@ struct ScopeSwitches
     ScopedEnvironment screenBoot { "CV_SCREEN_BOOT", std::nullopt };
 };
 
-/** A scope at its place in an editor-sized parent on a manual clock, made at `createdMs`; the parent records every
-    repaint the scope asks for, in the parent's coordinates. Tests run its ticks at times after its creation. */
-struct ScopeInEditor
+/** A placed scope whose parent records every repaint the scope asks for, in the parent's coordinates. Tests run its
+    ticks at times after its creation. */
+struct ScopeInEditor : PlacedScope
 {
-    static constexpr double createdMs = 1000.0;
-
-    explicit ScopeInEditor (int width = 568, int height = 250)
-    {
-        editor.setBounds (0, 0, 840, 1140);
-        editor.addAndMakeVisible (scope);
-        scope.setBounds (40, 216, width, height);
-        editor.setVisible (true);
-        repaints.clear();
-    }
+    explicit ScopeInEditor (int width = 568, int height = 250) : PlacedScope (width, height) { repaints.clear(); }
 
     /** Runs one tick with the clock at that many milliseconds after the scope was made. */
     void tickAt (double msAfterCreation)
@@ -41,10 +31,25 @@ struct ScopeInEditor
     juce::Rectangle<int> inEditor (juce::Rectangle<int> scopeArea) const { return scopeArea + scope.getPosition(); }
     juce::Rectangle<int> plotInEditor() const { return inEditor (scope.getPlotBounds()); }
 
-    ManualUiClock clock { createdMs };
-    juce::Component editor;
-    ScopePanel scope;
     RepaintLog repaints { editor };
+};
+
+/** A scope in the editor whose frames run from 2 s after its creation on, past the boot and settle gates: frameAt (t)
+    runs the tick t seconds after the first frame time, seconds (t) is the tick's clock then. */
+struct ScopeFrames : ScopeInEditor
+{
+    static constexpr double firstFrameMs = 2000.0;
+
+    using ScopeInEditor::ScopeInEditor;
+
+    void frameAt (double t) { tickAt (firstFrameMs + t * 1000.0); }
+    static double seconds (double t) { return (createdMs + firstFrameMs) * 0.001 + t; }
+    /** Runs frames every `step` seconds from `from` up to and including `to`. */
+    void framesFrom (double from, double to, double step = 0.016)
+    {
+        for (int i = 0; from + i * step <= to + 1e-9; ++i)
+            frameAt (from + i * step);
+    }
 };
 
 /** The scope's child with that text (a pill) or name (the Master AUTO button). */

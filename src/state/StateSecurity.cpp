@@ -156,6 +156,11 @@ juce::String applyParameterChildren (const juce::ValueTree& candidate,
 {
     std::set<juce::String> seen;
 
+    // The result's entries by identifier, looked up once each instead of searched for every child.
+    std::map<juce::String, juce::ValueTree> entries;
+    for (const auto& entry : result)
+        entries.emplace (entry.getProperty (idProperty).toString(), entry);
+
     for (const auto& child : candidate)
     {
         if (! child.hasType (paramType))
@@ -182,11 +187,11 @@ juce::String applyParameterChildren (const juce::ValueTree& candidate,
         const auto& range = parameter->getNormalisableRange();
         value = juce::jlimit ((double) range.start, (double) range.end, value);
 
-        auto entry = result.getChildWithProperty (idProperty, id);
-        if (! entry.isValid())
+        const auto entry = entries.find (id);
+        if (entry == entries.end())
             return "Rejected state with an unregistered parameter";
 
-        entry.setProperty (valueProperty, value, nullptr);
+        entry->second.setProperty (valueProperty, value, nullptr);
     }
     return {};
 }

@@ -14,41 +14,64 @@ constexpr float kneeHalfWidthDb = 1.5f;
 constexpr float minimumGain = 0.0625f;
 constexpr float readingFloorDb = -48.0f;
 constexpr float levelFloorDb = -120.0f;
+constexpr int kneeCheckFrames = 32; // the stretch of frames whose estimates are skipped together when none can reach the knee
 
-// The largest sum of the absolute weights of the true-peak points (the half-way point's): no estimate exceeds the
-// largest of its four samples times this, and the margin covers the rounding of the estimate and of the knee.
-constexpr float truePeakBound = 1.25f * 1.001f;
+// No estimate exceeds the largest magnitude of the samples it reads times this; the margin covers the rounding of the
+// estimate and of the knee.
+constexpr float truePeakBound = TruePeakFilter::largestGain * 1.001f;
 
-/** The true-peak estimate of a frame of one channel: the newest sample and three points between the middle two of the
-    last four (four-point Lagrange). Takes the new sample into the history. */
+// The attack settles to within e^-8 of its target (0.03 %) in the lookahead left after the true-peak filter's delay.
+constexpr float attackSettlingTimeConstants = 8.0f;
+
+/** The attack's time constant in frames: 0.2 ms, shortened so that the attack settles within the lookahead that is
+    left after the true-peak filter's delay; 0 (immediate) without that room. */
+float attackFrames (float sampleRate, int32_t lookahead) noexcept
+{
+    const auto settlingRoom = (float) std::max (0, lookahead - TruePeakFilter::delaySamples);
+    return std::min (0.0002f * sampleRate, settlingRoom / attackSettlingTimeConstants);
+}
+
+/** The true-peak estimate of a frame of one channel: the new sample and the filter's four points between earlier
+    ones. Takes the new sample into the history. */
 float truePeakOfNewSample (LimiterProcessor::TruePeakState& state, float sample) noexcept
 {
-    float* h = state.h;
-    h[3] = h[2];
-    h[2] = h[1];
-    h[1] = h[0];
-    h[0] = sample;
-
-    const float quarter = -0.0546875f * h[3] + 0.8203125f * h[2] + 0.2734375f * h[1] - 0.0390625f * h[0];
-    const float half = -0.0625f * h[3] + 0.5625f * h[2] + 0.5625f * h[1] - 0.0625f * h[0];
-    const float threeQuarter = -0.0390625f * h[3] + 0.2734375f * h[2] + 0.8203125f * h[1] - 0.0546875f * h[0];
-
-    return std::max ({ std::abs (h[0]), std::abs (quarter), std::abs (half), std::abs (threeQuarter) });
+    return std::max (std::abs (sample), TruePeakFilter::largestPoint (state.push (sample)));
 }
 
 /** Takes a chunk's samples of one channel into its history without estimating. */
 void takeIntoHistory (LimiterProcessor::TruePeakState& state, const float* samples, int numSamples) noexcept
 {
-    for (int i = std::max (0, numSamples - 4); i < numSamples; ++i)
-    {
-        float* h = state.h;
-        h[3] = h[2];
-        h[2] = h[1];
-        h[1] = h[0];
-        h[0] = samples[i];
-    }
+    for (int i = std::max (0, numSamples - TruePeakFilter::taps); i < numSamples; ++i)
+        state.push (samples[i]);
+}
+
+/** The largest magnitude in a channel's history. */
+float largestInHistory (const LimiterProcessor::TruePeakState& state) noexcept
+{
+    float largest = 0.0f;
+    for (const float sample : state.ring)
+        largest = std::max (largest, std::abs (sample));
+    return largest;
 }
 } // namespace
+
+bool LimiterProcessor::skipBelowKnee (float* const* channels, int numChannels, int start, int length, float kneeStart) noexcept
+{
+    // A NaN sample is left out of the largest magnitude, as it is left out of every estimate it enters.
+    float largest = 0.0f;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (channels[ch] + start, length);
+        largest = std::max ({ largest, largestInHistory (truePeak[(size_t) ch]), range.getEnd(), -range.getStart() });
+    }
+
+    if (truePeakBound * largest >= kneeStart)
+        return false;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        takeIntoHistory (truePeak[(size_t) ch], channels[ch] + start, length);
+    return true;
+}
 
 void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSize)
 {
@@ -97,7 +120,7 @@ float LimiterProcessor::gainReductionDb (float levelDb, float ceiling) noexcept
     return ceiling - levelDb;
 }
 
-float LimiterProcessor::applyLookaheadMinimum (float newGain, int32_t lookahead) noexcept
+float LimiterProcessor::lowestWantedGain (float wanted, int32_t lookahead) noexcept
 {
     // The deque's ends are kept in locals; head and offsets stay below the capacity, so one subtraction wraps them.
     const auto capacity = (int32_t) window.size();
@@ -106,12 +129,12 @@ float LimiterProcessor::applyLookaheadMinimum (float newGain, int32_t lookahead)
     { return index < capacity ? index : index - capacity; };
 
     // A gain at or below the front's (the minimum) empties the deque: it becomes the only entry. This is every frame
-    // while the gain rests at unity or falls.
-    if (windowCount == 0 || newGain <= entries[windowHead].gain)
+    // while the wanted gain rests at unity or falls.
+    if (windowCount == 0 || wanted <= entries[windowHead].gain)
     {
-        entries[windowHead] = { sampleCounter, newGain };
+        entries[windowHead] = { sampleCounter, wanted };
         windowCount = 1;
-        return newGain;
+        return wanted;
     }
 
     int32_t head = windowHead, count = windowCount;
@@ -121,16 +144,17 @@ float LimiterProcessor::applyLookaheadMinimum (float newGain, int32_t lookahead)
         --count;
     };
 
-    while (count > 0 && entries[head].index <= sampleCounter - lookahead)
+    // The frames from sampleCounter - lookahead on: the one whose sample comes out now and those after it.
+    while (count > 0 && entries[head].index < sampleCounter - lookahead)
         dropFront();
 
-    while (count > 0 && entries[wrap (head + count - 1)].gain >= newGain)
+    while (count > 0 && entries[wrap (head + count - 1)].gain >= wanted)
         --count;
 
     if (count == capacity)
         dropFront();
 
-    entries[wrap (head + count)] = { sampleCounter, newGain };
+    entries[wrap (head + count)] = { sampleCounter, wanted };
     windowHead = head;
     windowCount = count + 1;
     return entries[head].gain;
@@ -147,7 +171,8 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     lookaheadSamples = la;
 
     const auto fs = (float) sampleRate;
-    const float attackCoeff = std::exp (-1.0f / (0.0002f * fs));
+    const float attack = attackFrames (fs, la);
+    const float attackCoeff = attack > 0.0f ? std::exp (-1.0f / attack) : 0.0f;
     const float fastCoeff = std::exp (-1.0f / (std::max (0.5f * releaseMs, 30.0f) * 0.001f * fs));
     const float slowCoeff = std::exp (-1.0f / (3.0f * releaseMs * 0.001f * fs));
     const auto hold = (int32_t) (0.002f * fs);
@@ -161,26 +186,17 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     float lastCeilingDb = std::numeric_limits<float>::quiet_NaN();
     float ceilingGain = 1.0f;
     float kneeStartGain = 1.0f;
-    float minimumApplied = 1.0f;
+    float lowestGain = 1.0f;
 
-    // When no frame's estimate can reach the knee (the ceiling only glides between its present value and its
-    // target), every wanted gain is unity: the estimates are skipped and only the histories follow the chunk.
-    // A NaN sample is left out of the largest magnitude, as it is left out of every estimate it enters.
-    float largest = 0.0f;
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        const auto& h = truePeak[(size_t) ch].h;
-        const auto range = juce::FloatVectorOperations::findMinAndMax (writePointers[ch], frames);
-        largest = std::max ({ largest, std::abs (h[0]), std::abs (h[1]), std::abs (h[2]), range.getEnd(), -range.getStart() });
-    }
-    const float lowestKnee = std::min (ceilingDb.getCurrentValue(), ceilingDb.getTargetValue()) - kneeHalfWidthDb;
-    const bool belowKnee = truePeakBound * largest < DecibelGain::toGain (lowestKnee);
-    if (belowKnee)
-        for (int ch = 0; ch < channels; ++ch)
-            takeIntoHistory (truePeak[(size_t) ch], writePointers[ch], frames);
+    // The ceiling only glides between its present value and its target: no frame's knee starts lower than this.
+    const float lowestKneeStart = DecibelGain::toGain (std::min (ceilingDb.getCurrentValue(), ceilingDb.getTargetValue()) - kneeHalfWidthDb);
+    bool belowKnee = false;
 
     for (int frame = 0; frame < frames; ++frame)
     {
+        if (frame % kneeCheckFrames == 0)
+            belowKnee = skipBelowKnee (writePointers, channels, frame, std::min (kneeCheckFrames, frames - frame), lowestKneeStart);
+
         const float ceiling = ceilingDb.getNextValue();
         if (ceiling != lastCeilingDb)
         {
@@ -204,6 +220,9 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
             }
         }
 
+        if (la > 0)
+            wanted = lowestWantedGain (wanted, la);
+
         if (gain > wanted)
         {
             gain = gain * attackCoeff + wanted * (1.0f - attackCoeff);
@@ -219,13 +238,11 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         {
             const float k = std::clamp ((float) busyCounter / busyScale, 0.0f, 1.0f);
             const float coeff = fastCoeff + k * (slowCoeff - fastCoeff);
-            gain = gain * coeff + (1.0f - coeff);
+            gain = std::min (gain * coeff + (1.0f - coeff), wanted); // never above what the peaks ahead allow
             busyCounter = std::max (busyCounter, 1) - 1;
         }
 
         gain = std::clamp (gain, minimumGain, 1.0f);
-
-        const float applied = la > 0 ? applyLookaheadMinimum (gain, la) : gain;
         ++sampleCounter;
 
         const int32_t readPos = delayWritePos - la < 0 ? delayWritePos - la + ringLength : delayWritePos - la;
@@ -233,15 +250,15 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         {
             auto& line = delayLines[(size_t) ch];
             line[(size_t) delayWritePos] = writePointers[ch][frame];
-            writePointers[ch][frame] = std::clamp (line[(size_t) readPos] * applied, -ceilingGain, ceilingGain);
+            writePointers[ch][frame] = std::clamp (line[(size_t) readPos] * gain, -ceilingGain, ceilingGain);
         }
         if (++delayWritePos == ringLength)
             delayWritePos = 0;
 
-        minimumApplied = std::min (minimumApplied, applied);
+        lowestGain = std::min (lowestGain, gain);
     }
 
-    // The per-frame reading is monotonic in the applied gain, so the chunk's minimum reading is
-    // the reading of the chunk's smallest applied gain.
-    reductionDb = DecibelGain::fromGain (minimumApplied, readingFloorDb);
+    // The per-frame reading is monotonic in the gain, so the chunk's minimum reading is the reading
+    // of the chunk's smallest gain.
+    reductionDb = DecibelGain::fromGain (lowestGain, readingFloorDb);
 }

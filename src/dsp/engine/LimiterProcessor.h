@@ -1,14 +1,19 @@
 #pragma once
 
+#include "dsp/common/TruePeakFilter.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
 #include <vector>
 
 /**
-    The output limiter: a soft-knee gain computer on a four-point true-peak estimate, attack with
-    hold, a release that slows down after sustained limiting, an optional lookahead (a delay line
-    plus the running minimum of the gain over the lookahead) and a final clamp to the ceiling.
+    The output limiter: a soft-knee gain computer on a true-peak estimate (each new sample and the
+    four points of the true-peak filter that lie between earlier ones), attack with hold, a release
+    that slows down after sustained limiting, an optional lookahead and a final clamp to the ceiling.
+    With a lookahead the signal is delayed, and the envelope attacks toward the lowest gain wanted
+    over the lookahead, fast enough to settle before the sample that wants it comes out; so the
+    true peak stays at the ceiling without the clamp. Without one (LIVE) the attack is immediate.
 
     The block callback writes the settings every chunk; `prepare` sizes everything for the largest
     lookahead (5 ms), so `process` never allocates. The running state survives chunks and is only
@@ -22,11 +27,8 @@ struct LimiterProcessor
         float gain = 0.0f;
     };
 
-    /** The last four input samples of a channel, newest first. */
-    struct TruePeakState
-    {
-        float h[4] {};
-    };
+    /** The last input samples of a channel, which the true-peak estimate reads. */
+    using TruePeakState = TruePeakFilter::History<float>;
 
     double sampleRate = 44100.0;
     int32_t numChannels = 2;
@@ -44,8 +46,8 @@ struct LimiterProcessor
     int32_t lookaheadSamples = 0;
     std::vector<std::vector<float>> delayLines;
     int32_t delayWritePos = 0;
-    int64_t sampleCounter = 0; // 64-bit: a session never runs long enough to wrap it
-    std::vector<MinEntry> window;
+    int64_t sampleCounter = 0;    // 64-bit: a session never runs long enough to wrap it
+    std::vector<MinEntry> window; // the lowest wanted gain of the last la + 1 frames
     int32_t windowHead = 0;
     int32_t windowCount = 0;
     std::vector<TruePeakState> truePeak;
@@ -67,5 +69,10 @@ struct LimiterProcessor
     static float gainReductionDb (float levelDb, float ceilingDb) noexcept;
 
 private:
-    float applyLookaheadMinimum (float newGain, int32_t lookahead) noexcept;
+    float lowestWantedGain (float wanted, int32_t lookahead) noexcept;
+
+    /** True when no estimate of the stretch of frames can reach the knee that starts at kneeStart (a gain): every
+        sample its estimates read lies lower than that by more than the filter's largest gain. The stretch's samples
+        then go into the histories unestimated, and every wanted gain of the stretch is unity. */
+    bool skipBelowKnee (float* const* channels, int numChannels, int start, int length, float kneeStart) noexcept;
 };

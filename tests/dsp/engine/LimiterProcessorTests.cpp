@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "dsp/common/DecibelGain.h"
+#include "dsp/common/ProgrammeLoudness.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "support/ChunkInvariance.h"
 #include "support/Signals.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -34,19 +36,28 @@ void runInChunks (LimiterProcessor& limiter, juce::AudioBuffer<float>& buffer, i
                                   { limiter.process (view, view.getNumSamples()); });
 }
 
-/** The limiter's steps for one chunk as they read, frame by frame: the true-peak estimate of every frame, and the
-    applied gain as the minimum over a plain history of the gains the deque keeps: those of the frames whose counter is
-    above the present one minus la, the present one's included (la stays the same from chunk to chunk). Runs on a
-    limiter prepared like the one under test. */
-void limitFrameByFrame (LimiterProcessor& l, std::vector<float>& gains, juce::AudioBuffer<float>& buffer)
+/** What the frame-by-frame reading of the steps keeps: every input sample of every channel and every wanted gain. */
+struct StepRecord
+{
+    std::vector<std::vector<float>> inputs { 2 };
+    std::vector<float> wanted;
+};
+
+/** The limiter's steps for one chunk as they read, frame by frame, on plain histories: the estimate of every frame
+    (the new sample and the true-peak filter's four points between the seventh and the sixth newest sample), the
+    wanted gain of the knee, its lowest value over the last la + 1 frames, the attack toward that with a time constant
+    of 0.2 ms or an eighth of the lookahead left after the filter's six samples (immediate without), hold, the release
+    up to that wanted gain at most, and the gain applied to the sample of la frames ago. Runs on a limiter prepared like the one under test, whose
+    envelope fields it uses. */
+void limitFrameByFrame (LimiterProcessor& l, StepRecord& record, juce::AudioBuffer<float>& buffer)
 {
     const auto fs = (float) l.sampleRate;
-    const float attack = std::exp (-1.0f / (0.0002f * fs));
+    const int la = l.computeLookaheadSamples();
+    const float attackFrames = std::min (0.0002f * fs, (float) std::max (0, la - 6) / 8.0f);
+    const float attack = attackFrames > 0.0f ? std::exp (-1.0f / attackFrames) : 0.0f;
     const float fast = std::exp (-1.0f / (std::max (0.5f * l.releaseMs, 30.0f) * 0.001f * fs));
     const float slow = std::exp (-1.0f / (3.0f * l.releaseMs * 0.001f * fs));
     const auto busyWindow = (int32_t) (0.02f * fs);
-    const int la = l.computeLookaheadSamples();
-    const int ringLength = l.maxLookaheadSamples + 1;
     float lowest = 1.0f;
 
     for (int frame = 0; frame < buffer.getNumSamples(); ++frame)
@@ -55,16 +66,21 @@ void limitFrameByFrame (LimiterProcessor& l, std::vector<float>& gains, juce::Au
         float peak = 0.0f;
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         {
-            auto& h = l.truePeak[(size_t) ch].h;
-            std::copy_backward (h, h + 3, h + 4);
-            h[0] = buffer.getSample (ch, frame);
-            peak = std::max ({ peak, std::abs (h[0]), std::abs (-0.0546875f * h[3] + 0.8203125f * h[2] + 0.2734375f * h[1] - 0.0390625f * h[0]),
-                               std::abs (-0.0625f * h[3] + 0.5625f * h[2] + 0.5625f * h[1] - 0.0625f * h[0]),
-                               std::abs (-0.0390625f * h[3] + 0.2734375f * h[2] + 0.8203125f * h[1] - 0.0546875f * h[0]) });
+            auto& input = record.inputs[(size_t) ch];
+            input.push_back (buffer.getSample (ch, frame));
+            peak = std::max (peak, std::abs (input.back()));
+            for (const auto& phase : TruePeakFilter::weights)
+            {
+                float point = 0.0f;
+                for (size_t j = 0; j < phase.size() && j < input.size(); ++j)
+                    point += phase[j] * input[input.size() - 1 - j];
+                peak = std::max (peak, std::abs (point));
+            }
         }
 
         const float levelDb = peak > 0.0f ? std::max (20.0f * std::log10 (peak), -120.0f) : -120.0f;
-        const float wanted = DecibelGain::toGain (LimiterProcessor::gainReductionDb (levelDb, ceiling));
+        record.wanted.push_back (DecibelGain::toGain (LimiterProcessor::gainReductionDb (levelDb, ceiling)));
+        const float wanted = *std::min_element (record.wanted.end() - std::min ((int) record.wanted.size(), la + 1), record.wanted.end());
         if (l.gain > wanted)
         {
             l.gain = l.gain * attack + wanted * (1.0f - attack);
@@ -80,23 +96,19 @@ void limitFrameByFrame (LimiterProcessor& l, std::vector<float>& gains, juce::Au
         {
             const float k = std::clamp ((float) l.busyCounter / (float) std::max (busyWindow, 1), 0.0f, 1.0f);
             const float coefficient = fast + k * (slow - fast);
-            l.gain = l.gain * coefficient + (1.0f - coefficient);
+            l.gain = std::min (l.gain * coefficient + (1.0f - coefficient), wanted);
             l.busyCounter = std::max (l.busyCounter, 1) - 1;
         }
         l.gain = std::clamp (l.gain, 0.0625f, 1.0f);
-
-        gains.push_back (l.gain);
-        const float applied = *std::min_element (gains.end() - std::min ((int) gains.size(), std::max (la, 1)), gains.end());
-        lowest = std::min (lowest, applied);
+        lowest = std::min (lowest, l.gain);
 
         const float ceilingGain = DecibelGain::toGain (ceiling);
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         {
-            auto& line = l.delayLines[(size_t) ch];
-            line[(size_t) l.delayWritePos] = buffer.getSample (ch, frame);
-            buffer.setSample (ch, frame, std::clamp (line[(size_t) ((l.delayWritePos - la + ringLength) % ringLength)] * applied, -ceilingGain, ceilingGain));
+            const auto& input = record.inputs[(size_t) ch];
+            const float delayed = (int) input.size() > la ? input[input.size() - 1 - (size_t) la] : 0.0f;
+            buffer.setSample (ch, frame, std::clamp (delayed * l.gain, -ceilingGain, ceilingGain));
         }
-        l.delayWritePos = (l.delayWritePos + 1) % ringLength;
     }
 
     l.reductionDb = DecibelGain::fromGain (lowest, -48.0f);
@@ -219,18 +231,18 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
 {
     // A quarter-rate tone whose samples stay below the knee of the -1 dB ceiling while its peaks between them do not,
     // then speech-like bursts at levels from well below the knee to 12 dB over it with the ceiling moving every
-    // 100 ms; in LIVE and with lookaheads of 2 and 5 ms, in chunks of 64 frames, as a host's blocks.
+    // 100 ms; in LIVE and with lookaheads of 0.5, 2 and 5 ms, in chunks of 64 frames, as a host's blocks.
     constexpr int toneLength = 24000;
     auto input = Signals::speechLikeBursts (2, 3 * 48000, 48000.0, 9);
     for (int i = 0; i < input.getNumSamples(); ++i)
         for (int ch = 0; ch < 2; ++ch)
             input.setSample (ch, i, i < toneLength ? 0.9f * std::sin (juce::MathConstants<float>::halfPi * ((float) i + 0.5f)) : input.getSample (ch, i) * (0.25f + 2.0f * (float) ((i / 24000) % 3)));
 
-    for (const auto [live, lookaheadMs] : { std::pair { true, 0.0f }, { false, 2.0f }, { false, 5.0f } })
+    for (const auto& [live, lookaheadMs] : { std::pair { true, 0.0f }, { false, 0.5f }, { false, 2.0f }, { false, 5.0f } })
     {
         auto limiter = makeLimiter (48000.0, live, lookaheadMs);
         auto frameByFrame = makeLimiter (48000.0, live, lookaheadMs);
-        std::vector<float> gains;
+        StepRecord record;
         float largest = 0.0f, deepestDb = 0.0f;
 
         for (int start = 0; start + 64 <= input.getNumSamples(); start += 64)
@@ -246,7 +258,7 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
                 b.copyFrom (ch, 0, input, ch, start, 64);
             }
             limiter.process (a, 64);
-            limitFrameByFrame (frameByFrame, gains, b);
+            limitFrameByFrame (frameByFrame, record, b);
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 64; ++i)
@@ -258,4 +270,56 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
         EXPECT_LE (largest, 1.0e-6f) << "lookahead " << lookaheadMs;
         EXPECT_LT (deepestDb, -6.0f) << "the limiter worked hard";
     }
+}
+
+TEST (LimiterProcessor, TruePeakStaysAtTheCeiling)
+{
+    // Speech-like bursts driven until their peaks reach +6 dBFS, and a quarter-rate tone sampled 45 degrees off its
+    // peaks (every sample 3 dB below them) 6 dB over full scale, through ceilings of 0, -1 and -3 dB, measured by the
+    // BS.1770 true-peak meter. With a lookahead the output reaches the ceiling and stays at it within rounding. LIVE
+    // cannot see the samples after the one it sends, which the points between it and the one before depend on: it
+    // keeps the voice within 0.05 dB of the ceiling (a tone that starts at full level passes it for a few samples).
+    const auto quarterRateTone = [] (int length, double rate)
+    {
+        // Silence at the end, so that the meter measures how the limiter ends the tone, not a cut of its own.
+        juce::AudioBuffer<float> tone (2, length);
+        tone.clear();
+        for (int i = 0; i < length - (int) (0.1 * rate); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                tone.setSample (ch, i, 2.0f * std::sin (juce::MathConstants<float>::halfPi * (float) i + 0.25f * juce::MathConstants<float>::pi));
+        return tone;
+    };
+    const auto hotSpeech = [] (int length, double rate)
+    {
+        auto bursts = Signals::speechLikeBursts (2, length, rate, 94);
+        bursts.applyGain (4.0f);
+        return bursts;
+    };
+    struct Case
+    {
+        const char* signal;
+        std::function<juce::AudioBuffer<float> (int, double)> make;
+        bool live;
+        float lookaheadMs;
+        double toleranceDb;
+    };
+
+    for (const auto& c : { Case { "hot speech", hotSpeech, true, 0.0f, 0.05 }, Case { "hot speech", hotSpeech, false, 0.5f, 0.002 },
+                           Case { "hot speech", hotSpeech, false, 2.0f, 0.002 }, Case { "hot speech", hotSpeech, false, 5.0f, 0.002 },
+                           Case { "quarter-rate tone", quarterRateTone, false, 0.5f, 0.002 },
+                           Case { "quarter-rate tone", quarterRateTone, false, 2.0f, 0.002 },
+                           Case { "quarter-rate tone", quarterRateTone, false, 5.0f, 0.002 } })
+        for (const double rate : { 44100.0, 48000.0 })
+            for (const float ceilingDb : { 0.0f, -1.0f, -3.0f })
+            {
+                auto limiter = makeLimiter (rate, c.live, c.lookaheadMs, ceilingDb);
+                auto buffer = c.make ((int) (3.0 * rate), rate);
+                runInChunks (limiter, buffer, 256);
+
+                const double truePeakDb = ProgrammeLoudness::truePeakDbOf (buffer, rate);
+                const auto where = juce::String (c.signal) + " at " + juce::String (rate) + (c.live ? " LIVE" : " POST ")
+                                   + juce::String (c.lookaheadMs) + " ms, ceiling " + juce::String (ceilingDb);
+                EXPECT_LE (truePeakDb, ceilingDb + c.toleranceDb) << where;
+                EXPECT_GE (truePeakDb, ceilingDb - 0.3) << where;
+            }
 }

@@ -1,9 +1,13 @@
 // Built into corvane_alloc_tests with the counting operator new (see tests/CMakeLists.txt).
 
 #include "realtime/support/AllocationCounter.h"
+#include "support/Signals.h"
 #include "ui/displays/PlacedScope.h"
+#include "ui/displays/ScopeSpectrum.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST (ScopePanelAllocations, TicksPastTheSettleGateNeverAllocate)
 {
@@ -19,4 +23,41 @@ TEST (ScopePanelAllocations, TicksPastTheSettleGateNeverAllocate)
     }
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_EQ (s.scope.getFramesRun(), 101);
+}
+
+TEST (ScopePanelAllocations, SteadySpectrumAndMicPreUpdatesNeverAllocate)
+{
+    using Fifo = SpscSampleFifo<32768>;
+    const auto output = std::make_unique<Fifo>(), micPreIn = std::make_unique<Fifo>(), micPreOut = std::make_unique<Fifo>();
+    const auto voice = Signals::harmonicComplex (1, 800, 180.0, 48000.0);
+    auto boosted = voice;
+    boosted.applyGain (2.0f);
+
+    PlacedScope s;
+    s.scope.outputFifo = output.get();
+    s.scope.micPreInFifo = micPreIn.get();
+    s.scope.micPreOutFifo = micPreOut.get();
+    auto& spectrum = s.scope.getSpectrum();
+    spectrum.micPre.micPreEnabled = true;
+    spectrum.micPre.micPreDriveValue = 0.6f;
+    s.clock.advance (2000.0);
+    const auto nextTick = [&]
+    {
+        pushMonoSummedToFifo (*output, voice);
+        pushMonoSummedToFifo (*micPreIn, voice);
+        pushMonoSummedToFifo (*micPreOut, boosted);
+        s.clock.advance (16.0);
+        UiTick::run (s.scope);
+    };
+    for (int i = 0; i < 8; ++i) // until the rings hold a whole transform and the paths have their points
+        nextTick();
+    const auto updates = spectrum.getUpdateCount();
+    ASSERT_GT (updates, 0u);
+
+    ScopedAllocationCount allocations;
+    for (int i = 0; i < 100; ++i)
+        nextTick();
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (spectrum.getUpdateCount() - updates, 100u);
+    EXPECT_GT (spectrum.micPre.micPreGainSmooth[15], 1.5f) << "the curve was measured";
 }

@@ -1,0 +1,19 @@
+#include "ui/displays/ScopeFft.h"
+
+bool ScopeFft::setLive (bool live) noexcept
+{
+    if (live == liveFft)
+        return false;
+    liveFft = live;
+    fftOrder = live ? 11 : 12;
+    fftSize = 1 << fftOrder;
+    return true;
+}
+
+void ScopeFft::transformNewest (const ScopeSampleRing::Samples& ring, int writePos, float* work) const noexcept
+{
+    ScopeSampleRing::copyNewest (ring, writePos, fftSize, work);
+    (liveFft ? windowLive : windowPost).multiplyWithWindowingTable (work, (size_t) fftSize);
+    juce::FloatVectorOperations::clear (work + fftSize, fftSize);
+    (liveFft ? fftLive : fftPost).performFrequencyOnlyForwardTransform (work, true);
+}

@@ -228,9 +228,8 @@ bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool 
     if (auditioning)
         return false; // the clean audition listen replaces the chain's output
 
-    // Switched off, the level match only glides back to unity and never reads the reference.
-    if (engine.tuningOn)
-        engine.tuningLevelMatch.measureReference (processed);
+    // The tuning step leaves the level match its reference while tuning is on; switched off, the level match only
+    // glides back to unity.
     engine.processTuningChunk (processed);
     engine.tuningLevelMatch.matchOutput (processed, engine.tuningOn);
 

@@ -118,10 +118,11 @@ TEST (ProcessBlockTuning, ReadoutAndInKeyFollowTheVoiceInBothModes)
     }
 }
 
-TEST (ProcessBlockTuning, TheLevelMatchMeasuresBeforeAndMatchesAfterTheTuningStep)
+TEST (ProcessBlockTuning, TheLevelMatchComparesTheOutputWithTheInputThatLinesUpWithIt)
 {
-    // In POST the stretcher holds a voice's onset back by its latency: the follower sees the voice go in and less come
-    // out, and raises its gain. Once the voice runs through, the output keeps the input's level.
+    // In POST the stretcher holds a voice's onset back by its latency. The follower compares what comes out with
+    // what went in that much earlier (silence here), so it holds its gain at the onset instead of lifting the voice;
+    // once the voice runs through, the output keeps the input's level.
     TuningProcessor p (1.0f);
     p.set (ParameterIds::tuningAmount, 1.0f);
     auto voice = Signals::harmonicComplex (2, 3 * 48000, 456.0, p.sampleRate, 0.3f);
@@ -129,13 +130,57 @@ TEST (ProcessBlockTuning, TheLevelMatchMeasuresBeforeAndMatchesAfterTheTuningSte
 
     juce::AudioBuffer<float> onset (voice.getArrayOfWritePointers(), 2, 0, 2560);
     p.process (onset);
-    EXPECT_GT (p->engine.tuningLevelMatch.currentGain, 1.01f);
+    EXPECT_EQ (p->engine.tuningLevelMatch.currentGain, 1.0f);
 
     juce::AudioBuffer<float> rest (voice.getArrayOfWritePointers(), 2, 2560, voice.getNumSamples() - 2560);
     p.process (rest);
     const int tail = 48000;
     const int start = voice.getNumSamples() - tail;
     EXPECT_NEAR (Measures::decibels (Measures::rms (voice, 0, start, tail) / Measures::rms (input, 0, start, tail)), 0.0, 0.5);
+}
+
+TEST (ProcessBlockTuning, WithoutAmountTuningLeavesTheLevelAloneInBothModes)
+{
+    // Speech-like bursts with pauses and steady pink noise, tuning on at amount 0: every 100 ms of the output keeps
+    // the level of the input it carries (the input delayed by the reported latency) within 0.1 dB.
+    const double rate = 48000.0;
+    const int length = 4 * (int) rate;
+    const struct
+    {
+        const char* name;
+        juce::AudioBuffer<float> signal;
+    } materials[] = { { "speech-like bursts", Signals::speechLikeBursts (2, length, rate, 7) },
+                      { "pink noise", Signals::pinkNoise (2, length, 0.1f, 5) } };
+
+    for (const auto& material : materials)
+    {
+        for (float mode : { 0.0f, 1.0f })
+        {
+            TuningProcessor p (mode);
+            p.set (ParameterIds::tuningAmount, 0.0f);
+            const int latency = p->getLatencySamples();
+            juce::AudioBuffer<float> audio (2, length + latency);
+            audio.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                audio.copyFrom (ch, 0, material.signal, ch, 0, length);
+            for (int start = 0; start < audio.getNumSamples(); start += 512)
+            {
+                juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, std::min (512, audio.getNumSamples() - start));
+                p.process (block);
+            }
+
+            double worst = 0.0;
+            const int window = 4800;
+            for (int start = 0; start + window <= length; start += window)
+            {
+                const double in = Measures::rms (material.signal, 0, start, window);
+                if (in < 1.0e-3)
+                    continue; // a pause
+                worst = std::max (worst, std::abs (Measures::decibels (Measures::rms (audio, 0, start + latency, window) / in)));
+            }
+            EXPECT_LE (worst, 0.1) << material.name << (mode == 0.0f ? " in LIVE" : " in POST");
+        }
+    }
 }
 
 TEST (ProcessBlockTuning, FindKeyFromTheEditorIsTakenByTheNextBlock)

@@ -51,6 +51,7 @@ void DspEngineCore::prepareCharacter (double baseRate, int maxBlock)
     c.alignmentDelay = std::max (0, workerLatency - c.shifter.getLatencySamples());
     ToolSetup::prepareTouched (c.alignmentRing, 1, c.alignmentDelay + maxBlock + 4);
     ToolSetup::prepareTouched (c.dryRings, CharacterState::maxChannels, workerLatency + maxBlock + 4);
+    characterReference.prepare (workerLatency, maxBlock);
 }
 
 void DspEngineCore::restartCharacterShift() noexcept
@@ -75,6 +76,7 @@ void DspEngineCore::clearCharacterEffectState() noexcept
 {
     auto& c = suite.character;
     characterLevelMatch.resetState();
+    characterReference.reset();
     restartCharacterShift();
     c.bodyStates = {};
     for (auto& sub : c.subOctaves)
@@ -87,7 +89,7 @@ float DspEngineCore::subOctaveSample (float x, int channel, float lowPass, float
         x, lowPass, smoothing);
 }
 
-void DspEngineCore::processCharacter (juce::AudioBuffer<float>& block) noexcept
+int DspEngineCore::processCharacter (juce::AudioBuffer<float>& block) noexcept
 {
     auto& s = suite;
     auto& c = s.character;
@@ -105,7 +107,7 @@ void DspEngineCore::processCharacter (juce::AudioBuffer<float>& block) noexcept
         c.shiftBehind = true; // what the shift path's rings hold is no longer the voice before the next block
 
     if (! runs)
-        return;
+        return 0;
 
     const auto& k = c.coefficients;
     const int numChannels = std::min (block.getNumChannels(), CharacterState::maxChannels);
@@ -128,11 +130,14 @@ void DspEngineCore::processCharacter (juce::AudioBuffer<float>& block) noexcept
             mixEnd = m;
         }
         s.characterMixSmoothed = mixEnd;
-        return;
+        return 0; // the sub-octave alone adds nothing late
     }
 
     if (c.shiftBehind)
+    {
         restartCharacterShift();
+        characterReference.keepOnly (numSamples); // the dry voice starts again from silence
+    }
 
     // The mono voice into scratch channels 0 (for the shifter) and 1 (for the worker).
     float* shifted = scratch.getWritePointer (0);
@@ -201,4 +206,5 @@ void DspEngineCore::processCharacter (juce::AudioBuffer<float>& block) noexcept
         mixEnd = m;
     }
     s.characterMixSmoothed = mixEnd;
+    return s.characterLatencySamples;
 }

@@ -72,7 +72,7 @@ void DspEngineCore::prepareEffects (const juce::dsp::ProcessSpec& baseSpec)
 
 template <typename Process, typename Clear>
 void DspEngineCore::runEffectModule (juce::AudioBuffer<float>& block, bool on, float& level,
-                                     LevelMatchFollower* levelMatch, Process&& process, Clear&& clear) noexcept
+                                     const ModuleLevelMatch* levelMatch, Process&& process, Clear&& clear) noexcept
 {
     if (! on && level <= VocalSuiteState::silentLevel)
     {
@@ -84,12 +84,15 @@ void DspEngineCore::runEffectModule (juce::AudioBuffer<float>& block, bool on, f
         return;
 
     if (levelMatch != nullptr)
-        levelMatch->measureReference (block);
+        levelMatch->reference.push (block);
 
-    process (block);
+    const int delay = process (block);
 
     if (levelMatch != nullptr)
-        levelMatch->matchOutput (block, true);
+    {
+        levelMatch->follower.pendingReferencePower = levelMatch->reference.meanSquare (block.getNumSamples(), delay);
+        levelMatch->follower.matchOutput (block, true);
+    }
 
     glideLevel (block, suite.moduleDryBuffer, level, on ? 1.0f : 0.0f, suite.moduleFadeCoefficient);
 
@@ -118,28 +121,36 @@ void DspEngineCore::processEffects (juce::AudioBuffer<float>& buffer) noexcept
             return;
 
         const bool voiceModules = ! liveChain; // Harmony and Character work only on the POST chain
+        const ModuleLevelMatch harmonyMatch { harmonyLevelMatch, harmonyReference };
+        const ModuleLevelMatch characterMatch { characterLevelMatch, characterReference };
         runEffectModule (
-            buffer, s.effectHarmonyOn, s.harmonyLevel, &harmonyLevelMatch,
+            buffer, s.effectHarmonyOn, s.harmonyLevel, &harmonyMatch,
             [this, voiceModules] (juce::AudioBuffer<float>& b)
-            { if (voiceModules) processHarmony (b); },
+            { return voiceModules ? processHarmony (b) : 0; },
             [this]
             { clearHarmonyEffectState(); });
         runEffectModule (
-            buffer, s.effectCharacterOn, s.characterLevel, &characterLevelMatch,
+            buffer, s.effectCharacterOn, s.characterLevel, &characterMatch,
             [this, voiceModules] (juce::AudioBuffer<float>& b)
-            { if (voiceModules) processCharacter (b); },
+            { return voiceModules ? processCharacter (b) : 0; },
             [this]
             { clearCharacterEffectState(); });
         runEffectModule (
             buffer, s.effectDelayOn, s.delayLevel, nullptr,
             [&s] (juce::AudioBuffer<float>& b)
-            { s.delay.process (b, s.delayParams, s.hostTempoBpm); },
+            {
+                s.delay.process (b, s.delayParams, s.hostTempoBpm);
+                return 0;
+            },
             [&s]
             { s.delay.reset(); });
         runEffectModule (
             buffer, s.effectReverbOn, s.reverbLevel, nullptr,
             [&s] (juce::AudioBuffer<float>& b)
-            { s.reverb.process (b, s.scratchBuffer, s.reverbParams); },
+            {
+                s.reverb.process (b, s.scratchBuffer, s.reverbParams);
+                return 0;
+            },
             [&s]
             { s.reverb.reset(); });
 

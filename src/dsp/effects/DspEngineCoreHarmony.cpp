@@ -25,6 +25,7 @@ void DspEngineCore::prepareHarmony (double baseRate, int maxBlock)
     suite.harmonyLatencySamples = h.voices[0].getLatencySamples();
     h.gainCoefficient = OnePole::increment (0.018, baseRate);
     ToolSetup::prepareTouched (h.alignmentRings, maxHarmonyChannels, suite.harmonyLatencySamples + maxBlock + 4);
+    harmonyReference.prepare (suite.harmonyLatencySamples, maxBlock);
     h.doubleVoice.prepare (baseRate);
 }
 
@@ -32,6 +33,7 @@ void DspEngineCore::clearHarmonyEffectState() noexcept
 {
     auto& h = suite.harmony;
     harmonyLevelMatch.resetState();
+    harmonyReference.reset();
     h.tracker.reset();
     for (auto& voice : h.voices)
         voice.reset();
@@ -42,7 +44,7 @@ void DspEngineCore::clearHarmonyEffectState() noexcept
     h.voicesBehind = false;
 }
 
-void DspEngineCore::processHarmony (juce::AudioBuffer<float>& block) noexcept
+int DspEngineCore::processHarmony (juce::AudioBuffer<float>& block) noexcept
 {
     auto& s = suite;
     auto& h = s.harmony;
@@ -58,7 +60,7 @@ void DspEngineCore::processHarmony (juce::AudioBuffer<float>& block) noexcept
     if (s.effectHarmonyMix <= 0.001f || ! (anyPitched || doubleSounds) || ! fitsScratch)
     {
         h.voicesBehind = true;
-        return;
+        return 0;
     }
 
     if (! anyPitched)
@@ -66,7 +68,7 @@ void DspEngineCore::processHarmony (juce::AudioBuffer<float>& block) noexcept
         // The Double alone needs no alignment: the voice passes on time.
         processHarmonyDouble (block, choices.data(), s.effectHarmonyLevels.data());
         h.voicesBehind = true;
-        return;
+        return 0;
     }
 
     if (h.voicesBehind)
@@ -77,6 +79,7 @@ void DspEngineCore::processHarmony (juce::AudioBuffer<float>& block) noexcept
         h.alignmentRings.clear();
         h.alignmentWriteIndex = 0;
         h.voicesBehind = false;
+        harmonyReference.keepOnly (numSamples); // the dry voice starts again from silence
     }
 
     const int numChannels = std::min (block.getNumChannels(), maxHarmonyChannels);
@@ -116,6 +119,7 @@ void DspEngineCore::processHarmony (juce::AudioBuffer<float>& block) noexcept
         processHarmonyDouble (block, choices.data(), s.effectHarmonyLevels.data());
 
     mixHarmonyVoices (block, s.effectHarmonyMix / normalisation);
+    return s.harmonyLatencySamples;
 }
 
 void DspEngineCore::mixHarmonyVoices (juce::AudioBuffer<float>& block, float mixScale) noexcept

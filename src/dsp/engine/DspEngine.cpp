@@ -26,6 +26,7 @@ void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int fact
     stretcherRunning = false;
 
     tuningLevelMatch.prepare (sampleRate, 9.0f, 9.0f);
+    tuningReference.prepare (stretchLatency, (int) stretchBlock);
 
     const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) channels };
     outputGain.prepare (processSpec);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/common/DelayedReference.h"
 #include "dsp/common/LevelMatchFollower.h"
 #include "dsp/effects/InKeyFeed.h"
 #include "dsp/engine/GainModule.h"
@@ -28,7 +29,8 @@ public:
 
     /** The tuning step of one chunk, in place: feeds the detector, takes a Find Key request, and corrects the pitch
         with the Live Safe shifter in LIVE or with the stretcher on the mid signal in POST; with tuning off (or LIVE
-        without amount) it only analyses. */
+        without amount) it only analyses. While tuning is on it also gives the tuning level match its reference: the
+        input that lines up with the chunk it puts out, so the stretcher's delay does not count as a level change. */
     void processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept;
 
     /** Whether the tuning step runs the stretcher, so that its latency belongs to the host's: POST with tuning on. */
@@ -62,6 +64,7 @@ public:
     int stretchSideWriteIndex = 0;
     int stretchLatency = 0;
     LevelMatchFollower tuningLevelMatch;
+    DelayedReference tuningReference; // the input's power, as long as the stretcher holds the voice back
     GainModule outputGain;
     LimiterProcessor limiter;
     bool tuningOn = false;

@@ -4,6 +4,7 @@
 #include "bridge/SpscSampleFifo.h"
 #include "dsp/clean/CleanupStageState.h"
 #include "dsp/clean/CleanupTools.h"
+#include "dsp/common/DelayedReference.h"
 #include "dsp/common/LevelMatchFollower.h"
 #include "dsp/effects/VocalSuiteState.h"
 #include "dsp/engine/DeEsserProcessor.h"
@@ -67,14 +68,15 @@ public:
     void clearEffects() noexcept; // every module's state and level back to silence
 
     // The Vocal Suite's voice modules, run by the frame on the POST chain only.
-    void processHarmony (juce::AudioBuffer<float>& block) noexcept;
+    // Each returns how many samples it held the voice back in this block (0 when it left the timing alone).
+    int processHarmony (juce::AudioBuffer<float>& block) noexcept;
     void clearHarmonyEffectState() noexcept; // tracker, voices, rings, gains and level match as prepared
 
     // Harmony's pieces: the interval of a voice choice in semitones (fractional with IN KEY, which also corrects the
     // sung intonation), and the Double voice of the choices that ask for it, added to the block in place.
     float harmonyIntervalSemis (int voiceChoice) const noexcept;
     void processHarmonyDouble (juce::AudioBuffer<float>& block, const int* voiceChoices, const float* levels) noexcept;
-    void processCharacter (juce::AudioBuffer<float>& block) noexcept;
+    int processCharacter (juce::AudioBuffer<float>& block) noexcept;
     void clearCharacterEffectState() noexcept; // level match, engines, rings, body and sub-octave; the blend stays
 
     // One step of a channel's sub-octave generator (Character).
@@ -192,6 +194,8 @@ public:
     float eqLevelHold = 1.0f;
     LevelMatchFollower harmonyLevelMatch;
     LevelMatchFollower characterLevelMatch;
+    DelayedReference harmonyReference;   // the input's power, as long as Harmony holds the voice back
+    DelayedReference characterReference; // the same for Character
 
 private:
     void writeCleanStats (const juce::AudioBuffer<float>& input) noexcept;
@@ -199,10 +203,18 @@ private:
     void outputEqCleanupDelta (juce::AudioBuffer<float>& block) noexcept;
     bool runDeEsser (juce::AudioBuffer<float>& block) noexcept; // true when its delta listen ends the chain
 
+    // A module's level match: the follower and the input power it compares the module's output with.
+    struct ModuleLevelMatch
+    {
+        LevelMatchFollower& follower;
+        DelayedReference& reference;
+    };
+
     // One module of the Vocal Suite under its switch: the 14 ms fade against its dry copy, the level match when it
-    // has one, and its clearing once it is off and silent.
+    // has one (against the input that lines up with what the module put out: process returns its delay), and its
+    // clearing once it is off and silent.
     template <typename Process, typename Clear>
-    void runEffectModule (juce::AudioBuffer<float>& block, bool on, float& level, LevelMatchFollower* levelMatch,
+    void runEffectModule (juce::AudioBuffer<float>& block, bool on, float& level, const ModuleLevelMatch* levelMatch,
                           Process&& process, Clear&& clear) noexcept;
     void prepareHarmony (double baseRate, int maxBlock);
     void prepareCharacter (double baseRate, int maxBlock); // after the worker's set-up: its latency sizes the rings

@@ -38,15 +38,26 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
     if (tuning.findKeyRequest->exchange (false))
         tuning.findKeyReset();
 
+    const bool post = tuning.enabled && ! tuning.live;
+    if (tuningOn)
+    {
+        // A stretcher that starts afresh puts out silence first, and so does the input that lines up with it.
+        if (post && ! stretcherRunning)
+            tuningReference.reset();
+        tuningReference.push (chunk);
+    }
+
     bool stretched = false;
     if (tuning.enabled && tuning.live && tuning.amount > leastAmount)
         correctLive (chunk);
-    else if (tuning.enabled && ! tuning.live)
+    else if (post)
         stretched = correctPost (chunk);
     else
         analyseOnly (chunk);
 
     stretcherRunning = stretched;
+    if (tuningOn)
+        tuningLevelMatch.pendingReferencePower = tuningReference.meanSquare (numSamples, stretched ? stretchLatency : 0);
 }
 
 void DspEngine::analyseOnly (juce::AudioBuffer<float>& chunk) noexcept

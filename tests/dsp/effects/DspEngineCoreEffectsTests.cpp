@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <vector>
 
 namespace
 {
@@ -159,5 +161,54 @@ TEST (VocalSuiteFrame, DelayAndReverbWorkInBothChains)
         for (int n = 0; n < 20; ++n)
             tail += Measures::rms (suite.runSilence());
         EXPECT_GT (tail, 0.01) << (live ? "LIVE" : "POST");
+    }
+}
+
+TEST (VocalSuiteFrame, HarmonyAndCharacterMatchTheirLevelAgainstTheInputThatLinesUpWithTheirOutput)
+{
+    // Both hold the voice back (the dry voice waits as long as their shifters take). Their level match compares the
+    // output with the input of as long ago, so on speech-like bursts its gain stays near the module's own level
+    // change instead of lifting each onset and dipping each end: once settled, the gain it applies keeps within a
+    // narrow spread.
+    const struct
+    {
+        const char* name;
+        bool harmony;
+        double largestSpreadDb;
+    } modules[] = { { "Harmony", true, 0.3 }, { "Character", false, 1.0 } }; // measured: 0.09 and 0.42 dB
+
+    for (const auto& module : modules)
+    {
+        Suite suite;
+        auto& s = suite.state();
+        suite.core.vocoderShifter.workerEnabled = false; // offline: repeatable
+        if (module.harmony)
+        {
+            s.effectHarmonyOn = true;
+            s.effectHarmonyVoices = { 4, 0, 0 };
+            s.effectHarmonyLevels = { 1.0f, 1.0f, 1.0f };
+            s.effectHarmonyMix = 0.5f;
+        }
+        else
+        {
+            s.effectCharacterOn = true;
+            s.effectCharacterDrive = 0.2f; // the shift path at the voice's own pitch
+            s.effectCharacterMix = s.characterMixSmoothed = 1.0f;
+        }
+        const auto& follower = module.harmony ? suite.core.harmonyLevelMatch : suite.core.characterLevelMatch;
+
+        const int length = 8 * (int) rate;
+        auto audio = Signals::speechLikeBursts (2, length, rate, 13);
+        std::vector<double> gains;
+        for (int start = 0; start < length; start += maxBlock)
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, std::min (maxBlock, length - start));
+            suite.core.processEffects (block);
+            if (start >= 2 * (int) rate)
+                gains.push_back (Measures::decibels (follower.currentGain));
+        }
+        const double spread = Measures::percentile (gains, 0.95) - Measures::percentile (gains, 0.05);
+        std::cout << "[ measure  ] " << module.name << ": the level match's gain spreads over " << spread << " dB\n";
+        EXPECT_LE (spread, module.largestSpreadDb) << module.name;
     }
 }

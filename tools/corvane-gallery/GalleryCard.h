@@ -33,3 +33,4 @@ void addSectionCards (GalleryCards& cards);
 void addInputSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);
+void addEffectsSectionCards (GalleryCards& cards);

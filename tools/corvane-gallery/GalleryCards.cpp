@@ -12,5 +12,6 @@ GalleryCards allGalleryCards()
     addInputSectionCards (cards);
     addHeaderBarCards (cards);
     addScopeCards (cards);
+    addEffectsSectionCards (cards);
     return cards;
 }

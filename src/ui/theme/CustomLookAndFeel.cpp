@@ -5,8 +5,6 @@
 
 namespace
 {
-const juce::Identifier darkButton { "cvDarkButton" };
-
 juce::Colour withByteAlpha (juce::Colour colour, int alpha)
 {
     return colour.withAlpha ((juce::uint8) alpha);
@@ -30,7 +28,7 @@ void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     const juce::Rectangle<float> body (0.5f, 0.5f, w, h);
     const auto corner = juce::jmin (h / 2.0f, theme.buttonCornerRadius);
     const auto enabled = button.isEnabled();
-    const auto dark = (bool) button.getProperties()[darkButton];
+    const auto dark = (bool) button.getProperties()[prop::darkButton];
 
     const auto drawInnerLine = [&]
     {

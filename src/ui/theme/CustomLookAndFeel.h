@@ -20,6 +20,8 @@ inline const juce::Identifier hasMacroRing { "cv_hasMacroRing" };
 inline const juce::Identifier darkValueText { "cvDarkValueText" };
 /** On a combo box: the dark style, with the colours its owner gave it. */
 inline const juce::Identifier darkCombo { "cvDarkCombo" };
+/** On a button: the dark style. */
+inline const juce::Identifier darkButton { "cvDarkButton" };
 } // namespace prop
 
 /** The one look and feel of the editor and its windows: light brushed metal from one theme, with dark variants chosen

@@ -129,8 +129,21 @@ void DetentRotarySlider::resetMenuChosen (juce::Component::SafePointer<DetentRot
         return;
 
     const auto& meta = knob->getProperties();
-    if (meta.contains (KnobMeta::defaultNorm))
-        knob->setValue (knob->proportionOfLengthToValue ((double) meta[KnobMeta::defaultNorm]), juce::sendNotificationSync);
+    if (! meta.contains (KnobMeta::defaultNorm))
+        return;
+
+    const juce::Slider::ScopedDragNotification operation (*knob);
+    knob->setValue (knob->proportionOfLengthToValue ((double) meta[KnobMeta::defaultNorm]), juce::sendNotificationSync);
+}
+
+void DetentRotarySlider::startedDragging()
+{
+    ++userOperations;
+}
+
+void DetentRotarySlider::stoppedDragging()
+{
+    userOperations = juce::jmax (userOperations - 1, 0);
 }
 
 void DetentRotarySlider::applyDetent (const juce::ModifierKeys& keys)

@@ -23,8 +23,14 @@ public:
     /** The value pill's opacity as the fade has it now, 0..1. */
     float pillOpacity() const noexcept { return pillAlpha; }
 
-    /** What the reset menu does with its result: item 1 returns the knob, if it still exists, to its default. */
+    /** What the reset menu does with its result: item 1 returns the knob, if it still exists, to its default, as
+        one operation of the user's (a change gesture for the host). */
     static void resetMenuChosen (juce::Component::SafePointer<DetentRotarySlider> knob, int chosenItemId);
+
+    /** The user is operating the knob now: a press or drag, a wheel turn, a double-click, alt-click or menu reset
+        is under way. Every change the user makes comes inside such an operation, which the slider announces with
+        its drag notifications; a value set by code (a slider attachment delivering its parameter) comes outside. */
+    bool isOperatedByUser() const noexcept { return userOperations > 0; }
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -38,6 +44,8 @@ private:
     friend struct ::UiTick;
 
     void timerCallback() override;
+    void startedDragging() override;
+    void stoppedDragging() override;
 
     void showResetMenu();
     void applyDetent (const juce::ModifierKeys& keys);
@@ -47,6 +55,7 @@ private:
     float pillAlpha = 0.0f;
     // The press that opened the reset menu: its drags and its release are not the slider's.
     bool pressOpenedMenu = false;
+    int userOperations = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetentRotarySlider)
 };

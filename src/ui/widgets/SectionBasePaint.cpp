@@ -170,9 +170,17 @@ void paintPill (juce::Graphics& g, juce::Rectangle<float> pill, bool on)
 }
 } // namespace
 
+bool SectionBase::clipReachesPanel (const juce::Graphics& g) const
+{
+    // The frame's shadow reaches 2 px left, 6 px right and 11 px below the bounds.
+    return g.clipRegionIntersects ({ -2, 0, getWidth() + 8, getHeight() + 11 });
+}
+
 void SectionBase::paint (juce::Graphics& g)
 {
     updateSectionInteractivityAndLook();
+    if (! clipReachesPanel (g))
+        return;
 
     const auto geometry = SectionGeometry::of (getWidth(), getHeight());
     paintFrame (g, (float) juce::jmax (getWidth() - 10, 0), (float) juce::jmax (getHeight() - 10, 0), textureSeed);
@@ -190,7 +198,7 @@ void SectionBase::paint (juce::Graphics& g)
 void SectionBase::paintOverChildren (juce::Graphics& g)
 {
     updateSectionInteractivityAndLook();
-    if (onParam == nullptr)
+    if (onParam == nullptr || ! clipReachesPanel (g))
         return;
 
     const auto geometry = SectionGeometry::of (getWidth(), getHeight());

@@ -45,14 +45,16 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     showModesOnHeader();
     cvAppendLoadLog ("Editor ctor: HeaderBar created");
 
-    addAndMakeVisible (meterStripPlaceholder);
+    meterStrip.setGlobalMeters (&context.meters);
+    addAndMakeVisible (meterStrip);
+    cvAppendLoadLog ("Editor ctor: MeterStrip wired");
     for (auto* panel : panels.inSignalOrder())
         addAndMakeVisible (panel);
     addAndMakeVisible (scopePlaceholder);
 
     headerBar->toFront (false);
     scopePlaceholder.toFront (false);
-    meterStripPlaceholder.toFront (false);
+    meterStrip.toFront (false);
     applyLookAndFeelRecursively (*this, customLookAndFeel);
 
     startTimer (timerIntervalMs);
@@ -88,7 +90,11 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
     setLookAndFeel (nullptr);
 }
 
-void CorvaneAudioProcessorEditor::paint (juce::Graphics& g) { EditorBackdrop::paint (g, getWidth(), getHeight()); }
+void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    backdrop.draw (g, getWidth(), getHeight(), [this] (juce::Graphics& picture)
+                   { EditorBackdrop::paint (picture, getWidth(), getHeight()); });
+}
 
 bool CorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
@@ -119,13 +125,13 @@ void CorvaneAudioProcessorEditor::resized()
     { child.setBounds (area.translated (EditorLayout::railWidth, 0)); };
     place (*headerBar, rects.header);
     place (scopePlaceholder, rects.scope);
-    place (meterStripPlaceholder, rects.meterStrip);
+    place (meterStrip, rects.meterStrip);
     const juce::Rectangle<int> panelAreas[] = { rects.input, rects.clean, rects.micPre, rects.eq, rects.deEsser, rects.dynamics, rects.tape, rects.output };
     for (size_t i = 0; i < panels.inSignalOrder().size(); ++i)
         place (*panels.inSignalOrder()[i], panelAreas[i]);
 
     headerBar->toFront (false);
-    meterStripPlaceholder.toFront (false);
+    meterStrip.toFront (false);
 }
 
 void CorvaneAudioProcessorEditor::setScaleFactor (float newScale)

@@ -8,7 +8,9 @@
 #include "editor/ParameterTipBindings.h"
 #include "editor/SettingsExportDialog.h"
 #include "editor/UserPresetDialogs.h"
+#include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
+#include "ui/displays/MeterStrip.h"
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/widgets/CatBubbleComponent.h"
 #include "ui/widgets/HeaderBar.h"
@@ -89,7 +91,7 @@ public:
     bool areTipsArmed() const noexcept { return tipsArmed; }
     HeaderBar& getHeaderBar() noexcept { return *headerBar; }
     juce::Component& getScopeArea() noexcept { return scopePlaceholder; }
-    juce::Component& getMeterStripArea() noexcept { return meterStripPlaceholder; }
+    MeterStrip& getMeterStripArea() noexcept { return meterStrip; }
     /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
     SectionBase& getPanel (int index) noexcept { return *panels.inSignalOrder()[(size_t) index]; }
 
@@ -152,12 +154,13 @@ private:
     std::unique_ptr<ParameterTipBindings> tipBindings;
     bool tooltipsEnabled = true;
 
-    // Stand-ins at the places of the scope and the meter strip.
+    // A stand-in at the place of the scope, the meter strip and the panels.
     juce::Component scopePlaceholder;
-    juce::Component meterStripPlaceholder;
+    MeterStrip meterStrip;
     EditorPanels panels { context.parameters };
 
-    bool headerShowsModes = false; // the header has been shown the parameters' modes once
+    PictureCache backdrop { PictureCache::Coverage::opaque }; // painted once per size and scale
+    bool headerShowsModes = false;                            // the header has been shown the parameters' modes once
     bool layoutDebugVisible = false;
     float autoScale = -1.0f;
     float hostScale = 1.0f;

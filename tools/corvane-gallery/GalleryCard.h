@@ -34,3 +34,4 @@ void addInputSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);
 void addEffectsSectionCards (GalleryCards& cards);
+void addMeterCards (GalleryCards& cards);

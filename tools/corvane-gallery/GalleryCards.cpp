@@ -13,5 +13,6 @@ GalleryCards allGalleryCards()
     addHeaderBarCards (cards);
     addScopeCards (cards);
     addEffectsSectionCards (cards);
+    addMeterCards (cards);
     return cards;
 }

@@ -79,6 +79,26 @@ bool noiseSwitchedOn();
 /** The 128 x 128 grey noise texture, made once and shared by every screen. */
 juce::Image getNoiseImage();
 
+/** How long a screen's power-on static lasts, in seconds. */
+inline constexpr double bootStaticSeconds = 0.55;
+
+/** The strength of the power-on static that long after the screen came on: 0.18 for the first 0.18 s, then falling
+    evenly to 0 at bootStaticSeconds, and 0 from then on. */
+float bootStaticAmount (double secondsSinceStart);
+
+/** The power-on static of one screen: when it started and whether it still runs. */
+struct BootStatic
+{
+    double startSeconds = 0.0;
+    bool active = false;
+
+    /** The amount to draw now; once the static's time is over it ends and gives 0. */
+    float amountAt (double nowSeconds);
+
+    /** Whether a timer that animates the static should keep running; ends the static once its time is over. */
+    bool keepsRunning (double nowSeconds);
+};
+
 /** The power-on static: the noise image tiled at the amount's opacity, scrolling 120 px/s right and 90 px/s down with
     the animation time. Nothing when the amount is 0.001 or less or the area is below 8 x 8. */
 void drawBootStaticOverlay (juce::Graphics& g, juce::Rectangle<float> area, float amount, double timeSeconds);

@@ -29,6 +29,36 @@ juce::Image getNoiseImage()
     return noise;
 }
 
+float bootStaticAmount (double secondsSinceStart)
+{
+    constexpr double fullUntil = 0.18;
+    constexpr float strength = 0.18f;
+    if (secondsSinceStart < fullUntil)
+        return strength;
+    if (secondsSinceStart < bootStaticSeconds)
+        return strength * juce::jlimit (0.0f, 1.0f, (float) (1.0 - (secondsSinceStart - fullUntil) / (bootStaticSeconds - fullUntil)));
+    return 0.0f;
+}
+
+float BootStatic::amountAt (double nowSeconds)
+{
+    if (! active)
+        return 0.0f;
+    if (nowSeconds - startSeconds >= bootStaticSeconds)
+    {
+        active = false;
+        return 0.0f;
+    }
+    return bootStaticAmount (nowSeconds - startSeconds);
+}
+
+bool BootStatic::keepsRunning (double nowSeconds)
+{
+    if (active && nowSeconds - startSeconds >= bootStaticSeconds)
+        active = false;
+    return active;
+}
+
 void drawBootStaticOverlay (juce::Graphics& g, juce::Rectangle<float> area, float amount, double timeSeconds)
 {
     const auto noise = getNoiseImage();

@@ -13,9 +13,6 @@ namespace
 {
 using namespace EnvironmentValues;
 
-constexpr double staticFullUntil = 0.18;
-constexpr double staticGoneAt = 0.55;
-constexpr float staticStrength = 0.18f;
 constexpr float fullIntensity = 0.9f;
 constexpr double overlayFadeMs = 200.0;
 const juce::Colour lineColour { 0xff46d6ca };
@@ -53,15 +50,6 @@ bool bootEnabled()
 double flickerDepth()
 {
     return readNumber ({ "CV_SCREEN_FLICKER_A", 0.03, 0.0, 0.08 });
-}
-
-float staticAmountAt (double seconds)
-{
-    if (seconds < staticFullUntil)
-        return staticStrength;
-    if (seconds < staticGoneAt)
-        return staticStrength * juce::jlimit (0.0f, 1.0f, (float) (1.0 - (seconds - staticFullUntil) / (staticGoneAt - staticFullUntil)));
-    return 0.0f;
 }
 } // namespace
 
@@ -112,7 +100,7 @@ bool StatusScreenComponent::overlayActive (double now) const
 
 bool StatusScreenComponent::staticRunning (double now) const
 {
-    return staticActive && now / 1000.0 - staticStartSeconds < staticGoneAt;
+    return staticActive && now / 1000.0 - staticStartSeconds < CvCrt::bootStaticSeconds;
 }
 
 StatusScreenComponent::Frame StatusScreenComponent::frameAt (double now) const
@@ -141,7 +129,7 @@ StatusScreenComponent::Frame StatusScreenComponent::frameAt (double now) const
     }
     frame.firstLineOpacity = fade * intensity;
     frame.secondLineOpacity = secondFactor * intensity;
-    frame.staticAmount = staticActive ? staticAmountAt (now / 1000.0 - staticStartSeconds) : 0.0f;
+    frame.staticAmount = staticActive ? CvCrt::bootStaticAmount (now / 1000.0 - staticStartSeconds) : 0.0f;
     return frame;
 }
 
@@ -201,7 +189,7 @@ void StatusScreenComponent::paint (juce::Graphics& g)
         return;
 
     const auto now = nowMs();
-    if (staticActive && now / 1000.0 - staticStartSeconds >= staticGoneAt)
+    if (staticActive && now / 1000.0 - staticStartSeconds >= CvCrt::bootStaticSeconds)
         staticActive = false;
     const auto frame = frameAt (now);
 

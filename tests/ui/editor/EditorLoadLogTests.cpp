@@ -4,6 +4,7 @@
 #include "platform/EnvironmentValues.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
+#include "ui/displays/MeterFixture.h"
 #include "ui/editor/EditorFixture.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/theme/UIRev.h"
@@ -30,7 +31,7 @@ juce::StringArray openingLines (bool firstInProcess, const juce::String& scaleLi
 {
     juce::StringArray lines { "Processor: createEditor", "Editor ctor: begin", "Editor module: ",
                               "Editor UIRev: " + UIRev::getUIRev(), "Editor ctor: LookAndFeel set",
-                              "Editor ctor: HeaderBar created" };
+                              "Editor ctor: HeaderBar created", "Editor ctor: MeterStrip wired" };
     if (firstInProcess)
         lines.add ("Editor resized: first call");
     lines.add (scaleLine);
@@ -71,4 +72,34 @@ TEST_F (EditorLoadLog, TwoEditorsInOneProcessWriteTheirLinesInOrder)
     expected.addArray (openingLines (false, "Editor auto scale: auto=0.650 host=1.000 applied=0.650"));
     expected.add ("Editor auto scale: auto=1.000 host=1.000 applied=1.000");
     EXPECT_EQ (editorMessagesIn (LoadLog::file()).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
+
+TEST_F (EditorLoadLog, TheMeterStripLogsItsFirstEightTicksAndEvery240th)
+{
+    if (! EnvironmentValues::isExactlyOne ("CORVANE_LOAD_LOG"))
+        GTEST_SKIP() << "the load log is off here; ctest runs this suite as editor_load_log";
+
+    const ScopedEnvironment temporaryFolder ("TMPDIR", folder.getFullPathName());
+    const ScopedEnvironment noDemo ("CORVANE_DEMO", std::nullopt);
+    {
+        StripFixture f;
+        f.ticks (5);
+        {
+            const ScopedEnvironment demo ("CORVANE_DEMO", "1");
+            f.ticks (300); // neither written nor counted
+        }
+        f.ticks (240);
+    }
+
+    // The count is the process's: the strips of the test before may have ticked first (into their own log), but
+    // fewer than eight times.
+    juce::Array<int> counts;
+    for (const auto& line : juce::StringArray::fromLines (LoadLog::file().loadFileAsString()))
+        if (line.contains ("] MeterStrip::timerCallback i="))
+            counts.add (line.fromLastOccurrenceOf ("i=", false, false).getIntValue());
+    ASSERT_GE (counts.size(), 2);
+    EXPECT_EQ (counts.getLast(), 240);
+    EXPECT_EQ (counts[counts.size() - 2], 7);
+    for (int i = 1; i + 1 < counts.size(); ++i)
+        EXPECT_EQ (counts[i], counts[i - 1] + 1);
 }

@@ -1,0 +1,130 @@
+// The meter strip at the editor's place over the editor's backdrop (840 x 1140, the strip 160 x 915 at 630, 211):
+// - one tick (meter loads, holds, ballistics, the children's updates) with levels that change every tick;
+// - one repaint of what a tick repaints (the status panel, the bars and the readouts, with what lies beneath them),
+//   with the backdrop and the strip's plate drawn from their images, and both painted again at every paint.
+// Median and worst of 200 single runs.
+
+#include "editor/EditorBackdrop.h"
+#include "ui/common/PictureCache.h"
+#include "ui/displays/MeterStrip.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace
+{
+/** A strip as it was without its plate's image: the plate painted at every paint. */
+class StripPaintingItsPlate final : public MeterStrip
+{
+public:
+    void paint (juce::Graphics& g) override { paintPlate (g, getWidth(), getHeight(), Layout::forSize (getWidth(), getHeight())); }
+};
+
+/** The editor's backdrop with a strip at the strip's place. */
+template <typename Strip>
+class StripOnBackdrop final : public juce::Component
+{
+public:
+    explicit StripOnBackdrop (bool backdropFromImage) : fromImage (backdropFromImage)
+    {
+        meters.inputPeakLeft = meters.inputPeakRight = 0.5f;
+        meters.inputRmsLeft = meters.inputRmsRight = 0.2f;
+        meters.inputLufs = -18.0f;
+        meters.inputLufsReady = true;
+        strip.setGlobalMeters (&meters);
+        addAndMakeVisible (strip);
+        setSize (840, 1140);
+        strip.setBounds (630, 211, 160, 915);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        if (fromImage)
+            backdrop.draw (g, getWidth(), getHeight(), [this] (juce::Graphics& picture)
+                           { EditorBackdrop::paint (picture, getWidth(), getHeight()); });
+        else
+            EditorBackdrop::paint (g, getWidth(), getHeight());
+    }
+
+    /** The areas a tick repaints, in this component's coordinates. */
+    juce::RectangleList<int> tickArea()
+    {
+        juce::RectangleList<int> area;
+        for (auto* child : std::initializer_list<juce::Component*> { &strip.getStatusPanel(), &strip.getLevelBars(), &strip.getReadouts() })
+            area.add (child->getBounds() + strip.getPosition());
+        return area;
+    }
+
+    MeterReadings meters;
+    Strip strip;
+
+private:
+    PictureCache backdrop { PictureCache::Coverage::opaque };
+    bool fromImage;
+};
+
+/** The framework stays up for every run, so that a run times the work and not the framework's start. */
+void keepFrameworkUp()
+{
+    static const juce::ScopedJuceInitialiser_GUI framework;
+}
+
+double worst (const std::vector<double>& runs)
+{
+    return *std::max_element (runs.begin(), runs.end());
+}
+
+/** The one strip on its backdrop of each kind, ticked once and painted once: the first paint makes the images, as
+    a window's first paint does. */
+template <typename Strip>
+StripOnBackdrop<Strip>& paintedOnce (bool backdropFromImage)
+{
+    keepFrameworkUp();
+    static StripOnBackdrop<Strip> editor (backdropFromImage);
+    [[maybe_unused]] static const bool painted = []
+    {
+        UiTick::run (editor.strip);
+        juce::Image image (juce::Image::ARGB, 840, 1140, true);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        return true;
+    }();
+    return editor;
+}
+
+void BM_MeterStripTick (benchmark::State& state)
+{
+    auto& editor = paintedOnce<MeterStrip> (true);
+    float level = 0.0f;
+    for (auto _ : state)
+    {
+        level = level > 0.9f ? 0.01f : level * 1.3f + 0.01f;
+        editor.meters.inputPeakLeft = level;
+        editor.meters.inputRmsRight = 0.5f * level;
+        UiTick::run (editor.strip);
+    }
+}
+
+template <typename Strip>
+void tickRepaint (benchmark::State& state, bool backdropFromImage)
+{
+    auto& editor = paintedOnce<Strip> (backdropFromImage);
+    juce::Image image (juce::Image::ARGB, 840, 1140, true);
+    const auto area = editor.tickArea();
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.getInternalContext().clipToRectangleList (area);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (700, 600));
+    }
+}
+
+void BM_MeterStripTickRepaint_FromImages (benchmark::State& state) { tickRepaint<MeterStrip> (state, true); }
+void BM_MeterStripTickRepaint_PaintedEveryTime (benchmark::State& state) { tickRepaint<StripPaintingItsPlate> (state, false); }
+} // namespace
+
+BENCHMARK (BM_MeterStripTick)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_MeterStripTickRepaint_FromImages)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_MeterStripTickRepaint_PaintedEveryTime)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);

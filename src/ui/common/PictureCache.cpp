@@ -1,0 +1,23 @@
+#include "ui/common/PictureCache.h"
+
+bool PictureCache::holds (int width, int height, float scale) const noexcept
+{
+    return image.isValid() && width == logicalWidth && height == logicalHeight && scale == pixelScale;
+}
+
+void PictureCache::startPicture (int width, int height, float scale)
+{
+    logicalWidth = width;
+    logicalHeight = height;
+    pixelScale = scale;
+    image = juce::Image (coverage == Coverage::opaque ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) width * scale)),
+                         juce::jmax (1, juce::roundToInt ((float) height * scale)), true);
+}
+
+void PictureCache::drawImage (juce::Graphics& g) const
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(),
+                                                                 (float) logicalHeight / (float) image.getHeight()));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** A picture that changes only with its size, kept as an image at the pixel density it is shown at: a paint draws the
+    image, and paints the picture into it first only when the size or the pixel scale changed or after invalidate().
+    At a whole-pixel position the image gives the pixels a direct paint would give on a clear background. Message
+    thread only. */
+class PictureCache
+{
+public:
+    /** Whether the picture covers every pixel of its area with full opacity: it is then kept without an alpha
+        channel, which makes drawing it a copy rather than a blend. */
+    enum class Coverage
+    {
+        partial,
+        opaque
+    };
+
+    explicit PictureCache (Coverage pictureCoverage = Coverage::partial) : coverage (pictureCoverage) {}
+
+    /** Draws the width x height picture at the origin; `paintPicture (juce::Graphics&)` paints it in logical units. */
+    template <typename PaintPicture>
+    void draw (juce::Graphics& g, int width, int height, PaintPicture&& paintPicture)
+    {
+        if (width <= 0 || height <= 0)
+            return;
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        if (! holds (width, height, scale))
+        {
+            startPicture (width, height, scale);
+            juce::Graphics picture (image);
+            picture.addTransform (juce::AffineTransform::scale (scale));
+            paintPicture (picture);
+        }
+        drawImage (g);
+    }
+
+    /** The next draw paints the picture again. */
+    void invalidate() noexcept { image = {}; }
+
+    /** The image a draw at that scale would show (null before the first draw). */
+    const juce::Image& getImage() const noexcept { return image; }
+
+private:
+    bool holds (int width, int height, float scale) const noexcept;
+    void startPicture (int width, int height, float scale);
+    void drawImage (juce::Graphics& g) const;
+
+    Coverage coverage;
+    juce::Image image;
+    int logicalWidth = 0;
+    int logicalHeight = 0;
+    float pixelScale = 0.0f;
+};

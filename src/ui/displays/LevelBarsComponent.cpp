@@ -1,0 +1,95 @@
+#include "ui/displays/LevelBarsComponent.h"
+
+#include "platform/EnvironmentValues.h"
+#include "ui/displays/PeakHoldTiming.h"
+#include "ui/theme/Material.h"
+
+#include <cmath>
+
+namespace
+{
+/** A look or tuning value: the fallback when the variable is unset or empty, else the leading number of its text. */
+float envFloat (const char* name, float fallback)
+{
+    if (name == nullptr || *name == 0)
+        return fallback;
+    return (float) EnvironmentValues::readNumber ({ name, fallback });
+}
+
+/** A time constant in seconds from a variable in milliseconds, used only when greater than 0, then limited. */
+float timeConstant (const char* name, float defaultSeconds, float lowest, float highest)
+{
+    const auto ms = envFloat (name, 0.0f);
+    return juce::jlimit (lowest, highest, ms > 0.0f ? ms / 1000.0f : defaultSeconds);
+}
+
+struct Ballistics
+{
+    float attack, release;
+    PeakHoldTiming hold;
+};
+
+float targetDb (float peak)
+{
+    if (! std::isfinite (peak) || peak <= 1.0e-7f)
+        return LevelBarsComponent::floorDb;
+    return juce::jlimit (LevelBarsComponent::floorDb, LevelBarsComponent::ceilingDb, 20.0f * std::log10 (peak));
+}
+
+void step (LevelBarsComponent::ChannelState& s, float peak, float dt, const Ballistics& b)
+{
+    constexpr auto floorDb = LevelBarsComponent::floorDb;
+    constexpr auto ceilingDb = LevelBarsComponent::ceilingDb;
+    const auto target = targetDb (peak);
+    const auto tau = juce::jmax (0.0001f, s.barDb < target ? b.attack : b.release);
+    s.barDb = target + (s.barDb - target) * std::exp (-dt / tau);
+
+    auto remaining = s.holdRemainingMs;
+    if (s.barDb >= s.peakDb)
+    {
+        s.peakDb = s.barDb;
+        remaining = (float) b.hold.holdMs;
+    }
+    else
+    {
+        remaining -= 1000.0f * dt;
+        if (remaining <= 0.0f)
+            s.peakDb = juce::jmax (s.peakDb - (float) b.hold.fallDbPerSecond * dt, s.barDb);
+    }
+    s.barDb = juce::jlimit (floorDb, ceilingDb, s.barDb);
+    s.peakDb = juce::jlimit (floorDb, ceilingDb, s.peakDb);
+    s.holdRemainingMs = juce::jmax (0.0f, remaining);
+
+    const auto glowTau = s.barDb > s.glowDb ? 0.08f : 0.25f;
+    s.glowDb = juce::jlimit (floorDb, ceilingDb, s.barDb + (s.glowDb - s.barDb) * std::exp (-dt / glowTau));
+}
+} // namespace
+
+void LevelBarsComponent::setLevelsWithDt (float dt, float leftPeak, float rightPeak)
+{
+    if (! std::isfinite (dt) || dt <= 0.0f)
+        dt = 1.0f / 30.0f;
+    dt = juce::jmax (dt, 1.0f / 240.0f);
+
+    const Ballistics ballistics { timeConstant ("CV_METER_BAR_ATTACK_MS", 0.015f, 0.002f, 0.25f),
+                                  timeConstant ("CV_METER_BAR_RELEASE_MS", 0.16f, 0.01f, 1.0f),
+                                  PeakHoldTiming::read (0.65, 8.0) };
+    const auto before = channels;
+    step (channels[0], leftPeak, dt, ballistics);
+    step (channels[1], rightPeak, dt, ballistics);
+    if (channels != before)
+        repaint();
+}
+
+void LevelBarsComponent::paint (juce::Graphics& g)
+{
+    well.draw (g, getWidth(), getHeight(), [this] (juce::Graphics& picture)
+               {
+                   const auto area = getLocalBounds().toFloat().reduced (1.0f);
+                   if (area.isEmpty())
+                       return;
+                   const auto corner = juce::jmin (6.0f, juce::jmin (area.getWidth(), area.getHeight()) / 2.0f);
+                   picture.setColour (juce::Colour (0xff14191c));
+                   picture.fillRoundedRectangle (area, corner);
+                   Material::paintInnerShadow (picture, area, corner); });
+}

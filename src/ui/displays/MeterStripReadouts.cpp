@@ -1,0 +1,138 @@
+#include "ui/displays/MeterStrip.h"
+
+#include "platform/EnvironmentValues.h"
+#include "ui/common/UiAnimation.h"
+#include "ui/common/UiClock.h"
+#include "ui/theme/CvFonts.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Colour valueColour { 0xff46d6ca };
+const juce::Colour dimmedValueColour { 0xbf46d6ca };
+const juce::Colour labelColour { 0xd946d6ca };
+
+double nowSeconds()
+{
+    return UiClock::current().highResolutionMs() / 1000.0;
+}
+
+/** Only CV_SCREEN_BOOT "0" or safe mode keeps the readouts' power-on static away. */
+bool bootWanted()
+{
+    return EnvironmentValues::read ("CV_SCREEN_BOOT").value_or ("1") != "0" && ! UiAnimation::safeMode();
+}
+} // namespace
+
+MeterStrip::ReadoutsComponent::ReadoutsComponent()
+    : boot { nowSeconds(), bootWanted() }
+{
+    if (boot.active)
+        startTimerHz (30);
+}
+
+MeterStrip::ReadoutsComponent::~ReadoutsComponent()
+{
+    stopTimer();
+}
+
+juce::String MeterStrip::ReadoutsComponent::levelText (bool hasMeters, float amplitude)
+{
+    if (! hasMeters || amplitude < 0.0f)
+        return "-- dB";
+    const auto db = amplitude > 0.0f ? 20.0f * std::log10 (amplitude) : -100.0f;
+    return (db > -99.95f ? juce::String (db, 1) : juce::String ("-inf")) + " dB";
+}
+
+juce::String MeterStrip::ReadoutsComponent::loudnessText (bool ready, float lufs)
+{
+    if (! ready || ! std::isfinite (lufs))
+        return noLoudness;
+    return lufs <= -99.95f ? juce::String ("-inf") : juce::String (lufs, 1);
+}
+
+MeterStrip::ReadoutsComponent::Texts MeterStrip::ReadoutsComponent::texts() const
+{
+    const auto first = readings.source == Source::input ? 0 : 2;
+    return { levelText (readings.hasMeters, readings.values[(size_t) first]),
+             levelText (readings.hasMeters, readings.values[(size_t) first + 1]),
+             loudnessText (readings.loudnessReady, readings.loudnessLufs) };
+}
+
+void MeterStrip::ReadoutsComponent::show (const Readings& newReadings)
+{
+    const auto before = texts();
+    readings = newReadings;
+    if (texts() != before)
+        repaint();
+}
+
+void MeterStrip::ReadoutsComponent::timerCallback()
+{
+    if (! boot.keepsRunning (nowSeconds()))
+        stopTimer();
+    repaint();
+}
+
+void MeterStrip::ReadoutsComponent::paint (juce::Graphics& g)
+{
+    const juce::Rectangle<float> area (6.0f, 3.0f, (float) juce::jmax (0, getWidth() - 12), (float) juce::jmax (0, getHeight() - 6));
+    if (area.getWidth() < 30.0f || area.getHeight() < 20.0f)
+    {
+        if (area.getWidth() >= 10.0f && area.getHeight() >= 10.0f)
+        {
+            g.setColour (juce::Colour (0xff14191c));
+            g.fillRoundedRectangle (area, 4.0f);
+        }
+        return;
+    }
+
+    CvCrt::Style style;
+    style.cornerRadius = 10.5f;
+    const auto width = getWidth(), height = getHeight();
+    const auto glass = area.reduced (3.0f); // where the kit's screen body puts its glass
+    layers.drawBody (g, width, height, [&] (juce::Graphics& body)
+                     { CvCrt::drawCrtScreenBase (body, area, style); });
+    paintRows (g, area.reduced (9.0f));
+
+    const auto now = nowSeconds();
+    if (const auto staticAmount = boot.amountAt (now); staticAmount > 0.0f)
+    {
+        CvCrt::drawCrtOverlays (g, glass, style);
+        CvCrt::drawBootStaticOverlay (g, glass, staticAmount, now);
+        return;
+    }
+    layers.drawCover (g, width, height, { (float) CvCrt::scanlinesSwitchedOn(), (float) CvCrt::noiseSwitchedOn() }, [&] (juce::Graphics& cover)
+                      { CvCrt::drawCrtOverlays (cover, glass, style); });
+}
+
+void MeterStrip::ReadoutsComponent::paintRows (juce::Graphics& g, juce::Rectangle<float> inner)
+{
+    const auto rowH = (inner.getHeight() - 4.0f) / 3.0f;
+    const auto labelSize = juce::jlimit (8.0f, 12.0f, 0.84f * rowH);
+    const auto valueSize = juce::jlimit (9.0f, 14.5f, 0.94f * rowH);
+    const auto labelFont = CvFonts::interfaceText (labelSize * CvFonts::monoScale, false);
+    const auto shown = texts();
+
+    const struct
+    {
+        const char* label;
+        juce::String value;
+        juce::Colour colour;
+    } rows[] = { { "RMS", shown.rms, valueColour },
+                 { "PEAK", shown.peak, valueColour },
+                 { "LUFS", shown.lufs, shown.loudnessDimmed() ? dimmedValueColour : valueColour } };
+
+    auto rest = inner;
+    for (size_t i = 0; i < std::size (rows); ++i)
+    {
+        if (i > 0)
+            rest.removeFromTop (juce::jmin (2.0f, rest.getHeight()));
+        auto row = i + 1 < std::size (rows) ? rest.removeFromTop (juce::jmin (rowH, rest.getHeight())) : rest;
+        const auto pad = juce::jlimit (6.0f, 12.0f, 0.05f * row.getWidth());
+        const auto labelWidth = juce::jmin (row.getWidth(), juce::jmax (24.0f, juce::jmin (0.6f * row.getWidth(), pad + CvFonts::lineWidth (labelFont, rows[i].label))));
+        CvCrt::drawTextLine (g, row.removeFromLeft (labelWidth), rows[i].label, labelSize, juce::Justification::centredLeft, labelColour, false);
+        CvCrt::drawValueText (g, row, rows[i].value, valueSize, rows[i].colour, true);
+    }
+}

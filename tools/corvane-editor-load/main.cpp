@@ -1,0 +1,301 @@
+// corvane-editor-load: what the open editor costs. A thread plays a sine through the processor's block callback in
+// real time, with a playing transport, while the editor is open in a window on the display (or closed); after a
+// settling time it measures for a while and prints the CPU time that the message thread (the process's main
+// thread), the X server and the playing thread used, as shares of one core.
+//
+// Usage: corvane-editor-load [--closed] [--seconds S] [--settle S]     (30 s measured after 2 s by default)
+// Run it on a display of its own, where nothing else draws: scripts/measure-editor-cpu.sh does.
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include <time.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+struct Options
+{
+    bool open = true;
+    double seconds = 30.0;
+    double settleSeconds = 2.0;
+};
+
+std::optional<Options> parse (int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+        if (argument == "--closed")
+            options.open = false;
+        else if ((argument == "--seconds" || argument == "--settle") && i + 1 < argc)
+        {
+            const auto value = juce::String (argv[++i]).getDoubleValue();
+            if (! (value > 0.0 && value < 3600.0))
+                return std::nullopt;
+            (argument == "--seconds" ? options.seconds : options.settleSeconds) = value;
+        }
+        else
+            return std::nullopt;
+    }
+    return options;
+}
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
+/** The CPU seconds a process used so far (user and system), from /proc; nothing when it cannot be read. */
+std::optional<double> processCpuSeconds (int pid)
+{
+    std::ifstream stat ("/proc/" + std::to_string (pid) + "/stat");
+    std::string text ((std::istreambuf_iterator<char> (stat)), std::istreambuf_iterator<char>());
+    const auto afterName = text.rfind (')');
+    if (afterName == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields (text.substr (afterName + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int index = 3; fields >> field; ++index)
+    {
+        if (index == 14)
+            user = std::stoull (field);
+        if (index == 15)
+        {
+            system = std::stoull (field);
+            return (double) (user + system) / (double) sysconf (_SC_CLK_TCK);
+        }
+    }
+    return std::nullopt;
+}
+
+/** The X server of DISPLAY: the Xvfb process started for that display; 0 when there is none. */
+int displayServerPid()
+{
+    const juce::String display (std::getenv ("DISPLAY") != nullptr ? std::getenv ("DISPLAY") : "");
+    const auto name = display.upToLastOccurrenceOf (".", false, false);
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        std::ifstream file (entry.getChildFile ("cmdline").getFullPathName().toStdString());
+        std::string program, firstArgument;
+        std::getline (file, program, '\0');
+        std::getline (file, firstArgument, '\0');
+        if (juce::String (program).endsWith ("Xvfb") && juce::String (firstArgument) == name)
+            return entry.getFileName().getIntValue();
+    }
+    return 0;
+}
+
+/** A host transport that plays on, a block at a time. */
+struct PlayingTransport final : juce::AudioPlayHead
+{
+    std::atomic<juce::int64> samples { 0 };
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSamples (samples.load());
+        info.setBpm (96.0);
+        info.setPpqPosition ((double) samples.load() / sampleRate * 96.0 / 60.0);
+        return info;
+    }
+};
+
+/** Plays a 220 Hz sine at -12 dBFS, with a slow swell, through the processor in real time until stopped. */
+class Player
+{
+public:
+    Player (CorvaneAudioProcessor& p, PlayingTransport& t) : processor (p), transport (t)
+    {
+        thread = std::thread ([this]
+                              { run(); });
+    }
+
+    ~Player()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    double cpuSeconds() const { return cpu.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto period = std::chrono::duration<double> ((double) blockSize / sampleRate);
+        auto next = std::chrono::steady_clock::now();
+        for (juce::int64 position = 0; ! stop; position += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto t = (double) (position + i) / sampleRate;
+                const auto x = (float) (0.25 * (0.6 + 0.4 * std::sin (juce::MathConstants<double>::twoPi * 0.5 * t))
+                                        * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t));
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            transport.samples = position;
+            processor.processBlock (buffer, midi);
+            cpu = threadCpuSeconds();
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    CorvaneAudioProcessor& processor;
+    PlayingTransport& transport;
+    std::atomic<bool> stop { false };
+    std::atomic<double> cpu { 0.0 };
+    std::thread thread;
+};
+
+/** The editor in a window of the size it shows on the screen (its scale included). */
+class EditorWindow final : public juce::DocumentWindow
+{
+public:
+    explicit EditorWindow (juce::AudioProcessorEditor& editor)
+        : juce::DocumentWindow ("Corvane", juce::Colours::black, juce::DocumentWindow::closeButton, false), holder (editor)
+    {
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&holder, true);
+        setTopLeftPosition (40, 40);
+        addToDesktop();
+        setVisible (true);
+    }
+
+    ~EditorWindow() override { clearContentComponent(); }
+
+    void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+
+private:
+    struct Holder final : juce::Component
+    {
+        explicit Holder (juce::Component& c) : content (c)
+        {
+            addAndMakeVisible (content);
+            fit();
+        }
+        ~Holder() override { removeChildComponent (&content); }
+        void childBoundsChanged (juce::Component*) override { fit(); }
+        void fit()
+        {
+            content.setTopLeftPosition (0, 0);
+            setSize (content.getBoundsInParent().getWidth(), content.getBoundsInParent().getHeight());
+        }
+        juce::Component& content;
+    };
+
+    Holder holder;
+};
+
+/** Marks the start of the measurement after the settling time and ends the loop after the measured time. */
+class Schedule final : private juce::Timer
+{
+public:
+    Schedule (const Options& o, std::function<void()> begin) : options (o), onBegin (std::move (begin))
+    {
+        startTimer ((int) (1000.0 * options.settleSeconds));
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (! begun)
+        {
+            begun = true;
+            onBegin();
+            startTimer ((int) (1000.0 * options.seconds));
+            return;
+        }
+        stopTimer();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+
+    Options options;
+    std::function<void()> onBegin;
+    bool begun = false;
+};
+
+juce::String share (double cpuSeconds, double wallSeconds)
+{
+    return juce::String (100.0 * cpuSeconds / wallSeconds, 2) + " %";
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto options = parse (argc, argv);
+    if (! options.has_value())
+    {
+        std::cerr << "usage: corvane-editor-load [--closed] [--seconds S] [--settle S]\n";
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI framework;
+    auto processor = std::make_unique<CorvaneAudioProcessor>();
+    processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<EditorWindow> window;
+    if (options->open)
+    {
+        editor.reset (processor->createEditor());
+        window = std::make_unique<EditorWindow> (*editor);
+    }
+
+    const auto xServer = displayServerPid();
+    struct Mark
+    {
+        std::chrono::steady_clock::time_point wall;
+        double messageThread = 0.0, player = 0.0;
+        std::optional<double> server;
+    } start;
+
+    PlayingTransport transport;
+    processor->setPlayHead (&transport);
+    std::optional<Player> player;
+    player.emplace (*processor, transport);
+    const auto mark = [&]
+    { return Mark { std::chrono::steady_clock::now(), threadCpuSeconds(), player->cpuSeconds(), xServer > 0 ? processCpuSeconds (xServer) : std::nullopt }; };
+
+    Schedule schedule (*options, [&]
+                       { start = mark(); });
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    const auto end = mark();
+    player.reset();
+
+    const auto wall = std::chrono::duration<double> (end.wall - start.wall).count();
+    std::cout << "editor " << (options->open ? "open" : "closed");
+    if (auto* e = dynamic_cast<CorvaneAudioProcessorEditor*> (editor.get()))
+        std::cout << " at scale " << juce::String (e->getAppliedScale(), 2) << " (" << e->getScreenBounds().toString() << ")";
+    std::cout << ", " << juce::String (wall, 1) << " s: message thread " << share (end.messageThread - start.messageThread, wall)
+              << ", X server " << (start.server && end.server ? share (*end.server - *start.server, wall) : juce::String ("unknown"))
+              << ", playing thread " << share (end.player - start.player, wall) << " of one core\n";
+
+    processor->setPlayHead (nullptr);
+    window.reset();
+    editor.reset();
+    return 0;
+}

@@ -47,6 +47,8 @@ void VocalTuningProcessor::prepare (double rate, int maxBlock)
 void VocalTuningProcessor::resetRunningState() noexcept
 {
     detectedF0 = confidence = correction = 0.0f;
+    leapCandidateF0 = 0.0f;
+    leapCount = 0;
     targetNote = heldTarget = candidateTarget = noteCentre = lastTarget = smoothedNote = -1.0f;
     candidateCount = holdCount = 0;
     heldCorrection = lowConfidenceTime = 0.0f;

@@ -121,11 +121,13 @@ public:
     float release = 0.4f;         // 0 ... 1
 
     // Detector and correction.
-    float detectedF0 = 0.0f;  // smoothed fundamental in Hz, 0 = none
-    float confidence = 0.0f;  // smoothed voicing confidence
-    float correction = 0.0f;  // smoothed correction in semitones, scaled by amount
-    float targetNote = -1.0f; // the note corrected to, -1 = none
-    float heldTarget = -1.0f; // the target in force
+    float detectedF0 = 0.0f;      // smoothed fundamental in Hz, 0 = none
+    float leapCandidateF0 = 0.0f; // the last clear estimate beyond a minor third of detectedF0, 0 = none
+    int leapCount = 0;            // clear estimates in a row near it
+    float confidence = 0.0f;      // smoothed voicing confidence
+    float correction = 0.0f;      // smoothed correction in semitones, scaled by amount
+    float targetNote = -1.0f;     // the note corrected to, -1 = none
+    float heldTarget = -1.0f;     // the target in force
     float candidateTarget = -1.0f;
     int candidateCount = 0;   // consecutive updates that proposed candidateTarget
     int holdCount = 0;        // updates since heldTarget was taken, 0 = no target
@@ -168,6 +170,7 @@ private:
     void computeNormalisedDifference (int maxLag) noexcept;
     void computeAutocorrelation() noexcept;
     void decayConfidence (float factor) noexcept;
+    bool isConfirmedLeap (double estimate, bool clearPeriod) noexcept;
     float voicingRamp() const noexcept { return std::clamp ((confidence - 0.38f) / 0.12f, 0.0f, 1.0f); }
     float proposeTarget (float sungNote) const noexcept;
     void holdTarget (float proposed, float sungNote) noexcept;

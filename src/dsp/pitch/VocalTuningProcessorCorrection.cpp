@@ -9,6 +9,7 @@ namespace
 {
 constexpr float sameNote = 1.0e-4f;
 constexpr float lowConfidenceHoldSeconds = 0.22f;
+constexpr float clearlyNearer = 0.1f; // semitones
 } // namespace
 
 void VocalTuningProcessor::updateCorrection (int numSamples) noexcept
@@ -148,8 +149,10 @@ void VocalTuningProcessor::holdTarget (float proposed, float sungNote) noexcept
         candidateCount = 1;
     }
 
+    // The held target gives way once the proposed one is clearly nearer: a hold of half a semitone would keep
+    // a voice that stepped a semitone (or glided in from a third away) pulled toward the note it left.
     const float heldDistance = std::abs (heldTarget - sungNote);
-    if (heldDistance > 1.5f || (heldDistance - std::abs (proposed - sungNote) > 0.5f && ! young))
+    if (heldDistance > 1.5f || (heldDistance - std::abs (proposed - sungNote) > clearlyNearer && ! young))
     {
         heldTarget = proposed;
         holdCount = 1;

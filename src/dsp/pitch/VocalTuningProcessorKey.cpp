@@ -37,6 +37,7 @@ constexpr float historyDecay = 0.99995f;
 constexpr int scoringInterval = 8;
 constexpr float leastHistoryForScoring = 100.0f;
 constexpr int mostKeyStability = 99;
+constexpr double outsideScaleCost = 2.0; // score lost per share of the history sung outside a key's scale
 
 int pitchClass (int note) noexcept
 {
@@ -112,12 +113,41 @@ void VocalTuningProcessor::scoreKey() noexcept
 
     auto weightOf = [&] (int pitch)
     { return weights[(size_t) pitchClass (pitch)]; };
+    // Major or minor: the third that is sung decides, the profiles only when neither is clearly stronger.
+    auto thirdDecides = [&] (int keyTonic, int keyScale)
+    {
+        const double majorThird = weightOf (keyTonic + 4), minorThird = weightOf (keyTonic + 3);
+        return keyScale == 0 ? majorThird > 1.05 * minorThird : minorThird > 1.05 * majorThird;
+    };
+    auto modeOf = [&] (int tonic)
+    {
+        if (thirdDecides (tonic, 0))
+            return 0;
+        if (thirdDecides (tonic, 1))
+            return 1;
+        return correlation (shares, tonic, minorProfile) > correlation (shares, tonic, majorProfile) ? 1 : 0;
+    };
+
+    // What was sung outside the scale a tonic would be given: the tuner would pull all of it to other notes. Without
+    // this cost a melody whose most sung note is not its tonic (C E F G B with E the most sung) could be given a key
+    // that leaves out one of its notes (E minor, without F).
+    auto outsideShare = [&] (int tonic)
+    {
+        std::array<bool, 12> inScale {};
+        for (int degree : scaleDegrees (modeOf (tonic)))
+            inScale[(size_t) pitchClass (tonic + degree)] = true;
+        double outside = 0.0;
+        for (size_t i = 0; i < 12; ++i)
+            outside += inScale[i] ? 0.0 : shares[i];
+        return outside;
+    };
     auto score = [&] (int tonic)
     {
         const double fit = std::max (correlation (shares, tonic, majorProfile), correlation (shares, tonic, minorProfile));
         return 0.4 * fit
                + (0.45 * weightOf (tonic) + 0.08 * weightOf (tonic + 7) + 0.07 * std::max (weightOf (tonic + 3), weightOf (tonic + 4)))
-                     / largestWeight;
+                     / largestWeight
+               - outsideScaleCost * outsideShare (tonic);
     };
 
     // The three most weighted pitch classes, the lower one first on ties, compete as tonics.
@@ -138,25 +168,9 @@ void VocalTuningProcessor::scoreKey() noexcept
         }
     }
 
-    // Major or minor: the third that is sung decides, the profiles only when neither is clearly stronger.
-    const double majorFit = correlation (shares, tonic, majorProfile), minorFit = correlation (shares, tonic, minorProfile);
-    const double majorThird = weightOf (tonic + 4), minorThird = weightOf (tonic + 3);
-    int choiceKey = tonic, choiceScale = 0;
-    double reference = majorFit;
-    if (majorThird > 1.05 * minorThird)
-    {
-        reference = majorFit;
-    }
-    else if (minorThird > 1.05 * majorThird)
-    {
-        choiceScale = 1;
-        reference = minorFit;
-    }
-    else
-    {
-        choiceScale = minorFit > majorFit ? 1 : 0;
-        reference = std::max (majorFit, minorFit);
-    }
+    // The mode of the tonic chosen; the profile it fits is the reference for its relative keys.
+    int choiceKey = tonic, choiceScale = modeOf (tonic);
+    double reference = correlation (shares, tonic, choiceScale == 1 ? minorProfile : majorProfile);
 
     // A relative key that fits the profiles clearly better wins.
     const double relativeMinorFit = correlation (shares, tonic + 9, minorProfile);
@@ -178,6 +192,13 @@ void VocalTuningProcessor::scoreKey() noexcept
     {
         if (sameAsDetected)
             keyStability = std::min (keyStability + 1, mostKeyStability);
+        else if (choiceKey == detectedKey && thirdDecides (choiceKey, choiceScale))
+        {
+            // The score cannot tell a tonic's major from its minor, so on its own it would keep the mode first
+            // chosen (often before any third was sung) for good; a clearly sung third moves it.
+            detectedScale = choiceScale;
+            keyStability = 0;
+        }
         return;
     }
 

@@ -8,6 +8,8 @@ namespace
 {
 constexpr float troughThreshold = 0.15f; // the first normalised difference below it marks the period
 constexpr double minorThird = 1.1892071;
+constexpr double semitone = 1.0594631;
+constexpr int leapConfirmations = 3; // clear periods in a row, within a semitone of each other, that make a leap
 } // namespace
 
 void VocalTuningProcessor::analysePitch() noexcept
@@ -82,7 +84,8 @@ void VocalTuningProcessor::analysePitch() noexcept
 
     const double estimate = sampleRate / std::max (lag, 1.0);
     const double previous = detectedF0;
-    if (previous > 20.0)
+    const bool clearPeriod = cmnd[(size_t) period] < troughThreshold;
+    if (previous > 20.0 && ! isConfirmedLeap (estimate, clearPeriod))
     {
         const double lowest = previous / minorThird, highest = previous * minorThird;
         const bool withinReach = estimate >= lowest && estimate <= highest;
@@ -104,8 +107,36 @@ VocalTuningProcessor::LagRange VocalTuningProcessor::lagRange() const noexcept
     return { shortest, shortest >= longestPeriod ? shortest + 1 : std::min (windowSize / 2, longestPeriod) };
 }
 
+// A lone estimate beyond a minor third of the pitch is most likely a slip to a wrong period, which the glide
+// toward the limit rides out. But a singer leaps further than that, and a window that held the onset of a note
+// can be taken for it: the pitch would then lag the voice by half a second and more. So an estimate beyond reach
+// that a few clear periods in a row agree on is a leap, and the pitch goes there at once.
+bool VocalTuningProcessor::isConfirmedLeap (double estimate, bool clearPeriod) noexcept
+{
+    const double previous = detectedF0;
+    const bool beyondReach = estimate < previous / minorThird || estimate > previous * minorThird;
+    if (! beyondReach || ! clearPeriod)
+    {
+        leapCandidateF0 = 0.0f;
+        leapCount = 0;
+        return false;
+    }
+
+    const bool sameLeap = leapCandidateF0 > 0.0f && estimate >= leapCandidateF0 / semitone && estimate <= leapCandidateF0 * semitone;
+    leapCount = sameLeap ? leapCount + 1 : 1;
+    leapCandidateF0 = (float) estimate;
+    if (leapCount < leapConfirmations)
+        return false;
+
+    leapCandidateF0 = 0.0f;
+    leapCount = 0;
+    return true;
+}
+
 void VocalTuningProcessor::decayConfidence (float factor) noexcept
 {
+    leapCandidateF0 = 0.0f;
+    leapCount = 0;
     confidence *= factor;
     if (confidence < 0.08f)
         detectedF0 = 0.0f;

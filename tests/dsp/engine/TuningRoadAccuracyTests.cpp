@@ -107,3 +107,55 @@ TEST (TuningRoadAccuracy, ASharpVowelIsCorrectedToA4InLiveAndPost)
         }
     }
 }
+
+TEST (TuningRoadAccuracy, AMelodySungSharpOrFlatIsPulledTowardItsNotesInLiveAndPost)
+{
+    // The melody A3 C4 E4 G3 D4, legato notes of 0.8 s sung three times 30 cents sharp or flat, with the tuning's
+    // defaults (Auto targets, automatic key, amount 60 %): in the last pass every note's output pitch (an FFT peak
+    // over the last half of the note, behind POST's latency) lies within 18 cents of its note, 12 being what 60 % of
+    // the correction leaves. The held G3 went to +75 and -70 cents before.
+    const int melody[] = { 57, 60, 64, 55, 62 };
+    const int noteLength = (int) (0.8 * rate);
+    const int passLength = 5 * noteLength;
+
+    for (bool live : { true, false })
+    {
+        for (double cents : { 30.0, -30.0 })
+        {
+            auto engine = std::make_unique<DspEngine>();
+            engine->prepare (rate, chunkLength, 2, 1);
+            engine->tuningOn = engine->tuningProcessor.enabled = true;
+            engine->tuningProcessor.live = live;
+            const int latency = live ? 0 : engine->stretchLatency;
+
+            juce::AudioBuffer<float> audio (2, 3 * passLength + latency);
+            audio.clear();
+            for (int pass = 0; pass < 3; ++pass)
+                for (int k = 0; k < 5; ++k)
+                {
+                    const auto note = Signals::harmonicComplex (2, noteLength, 440.0 * std::exp2 ((melody[k] + cents / 100.0 - 69.0) / 12.0), rate, 0.3f);
+                    for (int ch = 0; ch < 2; ++ch)
+                        audio.copyFrom (ch, pass * passLength + k * noteLength, note, ch, 0, noteLength);
+                }
+
+            for (int start = 0; start < audio.getNumSamples(); start += chunkLength)
+            {
+                juce::AudioBuffer<float> chunk (audio.getArrayOfWritePointers(), 2, start, std::min (chunkLength, audio.getNumSamples() - start));
+                engine->processTuningChunk (chunk);
+            }
+
+            std::cout << "[ measure  ] " << (live ? "LIVE" : "POST") << ", " << (cents > 0 ? "+30" : "-30") << " cents, key "
+                      << engine->tuningProcessor.detectedKey << (engine->tuningProcessor.detectedScale == 0 ? " major" : " minor") << ":";
+            for (int k = 0; k < 5; ++k)
+            {
+                const double noteHz = 440.0 * std::exp2 ((melody[k] - 69.0) / 12.0);
+                const int start = 2 * passLength + k * noteLength + noteLength / 2 + latency;
+                const double hz = Measures::peakFrequency (audio.getReadPointer (0, start), noteLength / 2, rate, noteHz * 0.94, noteHz * 1.06);
+                const double off = Measures::cents (hz, noteHz);
+                std::cout << " " << off;
+                EXPECT_LE (std::abs (off), 18.0) << (live ? "LIVE" : "POST") << ", " << cents << " cents, note " << melody[k];
+            }
+            std::cout << " cents\n";
+        }
+    }
+}

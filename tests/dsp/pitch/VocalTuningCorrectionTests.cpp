@@ -146,6 +146,30 @@ TEST (VocalTuningCorrection, ANewTargetIsTakenOnTheFourthProposalOrAtOnceWhenFar
     }
 }
 
+TEST (VocalTuningCorrection, AHeldTargetGivesWayOnceTheProposedOneIsClearlyNearer)
+{
+    // E held, then F sung 30 cents flat (a scale step of a semitone): F is 0.4 semitone nearer than E, and from the
+    // fourth proposal on it is the target, so the voice is not pulled down toward the note it left. Within 0.05
+    // semitone past the midpoint the held target stays.
+    const struct
+    {
+        float sung, target;
+    } cases[] = { { 64.7f, 65.0f }, { 64.56f, 65.0f }, { 64.53f, 64.0f } };
+
+    for (const auto& x : cases)
+    {
+        SungNote voice;
+        voice.tuner.autoKey = false;
+        voice.tuner.targetMode = scaleOnly;
+        voice.tuner.key = 0;
+        voice.tuner.scale = major;
+        voice.sing (64.0f, 10);
+        ASSERT_EQ (voice.tuner.targetNote, 64.0f);
+        voice.sing (x.sung, blocksFor (0.5)); // the 70 ms smoothing of the sung note has long arrived
+        EXPECT_EQ (voice.tuner.targetNote, x.target) << x.sung;
+    }
+}
+
 TEST (VocalTuningCorrection, WhenTheVoiceStopsTheCorrectionHoldsThenGlidesBackWithTheRelease)
 {
     SungNote voice;

@@ -33,6 +33,16 @@ std::array<float, 12> profileHistogram (const std::array<float, 12>& profile, in
 constexpr std::array<float, 12> majorProfile { 0.238f, 0.006f, 0.111f, 0.006f, 0.137f, 0.094f, 0.016f, 0.214f, 0.009f, 0.080f, 0.008f, 0.081f };
 constexpr std::array<float, 12> minorProfile { 0.220f, 0.006f, 0.104f, 0.123f, 0.019f, 0.103f, 0.012f, 0.214f, 0.062f, 0.022f, 0.061f, 0.052f };
 
+/** A tuner with a key in force (found three scoring passes ago) and a history to score. */
+void holdKey (VocalTuningProcessor& tuner, int key, int scale, const std::array<float, 12>& histogram)
+{
+    tuner.keyValid = true;
+    tuner.detectedKey = key;
+    tuner.detectedScale = scale;
+    tuner.keyStability = 3;
+    tuner.pitchClassHistogram = histogram;
+}
+
 /** Adds observations of one note with a confidence. */
 void observe (VocalTuningProcessor& tuner, float note, int calls, float confidence = 0.9f)
 {
@@ -134,23 +144,56 @@ TEST (VocalTuningKey, TheHistogramsShapeAndTheThirdsDecideTheKey)
 
 TEST (VocalTuningKey, AKeyInForceStaysUnlessTheNewOneScoresClearlyBetter)
 {
-    // G major shares six notes with C major: on a C major history it scores within 0.08 and stays, without
-    // gaining stability.
+    // A minor holds the notes of C major: on a C major history it scores within 0.08 and stays, without gaining
+    // stability.
     VocalTuningProcessor tuner;
-    tuner.keyValid = true;
-    tuner.detectedKey = g;
-    tuner.keyStability = 3;
-    tuner.pitchClassHistogram = cMajorHistogram (20.0f);
+    holdKey (tuner, a, 1, cMajorHistogram (20.0f));
     tuner.scoreKey();
-    EXPECT_EQ (tuner.detectedKey, g);
+    EXPECT_EQ (tuner.detectedKey, a);
     EXPECT_EQ (tuner.keyStability, 3);
 
-    // A minor with double weight on A is clearly better: taken, stability restarts.
+    // With C major in force, A minor with double weight on A is clearly better: taken, stability restarts.
+    tuner.detectedKey = c;
+    tuner.detectedScale = 0;
     tuner.pitchClassHistogram = cMajorHistogram (20.0f, a);
     tuner.scoreKey();
     EXPECT_EQ (tuner.detectedKey, a);
     EXPECT_EQ (tuner.detectedScale, 1);
     EXPECT_EQ (tuner.keyStability, 0);
+}
+
+TEST (VocalTuningKey, AKeyThatLeavesOutASungNoteLosesToOneThatHoldsThemAll)
+{
+    // C E F G B with E sung most: E minor leads on the weights but leaves out F, which the tuner would then pull to E
+    // or F sharp; C major holds every note. And G major in force on a C major history, where every F would be pulled
+    // away, gives way to C major.
+    VocalTuningProcessor tuner;
+    tuner.detectedKey = 5;
+    tuner.pitchClassHistogram = { 180, 0, 0, 0, 270, 180, 0, 140, 0, 0, 0, 240 };
+    tuner.scoreKey();
+    EXPECT_EQ (tuner.detectedKey, c);
+    EXPECT_EQ (tuner.detectedScale, 0);
+
+    VocalTuningProcessor inForce;
+    holdKey (inForce, g, 0, cMajorHistogram (20.0f));
+    inForce.scoreKey();
+    EXPECT_EQ (inForce.detectedKey, c);
+    EXPECT_EQ (inForce.keyStability, 0);
+}
+
+TEST (VocalTuningKey, ASungThirdMovesTheKeyInForceToTheOtherModeOfItsTonic)
+{
+    // A major was taken before any third was sung; then A C D E G with A the most sung: the minor third decides, and
+    // the score, which cannot tell the two modes of A apart, does not hold the major against it.
+    VocalTuningProcessor tuner;
+    holdKey (tuner, a, 0, { 30, 0, 30, 0, 30, 0, 0, 30, 0, 40, 0, 0 });
+    tuner.scoreKey();
+    EXPECT_EQ (tuner.detectedKey, a);
+    EXPECT_EQ (tuner.detectedScale, 1);
+    EXPECT_EQ (tuner.keyStability, 0);
+
+    tuner.scoreKey();
+    EXPECT_EQ (tuner.keyStability, 1);
 }
 
 TEST (VocalTuningKey, FindKeyKeepsAQuarterOfTheHistoryAndForgetsTheKeyUntilItIsStableAgain)

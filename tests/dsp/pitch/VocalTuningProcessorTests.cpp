@@ -114,26 +114,38 @@ TEST (VocalTuningAnalysis, ASteadySineIsTakenAtOnceAndItsConfidenceApproachesOne
     EXPECT_GT (analyses.size(), 250u);
 }
 
-TEST (VocalTuningAnalysis, AnOctaveJumpGlidesEightPercentToTheMinorThirdLimitThenAFifthOfTheGap)
+TEST (VocalTuningAnalysis, ALoneSlipBeyondAMinorThirdGlidesButThreeClearPeriodsInARowAreALeap)
 {
+    // An estimate an octave away glides 8 % of the way to the minor-third limit; when the next two analyses find the
+    // same clear period, the pitch is taken there at once. A slip that the next analysis does not repeat starts the
+    // count again.
     const double rate = 44100.0;
-    VocalTuningProcessor tuner;
-    tuner.prepare (rate, 64);
-    fillWindow (tuner, Signals::sine (1, tuner.windowSize, 440.0, rate, 0.5f));
-    tuner.detectedF0 = 220.0f;
-    tuner.confidence = 0.96f;
-
-    tuner.analysePitch();
-    EXPECT_NEAR (tuner.detectedF0, 220.0f + 0.08f * (220.0f * 1.1892071f - 220.0f), 1.0e-3f);
-
-    int analyses = 1;
-    while (std::abs (tuner.detectedF0 - 440.0f) >= 1.0f && analyses < 1000)
+    for (const int slips : { 0, 1 })
     {
+        VocalTuningProcessor tuner;
+        tuner.prepare (rate, 64);
+        tuner.detectedF0 = 220.0f;
+        tuner.confidence = 0.96f;
+
+        const auto octave = Signals::sine (1, tuner.windowSize, 440.0, rate, 0.5f);
+        const auto voice = Signals::sine (1, tuner.windowSize, 220.0, rate, 0.5f);
+        for (int s = 0; s < slips; ++s)
+        {
+            fillWindow (tuner, octave);
+            tuner.analysePitch();
+            fillWindow (tuner, voice);
+            tuner.analysePitch();
+        }
+
+        fillWindow (tuner, octave);
+        const float before = tuner.detectedF0;
         tuner.analysePitch();
-        ++analyses;
+        EXPECT_NEAR (tuner.detectedF0, before + 0.08f * (before * 1.1892071f - before), 1.0e-2f) << slips;
+        tuner.analysePitch();
+        EXPECT_LT (tuner.detectedF0, 300.0f) << slips;
+        tuner.analysePitch();
+        EXPECT_NEAR (tuner.detectedF0, 440.0f, 0.1f) << slips;
     }
-    EXPECT_GE (analyses, 50);
-    EXPECT_LE (analyses, 58);
 }
 
 TEST (VocalTuningAnalysis, SilenceAndNoiseDecayTheConfidenceAndClearThePitchBelowTheFloor)

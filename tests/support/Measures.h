@@ -211,6 +211,29 @@ inline PowerSpectrum powerSpectrum (const float* signal, int length, double rate
     return spectrum;
 }
 
+/** The RMS of what a signal holds below a frequency (DC included), from its Hann-windowed spectrum over 2^order points
+    (the signal cut to that length): what an ideal low-pass would leave of a signal that is alike over the stretch. */
+inline double rmsBelow (const float* signal, int length, double rate, double hz, int order = 17)
+{
+    juce::dsp::FFT fft (order);
+    const int size = fft.getSize();
+    const int used = std::min (length, size);
+    std::vector<float> data ((size_t) (2 * size), 0.0f);
+    double windowEnergy = 0.0;
+    for (int i = 0; i < used; ++i)
+    {
+        const double window = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / used);
+        data[(size_t) i] = (float) (window * signal[i]);
+        windowEnergy += window * window;
+    }
+    fft.performFrequencyOnlyForwardTransform (data.data(), true);
+
+    double power = (double) data[0] * data[0]; // DC, once; every other bin stands for its mirror too
+    for (int bin = 1; bin * rate / size < hz && bin < size / 2; ++bin)
+        power += 2.0 * (double) data[(size_t) bin] * data[(size_t) bin];
+    return windowEnergy > 0.0 ? std::sqrt (power / size / windowEnergy) : 0.0;
+}
+
 /** Where the largest of the positive values first ... last lies (first at least 1, last below the values' end), refined
     by a parabola through the logs of it and its neighbours: a fractional index. */
 inline double logParabolicPeak (const double* values, size_t first, size_t last)

@@ -4,6 +4,7 @@
 #include "dsp/effects/CoarsePitch.h"
 #include "dsp/effects/PsolaShifter.h"
 #include "dsp/effects/SubOctaveGenerator.h"
+#include "dsp/effects/SubsonicCut.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -12,8 +13,8 @@
 
 /** Character's state in one chain: the period tracker and pitch-synchronous shifter that carry the smaller shifts,
     the ring that delays their output to the pitch worker's, the rings that hold the dry voice back by the worker's
-    latency, the blend between the two engines, and per channel the body filter and the sub-octave. The pitch worker
-    itself is the chain's. */
+    latency, the blend between the two engines and the high-pass that keeps it clear of sub-sonic drift, and per
+    channel the body filter and the sub-octave. The pitch worker itself is the chain's. */
 struct CharacterState
 {
     static constexpr int maxChannels = 2;
@@ -49,7 +50,8 @@ struct CharacterState
     juce::AudioBuffer<float> dryRings; // two channels of worker latency + the largest block + 4
     std::array<int, maxChannels> dryWriteIndices {};
 
-    float blend = 0.0f; // the worker's share of the shifted voice; glides, is never cleared
+    float blend = 0.0f;      // the worker's share of the shifted voice; glides, is never cleared
+    SubsonicCut subsonicCut; // on the blended voice
 
     // The worker has input since its last reset; the shift path skipped a block since it last ran, so its rings hold
     // a voice that is no longer current and it starts afresh when it runs again.

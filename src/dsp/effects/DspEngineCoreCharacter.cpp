@@ -43,6 +43,7 @@ void DspEngineCore::prepareCharacter (double baseRate, int maxBlock)
     c.coefficients = CharacterState::Coefficients (baseRate);
     c.tracker.prepare (baseRate);
     c.shifter.prepare (baseRate);
+    c.subsonicCut.prepare (baseRate);
     for (auto& sub : c.subOctaves)
         sub.prepare (baseRate);
 
@@ -63,6 +64,7 @@ void DspEngineCore::restartCharacterShift() noexcept
     c.alignmentWriteIndex = 0;
     c.dryRings.clear();
     c.dryWriteIndices = {};
+    c.subsonicCut.reset();
     if (c.workerFed)
     {
         vocoderShifter.dropQueuedOutput();
@@ -169,6 +171,7 @@ int DspEngineCore::processCharacter (juce::AudioBuffer<float>& block) noexcept
     c.blend += (workerShare (voicing.pitchSemitones) - c.blend) * (1.0f - OnePole::blockDecay (numSamples, 0.03, k.rate));
     juce::FloatVectorOperations::multiply (mono, c.blend, numSamples);
     juce::FloatVectorOperations::addWithMultiply (mono, shifted, 1.0f - c.blend, numSamples);
+    c.subsonicCut.process (mono, numSamples);
 
     const float bodyBoost = 0.18f * std::max (voicing.body, 0.0f) - 0.15f * std::max (-voicing.body, 0.0f);
     const float quarterTurn = juce::MathConstants<float>::halfPi;

@@ -22,6 +22,8 @@ void DspEngineCore::prepareHarmony (double baseRate, int maxBlock)
     h.tracker.prepare (baseRate);
     for (auto& voice : h.voices)
         voice.prepare (baseRate);
+    for (auto& cut : h.subsonicCuts)
+        cut.prepare (baseRate);
     suite.harmonyLatencySamples = h.voices[0].getLatencySamples();
     h.gainCoefficient = OnePole::increment (0.018, baseRate);
     ToolSetup::prepareTouched (h.alignmentRings, maxHarmonyChannels, suite.harmonyLatencySamples + maxBlock + 4);
@@ -29,19 +31,27 @@ void DspEngineCore::prepareHarmony (double baseRate, int maxBlock)
     h.doubleVoice.prepare (baseRate);
 }
 
+void DspEngineCore::restartHarmonyVoices() noexcept
+{
+    auto& h = suite.harmony;
+    h.tracker.reset();
+    for (auto& voice : h.voices)
+        voice.reset();
+    for (auto& cut : h.subsonicCuts)
+        cut.reset();
+    h.alignmentRings.clear();
+    h.alignmentWriteIndex = 0;
+    h.voicesBehind = false;
+}
+
 void DspEngineCore::clearHarmonyEffectState() noexcept
 {
     auto& h = suite.harmony;
     harmonyLevelMatch.resetState();
     harmonyReference.reset();
-    h.tracker.reset();
-    for (auto& voice : h.voices)
-        voice.reset();
-    h.alignmentRings.clear();
-    h.alignmentWriteIndex = 0;
+    restartHarmonyVoices();
     h.doubleVoice.reset();
     h.voiceGains = {};
-    h.voicesBehind = false;
 }
 
 int DspEngineCore::processHarmony (juce::AudioBuffer<float>& block) noexcept
@@ -73,12 +83,7 @@ int DspEngineCore::processHarmony (juce::AudioBuffer<float>& block) noexcept
 
     if (h.voicesBehind)
     {
-        h.tracker.reset();
-        for (auto& voice : h.voices)
-            voice.reset();
-        h.alignmentRings.clear();
-        h.alignmentWriteIndex = 0;
-        h.voicesBehind = false;
+        restartHarmonyVoices();
         harmonyReference.keepOnly (numSamples); // the dry voice starts again from silence
     }
 
@@ -104,6 +109,7 @@ int DspEngineCore::processHarmony (juce::AudioBuffer<float>& block) noexcept
         voice.followPeriod (period);
         voice.setFormant (1.0f);
         voice.process (shifted, numSamples);
+        h.subsonicCuts[(size_t) v].process (shifted, numSamples);
     }
 
     h.alignmentWriteIndex = RingDelay::process (juce::dsp::AudioBlock<float> (block), h.alignmentRings,

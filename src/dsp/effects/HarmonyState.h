@@ -3,13 +3,14 @@
 #include "dsp/effects/CoarsePitch.h"
 #include "dsp/effects/DoubleVoice.h"
 #include "dsp/effects/PsolaShifter.h"
+#include "dsp/effects/SubsonicCut.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 
-/** Harmony's state in one chain: the period tracker, one shifter per voice with its smoothed gain, the rings that
-    hold the dry voice back by the shifters' latency, and the Double voice. */
+/** Harmony's state in one chain: the period tracker, one shifter per voice with its high-pass against sub-sonic drift
+    and its smoothed gain, the rings that hold the dry voice back by the shifters' latency, and the Double voice. */
 struct HarmonyState
 {
     static constexpr int numVoices = 3;
@@ -22,6 +23,7 @@ struct HarmonyState
 
     CoarsePitch tracker;
     std::array<PsolaShifter, numVoices> voices;
+    std::array<SubsonicCut, numVoices> subsonicCuts; // one after each shifter
     std::array<float, numVoices> voiceGains {};
     float gainCoefficient = 0.0f; // 18 ms
 

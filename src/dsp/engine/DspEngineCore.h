@@ -219,6 +219,7 @@ private:
     void prepareHarmony (double baseRate, int maxBlock);
     void prepareCharacter (double baseRate, int maxBlock); // after the worker's set-up: its latency sizes the rings
     void restartCharacterShift() noexcept;                 // the shift path's engines and rings start afresh
+    void restartHarmonyVoices() noexcept;                  // the pitched voices' engines and rings start afresh
     void mixHarmonyVoices (juce::AudioBuffer<float>& block, float mixScale) noexcept;
     void runTape (juce::AudioBuffer<float>& block) noexcept;
     TapeControls tapeTargets() const noexcept;

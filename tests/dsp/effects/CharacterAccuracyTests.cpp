@@ -103,3 +103,27 @@ TEST (CharacterAccuracy, TheShiftedVoiceLinesUpWithTheDelayedDryVoice)
         EXPECT_LE (std::abs (lag), 5 * step) << c.what;
     }
 }
+
+TEST (CharacterAccuracy, ShiftedVoicesCarryNothingBelowTwentyHertz)
+{
+    // The wet voice alone (mix 1) of a sung vowel with vibrato and of speech-like syllables, shifted up and down: the
+    // shifters' grains leave a drift below 20 Hz unless it is taken out. Like the input, the output keeps that band
+    // below -60 dBFS.
+    const auto sung = Signals::harmonicComplex (2, (int) (4.0 * rate), 220.0, rate, 0.5f, Signals::openVowel, { 5.5, 30.0 });
+    const auto spoken = Signals::speechLikeBursts (2, (int) (4.0 * rate), rate, 11);
+    for (const auto* input : { &sung, &spoken })
+        for (const float pitch : { 12.0f, 5.0f, -5.0f, -12.0f })
+        {
+            CharacterRig rig (rate);
+            rig.set (pitch);
+            auto output = *input;
+            rig.run (output);
+
+            const int from = rig.latency() + (int) (0.2 * rate);
+            const double inputDb = Measures::decibels (Measures::rmsBelow (input->getReadPointer (0), input->getNumSamples(), rate, 20.0));
+            const double outputDb = Measures::decibels (Measures::rmsBelow (output.getReadPointer (0, from), output.getNumSamples() - from, rate, 20.0));
+            const char* what = input == &sung ? "sung vowel" : "speech-like syllables";
+            std::printf ("[ measure  ] %s at %+.0f semitones: %.1f dBFS below 20 Hz (input %.1f)\n", what, pitch, outputDb, inputDb);
+            EXPECT_LT (outputDb, -60.0) << what << " at " << pitch;
+        }
+}

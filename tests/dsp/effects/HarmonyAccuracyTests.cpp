@@ -128,3 +128,27 @@ TEST (HarmonyAccuracy, VoicesFollowAVibrato)
         EXPECT_LE (bestLag, 960) << interval.name; // 20 ms
     }
 }
+
+TEST (HarmonyAccuracy, VoicesCarryNothingBelowTwentyHertz)
+{
+    // The first voice alone of a sung vowel with vibrato and of speech-like syllables: the shifter's grains leave a
+    // drift below 20 Hz unless it is taken out. Like the input, the voice keeps that band below -60 dBFS.
+    constexpr double rate = 48000.0;
+    const auto sung = Signals::harmonicComplex (2, (int) (seconds * rate), 220.0, rate, 0.5f, Signals::openVowel, { 5.5, 30.0 });
+    const auto spoken = Signals::speechLikeBursts (2, (int) (seconds * rate), rate, 11);
+    for (const auto* input : { &sung, &spoken })
+        for (const auto& interval : intervals)
+        {
+            HarmonyRig rig (rate);
+            rig.suite.effectHarmonyVoices = { interval.choice, 0, 0 };
+            auto output = *input;
+            rig.run (output);
+
+            const auto voice = HarmonyRig::firstVoice (output);
+            const int from = rig.suite.harmonyLatencySamples + (int) (0.2 * rate);
+            const double voiceDb = Measures::decibels (Measures::rmsBelow (voice.data() + from, (int) voice.size() - from, rate, 20.0));
+            const char* what = input == &sung ? "sung vowel" : "speech-like syllables";
+            std::cout << "[ measure  ] " << what << ", " << interval.name << ": " << voiceDb << " dBFS below 20 Hz\n";
+            EXPECT_LT (voiceDb, -60.0) << what << ", " << interval.name;
+        }
+}

@@ -1,7 +1,9 @@
 // One paint of a section panel at its size in the editor (278 x 153) with its children, under the editor's look
 // and feel, at the window scales 1 and 2, into an image as the window would. Each panel adds itself below.
 
+#include "parameters/ParameterIds.h"
 #include "support/ParameterTreeHost.h"
+#include "ui/sections/CleanSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/theme/Theme.h"
@@ -14,6 +16,22 @@ namespace
 struct BareSectionFrame : SectionBase
 {
     explicit BareSectionFrame (juce::AudioProcessorValueTreeState&) : SectionBase ("INPUT") {}
+};
+
+/** The Clean panel switched on with Denoise in LIVE: its knobs under the "POST ONLY" veil. */
+struct CleanSectionUnderAVeil : CleanSection
+{
+    explicit CleanSectionUnderAVeil (juce::AudioProcessorValueTreeState& tree) : CleanSection (showingPostOnly (tree)) {}
+
+    static juce::AudioProcessorValueTreeState& showingPostOnly (juce::AudioProcessorValueTreeState& tree)
+    {
+        for (auto [id, plainValue] : { std::pair { ParameterIds::cleanOn, 1.0f }, std::pair { ParameterIds::mode, 0.0f }, std::pair { ParameterIds::cleanModeView, 2.0f } })
+        {
+            auto* parameter = tree.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        }
+        return tree;
+    }
 };
 
 template <typename Panel>
@@ -42,3 +60,4 @@ void BM_SectionPanelPaint (benchmark::State& state)
 
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, BareSectionFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, InputSection)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_SectionPanelPaint, CleanSectionUnderAVeil)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

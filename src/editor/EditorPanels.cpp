@@ -1,7 +1,8 @@
 #include "editor/EditorPanels.h"
 
-EditorPanels::EditorPanels (juce::AudioProcessorValueTreeState& parameters)
+EditorPanels::EditorPanels (juce::AudioProcessorValueTreeState& parameters, const EditorContext::Analyses& analyses)
     : input (parameters),
+      clean (parameters),
       panels { &input, &clean, &micPre, &eq, &deEsser, &dynamics, &tape, &output }
 {
     for (size_t i = 0; i < panels.size(); ++i)
@@ -9,6 +10,7 @@ EditorPanels::EditorPanels (juce::AudioProcessorValueTreeState& parameters)
         panels[i]->sectionId = (SectionID) i;
         shownLive[i] = panels[i]->isSectionLive();
     }
+    clean.setAnalyzers (analyses);
 }
 
 void EditorPanels::repaintSwitchedPanels()

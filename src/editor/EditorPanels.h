@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/EditorContext.h"
+#include "ui/sections/CleanSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/widgets/SectionBase.h"
 
@@ -7,21 +9,21 @@
 
 /**
     The editor's eight section panels, built in one place in signal order with the processor's parameter tree, each
-    with its SectionID. A section whose panel does not exist yet is a plain panel with its title. Owned by the editor,
+    with its SectionID; the Clean panel also follows the processor's track analyses. A section whose panel does not exist yet is a plain panel with its title. Owned by the editor,
     which adds them as its children and sets their hooks. Message thread only.
 */
 class EditorPanels
 {
 public:
-    explicit EditorPanels (juce::AudioProcessorValueTreeState& parameters);
+    EditorPanels (juce::AudioProcessorValueTreeState& parameters, const EditorContext::Analyses& analyses);
 
     static constexpr int count = 8;
 
     InputSection input;
 
-    // Until their own panels exist:
-    SectionBase clean { "CLEAN" };
+    CleanSection clean;
 
+    // Until their own panels exist:
     SectionBase micPre { "MIC PRE" };
 
     SectionBase eq { "EQ" };

@@ -157,7 +157,7 @@ private:
     // A stand-in at the place of the scope, the meter strip and the panels.
     juce::Component scopePlaceholder;
     MeterStrip meterStrip;
-    EditorPanels panels { context.parameters };
+    EditorPanels panels { context.parameters, context.analyses };
 
     PictureCache backdrop { PictureCache::Coverage::opaque }; // painted once per size and scale
     bool headerShowsModes = false;                            // the header has been shown the parameters' modes once

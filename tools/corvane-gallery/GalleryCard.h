@@ -31,6 +31,7 @@ void addKnobCards (GalleryCards& cards);
 void addHeaderWidgetCards (GalleryCards& cards);
 void addSectionCards (GalleryCards& cards);
 void addInputSectionCards (GalleryCards& cards);
+void addCleanSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);
 void addEffectsSectionCards (GalleryCards& cards);

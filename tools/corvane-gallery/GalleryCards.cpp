@@ -10,6 +10,7 @@ GalleryCards allGalleryCards()
     addHeaderWidgetCards (cards);
     addSectionCards (cards);
     addInputSectionCards (cards);
+    addCleanSectionCards (cards);
     addHeaderBarCards (cards);
     addScopeCards (cards);
     addEffectsSectionCards (cards);

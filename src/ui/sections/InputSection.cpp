@@ -3,7 +3,6 @@
 #include "parameters/ParameterIds.h"
 #include "ui/sections/SectionControls.h"
 #include "ui/widgets/KnobMeta.h"
-#include "ui/widgets/UiStyle.h"
 
 #include <cmath>
 #include <tuple>
@@ -36,18 +35,7 @@ juce::String signedDecibels (double db)
     return (tenths < 0 ? "-" : "+") + juce::String (std::abs (tenths) / 10) + "." + juce::String (std::abs (tenths) % 10) + " dB";
 }
 
-// The panel's measures: its content inset, the title band and chip row above the knobs, and the knob lanes.
-constexpr int inset = 10;
-constexpr int titleBand = 18;
-constexpr int topBand = 38;
-constexpr int chipRowHeight = 16;
-constexpr int chipHeight = 18;
 constexpr int chipGap = 6;
-constexpr int laneGap = 18;
-constexpr int smallestKnob = 30;
-constexpr int largestKnob = 40;
-constexpr int widestValueBox = 86;
-constexpr UiStyle::KnobLaneMetrics laneMetrics { 18, 5, 8, 18, 12, 6, true };
 } // namespace
 
 InputSection::InputSection (juce::AudioProcessorValueTreeState& tree)
@@ -267,24 +255,9 @@ ChipButton& InputSection::getShortcutChip (Shortcut shortcut) noexcept
 
 void InputSection::resized()
 {
-    const auto width = juce::jmax (getWidth() - 2 * inset, 0);
-    const auto height = juce::jmax (getHeight() - 2 * inset, 0);
-    const auto titleHeight = juce::jmin (height, titleBand);
-    const auto top = juce::jmin (height, topBand);
-
-    const auto rowTop = inset + titleHeight;
-    const auto rowHeight = juce::jmin (top - titleHeight, chipRowHeight);
-    std::vector<UiStyle::HeaderControlsItem> chips;
-    for (auto* chip : { &autoChip, &flatChip, &lowCutChip, &phoneChip })
-        chips.push_back ({ chip, ChipButton::widthForText (chip->getButtonText()) });
-    UiStyle::layoutHeaderControlsBar ({ inset, rowTop, width, rowHeight }, chips, {}, chipGap);
-    for (const auto& chip : chips)
-        chip.component->setBounds (chip.component->getX(), rowTop + rowHeight / 2 - chipHeight / 2, chip.width, chipHeight);
-
-    const juce::Rectangle<int> knobArea (inset, inset + top, width, height - top);
-    const auto lanes = UiStyle::makeKnobLanes (knobArea, 3, laneGap, 0);
-    const auto diameter = juce::jlimit (smallestKnob, largestKnob, juce::jmin (juce::jmax (knobArea.getHeight(), 14) - 45, (juce::jmax (width, 16) - 58) / 4));
-    const auto valueBoxWidth = juce::jmin (lanes[0].getWidth(), widestValueBox);
-    for (const auto& [lane, which] : { std::pair { 0, Knob::gain }, std::pair { 1, Knob::highPass }, std::pair { 2, Knob::lowPass } })
-        UiStyle::layoutKnobLane (lanes[(size_t) lane], getCaption (which), getKnob (which), diameter, valueBoxWidth, laneMetrics);
+    const auto frame = SectionControls::PanelFrame::of (getWidth(), getHeight());
+    SectionControls::layoutHeaderRow (frame.headerBar, { &autoChip, &flatChip, &lowCutChip, &phoneChip }, {}, chipGap);
+    SectionControls::layoutKnobLanes (frame,
+                                      { { &gainCaption, &gainKnob }, { &highPassCaption, &highPassKnob }, { &lowPassCaption, &lowPassKnob } },
+                                      0);
 }

@@ -7,6 +7,19 @@ namespace SectionControls
 {
 namespace
 {
+// The panels' measures: the content inset, the title band and the top band above the knobs, the chip row and its
+// chips, the knob lanes.
+constexpr int inset = 10;
+constexpr int titleBand = 18;
+constexpr int topBand = 38;
+constexpr int headerRowHeight = 16;
+constexpr int chipHeight = 18;
+constexpr int laneGap = 18;
+constexpr int smallestKnob = 30;
+constexpr int largestKnob = 40;
+constexpr int widestValueBox = 86;
+constexpr UiStyle::KnobLaneMetrics laneMetrics { 18, 5, 8, 18, 12, 6, true };
+
 void dressCaption (juce::Label& caption)
 {
     caption.setJustificationType (juce::Justification::centred);
@@ -59,5 +72,44 @@ float linearPosition (const juce::Slider& knob)
 void reportKnob (SectionBase& panel, ScopePanel::OverlayKind kind, const juce::Slider& knob, juce::String label)
 {
     panel.emitScopeEventTyped (kind, std::move (label), 0.0f, 0.0f, linearPosition (knob));
+}
+
+PanelFrame PanelFrame::of (int panelWidth, int panelHeight)
+{
+    const auto width = juce::jmax (panelWidth - 2 * inset, 0);
+    const auto height = juce::jmax (panelHeight - 2 * inset, 0);
+    const auto titleHeight = juce::jmin (height, titleBand);
+    const auto top = juce::jmin (height, topBand);
+
+    PanelFrame frame;
+    frame.headerBar = { inset, inset + titleHeight, width, juce::jmin (top - titleHeight, headerRowHeight) };
+    frame.knobArea = { inset, inset + top, width, height - top };
+    frame.knobSize = juce::jlimit (smallestKnob,
+                                   largestKnob,
+                                   juce::jmin (juce::jmax (frame.knobArea.getHeight(), 14) - 45, (juce::jmax (width, 16) - 58) / 4));
+    return frame;
+}
+
+void layoutHeaderRow (juce::Rectangle<int> headerBar,
+                      const std::vector<ChipButton*>& chips,
+                      const std::vector<UiStyle::HeaderControlsItem>& rightItems,
+                      int gap)
+{
+    std::vector<UiStyle::HeaderControlsItem> leftItems;
+    for (auto* chip : chips)
+        leftItems.push_back ({ chip, ChipButton::widthForText (chip->getButtonText()) });
+    UiStyle::layoutHeaderControlsBar (headerBar, leftItems, rightItems, gap);
+    for (const auto& chip : leftItems)
+        chip.component->setBounds (chip.component->getX(), headerBar.getY() + headerBar.getHeight() / 2 - chipHeight / 2, chip.width, chipHeight);
+}
+
+void layoutKnobLanes (const PanelFrame& frame, const std::vector<KnobLane>& lanes, int maximumLaneWidth)
+{
+    const auto areas = UiStyle::makeKnobLanes (frame.knobArea, (int) lanes.size(), laneGap, maximumLaneWidth);
+    if (areas.empty())
+        return;
+    const auto valueBoxWidth = juce::jmin (areas[0].getWidth(), widestValueBox);
+    for (size_t i = 0; i < lanes.size(); ++i)
+        UiStyle::layoutKnobLane (areas[i], *lanes[i].caption, *lanes[i].knob, frame.knobSize, valueBoxWidth, laneMetrics);
 }
 } // namespace SectionControls

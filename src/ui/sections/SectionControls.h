@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/widgets/ChipButton.h"
 #include "ui/widgets/SectionBase.h"
+#include "ui/widgets/UiStyle.h"
 
 #include <functional>
+#include <vector>
 
 /** How the section panels dress their knob captions and value texts and report a turned knob to the scope, the
     same in every panel. Message thread only. */
@@ -33,4 +36,35 @@ float linearPosition (const juce::Slider& knob);
 
 /** Reports the knob's new value to the scope: the label, no band, the knob's linear position. */
 void reportKnob (SectionBase& panel, ScopePanel::OverlayKind kind, const juce::Slider& knob, juce::String label);
+
+/** Where a panel of the given size puts its header row of chips and selectors and its knobs: both inside a 10 px
+    inset, the row under the 18 px title band, the knobs below the panel's 38 px top band. */
+struct PanelFrame
+{
+    juce::Rectangle<int> headerBar;
+    juce::Rectangle<int> knobArea;
+    /** The knobs' diameter, 30..40 px: what the knob area's height less 45 px and a quarter of the width less 58 px
+        both allow. */
+    int knobSize = 0;
+
+    static PanelFrame of (int panelWidth, int panelHeight);
+};
+
+/** Lays out the header row: the chips from the left at the widths of their captions, each 18 px high and centred on
+    the row, and the right-hand items from the right edge. */
+void layoutHeaderRow (juce::Rectangle<int> headerBar,
+                      const std::vector<ChipButton*>& chips,
+                      const std::vector<UiStyle::HeaderControlsItem>& rightItems,
+                      int gap);
+
+/** A knob and its caption. */
+struct KnobLane
+{
+    juce::Label* caption = nullptr;
+    juce::Slider* knob = nullptr;
+};
+
+/** Lays the knobs out side by side in lanes of equal width (at most maximumLaneWidth, 0: no limit), each with its
+    caption above and its value shown in a pill while touched. */
+void layoutKnobLanes (const PanelFrame& frame, const std::vector<KnobLane>& lanes, int maximumLaneWidth);
 } // namespace SectionControls

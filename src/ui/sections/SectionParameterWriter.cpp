@@ -26,10 +26,11 @@ void SectionParameterWriter::setChoice (const juce::String& id, int index)
         writer.setChoice (id, index);
 }
 
-void SectionParameterWriter::toggleBool (const juce::String& id)
+bool SectionParameterWriter::toggleBool (const juce::String& id)
 {
     if (parameterOfKind<juce::AudioParameterBool> (tree, id) == nullptr)
-        return;
+        return false;
     auto& parameter = *tree.getParameter (id);
     ParameterGestureWriter::writeInGesture (parameter, parameter.getValue() >= 0.5f ? 0.0f : 1.0f);
+    return true;
 }

@@ -21,8 +21,9 @@ public:
     /** Selects a choice, an index past the last one meaning the last, when it is not already selected. */
     void setChoice (const juce::String& id, int index);
 
-    /** Flips a bool parameter in one gesture (off when it is on, on otherwise): the power LED's click. */
-    void toggleBool (const juce::String& id);
+    /** Flips a bool parameter in one gesture (off when it is on, on otherwise): the power LED's click. Returns
+        whether there was a bool parameter to flip. */
+    bool toggleBool (const juce::String& id);
 
 private:
     juce::AudioProcessorValueTreeState& tree;

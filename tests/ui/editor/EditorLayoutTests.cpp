@@ -5,6 +5,7 @@
 #include "ui/editor/EditorFixture.h"
 #include "ui/rig/Painting.h"
 #include "ui/rig/Snapshots.h"
+#include "ui/sections/CleanSection.h"
 #include "ui/sections/InputSection.h"
 
 namespace
@@ -81,6 +82,25 @@ TEST (EditorLayout, TheInputPanelWorksOnTheProcessorsParameters)
 
     input.getShortcutChip (InputFilterShortcuts::Shortcut::flat).onClick();
     EXPECT_EQ (f.processor.parameters.getRawParameterValue (ParameterIds::inputLpfEnable)->load(), 0.0f);
+}
+
+TEST (EditorLayout, TheCleanPanelFollowsTheProcessorsAnalyses)
+{
+    EditorFixture f { false };
+    for (const auto& [id, plainValue] : { std::pair { ParameterIds::cleanOn, 1.0f }, std::pair { ParameterIds::mode, 1.0f }, std::pair { ParameterIds::cleanModeView, 1.0f } })
+    {
+        auto& parameter = *f.processor.parameters.getParameter (id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+    }
+    auto& clean = dynamic_cast<CleanSection&> (f.open().getPanel (1));
+    ASSERT_EQ (clean.selectedTool(), CleanTool::deroom);
+    EXPECT_TRUE (clean.isToolLocked());
+
+    auto& room = f.processor.editorContext().analyses.room;
+    room.state = ZuvovIvez::AnalyzerState::Ready;
+    clean.updateToolUI();
+    EXPECT_FALSE (clean.isToolLocked());
+    room.state = ZuvovIvez::AnalyzerState::Idle;
 }
 
 TEST (EditorLayout, DebugKeyMovesTheScopeInFrontAndBehindThePanels)

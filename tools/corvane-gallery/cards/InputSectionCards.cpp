@@ -1,18 +1,14 @@
-#include "GalleryCard.h"
-#include "ThemedCard.h"
+#include "SectionPanelCards.h"
 
 #include "parameters/ParameterIds.h"
-#include "support/ParameterTreeHost.h"
 #include "ui/sections/InputSection.h"
 
 // The Input panel over parameters of its own: switched on and off, and with each filter shortcut lit.
 namespace
 {
-constexpr int panelWidth = 278;
-constexpr int panelHeight = 153;
-constexpr int shadowRoom = 12;
+using namespace ParameterIds;
 
-/** The values a card gives the Input panel's parameters before the panel is built. */
+/** The values a card gives the Input panel's parameters. */
 struct InputValues
 {
     bool enabled = true;
@@ -23,50 +19,19 @@ struct InputValues
     float lowPassHz = 20000.0f;
 };
 
-/** An Input panel over a parameter tree of its own. */
-class InputPanelOnItsTree : public juce::Component
-{
-public:
-    explicit InputPanelOnItsTree (const InputValues& values)
-    {
-        set (ParameterIds::inputEnabled, values.enabled ? 1.0f : 0.0f);
-        set (ParameterIds::inputGainDb, values.gainDb);
-        set (ParameterIds::inputHpfEnable, values.highPassOn ? 1.0f : 0.0f);
-        set (ParameterIds::inputHpfHz, values.highPassHz);
-        set (ParameterIds::inputLpfEnable, values.lowPassOn ? 1.0f : 0.0f);
-        set (ParameterIds::inputLpfHz, values.lowPassHz);
-        panel = std::make_unique<InputSection> (host.tree);
-        addAndMakeVisible (*panel);
-    }
-
-    void resized() override { panel->setBounds (getLocalBounds()); }
-
-private:
-    void set (const char* id, float plainValue)
-    {
-        auto& parameter = host.parameter (id);
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-    }
-
-    ParameterTreeHost host;
-    std::unique_ptr<InputSection> panel;
-};
-
 void addRow (GalleryCards& cards, const juce::String& title, std::vector<InputValues> panels)
 {
-    const auto count = (int) panels.size();
-    cards.push_back ({ title, count * panelWidth + (count + 1) * shadowRoom, panelHeight + shadowRoom, [panels]
-                       {
-                           auto card = std::make_unique<ThemedCard>();
-                           int x = shadowRoom;
-                           for (const auto& values : panels)
-                           {
-                               card->add (std::make_unique<InputPanelOnItsTree> (values), { x, 0, panelWidth, panelHeight });
-                               x += panelWidth + shadowRoom;
-                           }
-                           return card;
-                       },
-                       panelBackdrop });
+    std::vector<std::function<std::unique_ptr<juce::Component>()>> makers;
+    for (const auto& v : panels)
+        makers.push_back ([v]
+                          { return std::make_unique<SectionPanelCards::PanelOnItsTree<InputSection>> (SectionPanelCards::Values {
+                                { inputEnabled, v.enabled ? 1.0f : 0.0f },
+                                { inputGainDb, v.gainDb },
+                                { inputHpfEnable, v.highPassOn ? 1.0f : 0.0f },
+                                { inputHpfHz, v.highPassHz },
+                                { inputLpfEnable, v.lowPassOn ? 1.0f : 0.0f },
+                                { inputLpfHz, v.lowPassHz } }); });
+    SectionPanelCards::addRow (cards, title, std::move (makers));
 }
 } // namespace
 

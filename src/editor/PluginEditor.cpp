@@ -90,6 +90,12 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
     setLookAndFeel (nullptr);
 }
 
+void CorvaneAudioProcessorEditor::lookAndFeelChanged()
+{
+    if (&getLookAndFeel() != &customLookAndFeel)
+        releaseLookAndFeelRecursively (*this, customLookAndFeel);
+}
+
 void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     backdrop.draw (g, getWidth(), getHeight(), [this] (juce::Graphics& picture)

@@ -40,6 +40,8 @@ public:
         else, D with Ctrl, Alt or the command key included, is passed on to the host. */
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    /** Once the editor lets go of its look and feel, so do the combo boxes that were given it explicitly. */
+    void lookAndFeelChanged() override;
     /** The host's scale: kept at no less than 0.1 and applied on top of the automatic one at once. */
     void setScaleFactor (float newScale) override;
 

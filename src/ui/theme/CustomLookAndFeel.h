@@ -77,3 +77,7 @@ private:
 /** Gives every combo box in the component's tree the look and feel, and the header palette's colours unless it is a
     "cvDarkCombo" one; other components inherit the look and feel from the window their owner sets it on. */
 void applyLookAndFeelRecursively (juce::Component& component, juce::LookAndFeel& lookAndFeel);
+
+/** Takes the look and feel back from every component below this one that still draws with it (those it was given
+    explicitly), so that none of them is left with it once its owner lets it go. */
+void releaseLookAndFeelRecursively (juce::Component& component, juce::LookAndFeel& lookAndFeel);

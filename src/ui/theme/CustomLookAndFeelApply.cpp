@@ -21,3 +21,13 @@ void applyLookAndFeelRecursively (juce::Component& component, juce::LookAndFeel&
     for (auto* child : component.getChildren())
         applyLookAndFeelRecursively (*child, lookAndFeel);
 }
+
+void releaseLookAndFeelRecursively (juce::Component& component, juce::LookAndFeel& lookAndFeel)
+{
+    for (auto* child : component.getChildren())
+    {
+        if (&child->getLookAndFeel() == &lookAndFeel)
+            child->setLookAndFeel (nullptr);
+        releaseLookAndFeelRecursively (*child, lookAndFeel);
+    }
+}

@@ -8,6 +8,7 @@
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/PeerMouse.h"
 #include "ui/rig/RealWindow.h"
+#include "ui/sections/CleanSection.h"
 #include "ui/sections/InputSection.h"
 
 #include <algorithm>
@@ -126,4 +127,40 @@ TEST_F (RealWindowEditor, TheInputPanelsLedSwitchesTheSectionAndTheEditorShowsEv
     enabled.setValueNotifyingHost (1.0f);
     EXPECT_TRUE (MessagePump::runUntil ([&greyed]
                                         { return ! greyed(); }));
+}
+
+TEST_F (RealWindowEditor, TheCleanPanelsLedShowsTheLockOfItsTool)
+{
+    ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
+    ScopedEnvironment noWelcome ("CV_SCREEN_BOOT", "0");
+    CorvaneAudioProcessor processor;
+    const auto set = [&processor] (const char* id, float plainValue)
+    {
+        auto& parameter = *processor.parameters.getParameter (id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+    };
+    set (ParameterIds::cleanModeView, 1.0f); // Deroom, without a room map
+    CorvaneAudioProcessorEditor editor (processor);
+    auto& clean = dynamic_cast<CleanSection&> (editor.getPanel (1));
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    MessagePump::runFor (200);
+    ASSERT_FALSE (clean.isToolLocked()) << "switched off: nothing is locked";
+
+    // The LED switches the section on: the Deroom knobs wait for their analysis under the RUN AUTO veil.
+    PeerMouse mouse (editor);
+    mouse.moveTo (clean, juce::Point<float> ((float) clean.getWidth() - 18.0f, 19.0f));
+    mouse.press();
+    mouse.release();
+    ASSERT_TRUE (MessagePump::runUntil ([&clean]
+                                        { return clean.isToolLocked(); }));
+    EXPECT_FALSE (clean.getKnob (CleanTool::deroom, 0)->isEnabled());
+    EXPECT_FALSE (saveScreenshot ("editor_clean_run_auto") == juce::File());
+
+    // LIVE with Denoise: the POST badge and the POST ONLY veil.
+    set (ParameterIds::mode, 0.0f);
+    set (ParameterIds::cleanModeView, 2.0f);
+    ASSERT_TRUE (MessagePump::runUntil ([&clean]
+                                        { return clean.getPostBadge().isVisible(); }));
+    EXPECT_FALSE (saveScreenshot ("editor_clean_post_only") == juce::File());
 }

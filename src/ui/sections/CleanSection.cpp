@@ -251,7 +251,7 @@ void CleanSection::onFocusChanged (bool)
 void CleanSection::gateAutoClicked()
 {
     // The binding also "clicks" the chip when the host, a preset or a pass switches the parameter: that starts nothing.
-    if (! gateAutoChip.isClickFromUser())
+    if (! gateAutoChip.isOperatedByUser())
         return;
     // The binding has written the chip's new state; the chip shows the pass that the editor starts (or runs).
     gateAutoChip.setToggleState (true, juce::dontSendNotification);

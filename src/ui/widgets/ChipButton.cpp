@@ -54,27 +54,14 @@ void ChipButton::stopSweep()
     stopTimer();
 }
 
-void ChipButton::clickAsTheUser (const std::function<void()>& click)
+void ChipButton::internalClickCallback (const juce::ModifierKeys& modifiers)
 {
     // The click's callbacks may delete the chip.
     const SafePointer<ChipButton> self (this);
     userClicking = true;
-    click();
+    juce::Button::internalClickCallback (modifiers);
     if (self != nullptr)
         userClicking = false;
-}
-
-void ChipButton::mouseUp (const juce::MouseEvent& e)
-{
-    clickAsTheUser ([this, &e]
-                    { juce::Button::mouseUp (e); });
-}
-
-void ChipButton::handleCommandMessage (int commandId)
-{
-    // A click from a key or an accessibility action arrives as a posted command.
-    clickAsTheUser ([this, commandId]
-                    { juce::Button::handleCommandMessage (commandId); });
 }
 
 void ChipButton::timerCallback()

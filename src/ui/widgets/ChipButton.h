@@ -4,8 +4,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
-
 /** The pill-shaped caption button of the panels (AUTO, DELTA, shortcut and mode chips). Clicking toggles it, unless
     its owner turns that off to make it momentary (lit while held). It glows orange while lit and, while an AUTO pass
     listens, fills from the left with its progress, which the owner writes or lets a timed sweep advance.
@@ -36,21 +34,18 @@ public:
     /** Ends the sweep where it is. */
     void stopSweep();
 
-    /** Inside the click callbacks: the user clicked (with the mouse, a key or an accessibility action). False when a
-        parameter binding set the chip's state with notification, which calls them too. */
-    bool isClickFromUser() const noexcept { return userClicking; }
-
-    void mouseUp (const juce::MouseEvent&) override;
+    /** A click of the user's (by the mouse, a key or an accessibility action) is being handled now. False while a
+        button attachment sets the chip's state with notification, which runs its listeners and onClick too. */
+    bool isOperatedByUser() const noexcept { return userClicking; }
 
 protected:
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
-    void handleCommandMessage (int commandId) override;
+    void internalClickCallback (const juce::ModifierKeys&) override;
 
 private:
     friend struct ::UiTick;
 
     void timerCallback() override;
-    void clickAsTheUser (const std::function<void()>& click);
 
     bool userClicking = false;
 

@@ -12,7 +12,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     espeak-ng sox
     xvfb openbox scrot x11-utils xdotool wmctrl
-    jalv jackd2 ecasound python3-numpy serdi ardour
+    jalv jackd2 ecasound python3-numpy serdi ardour lilv-utils
     clang libclang-rt-14-dev
     locales
 )

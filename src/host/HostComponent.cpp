@@ -380,6 +380,62 @@ int corvaneGetParameterValues (CorvaneComponent* component, const char* identifi
     return copyParameterText (component, identifier, text, capacity, valuesTakenBy);
 }
 
+int corvaneGetPresetCount (CorvaneComponent* component)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    const auto& presets = component->processor.presetManager;
+    return (int) presets.getFactoryPresets().size() + presets.getUserPresetNames().size();
+}
+
+int corvaneGetPresetName (CorvaneComponent* component, int32_t index, char* text, int32_t capacity)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    const auto& presets = component->processor.presetManager;
+    const auto& factory = presets.getFactoryPresets();
+    if (juce::isPositiveAndBelow (index, (int) factory.size()))
+        return copyText (factory[(size_t) index].name, text, capacity);
+    const auto userNames = presets.getUserPresetNames();
+    if (juce::isPositiveAndBelow (index - (int) factory.size(), userNames.size()))
+        return copyText (userNames[index - (int) factory.size()], text, capacity);
+    return corvaneInvalidArgument;
+}
+
+int corvaneLoadPreset (CorvaneComponent* component, const char* name, char* status, int32_t capacity)
+{
+    if (component == nullptr)
+        return corvaneInvalidHandle;
+    if (name == nullptr)
+        return corvaneInvalidArgument;
+
+    auto& presets = component->processor.presetManager;
+    const auto wanted = juce::String::fromUTF8 (name);
+    int result = corvaneNotFound;
+    const auto& factory = presets.getFactoryPresets();
+    const auto factoryPreset = std::find_if (factory.begin(), factory.end(), [&] (const auto& preset)
+                                             { return preset.name == wanted; });
+    if (factoryPreset != factory.end())
+    {
+        presets.loadFactoryPreset ((int) std::distance (factory.begin(), factoryPreset));
+        result = corvaneOk;
+    }
+    else
+    {
+        // The user presets as the gear menu lists them: files, which it loads by the file.
+        for (const auto& file : presets.getUserPresetFiles())
+            if (file.getFileNameWithoutExtension() == wanted)
+            {
+                result = presets.loadPresetFile (file) ? corvaneOk : corvaneStateRejected;
+                break;
+            }
+    }
+
+    if (status != nullptr && capacity > 0)
+        copyText (result == corvaneNotFound ? "no preset is named \"" + wanted + "\"" : presets.getLastStatus(), status, capacity);
+    return result;
+}
+
 int corvaneGetName (CorvaneComponent* component, char* text, int32_t capacity)
 {
     return component == nullptr ? corvaneInvalidHandle : copyText (component->processor.getName(), text, capacity);

@@ -214,3 +214,52 @@ TEST_F (RenderCli, ATemporaryLeftByARenderThatDiedIsCleared)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 3) << "in.wav, out.wav and the busy temporary";
     EXPECT_GT (out.getSize(), 4800 * 2 * 4);
 }
+
+TEST_F (RenderCli, PrintsLoudnessAndTruePeakInAndOutAndWritesAFloatFileReadersTakeWithoutComplaint)
+{
+    // The loudness reference tone, a stereo 997 Hz sine at -23 dBFS: -23 LUFS and -23 dBTP, in and out with every
+    // section off, in LIVE (no latency, no oversampling: the samples come out as they went in).
+    const auto tone = Signals::sine (2, 4 * 48000, 997.0, 48000.0, juce::Decibels::decibelsToGain (-23.0f));
+    const auto in = writeWavFile (folder.getChildFile ("in.wav"), tone, 48000.0, 32);
+    const auto out = folder.getChildFile ("out.wav");
+    const auto result = run ({ in.getFullPathName(), out.getFullPathName(), "--set", "mode=LIVE" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("input:  -23.0 LUFS integrated, -23.0 dBTP true peak\n")) << result.output;
+    EXPECT_TRUE (result.output.contains ("output: -23.0 LUFS integrated, -23.0 dBTP true peak\n")) << result.output;
+
+    // A format other than integer PCM states its extension size (18-byte format chunk) and its frame count (fact).
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (out.loadFileAsData (bytes));
+    const auto* b = static_cast<const uint8_t*> (bytes.getData());
+    const auto word = [b] (int at)
+    { return (uint32_t) b[at] | (uint32_t) b[at + 1] << 8 | (uint32_t) b[at + 2] << 16 | (uint32_t) b[at + 3] << 24; };
+    const auto half = [b] (int at)
+    { return (uint32_t) b[at] | (uint32_t) b[at + 1] << 8; };
+    ASSERT_GE (bytes.getSize(), (size_t) 58);
+    EXPECT_EQ (juce::String ((const char*) b + 12, 4), "fmt ");
+    EXPECT_EQ (word (16), 18u);
+    EXPECT_EQ (half (20), 3u); // IEEE float
+    EXPECT_EQ (half (36), 0u); // no extension
+    EXPECT_EQ (juce::String ((const char*) b + 38, 4), "fact");
+    EXPECT_EQ (word (46), (uint32_t) tone.getNumSamples());
+    EXPECT_EQ (juce::String ((const char*) b + 50, 4), "data");
+    EXPECT_EQ (word (54), (uint32_t) tone.getNumSamples() * 8);
+    EXPECT_EQ (word (4) + 8, (uint32_t) bytes.getSize());
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (out.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> audio (2, tone.getNumSamples());
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < audio.getNumSamples(); i += 997)
+            ASSERT_EQ (audio.getSample (ch, i), tone.getSample (ch, i)) << ch << ", " << i;
+
+    juce::ChildProcess soxi;
+    if (soxi.start (juce::StringArray { "soxi", out.getFullPathName() }))
+    {
+        const auto said = soxi.readAllProcessOutput();
+        EXPECT_EQ (soxi.getExitCode(), 0u) << said;
+        EXPECT_FALSE (said.contains ("WARN")) << said;
+    }
+}

@@ -34,9 +34,9 @@ int analysisBit (const juce::String& name)
 } // namespace
 
 const char* const renderUsage = "usage: corvane-render --info\n"
-                                "       corvane-render IN.wav OUT.wav [--block N] [--set ID=VALUE]... [--state FILE]\n"
-                                "                      [--save-state FILE] [--start SECONDS] [--realtime]\n"
-                                "                      [--analyse breath,room,noise,click]\n";
+                                "       corvane-render IN.wav OUT.wav [--block N] [--state FILE] [--preset NAME]\n"
+                                "                      [--set ID=VALUE]... [--save-state FILE] [--start SECONDS]\n"
+                                "                      [--realtime] [--analyse breath,room,noise,click]\n";
 
 RenderOptions parseRenderOptions (const juce::StringArray& args)
 {
@@ -71,6 +71,13 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             options.settings.emplace_back (setting.upToFirstOccurrenceOf ("=", false, false),
                                            setting.fromFirstOccurrenceOf ("=", false, false));
         }
+        else if (arg == "--preset")
+        {
+            const auto name = nextValue();
+            if (name.isEmpty())
+                throw UsageError { "--preset needs a preset's name" };
+            options.preset = name;
+        }
         else if (arg == "--state")
             options.stateIn = fileArgument (nextValue());
         else if (arg == "--save-state")
@@ -104,8 +111,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
 
     if (options.info)
     {
-        if (! positional.isEmpty() || ! options.settings.empty() || options.stateIn || options.stateOut || options.realtime
-            || options.analyses != 0)
+        if (! positional.isEmpty() || ! options.settings.empty() || options.stateIn || options.stateOut || options.preset
+            || options.realtime || options.analyses != 0)
             throw UsageError { "--info takes no other arguments" };
         return options;
     }

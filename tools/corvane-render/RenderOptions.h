@@ -14,6 +14,7 @@ struct RenderOptions
     int blockSize = 512;
     std::vector<std::pair<juce::String, juce::String>> settings;
     std::optional<juce::File> stateIn, stateOut;
+    std::optional<juce::String> preset; // a factory or user preset's name, loaded after the state
     double startSeconds = 0.0;
     bool realtime = false; // paced as live playback instead of rendered offline as an export
     int analyses = 0;      // CorvaneAnalysis bits: track analyses run over the input before rendering

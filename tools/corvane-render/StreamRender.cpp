@@ -19,8 +19,10 @@ StreamRender::Outcome StreamRender::run() const
         if (! reader.read (&block, 0, length, position, true, true))
             return { position, "cannot read the samples at frame " + juce::String (position) };
 
+        inputLoudness.add (block, length);
         const CorvaneTransport transport { startSample + position, 120.0, 1 };
         corvaneRender (component, &transport, channels.data(), numChannels, length);
+        outputLoudness.add (block, length);
 
         if (! writer.writeFromAudioSampleBuffer (block, 0, length))
             return { position, "writing the output failed at frame " + juce::String (position) };

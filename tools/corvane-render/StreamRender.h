@@ -1,10 +1,12 @@
 #pragma once
 
+#include "dsp/common/ProgrammeLoudness.h"
 #include "host/HostComponent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-// Reads, renders and writes one block at a time, so memory does not grow with the length of the file.
+// Reads, renders and writes one block at a time, so memory does not grow with the length of the file (but for the
+// loudness meters' one value per 100 ms), and measures the loudness of what goes in and what comes out.
 struct StreamRender
 {
     CorvaneComponent* component;
@@ -14,6 +16,8 @@ struct StreamRender
     int blockSize;
     int64_t startSample; // the timeline position of the first frame
     bool realtime;       // one block per block period, as live playback delivers them
+    ProgrammeLoudness& inputLoudness;
+    ProgrammeLoudness& outputLoudness;
 
     struct Outcome
     {

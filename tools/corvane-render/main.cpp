@@ -4,6 +4,7 @@
 // host's export does; --realtime plays the file as live playback, one block per block period.
 
 #include "FileChecks.h"
+#include "FloatWavWriter.h"
 #include "InputAudio.h"
 #include "RenderOptions.h"
 #include "StreamRender.h"
@@ -13,6 +14,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <iostream>
 #include <thread>
 
@@ -94,6 +96,23 @@ void applyState (CorvaneComponent* component, const juce::File& file)
         throw Failure { "the plug-in refused the state file: " + textOf (corvaneGetStateStatus, component) };
 }
 
+void applyPreset (CorvaneComponent* component, const juce::String& name)
+{
+    char status[512] {};
+    const auto result = corvaneLoadPreset (component, name.toRawUTF8(), status, (int32_t) sizeof (status));
+    if (result == corvaneNotFound)
+    {
+        juce::StringArray names;
+        char presetName[256] {};
+        for (int i = 0; i < corvaneGetPresetCount (component); ++i)
+            if (corvaneGetPresetName (component, i, presetName, (int32_t) sizeof (presetName)) == corvaneOk)
+                names.add ("\"" + juce::String::fromUTF8 (presetName) + "\"");
+        throw Failure { "no preset is named \"" + name + "\"; the presets are " + names.joinIntoString (", ") };
+    }
+    if (result != corvaneOk)
+        throw Failure { "the plug-in refused the preset \"" + name + "\": " + juce::String::fromUTF8 (status) };
+}
+
 void applySettings (CorvaneComponent* component, const RenderOptions& options)
 {
     for (const auto& [identifier, value] : options.settings)
@@ -145,6 +164,15 @@ void analyseInput (CorvaneComponent* component, const RenderOptions& options, do
         }
 }
 
+// Integrated loudness and true peak as BS.1770 measures them, one decimal as loudness meters show them.
+juce::String loudnessText (const ProgrammeLoudness& loudness)
+{
+    const auto integrated = loudness.integratedLufs();
+    const auto truePeakDb = loudness.truePeakDb();
+    return (integrated ? juce::String (*integrated, 1) + " LUFS" : juce::String ("silent (below -70 LUFS)")) + " integrated, "
+           + (std::isfinite (truePeakDb) ? juce::String (truePeakDb, 1) + " dBTP" : juce::String ("-inf dBTP")) + " true peak";
+}
+
 // The render thread plays the host's audio thread; the message loop keeps running for the processor's timer.
 StreamRender::Outcome renderWithMessageLoop (const StreamRender& render)
 {
@@ -184,20 +212,17 @@ int renderFile (const RenderOptions& options)
     auto* component = handle.component;
     if (options.stateIn)
         applyState (component, *options.stateIn);
+    if (options.preset)
+        applyPreset (component, *options.preset);
     applySettings (component, options);
 
     // What an earlier run that died left beside the output goes; this run's own temporary is hidden as well.
     StagedFile::removeLeftovers (options.output.getParentDirectory());
     const auto temporary = StagedFile::beside (options.output);
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    {
-        std::unique_ptr<juce::OutputStream> stream (temporary.getFile().createOutputStream());
-        if (stream != nullptr)
-            writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), reader.sampleRate, (unsigned int) numChannels, 32, {}, 0));
-        if (writer == nullptr)
-            throw Failure { "cannot write " + options.output.getFullPathName() };
-        stream.release(); // the writer owns the stream now
-    }
+    std::unique_ptr<juce::OutputStream> stream (temporary.getFile().createOutputStream());
+    if (stream == nullptr)
+        throw Failure { "cannot write " + options.output.getFullPathName() };
+    auto writer = std::make_unique<FloatWavWriter> (stream.release(), reader.sampleRate, (unsigned int) numChannels);
 
     corvaneSetOfflineRender (component, options.realtime ? 0 : 1);
     if (const auto status = corvaneInitialise (component, reader.sampleRate, options.blockSize, numChannels, numChannels);
@@ -207,8 +232,10 @@ int renderFile (const RenderOptions& options)
     if (options.analyses != 0)
         analyseInput (component, options, (double) input.heldFrames / reader.sampleRate);
 
+    ProgrammeLoudness inputLoudness (reader.sampleRate, numChannels), outputLoudness (reader.sampleRate, numChannels);
     const StreamRender render { component, reader, *writer, input.heldFrames, options.blockSize,
-                                (int64_t) std::llround (options.startSeconds * reader.sampleRate), options.realtime };
+                                (int64_t) std::llround (options.startSeconds * reader.sampleRate), options.realtime,
+                                inputLoudness, outputLoudness };
     const auto outcome = renderWithMessageLoop (render);
     const auto latency = corvaneGetLatencySamples (component);
     const auto tail = corvaneGetTailSeconds (component);
@@ -216,7 +243,9 @@ int renderFile (const RenderOptions& options)
 
     if (outcome.error.isNotEmpty())
         throw Failure { options.input.getFullPathName() + ": " + outcome.error };
-    writer.reset(); // completes the file's header
+    if (! writer->flush()) // completes the file's header
+        throw Failure { "cannot complete " + options.output.getFullPathName() };
+    writer.reset();
 
     // The state first: when it cannot be written, the rendered output is dropped with its temporary.
     if (options.stateOut)
@@ -228,7 +257,9 @@ int renderFile (const RenderOptions& options)
               << reader.sampleRate << " Hz in blocks of " << options.blockSize
               << (options.realtime ? " at real time" : " offline") << "\n"
               << "latency " << latency << " samples\n"
-              << "tail " << tail << " s\n";
+              << "tail " << tail << " s\n"
+              << "input:  " << loudnessText (inputLoudness) << "\n"
+              << "output: " << loudnessText (outputLoudness) << "\n";
     return 0;
 }
 } // namespace

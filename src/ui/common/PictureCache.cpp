@@ -18,6 +18,9 @@ void PictureCache::drawImage (juce::Graphics& g) const
 {
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
+    // A component at a fractional pixel position (at a scale like 0.65) would have its image resampled at every
+    // paint, blurred; without resampling it is copied to the nearest whole pixel.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (image, juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(),
                                                                  (float) logicalHeight / (float) image.getHeight()));
 }

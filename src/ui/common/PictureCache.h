@@ -4,8 +4,8 @@
 
 /** A picture that changes only with its size, kept as an image at the pixel density it is shown at: a paint draws the
     image, and paints the picture into it first only when the size or the pixel scale changed or after invalidate().
-    At a whole-pixel position the image gives the pixels a direct paint would give on a clear background. Message
-    thread only. */
+    At a whole-pixel position the image gives the pixels a direct paint would give on a clear background; at a
+    fractional one it is copied to the nearest whole pixel. Message thread only. */
 class PictureCache
 {
 public:

@@ -73,7 +73,7 @@ private:
     /** Whether the clip reaches anything the panel paints, its shadow included. Its painting is unclipped, so the
         framework asks it to paint whenever the bounds of everything being repainted at once meet it, also when only
         far-apart areas on either side of it changed. */
-    bool clipReachesPanel (const juce::Graphics&) const;
+    bool clipReachesPanel (juce::Graphics&) const;
     bool inLedZone (const juce::MouseEvent&) const;
     void updateLedTooltip (bool hovered);
     void repaintHeader();

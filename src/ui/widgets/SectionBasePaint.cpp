@@ -170,10 +170,12 @@ void paintPill (juce::Graphics& g, juce::Rectangle<float> pill, bool on)
 }
 } // namespace
 
-bool SectionBase::clipReachesPanel (const juce::Graphics& g) const
+bool SectionBase::clipReachesPanel (juce::Graphics& g) const
 {
-    // The frame's shadow reaches 2 px left, 6 px right and 11 px below the bounds.
-    return g.clipRegionIntersects ({ -2, 0, getWidth() + 8, getHeight() + 11 });
+    // The frame's shadow reaches 2 px left, 6 px right and 11 px below the bounds. Reducing the clip tells exactly
+    // whether anything of it is left, also where a scale has turned the clip into an outline.
+    const juce::Graphics::ScopedSaveState saved (g);
+    return g.reduceClipRegion ({ -2, 0, getWidth() + 8, getHeight() + 11 });
 }
 
 void SectionBase::paint (juce::Graphics& g)

@@ -49,3 +49,27 @@ TEST (PictureCache, ShowsWhatADirectPaintShowsAndPaintsOnlyWhenSizeOrScaleChange
     Painting::of (cached);
     EXPECT_EQ (cached.pictures, 5);
 }
+
+TEST (PictureCache, AtAFractionalPositionTheImageIsCopiedToAWholePixelNotBlurred)
+{
+    // A picture of one-pixel black and white columns, drawn a third of a pixel to the right (as a child at a scale
+    // like 0.65 is): every pixel stays black or white.
+    PictureCache cache;
+    juce::Image target (juce::Image::ARGB, 40, 10, true);
+    {
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::translation (0.33f, 0.0f));
+        cache.draw (g, 20, 10, [] (juce::Graphics& picture)
+                    {
+                        for (int x = 0; x < 20; ++x)
+                        {
+                            picture.setColour (x % 2 == 0 ? juce::Colours::black : juce::Colours::white);
+                            picture.fillRect (x, 0, 1, 10);
+                        } });
+    }
+    for (int x = 0; x < 20; ++x)
+    {
+        const auto pixel = target.getPixelAt (x, 5);
+        EXPECT_TRUE (pixel == juce::Colours::black || pixel == juce::Colours::white) << x << ": " << pixel.toDisplayString (true);
+    }
+}

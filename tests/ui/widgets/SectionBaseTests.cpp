@@ -28,6 +28,22 @@ struct Panel : SectionBase
     juce::TextButton button { "AUTO" };
 };
 
+/** A renderer that counts what is drawn through it. */
+struct CountingRenderer final : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void fillRect (const juce::Rectangle<int>& r, bool replace) override { ++draws, LowLevelGraphicsSoftwareRenderer::fillRect (r, replace); }
+    void fillRect (const juce::Rectangle<float>& r) override { ++draws, LowLevelGraphicsSoftwareRenderer::fillRect (r); }
+    void fillRectList (const juce::RectangleList<float>& list) override { ++draws, LowLevelGraphicsSoftwareRenderer::fillRectList (list); }
+    void fillPath (const juce::Path& path, const juce::AffineTransform& t) override { ++draws, LowLevelGraphicsSoftwareRenderer::fillPath (path, t); }
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override { ++draws, LowLevelGraphicsSoftwareRenderer::drawImage (image, t); }
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override { ++draws, LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t); }
+    void drawLine (const juce::Line<float>& line) override { ++draws, LowLevelGraphicsSoftwareRenderer::drawLine (line); }
+
+    int draws = 0;
+};
+
 void move (SectionBase& panel, juce::Point<float> at)
 {
     panel.mouseMove (SyntheticMouse::at (panel, at, at, {}));
@@ -310,4 +326,39 @@ TEST (SectionIcon, EachTitleHasItsIconAndAnyOtherTheDot)
     EXPECT_TRUE (samePixels (draw ("CLEAN LITE").image, icons[1].image)) << "any title beginning CLEAN";
     EXPECT_TRUE (samePixels (draw ("clean").image, dot.image)) << "titles match exactly";
     EXPECT_TRUE (samePixels (draw ("TAPE ").image, dot.image));
+}
+
+TEST (SectionBase, PaintsOnlyWhenTheRepaintedRegionReachesThePanelOrItsShadow)
+{
+    // The panel at (150, 100) of its parent; the areas are in the parent's coordinates. Two far-apart areas on
+    // either side have bounds that cover the panel; a scale turns the clip into an outline that is not a list of
+    // rectangles any more.
+    const struct
+    {
+        const char* name;
+        std::vector<juce::Rectangle<int>> repainted;
+        bool paints;
+    } cases[] = {
+        { "areas on either side", { { 0, 0, 40, 40 }, { 560, 360, 40, 40 } }, false },
+        { "the shadow on the right", { { 150 + 278 + 3, 150, 2, 2 } }, true },
+        { "the shadow below", { { 200, 100 + 153 + 9, 2, 2 } }, true },
+        { "the panel", { { 200, 150, 10, 10 } }, true },
+    };
+    for (const auto scale : { 1.0f, 0.65f })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (scale));
+            Panel panel;
+            juce::Image image (juce::Image::ARGB, 600, 400, true);
+            CountingRenderer renderer (image);
+            juce::Graphics g (renderer);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            juce::RectangleList<int> repainted;
+            for (const auto& area : c.repainted)
+                repainted.add (area);
+            g.reduceClipRegion (repainted);
+            g.setOrigin ({ 150, 100 });
+            panel.paint (g);
+            EXPECT_EQ (renderer.draws > 0, c.paints) << renderer.draws;
+        }
 }

@@ -5,6 +5,7 @@
 #include "support/ParameterTreeHost.h"
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/InputSection.h"
+#include "ui/sections/MicPreSection.h"
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/theme/Theme.h"
 
@@ -18,19 +19,32 @@ struct BareSectionFrame : SectionBase
     explicit BareSectionFrame (juce::AudioProcessorValueTreeState&) : SectionBase ("INPUT") {}
 };
 
+/** The tree with these plain values set, as the host would before the panel is built. */
+juce::AudioProcessorValueTreeState& withValues (juce::AudioProcessorValueTreeState& tree, std::initializer_list<std::pair<const char*, float>> values)
+{
+    for (auto [id, plainValue] : values)
+    {
+        auto* parameter = tree.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+    return tree;
+}
+
 /** The Clean panel switched on with Denoise in LIVE: its knobs under the "POST ONLY" veil. */
 struct CleanSectionUnderAVeil : CleanSection
 {
-    explicit CleanSectionUnderAVeil (juce::AudioProcessorValueTreeState& tree) : CleanSection (showingPostOnly (tree)) {}
-
-    static juce::AudioProcessorValueTreeState& showingPostOnly (juce::AudioProcessorValueTreeState& tree)
+    explicit CleanSectionUnderAVeil (juce::AudioProcessorValueTreeState& tree)
+        : CleanSection (withValues (tree, { { ParameterIds::cleanOn, 1.0f }, { ParameterIds::mode, 0.0f }, { ParameterIds::cleanModeView, 2.0f } }))
     {
-        for (auto [id, plainValue] : { std::pair { ParameterIds::cleanOn, 1.0f }, std::pair { ParameterIds::mode, 0.0f }, std::pair { ParameterIds::cleanModeView, 2.0f } })
-        {
-            auto* parameter = tree.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-        }
-        return tree;
+    }
+};
+
+/** The Mic Pre panel switched on and driven. */
+struct MicPreSectionOn : MicPreSection
+{
+    explicit MicPreSectionOn (juce::AudioProcessorValueTreeState& tree)
+        : MicPreSection (withValues (tree, { { ParameterIds::micPreOn, 1.0f }, { ParameterIds::micPreDrive, 0.45f }, { ParameterIds::micPreMix, 0.8f } }))
+    {
     }
 };
 
@@ -61,3 +75,4 @@ void BM_SectionPanelPaint (benchmark::State& state)
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, BareSectionFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, InputSection)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, CleanSectionUnderAVeil)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_SectionPanelPaint, MicPreSectionOn)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

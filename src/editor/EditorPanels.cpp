@@ -3,6 +3,7 @@
 EditorPanels::EditorPanels (juce::AudioProcessorValueTreeState& parameters, const EditorContext::Analyses& analyses)
     : input (parameters),
       clean (parameters),
+      micPre (parameters),
       panels { &input, &clean, &micPre, &eq, &deEsser, &dynamics, &tape, &output }
 {
     for (size_t i = 0; i < panels.size(); ++i)

@@ -3,6 +3,7 @@
 #include "bridge/EditorContext.h"
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/InputSection.h"
+#include "ui/sections/MicPreSection.h"
 #include "ui/widgets/SectionBase.h"
 
 #include <array>
@@ -23,9 +24,9 @@ public:
 
     CleanSection clean;
 
-    // Until their own panels exist:
-    SectionBase micPre { "MIC PRE" };
+    MicPreSection micPre;
 
+    // Until their own panels exist:
     SectionBase eq { "EQ" };
 
     SectionBase deEsser { "DE-ESSER" };

@@ -32,6 +32,7 @@ void addHeaderWidgetCards (GalleryCards& cards);
 void addSectionCards (GalleryCards& cards);
 void addInputSectionCards (GalleryCards& cards);
 void addCleanSectionCards (GalleryCards& cards);
+void addMicPreSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);
 void addEffectsSectionCards (GalleryCards& cards);

@@ -11,6 +11,7 @@ GalleryCards allGalleryCards()
     addSectionCards (cards);
     addInputSectionCards (cards);
     addCleanSectionCards (cards);
+    addMicPreSectionCards (cards);
     addHeaderBarCards (cards);
     addScopeCards (cards);
     addEffectsSectionCards (cards);

@@ -1,6 +1,7 @@
 #include "ui/sections/InputSection.h"
 
 #include "parameters/ParameterIds.h"
+#include "ui/sections/SectionBindings.h"
 #include "ui/sections/SectionControls.h"
 #include "ui/widgets/KnobMeta.h"
 
@@ -19,15 +20,6 @@ constexpr const char* gainTooltip = "Input Gain - set the level feeding every la
 constexpr const char* highPassTooltip = "HPF cutoff - dragging this knob enables the high-pass filter. Use FLAT to disable both input filters.";
 constexpr const char* lowPassTooltip = "LPF cutoff - dragging this knob enables the low-pass filter. Use FLAT to disable both input filters.";
 
-std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attach (juce::AudioProcessorValueTreeState& parameters,
-                                                                              const char* id,
-                                                                              juce::Slider& knob)
-{
-    if (parameters.getParameter (id) == nullptr)
-        return nullptr;
-    return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, id, knob);
-}
-
 /** "+0.0 dB", "-3.5 dB": the gain in tenths of a decibel, signed. */
 juce::String signedDecibels (double db)
 {
@@ -43,9 +35,9 @@ InputSection::InputSection (juce::AudioProcessorValueTreeState& tree)
       parameters (tree),
       writer (tree)
 {
-    gainAttachment = attach (parameters, ParameterIds::inputGainDb, gainKnob);
-    highPassAttachment = attach (parameters, ParameterIds::inputHpfHz, highPassKnob);
-    lowPassAttachment = attach (parameters, ParameterIds::inputLpfHz, lowPassKnob);
+    gainAttachment = SectionBindings::attach<SliderAttachment> (parameters, ParameterIds::inputGainDb, gainKnob);
+    highPassAttachment = SectionBindings::attach<SliderAttachment> (parameters, ParameterIds::inputHpfHz, highPassKnob);
+    lowPassAttachment = SectionBindings::attach<SliderAttachment> (parameters, ParameterIds::inputLpfHz, lowPassKnob);
 
     onParam = parameters.getRawParameterValue (ParameterIds::inputEnabled);
     onLedClicked = [this]

@@ -90,6 +90,11 @@ PanelFrame PanelFrame::of (int panelWidth, int panelHeight)
     return frame;
 }
 
+juce::Rectangle<int> chipRowOf (juce::Rectangle<int> headerBar)
+{
+    return { headerBar.getX(), headerBar.getY() + headerBar.getHeight() / 2 - chipHeight / 2, headerBar.getWidth(), chipHeight };
+}
+
 void layoutHeaderRow (juce::Rectangle<int> headerBar,
                       const std::vector<ChipButton*>& chips,
                       const std::vector<UiStyle::HeaderControlsItem>& rightItems,
@@ -100,16 +105,17 @@ void layoutHeaderRow (juce::Rectangle<int> headerBar,
         leftItems.push_back ({ chip, ChipButton::widthForText (chip->getButtonText()) });
     UiStyle::layoutHeaderControlsBar (headerBar, leftItems, rightItems, gap);
     for (const auto& chip : leftItems)
-        chip.component->setBounds (chip.component->getX(), headerBar.getY() + headerBar.getHeight() / 2 - chipHeight / 2, chip.width, chipHeight);
+        chip.component->setBounds (chipRowOf (headerBar).withX (chip.component->getX()).withWidth (chip.width));
 }
 
-void layoutKnobLanes (const PanelFrame& frame, const std::vector<KnobLane>& lanes, int maximumLaneWidth)
+std::vector<juce::Rectangle<int>> layoutKnobLanes (const PanelFrame& frame, const std::vector<KnobLane>& lanes, int maximumLaneWidth)
 {
     const auto areas = UiStyle::makeKnobLanes (frame.knobArea, (int) lanes.size(), laneGap, maximumLaneWidth);
     if (areas.empty())
-        return;
+        return areas;
     const auto valueBoxWidth = juce::jmin (areas[0].getWidth(), widestValueBox);
     for (size_t i = 0; i < lanes.size(); ++i)
         UiStyle::layoutKnobLane (areas[i], *lanes[i].caption, *lanes[i].knob, frame.knobSize, valueBoxWidth, laneMetrics);
+    return areas;
 }
 } // namespace SectionControls

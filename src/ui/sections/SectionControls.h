@@ -50,6 +50,9 @@ struct PanelFrame
     static PanelFrame of (int panelWidth, int panelHeight);
 };
 
+/** The band of the header row that its chips take: 18 px high, centred on the row. */
+juce::Rectangle<int> chipRowOf (juce::Rectangle<int> headerBar);
+
 /** Lays out the header row: the chips from the left at the widths of their captions, each 18 px high and centred on
     the row, and the right-hand items from the right edge. */
 void layoutHeaderRow (juce::Rectangle<int> headerBar,
@@ -65,6 +68,6 @@ struct KnobLane
 };
 
 /** Lays the knobs out side by side in lanes of equal width (at most maximumLaneWidth, 0: no limit), each with its
-    caption above and its value shown in a pill while touched. */
-void layoutKnobLanes (const PanelFrame& frame, const std::vector<KnobLane>& lanes, int maximumLaneWidth);
+    caption above and its value shown in a pill while touched; returns the lanes. */
+std::vector<juce::Rectangle<int>> layoutKnobLanes (const PanelFrame& frame, const std::vector<KnobLane>& lanes, int maximumLaneWidth);
 } // namespace SectionControls

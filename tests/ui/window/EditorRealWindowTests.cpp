@@ -10,6 +10,7 @@
 #include "ui/rig/RealWindow.h"
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/InputSection.h"
+#include "ui/sections/MicPreSection.h"
 
 #include <algorithm>
 
@@ -163,4 +164,37 @@ TEST_F (RealWindowEditor, TheCleanPanelsLedShowsTheLockOfItsTool)
     ASSERT_TRUE (MessagePump::runUntil ([&clean]
                                         { return clean.getPostBadge().isVisible(); }));
     EXPECT_FALSE (saveScreenshot ("editor_clean_post_only") == juce::File());
+}
+
+TEST_F (RealWindowEditor, TheMicPrePanelComesAliveAtItsLedAndItsDriveKnobTurnsUnderTheMouse)
+{
+    ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
+    ScopedEnvironment noWelcome ("CV_SCREEN_BOOT", "0");
+    CorvaneAudioProcessor processor;
+    auto& drive = *processor.parameters.getParameter (ParameterIds::micPreDrive);
+    drive.setValueNotifyingHost (drive.convertTo0to1 (0.3f));
+    CorvaneAudioProcessorEditor editor (processor);
+    auto& micPre = dynamic_cast<MicPreSection&> (editor.getPanel (2));
+    auto& knob = micPre.getKnob (MicPreSection::Knob::drive);
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    MessagePump::runFor (200);
+    EXPECT_FALSE (knob.isEnabled()) << "the section starts switched off";
+    EXPECT_FALSE (saveScreenshot ("editor_mic_pre_off") == juce::File());
+
+    PeerMouse mouse (editor);
+    mouse.moveTo (micPre, juce::Point<float> ((float) micPre.getWidth() - 18.0f, 19.0f));
+    mouse.press();
+    mouse.release();
+    ASSERT_TRUE (MessagePump::runUntil ([&knob]
+                                        { return knob.isEnabled(); }));
+
+    const auto before = drive.getValue();
+    mouse.moveTo (knob);
+    mouse.press();
+    mouse.moveTo (knob, knob.getLocalBounds().getCentre().toFloat().translated (0.0f, -30.0f));
+    mouse.release();
+    EXPECT_GT (drive.getValue(), before);
+    MessagePump::runFor (100);
+    EXPECT_FALSE (saveScreenshot ("editor_mic_pre_on") == juce::File());
 }

@@ -6,6 +6,7 @@
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
+#include "ui/sections/TapeSection.h"
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/theme/Theme.h"
 
@@ -48,6 +49,15 @@ struct MicPreSectionOn : MicPreSection
     }
 };
 
+/** The Tape panel switched on in its advanced view: its most knobs, and LINK. */
+struct TapeSectionAdvanced : TapeSection
+{
+    explicit TapeSectionAdvanced (juce::AudioProcessorValueTreeState& tree)
+        : TapeSection (withValues (tree, { { ParameterIds::tapeOn, 1.0f }, { ParameterIds::tapeAdvOpen, 1.0f } }))
+    {
+    }
+};
+
 template <typename Panel>
 void BM_SectionPanelPaint (benchmark::State& state)
 {
@@ -76,3 +86,4 @@ BENCHMARK_TEMPLATE (BM_SectionPanelPaint, BareSectionFrame)->Arg (1)->Arg (2)->U
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, InputSection)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, CleanSectionUnderAVeil)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, MicPreSectionOn)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_SectionPanelPaint, TapeSectionAdvanced)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -4,6 +4,7 @@ EditorPanels::EditorPanels (juce::AudioProcessorValueTreeState& parameters, cons
     : input (parameters),
       clean (parameters),
       micPre (parameters),
+      tape (parameters),
       panels { &input, &clean, &micPre, &eq, &deEsser, &dynamics, &tape, &output }
 {
     for (size_t i = 0; i < panels.size(); ++i)

@@ -4,6 +4,7 @@
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
+#include "ui/sections/TapeSection.h"
 #include "ui/widgets/SectionBase.h"
 
 #include <array>
@@ -33,7 +34,7 @@ public:
 
     SectionBase dynamics { "DYNAMICS" };
 
-    SectionBase tape { "TAPE" };
+    TapeSection tape;
 
     SectionBase output { "OUTPUT" };
 

@@ -152,10 +152,7 @@ CleanSection::CleanSection (juce::AudioProcessorValueTreeState& tree)
 
     applyModeRouting (toolSelector.getSelectedId());
 
-    toolSelector.setTooltip (toolSelectorTooltip);
-    for (auto* child : toolSelector.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            label->setTooltip (toolSelectorTooltip);
+    SectionControls::setSelectorTooltip (toolSelector, toolSelectorTooltip);
     deltaChip.setTooltip (deltaTooltip);
     for (auto [tool, lane] : knobsInBindingOrder)
         getKnob (tool, lane)->setTooltip (knobSpecOf (tool, lane).tooltip);

@@ -62,6 +62,14 @@ void setUpValueText (juce::Slider& knob, std::function<juce::String (double)> va
         knob.updateText();
 }
 
+void setSelectorTooltip (juce::ComboBox& selector, const juce::String& tooltip)
+{
+    selector.setTooltip (tooltip);
+    for (auto* child : selector.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            label->setTooltip (tooltip);
+}
+
 float linearPosition (const juce::Slider& knob)
 {
     const auto start = knob.getMinimum();

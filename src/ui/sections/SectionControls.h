@@ -31,6 +31,9 @@ enum class ShownText
 /** The value text's colours and its text for a value (in place of the one a slider attachment installs). */
 void setUpValueText (juce::Slider& knob, std::function<juce::String (double)> valueToText, ShownText shown);
 
+/** The selector's tooltip, also on the text label that covers most of it. */
+void setSelectorTooltip (juce::ComboBox& selector, const juce::String& tooltip);
+
 /** Where the knob's value lies in its range, 0..1; 0 when the range is empty. */
 float linearPosition (const juce::Slider& knob);
 

@@ -11,10 +11,28 @@
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
+#include "ui/sections/TapeSection.h"
 
 #include <algorithm>
 
 using RealWindowEditor = RealWindowTest;
+
+namespace
+{
+/** An editor that opens without the demo bubble and the screens' welcome. */
+struct QuietEditorStart
+{
+    ScopedEnvironment noDemo { "CV_DEMO_CAT_BUBBLE", std::nullopt };
+    ScopedEnvironment noWelcome { "CV_SCREEN_BOOT", "0" };
+};
+
+/** Sets a parameter as the host does. */
+void hostSets (CorvaneAudioProcessor& processor, const char* id, float plainValue)
+{
+    auto& parameter = *processor.parameters.getParameter (id);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+}
+} // namespace
 
 TEST_F (RealWindowEditor, TheEditorFitsTheRunnersDisplayAndIsSaved)
 {
@@ -100,8 +118,7 @@ TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGon
 
 TEST_F (RealWindowEditor, TheInputPanelsLedSwitchesTheSectionAndTheEditorShowsEverySwitch)
 {
-    ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
-    ScopedEnvironment noWelcome ("CV_SCREEN_BOOT", "0");
+    const QuietEditorStart quiet;
     CorvaneAudioProcessor processor;
     CorvaneAudioProcessorEditor editor (processor);
     auto& input = dynamic_cast<InputSection&> (editor.getPanel (0));
@@ -132,15 +149,9 @@ TEST_F (RealWindowEditor, TheInputPanelsLedSwitchesTheSectionAndTheEditorShowsEv
 
 TEST_F (RealWindowEditor, TheCleanPanelsLedShowsTheLockOfItsTool)
 {
-    ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
-    ScopedEnvironment noWelcome ("CV_SCREEN_BOOT", "0");
+    const QuietEditorStart quiet;
     CorvaneAudioProcessor processor;
-    const auto set = [&processor] (const char* id, float plainValue)
-    {
-        auto& parameter = *processor.parameters.getParameter (id);
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-    };
-    set (ParameterIds::cleanModeView, 1.0f); // Deroom, without a room map
+    hostSets (processor, ParameterIds::cleanModeView, 1.0f); // Deroom, without a room map
     CorvaneAudioProcessorEditor editor (processor);
     auto& clean = dynamic_cast<CleanSection&> (editor.getPanel (1));
     DesktopWindow window (editor, "Corvane");
@@ -159,8 +170,8 @@ TEST_F (RealWindowEditor, TheCleanPanelsLedShowsTheLockOfItsTool)
     EXPECT_FALSE (saveScreenshot ("editor_clean_run_auto") == juce::File());
 
     // LIVE with Denoise: the POST badge and the POST ONLY veil.
-    set (ParameterIds::mode, 0.0f);
-    set (ParameterIds::cleanModeView, 2.0f);
+    hostSets (processor, ParameterIds::mode, 0.0f);
+    hostSets (processor, ParameterIds::cleanModeView, 2.0f);
     ASSERT_TRUE (MessagePump::runUntil ([&clean]
                                         { return clean.getPostBadge().isVisible(); }));
     EXPECT_FALSE (saveScreenshot ("editor_clean_post_only") == juce::File());
@@ -168,8 +179,7 @@ TEST_F (RealWindowEditor, TheCleanPanelsLedShowsTheLockOfItsTool)
 
 TEST_F (RealWindowEditor, TheMicPrePanelComesAliveAtItsLedAndItsDriveKnobTurnsUnderTheMouse)
 {
-    ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
-    ScopedEnvironment noWelcome ("CV_SCREEN_BOOT", "0");
+    const QuietEditorStart quiet;
     CorvaneAudioProcessor processor;
     auto& drive = *processor.parameters.getParameter (ParameterIds::micPreDrive);
     drive.setValueNotifyingHost (drive.convertTo0to1 (0.3f));
@@ -197,4 +207,38 @@ TEST_F (RealWindowEditor, TheMicPrePanelComesAliveAtItsLedAndItsDriveKnobTurnsUn
     EXPECT_GT (drive.getValue(), before);
     MessagePump::runFor (100);
     EXPECT_FALSE (saveScreenshot ("editor_mic_pre_on") == juce::File());
+}
+
+TEST_F (RealWindowEditor, TheTapePanelsAdvancedViewAndLinkByTheMouse)
+{
+    const QuietEditorStart quiet;
+    CorvaneAudioProcessor processor;
+    hostSets (processor, ParameterIds::tapeOn, 1.0f);
+    hostSets (processor, ParameterIds::tapeWow, 0.12f);
+    CorvaneAudioProcessorEditor editor (processor);
+    auto& tape = dynamic_cast<TapeSection&> (editor.getPanel (6));
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    MessagePump::runFor (200);
+    ASSERT_FALSE (tape.isAdvancedOpen());
+    EXPECT_FALSE (tape.getLinkChip().isShowing());
+
+    // ADV opens the advanced view with LINK; LINK copies WOW into FLUTTER.
+    PeerMouse mouse (editor);
+    const auto clickOn = [&mouse] (juce::Component& target)
+    {
+        mouse.moveTo (target, target.getLocalBounds().getCentre().toFloat());
+        mouse.press();
+        mouse.release();
+    };
+    clickOn (tape.getAdvancedChip());
+    ASSERT_TRUE (MessagePump::runUntil ([&tape]
+                                        { return tape.isAdvancedOpen() && tape.getLinkChip().isShowing(); }));
+    EXPECT_EQ (processor.parameters.getRawParameterValue (ParameterIds::tapeAdvOpen)->load(), 1.0f);
+    clickOn (tape.getLinkChip());
+    ASSERT_TRUE (MessagePump::runUntil ([&tape]
+                                        { return tape.isLinked(); }));
+    EXPECT_NEAR (processor.parameters.getRawParameterValue (ParameterIds::tapeVibe)->load(), 0.12f, 1.0e-6f);
+    MessagePump::runFor (100);
+    EXPECT_FALSE (saveScreenshot ("editor_tape_advanced_linked") == juce::File());
 }

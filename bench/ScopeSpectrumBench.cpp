@@ -4,6 +4,7 @@
 // its path). "core_share_60Hz" is the share of one core the work takes at 60 ticks a second; the whole open editor
 // may cost 5 %. Pushing the samples happens outside the timing.
 
+#include "bridge/MonoSumToFifo.h"
 #include "support/Signals.h"
 #include "ui/displays/ScopeSpectrum.h"
 

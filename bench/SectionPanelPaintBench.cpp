@@ -4,6 +4,7 @@
 #include "parameters/ParameterIds.h"
 #include "support/ParameterTreeHost.h"
 #include "ui/sections/CleanSection.h"
+#include "ui/sections/DeEsserSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/TapeSection.h"
@@ -58,6 +59,20 @@ struct TapeSectionAdvanced : TapeSection
     }
 };
 
+/** The De-Esser panel switched on: its two knobs, and its five with the advanced view open. */
+struct DeEsserSectionClosed : DeEsserSection
+{
+    explicit DeEsserSectionClosed (juce::AudioProcessorValueTreeState& tree) : DeEsserSection (withValues (tree, { { ParameterIds::deesserOn, 1.0f } })) {}
+};
+
+struct DeEsserSectionAdvanced : DeEsserSection
+{
+    explicit DeEsserSectionAdvanced (juce::AudioProcessorValueTreeState& tree)
+        : DeEsserSection (withValues (tree, { { ParameterIds::deesserOn, 1.0f }, { ParameterIds::deesserAdvOpen, 1.0f } }))
+    {
+    }
+};
+
 template <typename Panel>
 void BM_SectionPanelPaint (benchmark::State& state)
 {
@@ -87,3 +102,5 @@ BENCHMARK_TEMPLATE (BM_SectionPanelPaint, InputSection)->Arg (1)->Arg (2)->Unit 
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, CleanSectionUnderAVeil)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, MicPreSectionOn)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, TapeSectionAdvanced)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_SectionPanelPaint, DeEsserSectionClosed)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_SectionPanelPaint, DeEsserSectionAdvanced)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -4,6 +4,7 @@ EditorPanels::EditorPanels (juce::AudioProcessorValueTreeState& parameters, cons
     : input (parameters),
       clean (parameters),
       micPre (parameters),
+      deEsser (parameters),
       tape (parameters),
       panels { &input, &clean, &micPre, &eq, &deEsser, &dynamics, &tape, &output }
 {

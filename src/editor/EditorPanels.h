@@ -2,6 +2,7 @@
 
 #include "bridge/EditorContext.h"
 #include "ui/sections/CleanSection.h"
+#include "ui/sections/DeEsserSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/TapeSection.h"
@@ -27,10 +28,10 @@ public:
 
     MicPreSection micPre;
 
+    DeEsserSection deEsser;
+
     // Until their own panels exist:
     SectionBase eq { "EQ" };
-
-    SectionBase deEsser { "DE-ESSER" };
 
     SectionBase dynamics { "DYNAMICS" };
 

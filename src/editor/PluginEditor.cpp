@@ -50,6 +50,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     cvAppendLoadLog ("Editor ctor: MeterStrip wired");
     for (auto* panel : panels.inSignalOrder())
         addAndMakeVisible (panel);
+    panels.deEsser.connectAnalysis (&context.fifos.deesserInput, processor.getSampleRate());
     addAndMakeVisible (scopePlaceholder);
 
     headerBar->toFront (false);

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "bridge/MonoSumToFifo.h"
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/common/RingDelay.h"
 #include "processor/TransportJump.h"

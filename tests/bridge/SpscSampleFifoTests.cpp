@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bridge/SpscSampleFifo.h"
+#include "bridge/MonoSumToFifo.h"
 
 #include <memory>
 #include <numeric>

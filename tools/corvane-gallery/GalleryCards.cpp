@@ -12,6 +12,7 @@ GalleryCards allGalleryCards()
     addInputSectionCards (cards);
     addCleanSectionCards (cards);
     addMicPreSectionCards (cards);
+    addDeEsserSectionCards (cards);
     addTapeSectionCards (cards);
     addHeaderBarCards (cards);
     addScopeCards (cards);

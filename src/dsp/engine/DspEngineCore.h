@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bridge/DeEsserDisplay.h"
-#include "bridge/SpscSampleFifo.h"
+#include "bridge/MonoSumToFifo.h"
 #include "dsp/clean/CleanupStageState.h"
 #include "dsp/clean/CleanupTools.h"
 #include "dsp/common/DelayedReference.h"

@@ -121,9 +121,13 @@ std::vector<juce::Rectangle<int>> layoutKnobLanes (const PanelFrame& frame, cons
     const auto areas = UiStyle::makeKnobLanes (frame.knobArea, (int) lanes.size(), laneGap, maximumLaneWidth);
     if (areas.empty())
         return areas;
-    const auto valueBoxWidth = juce::jmin (areas[0].getWidth(), widestValueBox);
-    for (size_t i = 0; i < lanes.size(); ++i)
-        UiStyle::layoutKnobLane (areas[i], *lanes[i].caption, *lanes[i].knob, frame.knobSize, valueBoxWidth, laneMetrics);
+    placeKnobLanes (areas, lanes, frame.knobSize, juce::jmin (areas[0].getWidth(), widestValueBox));
     return areas;
+}
+
+void placeKnobLanes (const std::vector<juce::Rectangle<int>>& areas, const std::vector<KnobLane>& lanes, int knobSize, int valueBoxWidth)
+{
+    for (size_t i = 0; i < juce::jmin (areas.size(), lanes.size()); ++i)
+        UiStyle::layoutKnobLane (areas[i], *lanes[i].caption, *lanes[i].knob, knobSize, valueBoxWidth, laneMetrics);
 }
 } // namespace SectionControls

@@ -73,4 +73,8 @@ struct KnobLane
 /** Lays the knobs out side by side in lanes of equal width (at most maximumLaneWidth, 0: no limit), each with its
     caption above and its value shown in a pill while touched; returns the lanes. */
 std::vector<juce::Rectangle<int>> layoutKnobLanes (const PanelFrame& frame, const std::vector<KnobLane>& lanes, int maximumLaneWidth);
+
+/** Places each knob with its caption in the lane area of the same place, at that diameter and value box width, its
+    value shown in a pill while touched: for panels that measure their lanes themselves. */
+void placeKnobLanes (const std::vector<juce::Rectangle<int>>& areas, const std::vector<KnobLane>& lanes, int knobSize, int valueBoxWidth);
 } // namespace SectionControls

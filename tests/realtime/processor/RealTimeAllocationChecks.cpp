@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bridge/SpscSampleFifo.h"
+#include "bridge/MonoSumToFifo.h"
 #include "dsp/engine/GlobalMeters.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "parameters/ParameterIds.h"

@@ -1,5 +1,6 @@
 // Built into corvane_alloc_tests with the counting operator new (see tests/CMakeLists.txt).
 
+#include "bridge/MonoSumToFifo.h"
 #include "realtime/support/AllocationCounter.h"
 #include "support/Signals.h"
 #include "ui/displays/PlacedScope.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/MonoSumToFifo.h"
 #include "support/Signals.h"
 #include "ui/displays/ScopeSpectrum.h"
 #include "ui/displays/ScopeTestRig.h"

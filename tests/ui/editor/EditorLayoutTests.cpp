@@ -6,6 +6,7 @@
 #include "ui/rig/Painting.h"
 #include "ui/rig/Snapshots.h"
 #include "ui/sections/CleanSection.h"
+#include "ui/sections/DeEsserSection.h"
 #include "ui/sections/InputSection.h"
 
 namespace
@@ -101,6 +102,29 @@ TEST (EditorLayout, TheCleanPanelFollowsTheProcessorsAnalyses)
     clean.updateToolUI();
     EXPECT_FALSE (clean.isToolLocked());
     room.state = ZuvovIvez::AnalyzerState::Idle;
+}
+
+TEST (EditorLayout, TheDeEsserPanelHearsTheProcessorsAnalysisInputAtItsRate)
+{
+    // Not prepared yet: the panel keeps its own 48 kHz.
+    {
+        EditorFixture f;
+        const auto& deEsser = dynamic_cast<DeEsserSection&> (f.editor->getPanel (4));
+        EXPECT_EQ (deEsser.analysisSampleRate(), 48000.0);
+        EXPECT_EQ (deEsser.rollingCapture().size(), 576000);
+    }
+
+    EditorFixture f { false };
+    f.processor.setRateAndBufferSizeDetails (96000.0, 512);
+    auto& deEsser = dynamic_cast<DeEsserSection&> (f.open().getPanel (4));
+    EXPECT_EQ (deEsser.analysisSampleRate(), 96000.0);
+    EXPECT_EQ (deEsser.rollingCapture().size(), 1152000);
+
+    const std::vector<float> voice (700, 0.1f);
+    f.processor.editorContext().fifos.deesserInput.push (voice.data(), 700);
+    UiTick::run (deEsser);
+    EXPECT_EQ (deEsser.rollingCapture().fill(), 700);
+    EXPECT_NEAR (deEsser.analysisLevel(), 0.1f, 1e-6f);
 }
 
 TEST (EditorLayout, DebugKeyMovesTheScopeInFrontAndBehindThePanels)

@@ -9,6 +9,7 @@
 #include "ui/rig/PeerMouse.h"
 #include "ui/rig/RealWindow.h"
 #include "ui/sections/CleanSection.h"
+#include "ui/sections/DeEsserSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/TapeSection.h"
@@ -241,4 +242,47 @@ TEST_F (RealWindowEditor, TheTapePanelsAdvancedViewAndLinkByTheMouse)
     EXPECT_NEAR (processor.parameters.getRawParameterValue (ParameterIds::tapeVibe)->load(), 0.12f, 1.0e-6f);
     MessagePump::runFor (100);
     EXPECT_FALSE (saveScreenshot ("editor_tape_advanced_linked") == juce::File());
+}
+
+TEST_F (RealWindowEditor, TheDeEsserPanelOpensItsAdvancedViewAndListensToTheInput)
+{
+    ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
+    ScopedEnvironment noWelcome ("CV_SCREEN_BOOT", "0");
+    CorvaneAudioProcessor processor;
+    processor.parameters.getParameter (ParameterIds::deesserOn)->setValueNotifyingHost (1.0f);
+    CorvaneAudioProcessorEditor editor (processor);
+    auto& deEsser = dynamic_cast<DeEsserSection&> (editor.getPanel (4));
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    MessagePump::runFor (200);
+
+    // ADV opens the advanced view's five lanes.
+    PeerMouse mouse (editor);
+    mouse.moveTo (deEsser.getAdvChip());
+    mouse.press();
+    mouse.release();
+    ASSERT_TRUE (MessagePump::runUntil ([&deEsser]
+                                        { return deEsser.isAdvancedOpen(); }));
+    EXPECT_EQ (processor.parameters.getParameter (ParameterIds::deesserAdvOpen)->getValue(), 1.0f);
+    EXPECT_TRUE (deEsser.getKnob (DeEsserSection::Knob::release).isShowing());
+    EXPECT_FALSE (saveScreenshot ("editor_deesser_advanced") == juce::File());
+
+    // AUTO listens to what the audio thread puts in the analysis FIFO: a voice at -20 dBFS counts as voice.
+    mouse.moveTo (deEsser.getAutoChip());
+    mouse.press();
+    mouse.release();
+    ASSERT_TRUE (MessagePump::runUntil ([&deEsser]
+                                        { return deEsser.autoArmed(); }));
+    auto& fifo = processor.editorContext().fifos.deesserInput;
+    std::vector<float> voice (1024);
+    int pushed = 0;
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        {
+                                            for (auto& sample : voice)
+                                                sample = 0.14f * std::sin (0.2f * (float) pushed++);
+                                            fifo.push (voice.data(), (int) voice.size());
+                                            return deEsser.getAutoChip().progress > 0.2f; },
+                                        5000));
+    EXPECT_GT (deEsser.analysisLevel(), 0.05f);
+    EXPECT_FALSE (saveScreenshot ("editor_deesser_listening") == juce::File());
 }

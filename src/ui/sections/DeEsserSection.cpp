@@ -1,0 +1,254 @@
+#include "ui/sections/DeEsserSection.h"
+
+#include "editor/ParameterGestureWriter.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/ParameterText.h"
+#include "ui/sections/SectionBindings.h"
+#include "ui/sections/SectionControls.h"
+#include "ui/widgets/KnobMeta.h"
+#include "ui/widgets/UiStyle.h"
+
+#include <iterator>
+
+namespace
+{
+constexpr const char* routingTooltip = "Routing - PRE de-esses before Dynamics; POST de-esses after Dynamics. Tape follows both.";
+constexpr const char* autoTooltip = "De-Esser Auto - listen for real S/SH/CH events and set conservative amount, frequency, width, sensitivity, and release. No reliable events means no forced change.";
+constexpr const char* advTooltip = "Advanced - show Width, Sensitivity, and Release.";
+constexpr const char* deltaTooltip = "Delta - audition only detected sibilance reduction. If vowels appear, lower Amount/Sensitivity or retune the band.";
+
+constexpr int timerIntervalMs = 33;
+
+// The header row's gap and selector, and the knob lanes of the closed and the open view.
+constexpr int chipGap = 6;
+constexpr int routingWidth = 60;
+constexpr int closedLaneGap = 18;
+constexpr int widestClosedValueBox = 50;
+constexpr int openLaneGap = 4;
+constexpr int smallestOpenKnob = 24;
+constexpr int largestOpenKnob = 40;
+// Where the knobs of the closed advanced view wait.
+const juce::Rectangle<int> parked { -100, -100, 1, 1 };
+
+juce::String percentText (double amount)
+{
+    return Parameters::makePercentString01 ((float) amount);
+}
+
+/** A knob of the panel, in the order of DeEsserSection::Knob. */
+struct KnobSpec
+{
+    const char* caption;
+    const char* parameterId;
+    bool macroRing;
+    juce::String (*valueText) (double);
+    const char* tooltip;
+};
+
+const KnobSpec knobSpecs[] = {
+    { "AMOUNT", ParameterIds::deesserAmount, true, percentText, "Amount - maximum focused sibilance reduction. Raise only until the edge settles." },
+    { "FREQ", ParameterIds::deesserFreqHz, true, [] (double hz)
+      { return Parameters::makeHzString ((float) hz); },
+      "Frequency - center of the sibilance detector/reduction band." },
+    { "WIDTH", ParameterIds::deesserWidth, false, percentText, "Width - frequency span treated around the selected sibilance center." },
+    { "SENS", ParameterIds::deesserSens, false, percentText, "Sensitivity - how readily the detector classifies high-frequency events as sibilance." },
+    { "REL", ParameterIds::deesserReleaseMs, false, [] (double ms)
+      { return Parameters::makeMsString ((float) ms); },
+      "Release - how quickly gain returns after a detected sibilant event." },
+};
+} // namespace
+
+DeEsserSection::DeEsserSection (juce::AudioProcessorValueTreeState& tree, std::unique_ptr<DeEsserListenAnalysis> listenAnalysis)
+    : SectionBase ("DE-ESSER"),
+      parameters (tree),
+      writer (tree),
+      analysis (std::move (listenAnalysis))
+{
+    static_assert (std::size (knobSpecs) == knobCount);
+    for (size_t k = 0; k < knobCount; ++k)
+    {
+        const auto& spec = knobSpecs[k];
+        knobAttachments[k] = SectionBindings::attach<SliderAttachment> (parameters, spec.parameterId, knobs[k]);
+        initKnobLabel (captions[k], spec.caption);
+        addAndMakeVisible (captions[k]);
+        configureSlider (knobs[k], spec.valueText);
+        KnobMeta::setupKnobMeta (knobs[k], parameters, spec.parameterId, KnobMeta::plainScale, false, spec.macroRing, KnobMeta::accentAltRing, false);
+        knobs[k].setTooltip (spec.tooltip);
+        addAndMakeVisible (knobs[k]);
+    }
+
+    onParam = parameters.getRawParameterValue (ParameterIds::deesserOn);
+    onLedClicked = [this]
+    { writer.toggleBool (ParameterIds::deesserOn); };
+
+    UiStyle::applyHeaderComboStyle (routingSelector);
+    routingAttachment = SectionBindings::attach<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameters, ParameterIds::deesserPlacement, routingSelector);
+    SectionBindings::addItemsAndSelectChoice (routingSelector, { "PRE", "POST" }, parameters, ParameterIds::deesserPlacement);
+    addAndMakeVisible (routingSelector);
+    routingSelector.onChange = [this]
+    { SectionBindings::keepAnItemSelected (routingSelector); };
+
+    autoChip.setClickingTogglesState (false);
+    advChip.setClickingTogglesState (true);
+    deltaChip.setClickingTogglesState (true);
+    for (auto* chip : { &autoChip, &advChip, &deltaChip })
+    {
+        chip->addListener (this);
+        addAndMakeVisible (*chip);
+    }
+
+    const auto isOn = [this] (const char* id)
+    {
+        const auto* value = parameters.getRawParameterValue (id);
+        return value != nullptr && value->load() >= 0.5f;
+    };
+    advOpen = isOn (ParameterIds::deesserAdvOpen);
+    advChip.setToggleState (advOpen, juce::dontSendNotification);
+    showAdvanced (advOpen);
+    deltaOn = isOn (ParameterIds::deesserDelta);
+    deltaChip.setToggleState (deltaOn, juce::dontSendNotification);
+
+    setControlsEnabled (isSectionLive());
+    onStateReaction = PostedParameterReaction::to (*this, parameters, ParameterIds::deesserOn, [this] (float on)
+                                                   { setControlsEnabled (on >= 0.5f); });
+    advancedStateReaction = PostedParameterReaction::to (*this, parameters, ParameterIds::deesserAdvOpen, [this] (float value)
+                                                         {
+                                                             const auto open = value >= 0.5f;
+                                                             if (open == advOpen)
+                                                                 return;
+                                                             advChip.setToggleState (open, juce::dontSendNotification);
+                                                             showAdvanced (open); });
+    deltaStateReaction = PostedParameterReaction::to (*this, parameters, ParameterIds::deesserDelta, [this] (float value)
+                                                      {
+                                                          deltaOn = value >= 0.5f;
+                                                          deltaChip.setToggleState (deltaOn, juce::dontSendNotification); });
+
+    for (auto* knob : { &getKnob (Knob::amount), &getKnob (Knob::frequency), &getKnob (Knob::width) })
+        knob->onValueChange = [this]
+        { emitOverlayUpdate(); };
+
+    routingSelector.setTooltip (routingTooltip);
+    autoChip.setTooltip (autoTooltip);
+    advChip.setTooltip (advTooltip);
+    deltaChip.setTooltip (deltaTooltip);
+
+    startTimer (timerIntervalMs);
+}
+
+DeEsserSection::~DeEsserSection()
+{
+    stopTimer();
+    for (auto* chip : { &autoChip, &advChip, &deltaChip })
+        chip->removeListener (this);
+}
+
+void DeEsserSection::initKnobLabel (juce::Label& caption, const juce::String& text)
+{
+    SectionControls::setUpCaption (caption, text);
+}
+
+void DeEsserSection::configureSlider (juce::Slider& knob, std::function<juce::String (double)> valueToText)
+{
+    SectionControls::setUpValueText (knob, std::move (valueToText), SectionControls::ShownText::atNextChange);
+}
+
+void DeEsserSection::setControlsEnabled (bool enabled)
+{
+    for (auto& knob : knobs)
+        knob.setEnabled (enabled);
+    for (auto* control : std::initializer_list<juce::Component*> { &routingSelector, &advChip, &deltaChip })
+        control->setEnabled (enabled);
+    autoChip.setEnabled (true);
+}
+
+void DeEsserSection::updateSectionInteractivityAndLook()
+{
+    SectionBase::updateSectionInteractivityAndLook();
+    setControlsEnabled (isSectionLive());
+}
+
+void DeEsserSection::buttonClicked (juce::Button* button)
+{
+    if (button == &autoChip)
+    {
+        requestAutoAnalyze();
+    }
+    else if (button == &advChip)
+    {
+        // Written even when unchanged: the click is the user's word on the view.
+        if (auto* parameter = parameters.getParameter (ParameterIds::deesserAdvOpen))
+            ParameterGestureWriter::writeInGesture (*parameter, advChip.getToggleState() ? 1.0f : 0.0f);
+        showAdvanced (advChip.getToggleState());
+    }
+    else if (button == &deltaChip)
+    {
+        deltaOn = deltaChip.getToggleState();
+        if (auto* parameter = parameters.getParameter (ParameterIds::deesserDelta))
+            ParameterGestureWriter::writeInGesture (*parameter, deltaOn ? 1.0f : 0.0f);
+    }
+}
+
+void DeEsserSection::showAdvanced (bool open)
+{
+    const auto changed = open != advOpen;
+    advOpen = open;
+    for (auto knob : advancedKnobs)
+    {
+        getKnob (knob).setVisible (open);
+        getCaption (knob).setVisible (open);
+    }
+    resized();
+    repaint();
+    if (changed && onAdvancedChanged != nullptr)
+        onAdvancedChanged (open);
+}
+
+void DeEsserSection::pushOverlayState()
+{
+    if (onOverlayStateChanged != nullptr)
+        onOverlayStateChanged (isSectionLive(), (float) getKnob (Knob::frequency).getValue(), (float) getKnob (Knob::width).getValue(), 0.0f, 0.0f, listening);
+}
+
+void DeEsserSection::emitOverlayUpdate()
+{
+    pushOverlayState();
+    const auto hz = (float) getKnob (Knob::frequency).getValue();
+    emitScopeEventTyped (ScopePanel::frequencyBand, "DE-ESS " + Parameters::makeHzString (hz), 0.65f * hz, 1.5f * hz, (float) getKnob (Knob::amount).getValue());
+}
+
+void DeEsserSection::timerCallback()
+{
+    drainAnalysisAudio();
+    if (listening)
+        stepAutoPass();
+    pushOverlayState();
+}
+
+void DeEsserSection::resized()
+{
+    const auto frame = SectionControls::PanelFrame::of (getWidth(), getHeight());
+    SectionControls::layoutHeaderRow (frame.headerBar, { &autoChip, &advChip, &deltaChip }, { { &routingSelector, routingWidth } }, chipGap);
+
+    const auto shown = advOpen ? knobCount : 2; // Amount and Frequency lead
+    std::vector<SectionControls::KnobLane> lanes;
+    for (size_t k = 0; k < shown; ++k)
+        lanes.push_back ({ &captions[k], &knobs[k] });
+
+    const auto laneHeight = juce::jmax (frame.knobArea.getHeight(), 14);
+    if (advOpen)
+    {
+        const auto areas = UiStyle::makeKnobLanes (frame.knobArea, (int) shown, openLaneGap, 0);
+        const auto laneWidth = areas.front().getWidth();
+        const auto diameter = juce::jlimit (smallestOpenKnob, largestOpenKnob, juce::jmin (laneHeight - 63, laneWidth - 12));
+        SectionControls::placeKnobLanes (areas, lanes, diameter, juce::jmin (juce::jmax (diameter, 34) + 6, laneWidth));
+        return;
+    }
+
+    const auto areas = UiStyle::makeKnobLanes (frame.knobArea, (int) shown, closedLaneGap, 0);
+    SectionControls::placeKnobLanes (areas, lanes, frame.knobSize, juce::jmin (areas.front().getWidth(), widestClosedValueBox));
+    for (auto knob : advancedKnobs)
+    {
+        getKnob (knob).setBounds (parked);
+        getCaption (knob).setBounds (parked);
+    }
+}

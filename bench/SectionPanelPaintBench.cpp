@@ -5,6 +5,7 @@
 #include "support/ParameterTreeHost.h"
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/DeEsserSection.h"
+#include "ui/sections/DynamicsSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/TapeSection.h"
@@ -73,6 +74,15 @@ struct DeEsserSectionAdvanced : DeEsserSection
     }
 };
 
+/** The Dynamics panel switched on in its advanced view. */
+struct DynamicsSectionAdvanced : DynamicsSection
+{
+    explicit DynamicsSectionAdvanced (juce::AudioProcessorValueTreeState& tree)
+        : DynamicsSection (withValues (tree, { { ParameterIds::dynamicsOn, 1.0f }, { ParameterIds::dynAdvOpen, 1.0f } }))
+    {
+    }
+};
+
 template <typename Panel>
 void BM_SectionPanelPaint (benchmark::State& state)
 {
@@ -104,3 +114,4 @@ BENCHMARK_TEMPLATE (BM_SectionPanelPaint, MicPreSectionOn)->Arg (1)->Arg (2)->Un
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, TapeSectionAdvanced)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, DeEsserSectionClosed)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, DeEsserSectionAdvanced)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_SectionPanelPaint, DynamicsSectionAdvanced)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -5,6 +5,7 @@ EditorPanels::EditorPanels (juce::AudioProcessorValueTreeState& parameters, cons
       clean (parameters),
       micPre (parameters),
       deEsser (parameters),
+      dynamics (parameters),
       tape (parameters),
       panels { &input, &clean, &micPre, &eq, &deEsser, &dynamics, &tape, &output }
 {

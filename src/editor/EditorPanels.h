@@ -3,6 +3,7 @@
 #include "bridge/EditorContext.h"
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/DeEsserSection.h"
+#include "ui/sections/DynamicsSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/TapeSection.h"
@@ -33,7 +34,7 @@ public:
     // Until their own panels exist:
     SectionBase eq { "EQ" };
 
-    SectionBase dynamics { "DYNAMICS" };
+    DynamicsSection dynamics;
 
     TapeSection tape;
 

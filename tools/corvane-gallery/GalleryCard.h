@@ -34,6 +34,7 @@ void addInputSectionCards (GalleryCards& cards);
 void addCleanSectionCards (GalleryCards& cards);
 void addMicPreSectionCards (GalleryCards& cards);
 void addDeEsserSectionCards (GalleryCards& cards);
+void addDynamicsSectionCards (GalleryCards& cards);
 void addTapeSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);

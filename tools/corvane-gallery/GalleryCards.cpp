@@ -13,6 +13,7 @@ GalleryCards allGalleryCards()
     addCleanSectionCards (cards);
     addMicPreSectionCards (cards);
     addDeEsserSectionCards (cards);
+    addDynamicsSectionCards (cards);
     addTapeSectionCards (cards);
     addHeaderBarCards (cards);
     addScopeCards (cards);

@@ -11,6 +11,14 @@ inline juce::Colour tone (juce::Colour colour, int alpha)
     return colour.withAlpha ((juce::uint8) alpha);
 }
 
+/** The colour darkened by k: its red, green and blue each divided by 1 + k (truncated); its alpha kept. */
+inline juce::Colour darkened (juce::Colour colour, float k)
+{
+    const auto channel = [k] (juce::uint8 value)
+    { return (juce::uint8) ((float) value / (1.0f + k)); };
+    return juce::Colour (channel (colour.getRed()), channel (colour.getGreen()), channel (colour.getBlue()), colour.getAlpha());
+}
+
 /** A horizontal line from x1 to x2 at y. */
 inline void horizontalLine (juce::Graphics& g, float y, float x1, float x2, juce::Colour colour, float thickness = 1.0f)
 {

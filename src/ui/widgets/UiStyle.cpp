@@ -44,10 +44,14 @@ void layoutKnobLane (juce::Rectangle<int> lane, juce::Label& caption, juce::Slid
     caption.setBounds (centreX - captionWidth / 2, top, captionWidth, metrics.labelHeight);
     // The slider repaints and refreshes its text box only when one of these changes.
     knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, valueBoxWidth, metrics.valueHeight);
-    knob.getProperties().set (DetentRotarySlider::transientValueText, transient);
     const auto knobWidth = metrics.paddingLeft + knobSize + metrics.paddingRight;
     knob.setBounds (centreX - knobWidth / 2, top + metrics.labelHeight + metrics.labelGap, knobWidth, knobSize + valueRoom);
+    setTransientValueText (knob, transient);
+}
 
+void setTransientValueText (juce::Slider& knob, bool transient)
+{
+    knob.getProperties().set (DetentRotarySlider::transientValueText, transient);
     if (transient)
         for (auto* child : knob.getChildren())
             if (dynamic_cast<juce::Label*> (child) != nullptr)

@@ -41,6 +41,10 @@ void layoutKnobLane (juce::Rectangle<int> lane,
                      int valueBoxWidth,
                      const KnobLaneMetrics& metrics);
 
+/** Marks the knob as showing its value in a pill while touched ("cvTransientValueText"), its text box then unseen;
+    unmarked, the text box stays as it is. */
+void setTransientValueText (juce::Slider& knob, bool transient);
+
 /** Lays out a header row: the right items from the right edge leftwards (the first rightmost), each 56..120 px wide,
     the widest giving up a pixel at a time where they do not fit and, where they still do not fit, only the first at
     56 px or less; the left items from the left edge at their widths, those that would reach into the room kept for

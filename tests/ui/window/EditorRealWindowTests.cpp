@@ -10,6 +10,7 @@
 #include "ui/rig/RealWindow.h"
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/DeEsserSection.h"
+#include "ui/sections/DynamicsSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/TapeSection.h"
@@ -285,4 +286,32 @@ TEST_F (RealWindowEditor, TheDeEsserPanelOpensItsAdvancedViewAndListensToTheInpu
                                         5000));
     EXPECT_GT (deEsser.analysisLevel(), 0.05f);
     EXPECT_FALSE (saveScreenshot ("editor_deesser_listening") == juce::File());
+}
+
+TEST_F (RealWindowEditor, TheDynamicsPanelsStageOrderAndAdvancedViewUnderTheMouse)
+{
+    const QuietEditorStart quiet;
+    CorvaneAudioProcessor processor;
+    hostSets (processor, ParameterIds::dynamicsOn, 1.0f);
+    CorvaneAudioProcessorEditor editor (processor);
+    auto& dynamics = dynamic_cast<DynamicsSection&> (editor.getPanel (5));
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    MessagePump::runFor (200);
+
+    // The arrow turns from Peak first to Level first.
+    PeerMouse mouse (editor);
+    mouse.click (dynamics.getFlowButton());
+    EXPECT_EQ (processor.parameters.getParameter (ParameterIds::dynPeakFirst)->getValue(), 0.0f);
+    mouse.leaveWindow();
+    MessagePump::runFor (100);
+    EXPECT_FALSE (saveScreenshot ("editor_dynamics_level_first") == juce::File());
+
+    mouse.click (dynamics.getAdvChip());
+    EXPECT_TRUE (dynamics.isAdvancedOpen());
+    EXPECT_EQ (processor.parameters.getParameter (ParameterIds::dynAdvOpen)->getValue(), 1.0f);
+    EXPECT_TRUE (dynamics.getKnob (DynamicsSection::Knob::peakRatio).isShowing());
+    mouse.leaveWindow();
+    MessagePump::runFor (100);
+    EXPECT_FALSE (saveScreenshot ("editor_dynamics_advanced") == juce::File());
 }

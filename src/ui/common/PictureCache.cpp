@@ -1,8 +1,11 @@
 #include "ui/common/PictureCache.h"
 
+#include <cmath>
+
 bool PictureCache::holds (int width, int height, float scale) const noexcept
 {
-    return image.isValid() && width == logicalWidth && height == logicalHeight && scale == pixelScale;
+    // A turned context reads its pixel scale back with a rounding error: only a real change of scale counts.
+    return image.isValid() && width == logicalWidth && height == logicalHeight && std::abs (scale - pixelScale) <= 1.0e-4f * pixelScale;
 }
 
 void PictureCache::startPicture (int width, int height, float scale)
@@ -19,8 +22,8 @@ void PictureCache::drawImage (juce::Graphics& g) const
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
     // A component at a fractional pixel position (at a scale like 0.65) would have its image resampled at every
-    // paint, blurred; without resampling it is copied to the nearest whole pixel.
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    // paint, blurred; without resampling (the default) it is copied to the nearest whole pixel.
+    g.setImageResamplingQuality (quality);
     g.drawImageTransformed (image, juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(),
                                                                  (float) logicalHeight / (float) image.getHeight()));
 }

@@ -17,7 +17,14 @@ public:
         opaque
     };
 
-    explicit PictureCache (Coverage pictureCoverage = Coverage::partial) : coverage (pictureCoverage) {}
+    /** How the image is drawn when the context's transform is not a whole-pixel shift: the default copies it to the
+        nearest whole pixel (a component at a fractional position stays sharp); a picture drawn turned or scaled asks
+        for a smoother quality. */
+    explicit PictureCache (Coverage pictureCoverage = Coverage::partial,
+                           juce::Graphics::ResamplingQuality transformedQuality = juce::Graphics::lowResamplingQuality)
+        : coverage (pictureCoverage), quality (transformedQuality)
+    {
+    }
 
     /** Draws the width x height picture at the origin; `paintPicture (juce::Graphics&)` paints it in logical units. */
     template <typename PaintPicture>
@@ -48,6 +55,7 @@ private:
     void drawImage (juce::Graphics& g) const;
 
     Coverage coverage;
+    juce::Graphics::ResamplingQuality quality;
     juce::Image image;
     int logicalWidth = 0;
     int logicalHeight = 0;

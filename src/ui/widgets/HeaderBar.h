@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
 #include "ui/widgets/LogoMark.h"
 #include "ui/widgets/PocketComponent.h"
@@ -119,6 +120,11 @@ private:
 
     Layout layout;
     LogoMark logo;
+    // What does not move is painted once per layout and scale: the three stamped layers of the logo (turned as one
+    // image with the beat), the title and the signature. Only the burst is drawn at every paint.
+    PictureCache logoPicture { PictureCache::Coverage::partial, juce::Graphics::mediumResamplingQuality };
+    PictureCache titlePicture;
+    PictureCache signaturePicture;
     float beatPulse = 0.0f;
     float lastPaintedPulse = -1.0f;
     double beatPhase = 0.0;

@@ -182,6 +182,8 @@ void HeaderBar::resized()
 {
     layout = layOut (getWidth(), getHeight());
     logoArea = layout.logoArea;
+    for (auto* picture : { &logoPicture, &titlePicture, &signaturePicture })
+        picture->invalidate();
     pocket.setBounds (layout.pocketBounds);
     pocket.headerInnerHeight = layout.innerArea.getHeight();
     gearButton.setBounds (layout.gearBounds);

@@ -27,6 +27,21 @@ void strokeAndFill (juce::Graphics& g, const juce::Path& path, float width, juce
     g.fillPath (path, placement);
 }
 
+/** Draws what `paint` paints within the area (in the caller's coordinates) through the cache, which holds that area
+    only. */
+template <typename Paint>
+void drawCached (juce::Graphics& g, PictureCache& cache, juce::Rectangle<int> area, Paint&& paint)
+{
+    if (area.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOrigin (area.getPosition());
+    cache.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& picture)
+                {
+                    picture.setOrigin (-area.getPosition());
+                    paint (picture); });
+}
+
 void outline (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour)
 {
     g.setColour (colour);
@@ -42,22 +57,29 @@ void HeaderBar::paint (juce::Graphics& g)
         g.drawRect (getLocalBounds().reduced (2), 1);
         return;
     }
-    paintLogo (g);
-    paintTitle (g);
-    paintBurst (g);
-    paintSignature (g);
+    if (logo.ink.isValid() && ! layout.logoArea.isEmpty())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        const auto area = layout.logoArea;
+        if (beatActive && beatPulse > 0.01f)
+            g.addTransform (juce::AffineTransform::rotation (-0.045f * beatPulse, (float) area.getCentreX(), (float) area.getBottom())
+                                .translated (0.0f, 1.2f * beatPulse));
+        // The shadow and highlight layers sit a pixel either side of the logo's square.
+        drawCached (g, logoPicture, area.expanded (1), [this] (juce::Graphics& picture)
+                    { paintLogo (picture); });
+    }
+    // The title's strokes reach past its area by their width and offsets, the signature's stamp by its margin.
+    drawCached (g, titlePicture, layout.titleArea.expanded (4), [this] (juce::Graphics& picture)
+                { paintTitle (picture); });
+    if (g.clipRegionIntersects (layout.burstArea.expanded (4)))
+        paintBurst (g);
+    drawCached (g, signaturePicture, layout.signatureArea.expanded (6, 5), [this] (juce::Graphics& picture)
+                { paintSignature (picture); });
 }
 
 void HeaderBar::paintLogo (juce::Graphics& g) const
 {
-    if (! logo.ink.isValid() || layout.logoArea.isEmpty())
-        return;
-
-    const juce::Graphics::ScopedSaveState saved (g);
     const auto area = layout.logoArea;
-    if (beatActive && beatPulse > 0.01f)
-        g.addTransform (juce::AffineTransform::rotation (-0.045f * beatPulse, (float) area.getCentreX(), (float) area.getBottom())
-                            .translated (0.0f, 1.2f * beatPulse));
     StampedInk::drawStampedImageWithin (g, logo.shadow, area.translated (1, 1), 0.10f, 20791, 0.12f);
     StampedInk::drawStampedImageWithin (g, logo.ink, area, 0.86f, 17441, 0.38f);
     StampedInk::drawStampedImageWithin (g, logo.highlight, area.translated (-1, -1), 0.045f, 31019, 0.10f);

@@ -368,3 +368,21 @@ TEST (HeaderBar, ItsLooksAreSavedForPeopleToLookAt)
     const ScopedEnvironment debug ("CV_DEBUG_HEADER", "1");
     Snapshots::save (Painting::of (h.header, 2.0f, backdrop).image, "header-debug");
 }
+
+TEST (HeaderBar, AHeaderPaintedAtOneSizeAndScalePaintsAtTheNextAsAFreshOne)
+{
+    // The logo, title and signature are kept as pictures: none may outlive the size or scale it was painted for.
+    Header reused;
+    struct Case
+    {
+        int width, height;
+        float scale;
+    };
+    for (const auto& c : { Case { 760, 190, 1.0f }, Case { 760, 190, 2.0f }, Case { 600, 150, 2.0f }, Case { 900, 220, 1.0f }, Case { 900, 220, 0.65f } })
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scale));
+        reused.header.setSize (c.width, c.height);
+        Header fresh (c.width, c.height);
+        EXPECT_TRUE (samePixels (Painting::of (reused.header, c.scale, backdrop).image, Painting::of (fresh.header, c.scale, backdrop).image));
+    }
+}

@@ -43,6 +43,10 @@ public:
         passWeight (0..1). True when the capture held enough audio and this pass has analysed at least one frame. */
     virtual bool analyse (const DeEsserCapture& capture, double sampleRate, float passWeight, double seconds) = 0;
 
+    /** Takes one magnitude spectrum of `count` bins from 0 Hz to half the sample rate into this pass (the scope's
+        spectrum, where the panel hears no audio of its own). Nothing outside a pass. */
+    virtual void feedSpectrum (const float* magnitudes, int count, double sampleRate) = 0;
+
     /** The frames of this pass that added evidence. */
     virtual int evidenceFrames() const = 0;
 

@@ -61,6 +61,9 @@ public:
     /** Analyses the newest `seconds` of the capture (after draining), its evidence weighted by `weight` (0..1); true
         when the capture held enough audio and the pass has analysed at least one frame. */
     bool analyzeRollingCapture (float weight, double seconds);
+    /** One magnitude spectrum of `count` bins from 0 Hz to half the sample rate for the listening pass (the editor
+        feeds the scope's while the panel has no FIFO); nothing while no pass listens. */
+    void feedSpectrumData (const float* magnitudes, int count, double sampleRate);
     /** The value to write for a proposed one: the proposal on a grid of `step`, or the current value when that lies
         within `tolerance` of it, so that a repeated pass does not nudge settings back and forth. */
     float stabilizePlainValue (const juce::String& id, float proposedPlainValue, float step, float tolerance) const;

@@ -77,6 +77,12 @@ bool DeEsserSection::analyzeRollingCapture (float weight, double seconds)
     return analysis->analyse (capture, sampleRate, juce::jlimit (0.0f, 1.0f, weight), seconds);
 }
 
+void DeEsserSection::feedSpectrumData (const float* magnitudes, int count, double rate)
+{
+    if (listening)
+        analysis->feedSpectrum (magnitudes, count, rate);
+}
+
 void DeEsserSection::stepAutoPass()
 {
     const auto nowMs = UiClock::current().highResolutionMs();

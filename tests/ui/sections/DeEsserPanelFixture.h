@@ -32,6 +32,7 @@ struct ScriptedSibilanceAnalysis final : DeEsserListenAnalysis
     std::vector<Analysis> analyses;
     std::vector<DeEsserLastResult> decidedWith;
     std::vector<bool> decidedAnalysed;
+    std::vector<int> spectraFed; // their bin counts
 
     void beginPass() override
     {
@@ -46,6 +47,7 @@ struct ScriptedSibilanceAnalysis final : DeEsserListenAnalysis
             evidence += newEvidencePerAnalysis[index];
         return analysedResult;
     }
+    void feedSpectrum (const float*, int count, double) override { spectraFed.push_back (count); }
     int evidenceFrames() const override { return evidence; }
     std::optional<DeEsserProposal> decide (bool analysed, const DeEsserLastResult& last) override
     {

@@ -238,7 +238,9 @@ TEST_F (DeEsserAuto, APassCompletesAfterItsVoiceOrItsTimeAndListensOnWhileEviden
         EXPECT_FLOAT_EQ (f.analysis->analyses.back().weight, 1.0f);
         EXPECT_EQ (f.analysis->analyses.back().seconds, 6.0);
         if (c.analyses > 2)
+        {
             EXPECT_NEAR (lowestVoiceAfterFirstCompletion, 2.9, 1e-9) << c.what;
+        }
         EXPECT_EQ (f.panel->getAutoChip().progress, 0.0f) << c.what;
         EXPECT_EQ (f.analysis->decidedAnalysed, std::vector<bool> { true }) << c.what;
         EXPECT_EQ (f.log.entries, (std::vector<juce::String> { "listen finished false" })) << c.what << ": no proposal, nothing written";
@@ -326,4 +328,14 @@ TEST_F (DeEsserAuto, AProposalNearTheCurrentValueKeepsIt)
     };
     for (const auto& c : cases)
         EXPECT_NEAR (panel->stabilizePlainValue (c.id, c.proposed, c.step, c.tolerance), c.expected, 1e-5) << c.id << " " << c.proposed;
+}
+
+TEST_F (DeEsserAuto, TheScopesSpectrumReachesOnlyAListeningPass)
+{
+    const std::vector<float> spectrum (2048, 0.01f);
+    panel->feedSpectrumData (spectrum.data(), 2048, 48000.0);
+    EXPECT_TRUE (analysis->spectraFed.empty());
+    panel->requestAutoAnalyze();
+    panel->feedSpectrumData (spectrum.data(), 2048, 48000.0);
+    EXPECT_EQ (analysis->spectraFed, std::vector<int> { 2048 });
 }

@@ -39,4 +39,5 @@ void addTapeSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);
 void addEffectsSectionCards (GalleryCards& cards);
+void addVocalToolsCards (GalleryCards& cards);
 void addMeterCards (GalleryCards& cards);

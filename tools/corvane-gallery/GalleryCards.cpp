@@ -18,6 +18,7 @@ GalleryCards allGalleryCards()
     addHeaderBarCards (cards);
     addScopeCards (cards);
     addEffectsSectionCards (cards);
+    addVocalToolsCards (cards);
     addMeterCards (cards);
     return cards;
 }

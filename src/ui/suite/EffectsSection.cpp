@@ -3,9 +3,7 @@
 #include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
 #include "ui/suite/EffectsCatalogue.h"
-#include "ui/theme/CustomLookAndFeel.h"
-#include "ui/theme/CvFonts.h"
-#include "ui/theme/HeaderLook.h"
+#include "ui/suite/SuiteStyle.h"
 #include "ui/widgets/KnobMeta.h"
 
 namespace Id = ParameterIds;
@@ -15,23 +13,6 @@ namespace
 constexpr std::array<const char*, 4> moduleSwitchIds { Id::effectHarmonyOn, Id::effectCharacterOn, Id::effectDelayOn, Id::effectReverbOn };
 
 const juce::StringArray harmonyIntervals { "Off", "Oct Dn", "5th Dn", "3rd Dn", "3rd Up", "5th Up", "Oct Up", "Double" };
-
-/** Knob and selector captions: bold interface text at 14.238 with extra kerning 0.08. */
-juce::Font captionFont()
-{
-    auto font = CvFonts::interfaceText (14.238f, true);
-    font.setExtraKerningFactor (0.08f);
-    return font;
-}
-
-void styleCaption (juce::Label& label, const juce::String& text, juce::Justification justification, juce::Colour colour)
-{
-    label.setText (text, juce::dontSendNotification);
-    label.setJustificationType (justification);
-    label.setFont (captionFont());
-    label.setColour (juce::Label::textColourId, colour);
-    label.setInterceptsMouseClicks (false, false);
-}
 } // namespace
 
 EffectsSection::EffectsSection (juce::AudioProcessorValueTreeState& state)
@@ -181,36 +162,26 @@ void EffectsSection::installCallbacks()
 
 void EffectsSection::configureKnob (DetentRotarySlider& knob, juce::Label& caption, const juce::String& captionText, std::function<juce::String (double)> formatter)
 {
-    knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffeef2f5));
-    for (const auto id : { juce::Slider::textBoxOutlineColourId, juce::Slider::textBoxBackgroundColourId, juce::Slider::textBoxHighlightColourId })
-        knob.setColour (id, juce::Colours::transparentBlack);
-    knob.getProperties().set (prop::darkValueText, true);
+    SuiteStyle::darkValueText (knob);
     knob.textFromValueFunction = std::move (formatter);
-    styleCaption (caption, captionText, juce::Justification::centred, juce::Colour (0xffb3bfc9));
+    SuiteStyle::caption (caption, captionText, juce::Justification::centred, juce::Colour (0xffb3bfc9));
 }
 
 void EffectsSection::initCombo (juce::ComboBox& box)
 {
-    box.getProperties().set (prop::darkCombo, true);
-    box.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff101821));
-    box.setColour (juce::ComboBox::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8) 0x29));
-    box.setColour (juce::ComboBox::textColourId, juce::Colour (0xffeef2f5));
-    box.setColour (juce::ComboBox::arrowColourId, HeaderLook::accentTeal.withAlpha ((juce::uint8) 0xe6));
-    box.setJustificationType (juce::Justification::centredLeft);
+    SuiteStyle::darkCombo (box, juce::Colour (0xff101821));
 }
 
 void EffectsSection::initComboLabel (juce::Label& label, const juce::String& text)
 {
-    styleCaption (label, text, juce::Justification::centredLeft, juce::Colour (0xff9fb0bd));
+    SuiteStyle::caption (label, text, juce::Justification::centredLeft, juce::Colour (0xff9fb0bd));
 }
 
 void EffectsSection::initToggle (juce::TextButton& button, const juce::String& text)
 {
     button.setButtonText (text);
     button.setClickingTogglesState (true);
-    button.getProperties().set (prop::darkButton, true);
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffaeb8c5));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    SuiteStyle::darkButton (button);
 }
 
 void EffectsSection::setModule (int index)

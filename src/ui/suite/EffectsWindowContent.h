@@ -1,0 +1,153 @@
+#pragma once
+
+#include "bridge/MeterDataBus.h"
+#include "ui/common/PictureCache.h"
+#include "ui/common/UiTick.h"
+#include "ui/suite/CreativeToolTile.h"
+#include "ui/suite/EffectsSection.h"
+#include "ui/widgets/DetentRotarySlider.h"
+#include "ui/widgets/HeaderBar.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The whole content of the floating "Vocal Tools" window: a header with the SUITE PRESET selector; the tuning panel
+    with the TUNING switch, the STYLE, MODE, KEY and SCALE selectors, "Find Key", seven tuning knobs and four readout
+    cells; the "Creative FX" heading with the Essentials/Advanced view toggle; four tool tiles that choose the module
+    the embedded effects panel shows; and that panel.
+
+    The Essentials view (at construction) leaves out the NATURAL, RANGE and RELEASE knobs and shows the effects
+    panel's compact set; Advanced shows everything. Every control is bound for the content's life and switched by
+    visibility only. A 50 ms tick keeps the tiles on their modules' on switches.
+
+    Talks to the processor only through the parameter tree and the meter data bus, both of which must outlive it.
+    Message thread only. */
+class EffectsWindowContent : public juce::Component,
+                             private juce::Timer
+{
+public:
+    /** One cell of the live tuning readout: a caption over a value, a fill level, an accent, drawn subdued while
+        dimmed. */
+    class TuningReadout : public juce::Component
+    {
+    public:
+        TuningReadout (const juce::String& caption, const juce::String& valueText);
+        ~TuningReadout() override;
+
+        const juce::String& getCaption() const noexcept { return caption; }
+        const juce::String& getValueText() const noexcept { return valueText; }
+        float getLevel() const noexcept { return level; }
+        bool isDimmed() const noexcept { return dimmed; }
+        juce::Colour getAccent() const noexcept { return accent; }
+
+        /** The value shown; repaints the cell. */
+        void setValueText (const juce::String& text);
+        /** The fill level, limited to 0..1 (0 for a value that is not finite); repaints the cell when it changed. */
+        void setLevel (float newLevel);
+        /** Subdued (true) or lit; repaints the cell only when the flag changed. */
+        void setDimmed (bool shouldBeDimmed);
+
+    private:
+        juce::String caption;
+        juce::String valueText;
+        float level = 0.0f;
+        bool dimmed = false;
+        juce::Colour accent;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuningReadout)
+    };
+
+    EffectsWindowContent (juce::AudioProcessorValueTreeState& state, MeterDataBus& bus);
+    ~EffectsWindowContent() override;
+
+    /** KEY and SCALE with their captions follow MODE and SCALE: MODE "Chromatic" disables both, SCALE "Chromatic"
+        disables KEY; MODE and the knobs stay enabled. */
+    void updateTuningControlStates();
+
+    /** Shows a module (limited to 0..3) in the effects panel and selects its tile, after writing it to `effectType` as
+        one change gesture, whether or not it changes the value (nothing when `effectType` is not a choice). */
+    void setSelectedTab (int index, juce::AudioProcessorValueTreeState& tree);
+
+    /** Lights each tile whose module's on switch is on; repaints only a tile whose state changed. */
+    void updateToolTiles();
+
+    int getSelectedTab() const noexcept { return selectedTab; }
+    bool isEssentialsView() const noexcept { return essentialsView; }
+    juce::Rectangle<int> getHeaderArea() const noexcept { return headerArea; }
+    juce::Rectangle<int> getTuningPanelArea() const noexcept { return tuningPanelArea; }
+    juce::Rectangle<int> getCreativeHeaderArea() const noexcept { return creativeHeaderArea; }
+
+    /** The tuning knobs with their captions, in the order AMOUNT, ATTACK, SMOOTH, NATURAL, FORMANT, RANGE, RELEASE. */
+    static constexpr int tuningKnobCount = 7;
+    std::array<DetentRotarySlider*, tuningKnobCount> tuningKnobs() noexcept;
+    /** Which of them the Essentials view shows: all but NATURAL, RANGE and RELEASE. */
+    static constexpr std::array<bool, tuningKnobCount> shownInEssentials { true, true, true, false, true, false, false };
+    std::array<juce::Label*, tuningKnobCount> tuningKnobCaptions() noexcept;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    friend struct ::UiTick;
+
+    void timerCallback() override;
+    void switchView();
+    void buildSelectors();
+    void buildKnobs();
+    void buildTiles();
+    void initSelectorLabel (juce::Label& label, const juce::String& text);
+    static void initTuningCombo (juce::ComboBox& box);
+    void initTuningKnob (DetentRotarySlider& knob, juce::Label& caption, const juce::String& text);
+    void layOutFirstRow (juce::Rectangle<int> row);
+    void layOutKnobs (int rowBottom, int budget);
+    void paintBackground (juce::Graphics&) const;
+
+    [[maybe_unused]] MeterDataBus& bus;
+    juce::AudioProcessorValueTreeState* state;
+
+public:
+    EffectsSection effects;
+    /** Harmony, Character, Delay, Reverb. */
+    std::vector<std::unique_ptr<CreativeToolTile>> tiles;
+
+private:
+    // The modules' on switches in tile order; null where the tree lacks one.
+    std::array<const std::atomic<float>*, 4> moduleOn {};
+    int selectedTab = 0;
+    juce::Rectangle<int> headerArea, tuningPanelArea, creativeHeaderArea;
+    bool tuningOnCached = false;
+    bool essentialsView = true;
+    PictureCache background { PictureCache::Coverage::opaque };
+
+public:
+    /** Set by the editor: the host's transport, for the beat pulse. */
+    std::function<HeaderBar::BeatInfo()> beatInfoProvider;
+    /** Set by the editor: a Find Key listen has started. */
+    std::function<void()> onFindKeyStarted;
+    /** Set by the editor: called after the view switched, with true for Advanced. */
+    std::function<void (bool advanced)> onViewChanged;
+
+    // The controls, for the window and for tests.
+    juce::TextButton tuningButton, viewToggle;
+    juce::Label suitePresetLabel;
+    juce::ComboBox suitePresetBox;
+    juce::Label styleLabel, modeLabel, keyLabel, scaleLabel;
+    TuningReadout inReadout { "IN", "--" }, targetReadout { "TARGET", "--" }, lockReadout { "LOCK", "0%" }, corrReadout { "CORR", "0 st" };
+    juce::ComboBox styleBox, modeBox, keyBox, scaleBox;
+    juce::TextButton findKeyButton;
+    DetentRotarySlider amountKnob, attackKnob, smoothKnob, naturalKnob, formantKnob, rangeKnob, releaseKnob;
+    juce::Label amountCaption, attackCaption, smoothCaption, naturalCaption, formantCaption, rangeCaption, releaseCaption;
+
+private:
+    // Attachments let go of their controls and parameters before the controls go.
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> tuningOnAttachment;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, 4> comboAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, tuningKnobCount> knobAttachments;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectsWindowContent)
+};

@@ -24,13 +24,15 @@ struct AnalyzerState
     };
 };
 
-/** What every track analyzer shows beyond the audio thread: its state, the progress of its analysis (0..1) and the
-    number of regions of its map. Each is an atomic that any thread may read. */
+/** What every track analyzer shows beyond the audio thread: its state, the progress of its analysis (0..1), the
+    number of regions of its map and how many seconds its capture holds (0 while its rate is unknown). Each is an
+    atomic that any thread may read. */
 struct AnalyzerStatus
 {
     std::atomic<int> state { AnalyzerState::Idle };
     std::atomic<float> progress { 0.0f };
     std::atomic<int> regionCount { 0 };
+    std::atomic<float> capturedSeconds { 0.0f };
 };
 
 } // namespace ZuvovIvez

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/AnalysisResults.h"
 #include "bridge/AnalyzerStatus.h"
 #include "bridge/EqAutoDetectStages.h"
 #include "bridge/MeterDataBus.h"
@@ -108,13 +109,14 @@ struct EditorContext
         SpscSampleFifo<32768>& micPreOutput; // after it
     };
 
-    /** The status of the four track analyses. */
+    /** The status of the four track analyses, and what the room, noise and click analyses found. */
     struct Analyses
     {
         ZuvovIvez::AnalyzerStatus& breath;
         ZuvovIvez::AnalyzerStatus& room;
         ZuvovIvez::AnalyzerStatus& noise;
         ZuvovIvez::AnalyzerStatus& click;
+        ZuvovIvez::AnalysisResults results;
     };
 
     /** The host transport as the block callback last saw it, for the header's beat display. */

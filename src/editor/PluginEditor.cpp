@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "diagnostics/LoadLog.h"
+#include "dsp/clean/ReaperIntegration.h"
 #include "editor/CatTipWindow.h"
 #include "editor/EditorBackdrop.h"
 #include "editor/EditorLayout.h"
@@ -51,6 +52,10 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     for (auto* panel : panels.inSignalOrder())
         addAndMakeVisible (panel);
     panels.deEsser.connectAnalysis (&context.fifos.deesserInput, processor.getSampleRate());
+    panels.clean.getTrackName = [&actions = context.actions]
+    { return actions.getTrackName(); };
+    panels.clean.findTrackMedia = [] (const juce::String& trackName)
+    { return ReaperIntegration::getTrackMediaFiles (trackName); };
     addAndMakeVisible (scopePlaceholder);
 
     headerBar->toFront (false);
@@ -195,6 +200,7 @@ void CorvaneAudioProcessorEditor::timerCallback()
     refreshScaleIfDue (nowMs);
     restoreHoverTooltipsIfReady();
     showModesOnHeader();
+    panels.clean.refreshToolViewIfStale();
     panels.repaintSwitchedPanels();
 }
 

@@ -37,6 +37,15 @@ TEST (EditorContext, ShowsTheProcessorsOwnMembers)
     EXPECT_EQ (&context.fifos.micPreOutput, &processor.micPreOutputFifo);
     EXPECT_EQ (&context.analyses.breath, static_cast<ZuvovIvez::AnalyzerStatus*> (&processor.breathAnalyzer));
     EXPECT_EQ (&context.analyses.click, static_cast<ZuvovIvez::AnalyzerStatus*> (&processor.clickAnalyzer));
+    const auto& results = context.analyses.results;
+    EXPECT_EQ (&results.room.amount, &processor.roomAnalyzer.suggestedAmount);
+    EXPECT_EQ (&results.room.tailMs, &processor.roomAnalyzer.suggestedTailMs);
+    EXPECT_EQ (&results.room.rt60Seconds, &processor.roomAnalyzer.avgRT60);
+    EXPECT_EQ (&results.noise.amount, &processor.noiseAnalyzer.suggestedAmount);
+    EXPECT_EQ (&results.noise.presence, &processor.noiseAnalyzer.suggestedPresence);
+    EXPECT_EQ (&results.noise.smoothMs, &processor.noiseAnalyzer.suggestedSmoothMs);
+    EXPECT_EQ (&results.noise.snrDb, &processor.noiseAnalyzer.snrDb);
+    EXPECT_EQ (&results.click.sensitivity, &processor.clickAnalyzer.suggestedSensitivity);
     EXPECT_EQ (&context.transport.bpm, &processor.hostBpm);
     EXPECT_EQ (&context.modes.target, &processor.engine.router.targetMode);
     EXPECT_EQ (context.findKeyRequest, processor.engine.tuningProcessor.findKeyRequest);

@@ -7,6 +7,8 @@
 #include "ui/theme/HeaderLook.h"
 #include "ui/widgets/KnobMeta.h"
 
+#include <utility>
+
 namespace
 {
 // The header row: its gap and the selector's width; the single lane of a one-knob tool.
@@ -163,20 +165,14 @@ CleanSection::CleanSection (juce::AudioProcessorValueTreeState& tree)
         chip.setClickingTogglesState (false);
         chip.setTooltip (trackAutoTooltip (tool));
         addAndMakeVisible (chip);
+        chip.onClick = [this, tool]
+        { autoClicked (tool); };
     }
 }
 
 CleanSection::~CleanSection()
 {
     stopTimer();
-}
-
-void CleanSection::setAnalyzers (const EditorContext::Analyses& analyses)
-{
-    laneOf (CleanTool::deBreath).analyzer = &analyses.breath;
-    laneOf (CleanTool::deroom).analyzer = &analyses.room;
-    laneOf (CleanTool::denoise).analyzer = &analyses.noise;
-    laneOf (CleanTool::click).analyzer = &analyses.click;
 }
 
 void CleanSection::initKnobLabel (juce::Label& caption)
@@ -273,19 +269,6 @@ void CleanSection::snapToZeroAfterDrag (juce::Slider& knob)
         knob.setValue (0.0, juce::sendNotificationSync);
 }
 
-void CleanSection::timerCallback()
-{
-    // The analysis polls, in the order De-Breath, Deroom, Denoise, Click, for each lane that has an analyzer.
-    for (auto tool : analysisTools)
-        if (laneOf (tool).analyzer != nullptr)
-            pollAnalysis (tool);
-}
-
-void CleanSection::pollAnalysis (CleanTool)
-{
-    // The lanes' poll steps come with their track AUTO actions.
-}
-
 void CleanSection::resized()
 {
     const auto tool = selectedTool();
@@ -334,7 +317,7 @@ juce::Label& CleanSection::getCaption (int lane) noexcept
     return lane <= 0 ? captionLabel1 : (lane == 1 ? captionLabel2 : captionLabel3);
 }
 
-TrackAutoLane& CleanSection::laneOf (CleanTool tool) noexcept
+const TrackAutoLane& CleanSection::laneOf (CleanTool tool) const noexcept
 {
     switch (tool)
     {
@@ -345,6 +328,11 @@ TrackAutoLane& CleanSection::laneOf (CleanTool tool) noexcept
         case CleanTool::gate: break;
     }
     return trackAuto[0];
+}
+
+TrackAutoLane& CleanSection::laneOf (CleanTool tool) noexcept
+{
+    return const_cast<TrackAutoLane&> (std::as_const (*this).laneOf (tool));
 }
 
 ChipButton& CleanSection::getAutoChip (CleanTool tool) noexcept

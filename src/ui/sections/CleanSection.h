@@ -5,6 +5,8 @@
 #include "ui/sections/CleanToolLock.h"
 #include "ui/sections/PostedParameterReaction.h"
 #include "ui/sections/SectionParameterWriter.h"
+#include "ui/sections/TrackAutoLaneTexts.h"
+#include "ui/sections/TrackMediaRecheck.h"
 #include "ui/widgets/ChipButton.h"
 #include "ui/widgets/DetentRotarySlider.h"
 #include "ui/widgets/SectionBase.h"
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 /** The AUTO chip of one of the Clean panel's analysis tools and the state of its analysis polls. */
@@ -25,8 +28,10 @@ struct TrackAutoLane
     bool awaitingPlayback = false; ///< asked the user to play; waits for the capture to stop growing
     float lastCaptureSeconds = 0.0f;
     int stableTicks = 0;        ///< polls in a row in which the capture did not grow
-    int waitTicks = 0;          ///< polls spent waiting for playback
-    bool resultApplied = false; ///< (Deroom, Denoise, Click) the ready result was taken over
+    int waitTicks = 0;          ///< polls spent waiting for playback, for the periodic media re-check
+    bool resultApplied = false; ///< the current ready result was taken over (shown, and written where armed)
+    bool applyArmed = false;    ///< the lane showed this analysis running: its suggestions are the user's to apply
+    TrackMediaRecheck recheck;  ///< the waiting lane's look-up of the track's media, off the message thread
 };
 
 /**
@@ -77,9 +82,29 @@ public:
     std::function<void (float sensitivity)> onClickApplySuggestion;
     /** The host track's name. */
     std::function<juce::String()> getTrackName;
+    /** The look-up of the named track's media in the host's saved projects (empty when none is found). It may take
+        up to its budget of 2 s and must be reentrant: a lane that waits for playback runs it off the message thread. */
+    TrackMediaRecheck::Lookup findTrackMedia;
 
-    /** The processor's four analyses, which the tools' locks and AUTO chips follow (not owned). */
+    /** The processor's four analyses, which the tools' locks and AUTO chips follow (not owned). A lane whose analysis
+        is already running or ready shows it at once: running, its suggestions are applied when it is ready; ready,
+        its result is shown and nothing is written. */
     void setAnalyzers (const EditorContext::Analyses& analyses);
+
+    // One poll step of a lane: the capture it waits for, its analysis's progress, its result once ready (Deroom,
+    // Denoise and Click apply the suggestions of an analysis they showed running). Called by the panel's timer
+    // while anything is pending, and by Master AUTO.
+    void pollBreathAnalyzer();
+    void pollRoomAnalyzer();
+    void pollNoiseAnalyzer();
+    void pollClickAnalyzer();
+
+    // A lane's analysing face, which also arms it to apply the result; Master AUTO calls these after it started
+    // an analysis itself. Starts the poll timer.
+    void showAnalyzingUI();
+    void showRoomAnalyzingUI();
+    void showNoiseAnalyzingUI();
+    void showClickAnalyzingUI();
 
     /** Shows the tool of the selector id (1..5, others clamped into that range). */
     void applyModeRouting (int selectorId);
@@ -90,6 +115,10 @@ public:
     /** Recomputes what the selected tool allows (the lock rule) and shows it: enablement, caption tints, the POST
         badge and the lock tooltips. Does not repaint. */
     void updateToolUI();
+
+    /** The editor's tick: the tool view again when the selected tool's analysis has moved on since it was shown, so
+        that a finished analysis unlocks its tool within one tick. */
+    void refreshToolViewIfStale();
 
     /** Shows a Gate AUTO listen pass on its chip: its progress while listening (from 0.01 up), and keeps the chip
         usable while it listens, whichever tool is shown. */
@@ -125,6 +154,9 @@ public:
     ChipButton& getMlChip() noexcept { return mlChip; }
     /** The AUTO chip of an analysis tool (Deroom, Denoise, Click, De-Breath); the Gate AUTO chip for the gate. */
     ChipButton& getAutoChip (CleanTool tool) noexcept;
+    /** Whether the analysis tool's lane waits for playback, and whether its media look-up is under way. */
+    bool isAwaitingPlayback (CleanTool tool) noexcept { return laneOf (tool).awaitingPlayback; }
+    bool isLookingUpMedia (CleanTool tool) noexcept { return laneOf (tool).recheck.isRunning(); }
     juce::ComboBox& getToolSelector() noexcept { return toolSelector; }
     juce::Label& getPostBadge() noexcept { return postBadge; }
 
@@ -137,12 +169,39 @@ private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
+    friend struct ::UiTick;
+
     void timerCallback() override;
-    void pollAnalysis (CleanTool tool);
+    void autoClicked (CleanTool tool);
+    void pollLane (CleanTool tool);
+    void pollWaitingLane (CleanTool tool);
+    void handleReadyLane (CleanTool tool);
+    void applySuggestions (CleanTool tool);
+    TrackAutoLaneTexts::Result resultOf (CleanTool tool) const;
+    void beginWait (CleanTool tool);
+    static void endWait (TrackAutoLane& lane);
+    void showIdleFace (CleanTool tool);
+    void showAtRest (CleanTool tool, const juce::String& text, const juce::String& tooltip);
+    void showChipText (CleanTool tool, const juce::String& text);
+    void showAnalysingFace (CleanTool tool);
+    bool nothingPending() const noexcept;
+    void stopTimerIfNothingPending();
+    juce::String trackName() const;
+
+    /** The hooks with which a lane starts and resets its analysis (the stop hook is null for De-Breath). */
+    struct LaneHooks
+    {
+        std::function<void()>& analyzeCapture;
+        std::function<void (const std::vector<TrackMediaInfo>&)>& analyzeMedia;
+        std::function<void()>& reset;
+        std::function<void()>* stop;
+    };
+    LaneHooks hooksOf (CleanTool tool) noexcept;
     void selectionChanged();
     void gateAutoClicked();
     void snapToZeroAfterDrag (juce::Slider& knob);
     TrackAutoLane& laneOf (CleanTool tool) noexcept;
+    const TrackAutoLane& laneOf (CleanTool tool) const noexcept;
     std::vector<juce::Slider*> knobsOf (CleanTool tool) noexcept;
 
     juce::AudioProcessorValueTreeState& apvts;
@@ -173,6 +232,8 @@ private:
 
     /** De-Breath, Deroom, Denoise, Click. */
     std::array<TrackAutoLane, 4> trackAuto;
+    /** What the room, noise and click analyses found, once the editor has handed them over. */
+    std::optional<ZuvovIvez::AnalysisResults> results;
 
     SectionDropdown toolSelector;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> toolSelectorAttachment;

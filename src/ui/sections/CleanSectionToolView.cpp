@@ -83,6 +83,16 @@ void CleanSection::updateToolUI()
     }
 }
 
+void CleanSection::refreshToolViewIfStale()
+{
+    const auto tool = selectedTool();
+    const auto lock = CleanToolLock::of (isSectionOn(), liveMode, tool, tool == CleanTool::gate ? nullptr : laneOf (tool).analyzer);
+    if (lock.toolLocked == toolLocked && lock.toolAnalysing == toolAnalysing)
+        return;
+    updateToolUI();
+    repaint();
+}
+
 void CleanSection::setGateAutoListening (bool listening, float progress)
 {
     gateAutoListening = listening;

@@ -186,6 +186,26 @@ TEST_F (Analyzers, PreparationEmptiesTheCaptureButLeavesAnAnalysingAnalyzerAlone
     EXPECT_EQ (noise.captureLimit, 60000);
 }
 
+TEST_F (Analyzers, TheCapturedSecondsFollowTheCaptureAndItsRate)
+{
+    for (int i = 0; i < 47; ++i)
+        capture (i * 100);
+    for (auto* a : all())
+        EXPECT_FLOAT_EQ (a->capturedSeconds.load(), 4.7f);
+
+    breath.resetToIdle();
+    EXPECT_EQ (breath.capturedSeconds.load(), 0.0f);
+
+    room.beginAnalysis();
+    room.installMediaCapture (std::vector<float> (2500, 0.1f), { { 0, 0, 2500 } }, 500.0);
+    EXPECT_FLOAT_EQ (room.capturedSeconds.load(), 5.0f);
+    room.endAnalysisIdle();
+    EXPECT_EQ (room.capturedSeconds.load(), 0.0f);
+
+    noise.prepareForCapture (testRate, 2);
+    EXPECT_EQ (noise.capturedSeconds.load(), 0.0f);
+}
+
 TEST_F (Analyzers, EveryReturnToIdleRestoresTheReservedCapture)
 {
     // A worker replaces the capture by a compacted copy without spare capacity; each way back to Idle must hand

@@ -99,8 +99,8 @@ TEST (EditorLayout, TheCleanPanelFollowsTheProcessorsAnalyses)
 
     auto& room = f.processor.editorContext().analyses.room;
     room.state = ZuvovIvez::AnalyzerState::Ready;
-    clean.updateToolUI();
-    EXPECT_FALSE (clean.isToolLocked());
+    UiTick::run (*f.editor);
+    EXPECT_FALSE (clean.isToolLocked()) << "a finished analysis unlocks within one editor tick";
     room.state = ZuvovIvez::AnalyzerState::Idle;
 }
 

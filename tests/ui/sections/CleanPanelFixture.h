@@ -4,10 +4,30 @@
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/SectionPanelFixture.h"
 
-/** The four analyses a Clean panel follows, made before the panel. */
+#include <atomic>
+
+/** The four analyses a Clean panel follows, with what the room, noise and click analyses found (at the analyzers'
+    defaults until a test says otherwise), made before the panel. */
 struct CleanAnalyses
 {
     ZuvovIvez::AnalyzerStatus breath, room, noise, click;
+    struct Found
+    {
+        std::atomic<float> roomAmount { 0.0f }, roomTailMs { 120.0f }, rt60Seconds { 0.0f };
+        std::atomic<float> noiseAmount { 0.0f }, noisePresence { 0.0f }, noiseSmoothMs { 40.0f }, snrDb { 0.0f };
+        std::atomic<float> clickSensitivity { 0.5f };
+    } found;
+
+    EditorContext::Analyses analyses()
+    {
+        return { breath,
+                 room,
+                 noise,
+                 click,
+                 { { found.roomAmount, found.roomTailMs, found.rt60Seconds },
+                   { found.noiseAmount, found.noisePresence, found.noiseSmoothMs, found.snrDb },
+                   { found.clickSensitivity } } };
+    }
 };
 
 /** A Clean panel at its size in the editor over the plug-in's parameters and four analyses of its own, on a stopped
@@ -19,7 +39,7 @@ struct CleanPanelFixture : CleanAnalyses,
     explicit CleanPanelFixture (bool cleanOn = true)
         : SectionPanelFixture ({ { ParameterIds::cleanOn, cleanOn ? 1.0f : 0.0f } },
                                [this] (CleanSection& made)
-                               { made.setAnalyzers ({ breath, room, noise, click }); })
+                               { made.setAnalyzers (analyses()); })
     {
     }
 

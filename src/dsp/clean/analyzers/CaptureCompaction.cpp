@@ -123,7 +123,7 @@ void compactCapture (TrackAnalyzerBase& analyzer)
                 kept.push_back (chunks[i]);
 
         analyzer.capture = gatherChunkSamples (analyzer.capture, kept);
-        analyzer.captureLen = renumberGatheredChunks (kept);
+        analyzer.setCaptureLength (renumberGatheredChunks (kept));
         chunks = std::move (kept);
     }
 

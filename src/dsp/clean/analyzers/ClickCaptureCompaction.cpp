@@ -118,7 +118,7 @@ void compactClickCapture (ClickAnalyzer& analyzer)
         analyzer.stereoCaptured = false;
     }
 
-    analyzer.captureLen = length;
+    analyzer.setCaptureLength (length);
     sortChunksByTimeline (analyzer.chunks);
 }
 

@@ -41,7 +41,7 @@ bool TrackAnalyzerBase::appendChunk (const float* left, const float* right, int 
                 dest[i] = (left[i] + right[i]) * 0.5f;
 
         appendChannelCaptures (left, right, numSamples);
-        captureLen += numSamples;
+        setCaptureLength (captureLen + numSamples);
     }
 
     state.store (AnalyzerState::Idle);
@@ -161,7 +161,7 @@ void TrackAnalyzerBase::installMediaCapture (std::vector<float>&& mono, std::vec
     numChannels = 1;
     captureLimit = static_cast<int64_t> (rate * captureSeconds);
     capture = std::move (mono);
-    captureLen = static_cast<int64_t> (capture.size());
+    setCaptureLength (static_cast<int64_t> (capture.size()));
     chunks = std::move (mediaChunks);
     forgetChannelCaptures();
 }
@@ -208,7 +208,7 @@ void TrackAnalyzerBase::resetCaptureStorage()
     chunks.reserve (limit / 16 + 256);
     PageTouch::touchCapacity (capture);
     PageTouch::touchCapacity (chunks);
-    captureLen = 0;
+    setCaptureLength (0);
 }
 
 } // namespace ZuvovIvez

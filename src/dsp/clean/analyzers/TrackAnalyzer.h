@@ -38,7 +38,7 @@ struct TrackAnalyzerBase : AnalyzerStatus
     int64_t captureLimit = 0;    // capture capacity in samples
     std::vector<float> capture;  // mono capture
     std::vector<ChunkPos> chunks;
-    int64_t captureLen = 0; // valid samples in the capture
+    int64_t captureLen = 0; // valid samples in the capture; written through setCaptureLength
 
     static constexpr double captureSeconds = 60.0;
 
@@ -48,6 +48,13 @@ struct TrackAnalyzerBase : AnalyzerStatus
     bool appendChunk (const float* left, const float* right, int numSamples, int64_t transportPos) noexcept;
 
     bool isReady() const noexcept { return state.load() == AnalyzerState::Ready; }
+
+    /** By the thread that owns the capture: its valid length, published with the rate as `capturedSeconds`. */
+    void setCaptureLength (int64_t length) noexcept
+    {
+        captureLen = length;
+        capturedSeconds.store (sampleRate > 0.0 ? static_cast<float> (static_cast<double> (length) / sampleRate) : 0.0f);
+    }
 
     //==============================================================================
     // Off the audio thread.
@@ -169,6 +176,7 @@ struct TrackAnalyzer : TrackAnalyzerBase
 
         const auto count = static_cast<int> (restored->regions.size());
         sampleRate = restored->sampleRate;
+        setCaptureLength (captureLen);
         map.publish (std::move (restored));
         regionCount.store (count);
         progress.store (1.0f);

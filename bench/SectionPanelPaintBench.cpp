@@ -8,6 +8,7 @@
 #include "ui/sections/DynamicsSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
+#include "ui/sections/OutputSection.h"
 #include "ui/sections/TapeSection.h"
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/theme/Theme.h"
@@ -115,3 +116,4 @@ BENCHMARK_TEMPLATE (BM_SectionPanelPaint, TapeSectionAdvanced)->Arg (1)->Arg (2)
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, DeEsserSectionClosed)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, DeEsserSectionAdvanced)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, DynamicsSectionAdvanced)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_SectionPanelPaint, OutputSection)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

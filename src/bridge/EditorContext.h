@@ -146,5 +146,6 @@ struct EditorContext
     std::shared_ptr<std::atomic<bool>> findKeyRequest; // Find Key: store true; the next chunk takes it
     EqAutoDetectStages& eqAutoDetect;                  // EQ AUTO's cleanup collection and detection in both chains
     EditorActions& actions;
-    PresetManager& presets; // the factory and user presets, and the settings export
+    PresetManager& presets;                      // the factory and user presets, and the settings export
+    const std::atomic<float>& learnedOutputTrim; // the output trim Output Auto learned, a linear gain (1: none)
 };

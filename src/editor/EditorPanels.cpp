@@ -7,6 +7,7 @@ EditorPanels::EditorPanels (juce::AudioProcessorValueTreeState& parameters, cons
       deEsser (parameters),
       dynamics (parameters),
       tape (parameters),
+      output (parameters),
       panels { &input, &clean, &micPre, &eq, &deEsser, &dynamics, &tape, &output }
 {
     for (size_t i = 0; i < panels.size(); ++i)

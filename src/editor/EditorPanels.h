@@ -6,6 +6,7 @@
 #include "ui/sections/DynamicsSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
+#include "ui/sections/OutputSection.h"
 #include "ui/sections/TapeSection.h"
 #include "ui/widgets/SectionBase.h"
 
@@ -38,7 +39,7 @@ public:
 
     TapeSection tape;
 
-    SectionBase output { "OUTPUT" };
+    OutputSection output;
 
     /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
     const std::array<SectionBase*, count>& inSignalOrder() const noexcept { return panels; }

@@ -91,7 +91,8 @@ EditorContext CorvaneAudioProcessor::editorContext()
              engine.tuningProcessor.findKeyRequest,
              eqAutoDetect,
              *this,
-             presetManager };
+             presetManager,
+             autoLevelTrim };
 }
 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()

@@ -52,6 +52,7 @@ TEST (EditorContext, ShowsTheProcessorsOwnMembers)
     EXPECT_EQ (&context.eqAutoDetect, static_cast<EqAutoDetectStages*> (&processor.eqAutoDetect));
     EXPECT_EQ (&context.actions, static_cast<EditorActions*> (&processor));
     EXPECT_EQ (&context.presets, &processor.presetManager);
+    EXPECT_EQ (&context.learnedOutputTrim, &processor.autoLevelTrim);
 }
 
 TEST (EditorContext, TheEditorsCallsReachTheProcessor)

@@ -36,6 +36,7 @@ void addMicPreSectionCards (GalleryCards& cards);
 void addDeEsserSectionCards (GalleryCards& cards);
 void addDynamicsSectionCards (GalleryCards& cards);
 void addTapeSectionCards (GalleryCards& cards);
+void addOutputSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);
 void addEffectsSectionCards (GalleryCards& cards);

@@ -15,6 +15,7 @@ GalleryCards allGalleryCards()
     addDeEsserSectionCards (cards);
     addDynamicsSectionCards (cards);
     addTapeSectionCards (cards);
+    addOutputSectionCards (cards);
     addHeaderBarCards (cards);
     addScopeCards (cards);
     addEffectsSectionCards (cards);

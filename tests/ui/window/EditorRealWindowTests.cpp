@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/OutputPanelFeed.h"
 #include "editor/PluginEditor.h"
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
@@ -13,6 +14,7 @@
 #include "ui/sections/DynamicsSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
+#include "ui/sections/OutputSection.h"
 #include "ui/sections/TapeSection.h"
 
 #include <algorithm>
@@ -314,4 +316,31 @@ TEST_F (RealWindowEditor, TheDynamicsPanelsStageOrderAndAdvancedViewUnderTheMous
     mouse.leaveWindow();
     MessagePump::runFor (100);
     EXPECT_FALSE (saveScreenshot ("editor_dynamics_advanced") == juce::File());
+}
+
+TEST_F (RealWindowEditor, TheOutputPanelsMeterShowsAReductionAndAdvGivesItsPlaceToTheLimiterKnobs)
+{
+    const QuietEditorStart quiet;
+    CorvaneAudioProcessor processor;
+    CorvaneAudioProcessorEditor editor (processor);
+    auto& output = dynamic_cast<OutputSection&> (editor.getPanel (7));
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    MessagePump::runFor (200);
+
+    // What the editor's tick will feed it: the limiter taking 9 dB off. The meter's own timer moves the column.
+    OutputPanelFeed::apply (output, { true, true, -9.0f, 1.0f });
+    ASSERT_TRUE (MessagePump::runUntil ([&output]
+                                        { return output.getMeter().getLevel() > 0.37f; }));
+    EXPECT_FALSE (saveScreenshot ("editor_output_meter") == juce::File());
+
+    PeerMouse mouse (editor);
+    mouse.click (output.getAdvancedChip());
+    ASSERT_TRUE (MessagePump::runUntil ([&output]
+                                        { return output.isAdvancedOpen(); }));
+    EXPECT_FALSE (output.getMeter().isVisible());
+    EXPECT_TRUE (output.getKnob (OutputKnob::release).isShowing());
+    mouse.leaveWindow();
+    MessagePump::runFor (100);
+    EXPECT_FALSE (saveScreenshot ("editor_output_advanced") == juce::File());
 }

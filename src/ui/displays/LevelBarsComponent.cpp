@@ -1,8 +1,8 @@
 #include "ui/displays/LevelBarsComponent.h"
 
 #include "platform/EnvironmentValues.h"
+#include "ui/displays/LevelBarsDrawing.h"
 #include "ui/displays/PeakHoldTiming.h"
-#include "ui/theme/Material.h"
 
 #include <cmath>
 
@@ -81,15 +81,74 @@ void LevelBarsComponent::setLevelsWithDt (float dt, float leftPeak, float rightP
         repaint();
 }
 
+std::array<EffectiveLevels, 2> LevelBarsComponent::effectiveLevels (const LevelBarsLook& look, const std::array<ChannelState, 2>& states)
+{
+    std::array<EffectiveLevels, 2> levels;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        if (look.testMode)
+            levels[i] = { look.testDb[i], look.testPeakDb[i], look.testDb[i] };
+        else if (look.forceOn)
+            levels[i] = { look.forceDb, look.forceDb, look.forceDb };
+        else
+            levels[i] = { states[i].barDb, states[i].peakDb, states[i].glowDb };
+    }
+    return levels;
+}
+
 void LevelBarsComponent::paint (juce::Graphics& g)
 {
-    well.draw (g, getWidth(), getHeight(), [this] (juce::Graphics& picture)
-               {
-                   const auto area = getLocalBounds().toFloat().reduced (1.0f);
-                   if (area.isEmpty())
-                       return;
-                   const auto corner = juce::jmin (6.0f, juce::jmin (area.getWidth(), area.getHeight()) / 2.0f);
-                   picture.setColour (juce::Colour (0xff14191c));
-                   picture.fillRoundedRectangle (area, corner);
-                   Material::paintInnerShadow (picture, area, corner); });
+    const auto look = LevelBarsLook::fromEnvironment();
+    const auto layout = LevelBarsLayout::forSize (getWidth(), getHeight());
+    if (layout.wellOnly())
+    {
+        LevelBarsDrawing::paintPlainWell (g, layout);
+        return;
+    }
+    if (! (look == imagesLook && layout == imagesLayout))
+    {
+        underneath.invalidate();
+        bed.invalidate();
+        top.invalidate();
+        imagesLook = look;
+        imagesLayout = layout;
+    }
+    paintFromImages (g, layout, look);
+}
+
+void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBarsLook& look)
+{
+    using namespace LevelBarsDrawing;
+    underneath.draw (g, layout.width, layout.height, [&] (juce::Graphics& picture)
+                     { paintUnderneath (picture, layout, look); });
+    if (! layout.hasContent() || ! layout.drawsBars())
+        return;
+
+    const auto surface = surfaceArea (layout);
+    const auto drawSurface = [&] (PictureCache& cache, auto paintLayer)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (surface.getPosition());
+        cache.draw (g, surface.getWidth(), surface.getHeight(), [&] (juce::Graphics& picture)
+                    {
+                        picture.setOrigin (-surface.getPosition());
+                        paintLayer (picture, layout, look); });
+    };
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    juce::Path content;
+    content.addRoundedRectangle (layout.content, 6.0f);
+    g.reduceClipRegion (content);
+    const auto levels = effectiveLevels (look, channels);
+    paintLevels (g, layout, levels, look);
+    drawSurface (bed, paintBed);
+
+    const auto size = BloomImageSize::of (layout.barsArea);
+    if (bloom.getWidth() != size.width || bloom.getHeight() != size.height)
+        bloom = juce::Image (juce::Image::ARGB, size.width, size.height, true);
+    else
+        bloom.clear (bloom.getBounds());
+    paintBloomImage (bloom, layout, levels, look);
+    compositeBloom (g, layout, bloom, look);
+    drawSurface (top, paintTop);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/common/PictureCache.h"
+#include "ui/displays/LevelBarsLayout.h"
+#include "ui/displays/LevelBarsLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,7 +10,12 @@
 
 /** The left and right level bars of the meter strip on a -60..+6 dB scale, each with a floating peak marker and a
     slower glow. The strip's tick hands it the selected meter point's block peaks; the bars follow them in dB with
-    their own attack and release, the marker holds and then falls, never below its bar. Message thread only. */
+    their own attack and release, the marker holds and then falls, never below its bar.
+
+    It draws a dB scale, the recessed tracks, the lit columns in their zone colours, the markers, a bloom and a glass
+    (LevelBarsDrawing). What does not move with the levels is kept in images, drawn again when the size, the pixel
+    scale or a look switch changed; a paint draws the columns, the markers and the bloom over them. Message thread
+    only. */
 class LevelBarsComponent : public juce::Component,
                            public juce::SettableTooltipClient
 {
@@ -35,11 +42,21 @@ public:
 
     const ChannelState& getChannel (int index) const noexcept { return channels[(size_t) index]; }
 
+    /** What the bars are drawn at: the channels' states, or the forced or test levels of the look. */
+    static std::array<EffectiveLevels, 2> effectiveLevels (const LevelBarsLook&, const std::array<ChannelState, 2>&);
+
     void paint (juce::Graphics&) override;
 
 private:
+    void paintFromImages (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
+
     std::array<ChannelState, 2> channels;
-    PictureCache well;
+    /** The look and layout the images were painted with. */
+    LevelBarsLook imagesLook;
+    LevelBarsLayout imagesLayout;
+    PictureCache underneath, bed, top;
+    /** The bloom image, kept between paints and cleared for each. */
+    juce::Image bloom;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelBarsComponent)
 };

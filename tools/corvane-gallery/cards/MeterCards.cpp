@@ -4,8 +4,10 @@
 #include "ui/displays/MeterStrip.h"
 #include "ui/theme/HeaderLook.h"
 
-// The meter strip with its status panel, readouts and (still plain) level bars, on a stopped clock after the
-// screens' power-on static.
+#include <cmath>
+
+// The meter strip with its status panel, readouts and level bars, on a stopped clock after the screens' power-on
+// static.
 namespace
 {
 constexpr float tick = 1.0f / 30.0f;
@@ -25,6 +27,16 @@ void addStatusPanel (GalleryCards& cards, const juce::String& title, float peak)
                                       {
                                           for (int i = 0; i < 400; ++i)
                                               panel.update (peak, peak, tick); });
+}
+
+/** Level bars that have heard a level (dB) on the left and 2 dB less on the right long enough to settle on it. */
+void addLevelBars (GalleryCards& cards, float db)
+{
+    addStopped<LevelBarsComponent> (cards, "Level bars, " + juce::String (db, 0) + " dB", 140, 400, [db] (LevelBarsComponent& bars, StoppedClock&)
+                                    {
+                                        const auto left = std::pow (10.0f, db / 20.0f), right = std::pow (10.0f, (db - 2.0f) / 20.0f);
+                                        for (int i = 0; i < 200; ++i)
+                                            bars.setLevelsWithDt (tick, left, right); });
 }
 
 /** A strip reading meters of its own: a voice a little below -6 dBFS at the input, louder at the output. */
@@ -60,6 +72,12 @@ void addMeterCards (GalleryCards& cards)
     addStopped<MeterStrip::ReadoutsComponent> (cards, "Meter readouts, IN", 140, 116, [] (MeterStrip::ReadoutsComponent& readouts, StoppedClock&)
                                                { readouts.show ({ MeterStrip::Source::input, true, { 0.12f, 0.42f, 0.0f, 0.0f }, true, -19.4f }); });
     addStopped<MeterStrip::ReadoutsComponent> (cards, "Meter readouts, no meters", 140, 116, [] (MeterStrip::ReadoutsComponent&, StoppedClock&) {});
+
+    for (const auto db : { -30.0f, -6.0f, 0.0f, 4.0f })
+        addLevelBars (cards, db);
+    cards.push_back ({ "Level bars, CV_METER_TEST_MODE 1", 140, 400, []
+                       { return std::make_unique<OnStoppedClock<LevelBarsComponent>> (settledMs, nullptr, "CV_METER_TEST_MODE", "1"); },
+                       HeaderLook::metalBaseTop });
 
     addStopped<StripWithMeters> (cards, "Meter strip, IN, after 3 s of voice", 160, 560, [] (StripWithMeters& card, StoppedClock& clock)
                                  {

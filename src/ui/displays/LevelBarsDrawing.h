@@ -1,0 +1,128 @@
+#pragma once
+
+#include "ui/displays/LevelBarsLayout.h"
+#include "ui/displays/LevelBarsLook.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+/** The layers of the level bars, each a function of the rectangles it takes, so that their geometry and colours can
+    be checked as numbers. Message thread only (they draw text and read no state). */
+namespace LevelBarsDrawing
+{
+/** A horizontal line: from x0 to x1 at y. */
+struct Line
+{
+    float x0 = 0.0f, x1 = 0.0f, y = 0.0f;
+    juce::Colour colour;
+    float thickness = 1.0f;
+};
+
+void drawLines (juce::Graphics&, const std::vector<Line>&);
+
+// Colours ------------------------------------------------------------------------------------------------------------
+
+juce::Colour zoneTeal();
+juce::Colour zoneOrange();
+/** The peak marker's colour at or below 0 dB. */
+juce::Colour markerOrange();
+/** A bar's colour at a level: teal up to -18 dB, blending to orange at 0 dB and to red at +6 dB. */
+juce::Colour zoneColour (float db);
+/** The colour with a fractional alpha, limited to 0..1. */
+juce::Colour withAlpha (juce::Colour colour, float alpha);
+
+// Scale --------------------------------------------------------------------------------------------------------------
+
+/** A scale label: its text drawn in a 20 px high box, its shadow one pixel lower. */
+struct ScaleLabel
+{
+    juce::String text;
+    juce::Rectangle<int> box;
+    juce::Colour colour;
+};
+
+/** The y of a scale mark over the bars area, moved 1.2 px inwards at -60 and +6 dB. */
+float scaleY (float db, juce::Rectangle<float> barsArea);
+/** Grid lines, ticks and their shadows of the 3 dB marks, then the half-step ticks, in drawing order. */
+std::vector<Line> scaleLines (const LevelBarsLayout&, const LevelBarsLook&);
+/** The labels of the major marks. */
+std::vector<ScaleLabel> scaleLabels (const LevelBarsLayout&, const LevelBarsLook&);
+/** The label of a level, its box kept within the label column. */
+ScaleLabel scaleLabel (float db, const juce::String& text, juce::Colour colour, const LevelBarsLayout&);
+void drawScaleLabel (juce::Graphics&, const ScaleLabel&);
+/** The scale and the "L" and "R" letters at the foot of the bars. */
+void drawScale (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
+
+// Lit column and peak marker -----------------------------------------------------------------------------------------
+
+/** The lit column of one bar: drawn from the bottom of the bar (less 2 px) up to the level. */
+void drawFillColumn (juce::Graphics&, juce::Rectangle<float> bar, const EffectiveLevels&);
+/** The marker's shadow, three glow lines and its core, in drawing order. */
+std::array<Line, 5> peakMarkerLines (juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook&);
+void drawPeakMarker (juce::Graphics&, juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook&);
+
+// Surface ------------------------------------------------------------------------------------------------------------
+
+/** The nine rail ticks of a track's inner rectangle, each followed by its light line, in drawing order. */
+std::vector<Line> railTickLines (juce::Rectangle<float> inner);
+/** One-pixel vertical lines at every step-th whole pixel column of an area, over its whole pixel rows. */
+void drawColumnLines (juce::Graphics&, juce::Rectangle<float> area, int step, const std::function<juce::Colour (int x)>& colourOf);
+/** The recessed track behind one bar. */
+void drawTrack (juce::Graphics&, juce::Rectangle<float> bar, const LevelBarsLook&);
+/** The fine texture of one bar (none when its inside is under 4 x 10 px). */
+void drawBarTexture (juce::Graphics&, juce::Rectangle<float> bar);
+/** The LED bed that darkens the well, downwards and at its sides. */
+void drawLedBed (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
+/** The well's sheen, dust, 4 px hairlines and corner shades. */
+void drawSheen (juce::Graphics&, const LevelBarsLayout&);
+/** The glass highlight and streak and the two rim outlines. */
+void drawGlass (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
+
+// Bloom --------------------------------------------------------------------------------------------------------------
+
+/** The bloom image's margin and size for a bars area (no side over 2048 px). */
+struct BloomImageSize
+{
+    int pad = 0, width = 0, height = 0;
+
+    static BloomImageSize of (juce::Rectangle<float> barsArea);
+};
+
+/** The alphas of one bar's bloom: wide (0 when it is left out), tight, the white core strip and its top cap. */
+struct BloomStrength
+{
+    float wide = 0.0f, tight = 0.0f, strip = 0.0f, cap = 0.0f;
+
+    static BloomStrength of (const EffectiveLevels&, const LevelBarsLook&);
+};
+
+/** One bar's glow into the bloom image, the bar in the image's coordinates. */
+void drawBloom (juce::Graphics&, juce::Rectangle<float> bar, const EffectiveLevels&, const LevelBarsLook&);
+/** Draws both bars' glow into a cleared image of BloomImageSize::of (barsArea). */
+void paintBloomImage (juce::Image&, const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&);
+/** Lays the bloom image over the outer well twice, the second time fainter. */
+void compositeBloom (juce::Graphics&, const LevelBarsLayout&, const juce::Image&, const LevelBarsLook&);
+
+// Layers in painting order -------------------------------------------------------------------------------------------
+// What stays while the levels move (underneath, bed and top) is drawn once into images by the component; the lit
+// columns, the markers and the bloom at every paint.
+
+/** Debug label, scale, letters, tracks and outlines (clipped to the content). */
+void paintUnderneath (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
+/** The lit columns and peak markers (clipped to the well). */
+void paintLevels (juce::Graphics&, const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&);
+/** The bars' texture, hairlines and LED bed (clipped to the well). */
+void paintBed (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
+/** Sheen, dust, corners, the debug fills and the glass. */
+void paintTop (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
+/** The area that paintBed and paintTop draw in. */
+juce::Rectangle<int> surfaceArea (const LevelBarsLayout&);
+
+/** Every layer painted directly, in order, as one paint of the bars (a plain well when the component is small). */
+void paintAll (juce::Graphics&, const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&);
+/** The plain well of a component too small for scale and bars. */
+void paintPlainWell (juce::Graphics&, const LevelBarsLayout&);
+} // namespace LevelBarsDrawing

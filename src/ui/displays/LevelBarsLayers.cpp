@@ -1,0 +1,133 @@
+#include "ui/displays/LevelBarsDrawing.h"
+
+#include "ui/theme/CvFonts.h"
+#include "ui/theme/MeterLook.h"
+
+#include <cmath>
+
+namespace LevelBarsDrawing
+{
+namespace
+{
+juce::Rectangle<float> wholePixels (juce::Rectangle<float> r)
+{
+    return r.toNearestInt().toFloat();
+}
+
+void drawDebugLabel (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBarsLook& look)
+{
+    const auto label = look.debugLabel();
+    if (! label)
+        return;
+    g.setFont (CvFonts::mono (11.0f, false));
+    g.setColour (label->colour);
+    g.drawText (label->text, 2, 2, juce::jmax (layout.width - 4, 0), juce::jmax (juce::jmin (layout.height, 16) - 4, 0), juce::Justification::centredLeft, true);
+}
+} // namespace
+
+void paintPlainWell (juce::Graphics& g, const LevelBarsLayout& layout)
+{
+    if (layout.drawsNothing())
+        return;
+    g.setColour (MeterLook::wellBase);
+    g.fillRoundedRectangle (2.0f, 2.0f, (float) juce::jmax (layout.width - 4, 0), (float) juce::jmax (layout.height - 4, 0), 4.0f);
+}
+
+void paintUnderneath (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBarsLook& look)
+{
+    drawDebugLabel (g, layout, look);
+    const juce::Graphics::ScopedSaveState saved (g);
+    juce::Path content;
+    content.addRoundedRectangle (layout.content, 6.0f);
+    g.reduceClipRegion (content);
+    if (! layout.hasContent())
+        return;
+    if (look.debug)
+    {
+        g.setColour (juce::Colour (0x0fffff00));
+        g.fillRect (layout.barsArea);
+    }
+    drawScale (g, layout, look);
+    if (! look.noRails)
+    {
+        drawTrack (g, layout.leftBar, look);
+        drawTrack (g, layout.rightBar, look);
+    }
+    if (look.outlines)
+    {
+        g.setColour (juce::Colour (0xa6ff00ff));
+        g.drawRect (wholePixels (layout.barsArea), 1.0f);
+        g.setColour (juce::Colour (0x59ff00ff));
+        g.drawRect (wholePixels (layout.leftBar), 1.0f);
+        g.drawRect (wholePixels (layout.rightBar), 1.0f);
+    }
+}
+
+void paintLevels (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (layout.well());
+    drawFillColumn (g, layout.leftBar, levels[0]);
+    drawFillColumn (g, layout.rightBar, levels[1]);
+    drawPeakMarker (g, layout.barsArea, layout.leftBar, levels[0].peakDb, look);
+    drawPeakMarker (g, layout.barsArea, layout.rightBar, levels[1].peakDb, look);
+}
+
+void paintBed (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBarsLook& look)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (layout.well());
+    drawBarTexture (g, layout.leftBar);
+    drawBarTexture (g, layout.rightBar);
+    drawColumnLines (g, layout.barsArea, 3, [] (int)
+                     { return juce::Colour (0x01ffffff); });
+    drawLedBed (g, layout, look);
+}
+
+void paintTop (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBarsLook& look)
+{
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (layout.well());
+        drawSheen (g, layout);
+        if (look.debug)
+        {
+            g.setColour (juce::Colour (0x1a00ffff));
+            g.fillRect (wholePixels (layout.leftBar));
+            g.fillRect (wholePixels (layout.rightBar));
+        }
+    }
+    if (! look.noGlass)
+        drawGlass (g, layout, look);
+}
+
+juce::Rectangle<int> surfaceArea (const LevelBarsLayout& layout)
+{
+    // The glass's rim reaches half a pixel beyond the bars area.
+    return layout.barsArea.getSmallestIntegerContainer().expanded (1);
+}
+
+void paintAll (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+{
+    if (layout.wellOnly())
+    {
+        paintPlainWell (g, layout);
+        return;
+    }
+    paintUnderneath (g, layout, look);
+    if (! layout.hasContent() || ! layout.drawsBars())
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    juce::Path content;
+    content.addRoundedRectangle (layout.content, 6.0f);
+    g.reduceClipRegion (content);
+    paintLevels (g, layout, levels, look);
+    paintBed (g, layout, look);
+    const auto size = BloomImageSize::of (layout.barsArea);
+    juce::Image bloom (juce::Image::ARGB, size.width, size.height, true);
+    paintBloomImage (bloom, layout, levels, look);
+    compositeBloom (g, layout, bloom, look);
+    paintTop (g, layout, look);
+}
+} // namespace LevelBarsDrawing

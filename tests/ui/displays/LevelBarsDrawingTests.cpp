@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include "support/ScopedEnvironment.h"
+#include "ui/displays/LevelBarsComponent.h"
+#include "ui/displays/LevelBarsDrawing.h"
+#include "ui/rig/Drawing.h"
+#include "ui/rig/Painting.h"
+#include "ui/theme/HeaderLook.h"
+#include "ui/theme/MeterLook.h"
+
+#include <algorithm>
+
+using namespace LevelBarsDrawing;
+
+namespace
+{
+using Levels = std::array<EffectiveLevels, 2>;
+
+/** Every switch and look value of the bars unset for the life of the object. */
+struct DefaultBarLook
+{
+    std::vector<std::unique_ptr<ScopedEnvironment>> unset;
+
+    DefaultBarLook()
+    {
+        for (const auto* name : { "CV_METER_DEBUG", "CV_METER_NO_RAILS", "CV_METER_NO_GLASS", "CV_METER_DEBUG_OUTLINES", "CV_METER_FORCE_DB_ON",
+                                  "CV_METER_FORCE_DB", "CV_METER_TEST_MODE", "CV_METER_TEST_DB_L", "CV_METER_TEST_DB_R", "CV_METER_TEST_PEAK_L",
+                                  "CV_METER_TEST_PEAK_R", "CV_METER_PEAK_A", "CV_METER_PEAK_GLOW_A", "CV_METER_GLOW_FLOOR", "CV_METER_BLOOM_WIDE_A",
+                                  "CV_METER_BLOOM_TIGHT_A", "CV_METER_GLASS_TOP_A", "CV_METER_GLASS_DIAG_A" })
+            unset.push_back (std::make_unique<ScopedEnvironment> (name, std::nullopt));
+    }
+};
+
+/** Bars of a size whose channels have heard a peak long enough to settle on it. */
+struct Bars
+{
+    DefaultBarLook look;
+    LevelBarsComponent bars;
+
+    Bars (int width, int height, float peak = 0.0f)
+    {
+        bars.setSize (width, height);
+        for (int i = 0; i < 200 && peak > 0.0f; ++i)
+            bars.setLevelsWithDt (1.0f / 30.0f, peak, 0.5f * peak);
+    }
+};
+
+/** The mean difference of the red, green and blue channels between two images of one size. */
+double meanDifference (const juce::Image& a, const juce::Image& b)
+{
+    double sum = 0.0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
+        }
+    return sum / (3.0 * a.getWidth() * a.getHeight());
+}
+
+/** The largest difference of one channel between two images of one size. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto d = colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y));
+            largest = std::max (largest, d);
+        }
+    return largest;
+}
+
+int alphaOf (const Line& line)
+{
+    return line.colour.getAlpha();
+}
+} // namespace
+
+TEST (LevelBarsLayout, AComponentOf200By300)
+{
+    const auto l = LevelBarsLayout::forSize (200, 300);
+    EXPECT_EQ (l.inner, juce::Rectangle<float> (12.0f, 8.0f, 176.0f, 284.0f));
+    EXPECT_FLOAT_EQ (l.scaleWidth, 60.0f);
+    EXPECT_FLOAT_EQ (l.labelWidth, 40.8f);
+    EXPECT_EQ (l.barsArea, juce::Rectangle<float> (72.0f, 8.0f, 106.0f, 284.0f));
+    EXPECT_FLOAT_EQ (l.barWidth, 40.0f);
+    EXPECT_FLOAT_EQ (l.leftBar.getX(), 76.0f);
+    EXPECT_FLOAT_EQ (l.rightBar.getX(), 134.0f);
+    EXPECT_FLOAT_EQ (l.rightBar.getX() - l.leftBar.getRight(), 18.0f);
+
+    const auto editor = LevelBarsLayout::forSize (140, 653);
+    EXPECT_EQ (editor.barsArea, juce::Rectangle<float> (72.0f, 8.0f, 46.0f, 637.0f)) << "the editor's bars";
+    EXPECT_FLOAT_EQ (editor.barWidth, 14.0f);
+}
+
+TEST (LevelBarsColours, ZonesRunFromTealThroughOrangeToRed)
+{
+    const struct
+    {
+        float db;
+        juce::uint32 argb;
+    } cases[] = { { -60.0f, 0xff23ebd6 }, { -18.0f, 0xff23ebd6 }, { -12.0f, 0xff6ac89b }, { -6.0f, 0xffb1a560 }, { 0.0f, 0xfffa8325 }, { 3.0f, 0xfffc6930 }, { 6.0f, 0xffff503c }, { 20.0f, 0xffff503c } };
+    for (const auto& c : cases)
+        EXPECT_LE (colourDistance (zoneColour (c.db), juce::Colour (c.argb)), 1) << c.db << " dB: " << zoneColour (c.db).toDisplayString (true);
+
+    const auto marker = markerOrange();
+    EXPECT_LE (colourDistance (marker, juce::Colour (0xfffaa059)), 1) << marker.toDisplayString (true);
+}
+
+TEST (LevelBarsPaint, SizeGates)
+{
+    {
+        SCOPED_TRACE ("30 x 100: the plain well, whatever the switches");
+        for (const auto* variable : { "CV_METER_TEST_MODE", "CV_METER_DEBUG", "CV_METER_NO_GLASS" })
+        {
+            Bars b (30, 100);
+            const ScopedEnvironment on (variable, "1");
+            const auto painting = Painting::of (b.bars);
+            EXPECT_TRUE (pixelIs (painting, { 15.5f, 50.5f }, MeterLook::wellBase, 0)) << variable;
+            EXPECT_TRUE (nothingOutside (painting, { 2.0f, 2.0f, 26.0f, 96.0f })) << variable;
+        }
+    }
+    for (const auto& [w, h] : { std::pair { 9, 100 }, std::pair { 100, 9 } })
+    {
+        Bars b (w, h);
+        EXPECT_TRUE (isBlank (Painting::of (b.bars))) << w << " x " << h;
+    }
+    {
+        SCOPED_TRACE ("an inner area under 30 x 50: only the debug label");
+        Bars b (50, 200);
+        EXPECT_TRUE (isBlank (Painting::of (b.bars)));
+        const ScopedEnvironment debug ("CV_METER_DEBUG", "1");
+        const auto painting = Painting::of (b.bars);
+        EXPECT_FALSE (isBlank (painting));
+        EXPECT_TRUE (nothingOutside (painting, { 2.0f, 2.0f, 46.0f, 12.0f }));
+    }
+    {
+        SCOPED_TRACE ("a bars area wider than 2048: scale and tracks, no bars");
+        Bars b (2200, 120, 0.5f);
+        const auto layout = LevelBarsLayout::forSize (2200, 120);
+        ASSERT_GT (layout.barsArea.getWidth(), 2048.0f);
+        EXPECT_FALSE (layout.drawsBars());
+        const auto underneath = drawing (2200, 120, [&] (juce::Graphics& g)
+                                         { paintUnderneath (g, layout, LevelBarsLook::fromEnvironment()); });
+        EXPECT_TRUE (samePixels (Painting::of (b.bars).image, underneath.image));
+        EXPECT_FALSE (isBlank (underneath));
+    }
+}
+
+TEST (LevelBarsLook, DebugAndTestSwitches)
+{
+    const DefaultBarLook defaults;
+    const std::array<LevelBarsComponent::ChannelState, 2> silent {};
+    {
+        const ScopedEnvironment debug ("CV_METER_DEBUG", "1");
+        const auto look = LevelBarsLook::fromEnvironment();
+        EXPECT_EQ (look.debugLabel()->text, "DBG FORCE_DB=-12.0 NO_RAILS NO_GLASS");
+        EXPECT_EQ (look.debugLabel()->colour, juce::Colour (0xd9ff00ff));
+        EXPECT_TRUE (look.noRails && look.noGlass && look.outlines);
+        for (const auto& levels : LevelBarsComponent::effectiveLevels (look, silent))
+            EXPECT_EQ (levels, (EffectiveLevels { -12.0f, -12.0f, -12.0f }));
+    }
+    {
+        const ScopedEnvironment test ("CV_METER_TEST_MODE", "1"), force ("CV_METER_FORCE_DB_ON", "1");
+        const auto look = LevelBarsLook::fromEnvironment();
+        EXPECT_EQ (look.debugLabel()->text, "TEST L=-12 R=-6 PkL=-3 PkR=0");
+        EXPECT_EQ (look.debugLabel()->colour, juce::Colour (0xe600ffff));
+        const auto levels = LevelBarsComponent::effectiveLevels (look, silent);
+        EXPECT_EQ (levels[0], (EffectiveLevels { -12.0f, -3.0f, -12.0f })) << "test mode wins over the forced level";
+        EXPECT_EQ (levels[1], (EffectiveLevels { -6.0f, 0.0f, -6.0f }));
+    }
+    {
+        const ScopedEnvironment test ("CV_METER_TEST_MODE", "1"), left ("CV_METER_TEST_DB_L", "-7.9");
+        const auto look = LevelBarsLook::fromEnvironment();
+        EXPECT_TRUE (look.debugLabel()->text.startsWith ("TEST L=-7 R=-6"));
+        EXPECT_FLOAT_EQ (LevelBarsComponent::effectiveLevels (look, silent)[0].barDb, -7.9f);
+    }
+    for (const auto* variable : { "CV_METER_DEBUG", "CV_METER_TEST_MODE", "CV_METER_NO_GLASS" })
+    {
+        const ScopedEnvironment half (variable, "0.5");
+        const auto look = LevelBarsLook::fromEnvironment();
+        EXPECT_EQ (look, LevelBarsLook {}) << variable << " \"0.5\" is off";
+        EXPECT_FALSE (look.debugLabel().has_value());
+    }
+}
+
+TEST (LevelBarsScale, LinesTicksAndLabels)
+{
+    const DefaultBarLook defaults;
+    const auto look = LevelBarsLook::fromEnvironment();
+    const auto layout = LevelBarsLayout::forSize (140, 653);
+    const auto& area = layout.barsArea;
+    const auto lines = scaleLines (layout, look);
+
+    std::vector<float> majorGrid;
+    for (const auto& line : lines)
+        if (line.thickness == 0.5f)
+            majorGrid.push_back (line.y);
+    ASSERT_EQ (majorGrid.size(), 9u);
+    EXPECT_FLOAT_EQ (majorGrid.front(), area.getBottom() - 1.2f) << "-60 dB";
+    EXPECT_FLOAT_EQ (majorGrid.back(), area.getY() + 1.2f) << "+6 dB";
+
+    const auto zero = std::find_if (lines.begin(), lines.end(), [] (const Line& l)
+                                    { return l.thickness == 2.2f; });
+    ASSERT_NE (zero, lines.end());
+    EXPECT_EQ (zero->colour, juce::Colour (0xd9f19042));
+    EXPECT_FLOAT_EQ (zero->y, yForDb (0.0f, area));
+    EXPECT_EQ (std::count_if (lines.begin(), lines.end(), [] (const Line& l)
+                              { return l.thickness == 0.25f; }),
+               22)
+        << "half-step ticks";
+    EXPECT_EQ (std::count_if (lines.begin(), lines.end(), [] (const Line& l)
+                              { return l.thickness == 0.35f; }),
+               14)
+        << "minor ticks";
+
+    const auto labels = scaleLabels (layout, look);
+    ASSERT_EQ (labels.size(), 9u);
+    EXPECT_EQ (labels.front().text, "-60");
+    EXPECT_EQ (labels.back().text, "+6");
+    EXPECT_EQ (labels[7].colour, juce::Colour (0xe0181a1c)) << "the 0 label";
+    EXPECT_EQ (labels[0].colour, juce::Colour (0xb8181a1c));
+    for (const auto& label : labels)
+    {
+        EXPECT_GE (label.box.getY(), (int) layout.labels.getY()) << label.text;
+        EXPECT_LE ((float) label.box.getBottom(), layout.labels.getBottom()) << label.text;
+        EXPECT_LE ((float) label.box.getRight(), layout.labelRight) << label.text;
+    }
+}
+
+TEST (LevelBarsMarker, ColourAndLines)
+{
+    const DefaultBarLook defaults;
+    const auto look = LevelBarsLook::fromEnvironment();
+    const auto layout = LevelBarsLayout::forSize (200, 300);
+    const auto atZero = peakMarkerLines (layout.barsArea, layout.leftBar, 0.0f, look);
+    const auto above = peakMarkerLines (layout.barsArea, layout.leftBar, 0.1f, look);
+    EXPECT_LE (colourDistance (atZero[4].colour.withAlpha ((juce::uint8) 0xff), markerOrange()), 0) << "orange at exactly 0 dB";
+    EXPECT_EQ (above[4].colour.withAlpha ((juce::uint8) 0xff), juce::Colour (0xffff5f4e));
+
+    EXPECT_EQ (atZero[0].colour, juce::Colour (0x40000000)) << "the shadow first";
+    EXPECT_FLOAT_EQ (atZero[0].y, yForDb (0.0f, layout.barsArea) + 1.5f);
+    EXPECT_EQ (alphaOf (atZero[1]), 0x16);
+    EXPECT_EQ (alphaOf (atZero[2]), 0x32);
+    EXPECT_EQ (alphaOf (atZero[3]), 0x70);
+    EXPECT_EQ (alphaOf (atZero[4]), 0xf2);
+    // The marker overhangs the lit column by 3 px each side: the bar (40 px) less 2 px, less 0.26 of the rest.
+    EXPECT_FLOAT_EQ (atZero[4].x0, 76.0f + 2.0f + 0.26f * 36.0f - 4.0f);
+}
+
+TEST (LevelBarsBloom, StrengthsAndImageSizes)
+{
+    const DefaultBarLook defaults;
+    const auto look = LevelBarsLook::fromEnvironment();
+    const struct
+    {
+        EffectiveLevels levels;
+        float wide, tight, strip, cap;
+    } strengths[] = {
+        { { 6.0f, 6.0f, 6.0f }, 0.1f, 0.26f, 0.14f, 0.12f },
+        { { 6.0f, 6.0f, -48.0f }, 0.0f, 0.06f, 0.06f, 0.06f },   // no glow: no wide bloom, the tight floor
+        { { -24.0f, -24.0f, 6.0f }, 0.0f, 0.26f, 0.14f, 0.12f }, // a low bar: no wide bloom
+    };
+    for (const auto& c : strengths)
+    {
+        const auto s = BloomStrength::of (c.levels, look);
+        EXPECT_NEAR (s.wide, c.wide, 1.0e-6f) << c.levels.barDb << " / " << c.levels.glowDb;
+        EXPECT_NEAR (s.tight, c.tight, 1.0e-6f);
+        EXPECT_NEAR (s.strip, c.strip, 1.0e-6f);
+        EXPECT_NEAR (s.cap, c.cap, 1.0e-6f);
+    }
+
+    const struct
+    {
+        float width, height;
+        int pad, imageWidth, imageHeight;
+    } sizes[] = { { 100, 300, 18, 136, 336 }, { 100, 50, 8, 116, 66 }, { 2040, 300, 4, 2048, 308 }, { 46, 637, 18, 82, 673 } };
+    for (const auto& c : sizes)
+    {
+        const auto size = BloomImageSize::of ({ 72.0f, 8.0f, c.width, c.height });
+        EXPECT_EQ (size.pad, c.pad) << c.width << " x " << c.height;
+        EXPECT_EQ (size.width, c.imageWidth);
+        EXPECT_EQ (size.height, c.imageHeight);
+    }
+
+    // A lit part of 0.5 px or less glows not at all: the bar's inside ends 2 px above its bottom (98 of 100).
+    for (const auto& [db, glows] : { std::pair { -58.4f, false }, std::pair { -58.0f, true } })
+    {
+        const auto bloom = drawing (14, 100, [&, level = db] (juce::Graphics& g)
+                                    { drawBloom (g, { 0.0f, 0.0f, 14.0f, 100.0f }, { level, level, 6.0f }, look); });
+        EXPECT_EQ (isBlank (bloom, 0), ! glows) << db;
+    }
+}
+
+TEST (LevelBarsSurface, RailTicksTextureAndGlass)
+{
+    const DefaultBarLook defaults;
+    const juce::Rectangle<float> inner (77.0f, 9.0f, 12.0f, 635.0f);
+    const auto rails = railTickLines (inner);
+    ASSERT_EQ (rails.size(), 18u) << "a tick and its light line at each of nine marks";
+    for (size_t i = 0; i < rails.size(); i += 2)
+    {
+        const auto zero = i == 14;
+        EXPECT_EQ (rails[i].colour, juce::Colour (zero ? 0x59f19042 : 0x1a000000)) << i / 2;
+        EXPECT_FLOAT_EQ (rails[i].thickness, zero ? 1.2f : 1.0f);
+        EXPECT_FLOAT_EQ (rails[i].y - 0.5f, std::round (rails[i].y - 0.5f)) << "on a pixel's middle";
+        EXPECT_EQ (rails[i + 1].colour, juce::Colour (0x0dffffff));
+    }
+    EXPECT_FLOAT_EQ (rails[14].y, std::round (yForDb (0.0f, inner)) + 0.5f);
+
+    for (const auto& [bar, textured] : { std::pair { juce::Rectangle<float> (0, 0, 7, 24), false }, std::pair { juce::Rectangle<float> (0, 0, 24, 13), false },
+                                         std::pair { juce::Rectangle<float> (0, 0, 8, 14), true } })
+    {
+        const auto texture = drawing (30, 30, [bar = bar] (juce::Graphics& g)
+                                      { drawBarTexture (g, bar); });
+        EXPECT_EQ (isBlank (texture, 0), ! textured) << bar.toString();
+    }
+
+    // The glass's rim darkens the pixel just outside the bars area's left edge, between the scale's marks and above
+    // the bloom of the debug mode's -12 dB, where nothing else is drawn.
+    const auto y = scaleY (-9.75f, LevelBarsLayout::forSize (140, 653).barsArea);
+    Bars b (140, 653);
+    const auto rimDarkens = [&]
+    {
+        const auto painting = Painting::of (b.bars);
+        return colourDistance (painting.image.getPixelAt (71, (int) y), painting.image.getPixelAt (69, (int) y)) > 0;
+    };
+    EXPECT_TRUE (rimDarkens());
+    for (const auto* variable : { "CV_METER_NO_GLASS", "CV_METER_DEBUG" })
+    {
+        const ScopedEnvironment off (variable, "1");
+        EXPECT_FALSE (rimDarkens()) << variable;
+    }
+}
+
+TEST (LevelBarsPaint, TheImagesKeptBetweenPaintsShowWhatADirectPaintShows)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto peak : { 0.0f, 0.03f, 0.5f, 1.0f, 1.6f })
+        {
+            SCOPED_TRACE (juce::String (scale) + " x, peak " + juce::String (peak));
+            Bars b (140, 653, peak);
+            const auto layout = LevelBarsLayout::forSize (140, 653);
+            const auto look = LevelBarsLook::fromEnvironment();
+            const std::array channels { b.bars.getChannel (0), b.bars.getChannel (1) };
+            // Over the strip's plate, as in the editor (over a clear background the faint layers' colours round
+            // differently once their alpha has been kept in an image).
+            const auto plate = HeaderLook::metalBaseTop;
+            const auto direct = drawing (
+                140, 653, [&] (juce::Graphics& g)
+                { paintAll (g, layout, LevelBarsComponent::effectiveLevels (look, channels), look); },
+                plate, scale);
+
+            const auto first = Painting::of (b.bars, scale, plate);
+            // Each layer painted directly onto the plate is rounded down once; the layers kept in an image are
+            // rounded once together: the kept ones come out up to a few levels lighter where many faint layers
+            // lie on top of each other (the tracks).
+            EXPECT_LE (largestDifference (first.image, direct.image), 10);
+            EXPECT_LE (meanDifference (first.image, direct.image), 1.0);
+            EXPECT_TRUE (samePixels (Painting::of (b.bars, scale, plate).image, first.image)) << "two paints of one state";
+        }
+
+    // A look switch applies at the next paint, and going back shows the first picture again.
+    Bars b (140, 653, 0.5f);
+    const auto before = Painting::of (b.bars);
+    {
+        const ScopedEnvironment noGlass ("CV_METER_NO_GLASS", "1");
+        EXPECT_FALSE (samePixels (Painting::of (b.bars).image, before.image));
+    }
+    EXPECT_TRUE (samePixels (Painting::of (b.bars).image, before.image));
+}

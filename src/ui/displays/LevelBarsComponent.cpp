@@ -78,7 +78,16 @@ void LevelBarsComponent::setLevelsWithDt (float dt, float leftPeak, float rightP
     step (channels[0], leftPeak, dt, ballistics);
     step (channels[1], rightPeak, dt, ballistics);
     if (channels != before)
-        repaint();
+        repaint (movingArea());
+}
+
+juce::Rectangle<int> LevelBarsComponent::movingArea() const
+{
+    // Nothing outside the well's outline moves with the levels.
+    const auto layout = LevelBarsLayout::forSize (getWidth(), getHeight());
+    if (layout.wellOnly() || ! layout.hasContent() || ! layout.drawsBars())
+        return getLocalBounds();
+    return LevelBarsDrawing::surfaceArea (layout).getIntersection (getLocalBounds());
 }
 
 std::array<EffectiveLevels, 2> LevelBarsComponent::effectiveLevels (const LevelBarsLook& look, const std::array<ChannelState, 2>& states)
@@ -110,6 +119,9 @@ void LevelBarsComponent::paint (juce::Graphics& g)
         underneath.invalidate();
         bed.invalidate();
         top.invalidate();
+        // A look that changed while only the bars were being repainted shows everywhere at the next paint.
+        if (layout == imagesLayout)
+            repaint();
         imagesLook = look;
         imagesLayout = layout;
     }
@@ -135,10 +147,6 @@ void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayo
                         paintLayer (picture, layout, look); });
     };
 
-    const juce::Graphics::ScopedSaveState saved (g);
-    juce::Path content;
-    content.addRoundedRectangle (layout.content, 6.0f);
-    g.reduceClipRegion (content);
     const auto levels = effectiveLevels (look, channels);
     paintLevels (g, layout, levels, look);
     drawSurface (bed, paintBed);

@@ -48,6 +48,8 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
+    /** The area a change of the levels repaints. */
+    juce::Rectangle<int> movingArea() const;
     void paintFromImages (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
 
     std::array<ChannelState, 2> channels;

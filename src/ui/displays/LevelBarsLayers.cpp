@@ -118,10 +118,8 @@ void paintAll (juce::Graphics& g, const LevelBarsLayout& layout, const std::arra
     if (! layout.hasContent() || ! layout.drawsBars())
         return;
 
-    const juce::Graphics::ScopedSaveState saved (g);
-    juce::Path content;
-    content.addRoundedRectangle (layout.content, 6.0f);
-    g.reduceClipRegion (content);
+    // Whenever there are bars, the well and its outline lie inside the content, well away from its rounded corners:
+    // the content's clip would change nothing of them.
     paintLevels (g, layout, levels, look);
     paintBed (g, layout, look);
     const auto size = BloomImageSize::of (layout.barsArea);

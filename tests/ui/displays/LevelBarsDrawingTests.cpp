@@ -5,6 +5,7 @@
 #include "ui/displays/LevelBarsDrawing.h"
 #include "ui/rig/Drawing.h"
 #include "ui/rig/Painting.h"
+#include "ui/rig/RepaintLog.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/MeterLook.h"
 
@@ -369,4 +370,23 @@ TEST (LevelBarsPaint, TheImagesKeptBetweenPaintsShowWhatADirectPaintShows)
         EXPECT_FALSE (samePixels (Painting::of (b.bars).image, before.image));
     }
     EXPECT_TRUE (samePixels (Painting::of (b.bars).image, before.image));
+}
+
+TEST (LevelBarsPaint, ATickRepaintsOnlyTheWellAndItsOutline)
+{
+    const DefaultBarLook defaults;
+    juce::Component parent;
+    LevelBarsComponent bars;
+    parent.setSize (200, 700);
+    parent.addAndMakeVisible (bars);
+    parent.setVisible (true);
+    RepaintLog repaints { parent };
+    for (const auto& [size, area] : { std::pair { juce::Rectangle<int> (10, 20, 140, 653), juce::Rectangle<int> (81, 27, 48, 639) },
+                                      std::pair { juce::Rectangle<int> (10, 20, 50, 653), juce::Rectangle<int> (10, 20, 50, 653) } })
+    {
+        bars.setBounds (size);
+        repaints.clear();
+        bars.setLevelsWithDt (1.0f / 30.0f, 0.5f, 0.4f);
+        EXPECT_EQ (repaints.areas(), std::vector<juce::Rectangle<int>> { area }) << size.toString();
+    }
 }

@@ -49,6 +49,9 @@ void ProDeclick::prepare (double newSampleRate, int channels)
     highGainRiseCoef = OnePole::increment (0.008, sampleRate);
     broadGainCoefs = { OnePole::increment (0.001, sampleRate), OnePole::increment (0.01, sampleRate) };
     latchLimit = (int) (0.02 * sampleRate);
+    peakBlockLength = std::max (1, (int) std::ceil (0.005 * sampleRate));
+    riseSamples = std::max (1, (int) std::ceil (0.0004 * sampleRate));
+    fadeSamples = std::max (1, (int) std::ceil (0.0005 * sampleRate));
     levelCoefs = { OnePole::increment (0.002, sampleRate), OnePole::increment (0.2, sampleRate) };
     slowCoef = OnePole::increment (0.09, sampleRate);
     trendCoefs = { OnePole::increment (0.4, sampleRate), OnePole::increment (4.0, sampleRate) };
@@ -78,7 +81,13 @@ void ProDeclick::prepare (double newSampleRate, int channels)
         hpRun[c] = 0;
         hpLatched[c] = false;
         highGainEnv[c] = broadGainEnv[c] = 1.0f;
-        prevHighGain[c] = prevBroadGain[c] = 1.0f;
+        peakBlocks[c].fill (0.0f);
+        peakBlock[c] = 0.0f;
+        peakBlockFill[c] = 0;
+        burstAge[c] = 0;
+        burstPrior[c] = 0.0f;
+        burstLowest[c] = 1.0f;
+        burstAfterClick[c] = burstCounted[c] = false;
         levelEnv[c] = levelTrend[c] = fastEnv[c] = 0.0f;
         slowEnv[c] = 1.0e-6f;
         broadRun[c] = 0;
@@ -330,13 +339,17 @@ float ProDeclick::outputSample (int channel, float s, float* delta) noexcept
     highGainEnv[c] = follow (highGainEnv[c], highGain, highGainRiseCoef, gainCoefs[3]);
     broadGainEnv[c] = follow (broadGainEnv[c], broadGain, broadGainCoefs[1], broadGainCoefs[0]);
 
-    auto bands = StateVariableSplit::split (splitCoefficients(), x, splitState[c]);
-    float y = bands.high * highGainEnv[c] + bands.low;
+    // The high-band gain fades from the voice to its low band: where nothing is dipped the voice passes exactly as it
+    // came in (the crossover's two bands would add up to an all-pass, not to the voice), fully dipped it is the low
+    // band alone.
+    const float low = StateVariableSplit::split (splitCoefficients(), x, splitState[c]).low;
+    float above = x - low; // everything the low band leaves out
+    float y = low + above * highGainEnv[c];
 
     if (! std::isfinite (y))
     {
         splitState[c].fill (0.0f);
-        bands = {};
+        above = 0.0f;
         y = 0.0f;
     }
 
@@ -344,7 +357,7 @@ float ProDeclick::outputSample (int channel, float s, float* delta) noexcept
     const float mixed = x + (y - x) * wet;
 
     if (delta != nullptr)
-        *delta += removed + (1.0f - broadGainEnv[c]) * mixed * wet + (1.0f - highGainEnv[c]) * bands.high * wet;
+        *delta += removed + (1.0f - broadGainEnv[c]) * mixed * wet + (1.0f - highGainEnv[c]) * above * wet;
 
     return mixed * (1.0f + (broadGainEnv[c] - 1.0f) * wet);
 }

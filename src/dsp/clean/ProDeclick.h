@@ -16,7 +16,9 @@ namespace ZuvovIvez
 /** The cleanup stage's de-click. A plain structure of fixed arrays for at most 8 channels; it delays the audio by 96
     samples and works in two layers:
     - the soft layer: a per-sample mouth-click detector computes a gain for the band above about 3 kHz and one for
-      the whole signal; the output applies both, smoothed, 64 samples later, through a fourth-order crossover;
+      the whole signal; the output applies both, smoothed, 64 samples later (the high-band gain to what a
+      fourth-order low-pass leaves out). Before they are heard, the dips of a burst that turns out to be a voice's
+      pulse or a syllable, not a click, are taken back, so a voice without clicks passes unchanged;
     - repairs: short stretches of the delayed audio are rebuilt inside a 1024-sample ring, by a cubic bridge (clicks
       of width 3 or less) or by linear prediction from both sides (wider clicks).
     While the click analyzer is Ready with a map and the timeline position is known, the mapped clicks are repaired;
@@ -29,11 +31,14 @@ struct ProDeclick
     static constexpr int ringSize = 1024;
     static constexpr int ringMask = ringSize - 1;
     static constexpr int latencySamples = 96;
-    static constexpr int gainDelaySamples = 64; // the soft layer's gains reach the output this late
-    static constexpr int repairDistance = 80;   // a click is repaired when this far behind the newest sample
-    static constexpr int mapWindowFar = 112;    // map clicks further behind than this are missed
-    static constexpr int firstMapPosition = 96; // no map search while the newest timeline sample is earlier
-    static constexpr int maxPendingRepairs = 4; // detector repairs waiting per channel
+    static constexpr int gainDelaySamples = 64;  // the soft layer's gains reach the output this late
+    static constexpr int repairDistance = 80;    // a click is repaired when this far behind the newest sample
+    static constexpr int mapWindowFar = 112;     // map clicks further behind than this are missed
+    static constexpr int firstMapPosition = 96;  // no map search while the newest timeline sample is earlier
+    static constexpr int maxPendingRepairs = 4;  // detector repairs waiting per channel
+    static constexpr float clickStandOut = 2.0f; // a click's peak stands at least this far above what came before
+    static constexpr float clickDensity = 0.2f;  // what rises above that averages less than this share of the rise
+    static constexpr float dippedGain = 0.7f;    // a burst whose gains fall below this counts as a click
 
     using ChannelRing = std::array<std::array<float, ringSize>, maxChannels>;
     template <typename T>
@@ -94,8 +99,17 @@ struct ProDeclick
     PerChannel<bool> hpLatched {};
     PerChannel<float> highGainEnv {};
     PerChannel<float> broadGainEnv {};
-    PerChannel<float> prevHighGain {};
-    PerChannel<float> prevBroadGain {};
+    PerChannel<std::array<float, 4>> peakBlocks {}; // the input's peaks in its last four 5 ms blocks, oldest first
+    PerChannel<float> peakBlock {};                 // and in the block being filled
+    PerChannel<int> peakBlockFill {};
+    int peakBlockLength = 1;             // 5 ms
+    int riseSamples = 1;                 // how long the detector may take to answer a rise (0.4 ms)
+    int fadeSamples = 1;                 // a click has lost half its rise this long after its peak (0.5 ms)
+    PerChannel<int> burstAge {};         // samples into the stretch of dips being screened, 0 outside one
+    PerChannel<float> burstPrior {};     // the input's peak over the 20 to 25 ms before it
+    PerChannel<float> burstLowest {};    // the lowest of both gains in it so far
+    PerChannel<bool> burstAfterClick {}; // it goes on from a stretch that was a click
+    PerChannel<bool> burstCounted {};    // that click has been counted
     PerChannel<float> levelEnv {};
     PerChannel<float> levelTrend {};
     PerChannel<float> fastEnv {};
@@ -118,7 +132,7 @@ struct ProDeclick
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
     /** The mouth-click detector on one input sample already written at the channel's `writeIndex`: writes that
-        slot of both gain rings and counts a gain dip. */
+        slot of both gain rings and counts a gain dip once its burst has shown to be a click. */
     void mouthDetectSample (int channel, float x, float sensitivity) noexcept;
 
     /** Rebuilds 2h + 8 slots around the channel's `repairCenter` (h = min(width / 2, 12)) with a cubic bridge
@@ -162,6 +176,17 @@ private:
     /** The channel's output sample: the delayed slot through the crossover and the smoothed gains; adds what it
         changed to *delta when delta is set. */
     float outputSample (int channel, float sensitivity, float* delta) noexcept;
+
+    /** The input's peak over the last 20 to 25 ms (the longest pitch period of a voice and more). */
+    float recentPeak (int channel) const noexcept;
+
+    /** Adds an input magnitude to the recent peak; the detector hands it `riseSamples` late, so that the rise that
+        sets the detector off is not yet part of the peak it is measured against. */
+    void notePeak (int channel, float magnitude) noexcept;
+
+    /** Keeps the gains of a burst only while it looks like a click (see the mouth detector): sets the gains to write
+        and counts the burst's dip once it is known to be a click. */
+    void screenBurst (int channel, float& highGain, float& broadGain) noexcept;
 
     /** The delayed slot unchanged (sensitivity off in detector mode). */
     float passThrough (int channel, float* delta) noexcept;

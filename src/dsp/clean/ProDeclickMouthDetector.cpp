@@ -32,10 +32,13 @@ void ProDeclick::mouthDetectSample (int channel, float x, float s) noexcept
     fastEnv[c] = follow (fastEnv[c], a, gainCoefs[0], gainCoefs[1]);
     slowEnv[c] = std::max (1.0e-7f, slowEnv[c] + (a - slowEnv[c]) * slowCoef);
 
+    notePeak (channel, std::abs (inputRing[c][(w - (size_t) riseSamples) & ringMask]));
+
     if (s < 0.001f)
     {
         highGainRing[c][w] = broadGainRing[c][w] = 1.0f;
-        prevHighGain[c] = prevBroadGain[c] = 1.0f;
+        burstAge[c] = 0;
+        burstAfterClick[c] = burstCounted[c] = false;
         return;
     }
 
@@ -89,14 +92,110 @@ void ProDeclick::mouthDetectSample (int channel, float x, float s) noexcept
             broadGain = std::max (std::pow (10.0f, -(4.0f + 8.0f * s) / 20.0f), std::pow (thrX / std::max (ratioX, thrX), 1.7f));
     }
 
+    screenBurst (channel, highGain, broadGain);
     highGainRing[c][w] = highGain;
     broadGainRing[c][w] = broadGain;
+}
 
-    if ((highGain < 0.7f && prevHighGain[c] >= 0.7f) || (broadGain < 0.7f && prevBroadGain[c] >= 0.7f))
-        ++dipCount;
+// The input's peak over the last four 5 ms blocks and the one being filled.
+float ProDeclick::recentPeak (int channel) const noexcept
+{
+    const auto c = (size_t) channel;
+    const auto& blocks = peakBlocks[c];
+    return std::max ({ peakBlock[c], blocks[0], blocks[1], blocks[2], blocks[3] });
+}
 
-    prevHighGain[c] = highGain;
-    prevBroadGain[c] = broadGain;
+void ProDeclick::notePeak (int channel, float magnitude) noexcept
+{
+    const auto c = (size_t) channel;
+    peakBlock[c] = std::max (peakBlock[c], magnitude);
+
+    if (++peakBlockFill[c] < peakBlockLength)
+        return;
+
+    auto& blocks = peakBlocks[c];
+    blocks = { blocks[1], blocks[2], blocks[3], peakBlock[c] };
+    peakBlock[c] = 0.0f;
+    peakBlockFill[c] = 0;
+}
+
+// The envelopes above take more than mouth clicks for bursts that stand out of their slower envelopes: a syllable
+// that starts out of a pause, and the pulses of a voice, which stand out of a 90 ms mean as clearly as a click. What
+// tells a click from them is there by the time a burst's first gain is heard, `gainDelaySamples` later: a click
+// stands well above the loudest of what came just before it (a voice's pulse hardly above the pulses before it), and
+// what rises above that is a spike, far smaller than its peak a few samples on (where a syllable keeps much of it).
+// A burst that is no click has its gains taken back before they are heard; one that goes on is looked at again every
+// `gainDelaySamples`, and taken back from where what follows it is sound.
+void ProDeclick::screenBurst (int channel, float& highGain, float& broadGain) noexcept
+{
+    const auto c = (size_t) channel;
+    const bool dips = highGain < 1.0f || broadGain < 1.0f;
+
+    if (burstAge[c] == 0)
+    {
+        if (! dips)
+        {
+            burstAfterClick[c] = burstCounted[c] = false;
+            return;
+        }
+
+        // What goes on from a click is measured against what came before the click.
+        if (! burstAfterClick[c])
+            burstPrior[c] = recentPeak (channel);
+        burstLowest[c] = 1.0f;
+    }
+
+    burstLowest[c] = std::min ({ burstLowest[c], highGain, broadGain });
+
+    if (++burstAge[c] < gainDelaySamples)
+        return;
+
+    // The stretch's inputs, newest first, from the rise that set the detector off; its first gain is heard next.
+    const float prior = burstPrior[c];
+    const auto magnitude = [&] (int k)
+    { return std::abs (inputRing[c][(size_t) ((writeIndex[c] - k) & ringMask)]); };
+    float peak = 0.0f, above = 0.0f;
+    int peakAt = 0;
+    for (int k = 0; k < gainDelaySamples + riseSamples; ++k)
+    {
+        if (magnitude (k) > peak)
+        {
+            peak = magnitude (k);
+            peakAt = k;
+        }
+        above += std::max (0.0f, magnitude (k) - prior);
+    }
+
+    float after = peak; // what is left of the rise from `fadeSamples` after the peak on (a peak as late is no click)
+    if (peakAt >= fadeSamples)
+    {
+        after = 0.0f;
+        for (int k = 0; k <= peakAt - fadeSamples; ++k)
+            after = std::max (after, magnitude (k));
+    }
+
+    const float rise = peak - prior;
+    burstAge[c] = 0;
+    burstAfterClick[c] = peak > clickStandOut * prior && above < clickDensity * (float) gainDelaySamples * rise
+                         && after < prior + 0.5f * rise;
+
+    if (burstAfterClick[c])
+    {
+        if (burstLowest[c] < dippedGain && ! burstCounted[c])
+        {
+            ++dipCount;
+            burstCounted[c] = true;
+        }
+        return;
+    }
+
+    burstCounted[c] = false;
+    for (int k = 1; k < gainDelaySamples; ++k)
+    {
+        const auto slot = (size_t) ((writeIndex[c] - k) & ringMask);
+        highGainRing[c][slot] = broadGainRing[c][slot] = 1.0f;
+    }
+    highGain = broadGain = 1.0f;
 }
 
 } // namespace ZuvovIvez

@@ -59,21 +59,13 @@ inline int total (const std::vector<int>& counts)
     return sum;
 }
 
-/** What the de-click's crossover makes of the input delayed by its latency with its gains at 1: the sum of its low
-    and high band, an all-pass. */
-inline juce::AudioBuffer<float> crossoverOfDelayed (const juce::AudioBuffer<float>& input, const ZuvovIvez::ProDeclick& declick)
+/** The input delayed by the de-click's latency: what it puts out where it changes nothing. */
+inline juce::AudioBuffer<float> delayedInput (const juce::AudioBuffer<float>& input)
 {
-    auto out = input;
+    juce::AudioBuffer<float> out (input.getNumChannels(), input.getNumSamples());
+    out.clear();
     for (int ch = 0; ch < input.getNumChannels(); ++ch)
-    {
-        ZuvovIvez::StateVariableSplit::SplitState state {};
-        for (int i = 0; i < input.getNumSamples(); ++i)
-        {
-            const auto x = i >= ZuvovIvez::ProDeclick::latencySamples ? input.getSample (ch, i - ZuvovIvez::ProDeclick::latencySamples) : 0.0f;
-            const auto bands = ZuvovIvez::StateVariableSplit::split (declick.splitCoefficients(), x, state);
-            out.setSample (ch, i, bands.low + bands.high);
-        }
-    }
+        out.copyFrom (ch, ZuvovIvez::ProDeclick::latencySamples, input, ch, 0, input.getNumSamples() - ZuvovIvez::ProDeclick::latencySamples);
     return out;
 }
 

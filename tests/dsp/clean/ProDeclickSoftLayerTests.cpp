@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace DeclickFixture;
 using ZuvovIvez::ProDeclick;
@@ -27,10 +29,10 @@ juce::AudioBuffer<float> speech (int numChannels, int numSamples, juce::int64 se
 }
 } // namespace
 
-TEST (DeclickSoftLayer, OutputPlusDeltaIsTheCrossoverSumOfTheDelayedInput)
+TEST (DeclickSoftLayer, OutputPlusDeltaIsTheDelayedInput)
 {
     // Without repairs everything the gains take out lands on the delta bus: what is left plus what was taken is the
-    // crossover's all-pass of the delayed input (the bands sum to an all-pass, not to the input).
+    // delayed input itself.
     auto analyzer = analyzerWithoutNearbyClicks();
     auto declick = make (2);
     declick->clickAnalyzer = analyzer.get();
@@ -42,7 +44,7 @@ TEST (DeclickSoftLayer, OutputPlusDeltaIsTheCrossoverSumOfTheDelayedInput)
     auto output = input;
     juce::AudioBuffer<float> bus (2, 512);
     declick->deltaBus = &bus;
-    const auto reference = crossoverOfDelayed (input, *declick);
+    const auto reference = delayedInput (input);
     float largest = 0.0f;
     int dips = 0;
 
@@ -136,10 +138,10 @@ TEST (DeclickSoftLayer, SensitivityStartsAtHalfAndGlidesToTheParameterOver20Mill
 TEST (DeclickSoftLayer, HowTheClickPeaksDropAndHowLittleCleanSpeechChanges)
 {
     // Clicks (a 5 kHz burst of 1 ms at 0.25) in the pauses and over the vowels of speech-like syllables; the error is
-    // taken against the crossover's all-pass of the clean speech, so the all-pass itself counts as no change. The
-    // soft layer alone (map mode with nothing mapped nearby) acts on clicks in pauses; over vowels it leaves them
-    // to the repairs, measured with every click mapped. The soft layer also takes syllable onsets out of silence for
-    // clicks and dips them for a few milliseconds: that is most of what it changes in clean speech.
+    // taken against the clean speech delayed. The soft layer alone (map mode with nothing mapped nearby) acts on
+    // clicks in pauses; over vowels it leaves them to the repairs, measured with every click mapped. Syllable onsets
+    // out of silence and the pulses of a voice stand out of its envelopes as clicks do, but a click stands well above
+    // what came before it and is a spike: the dips of what is no click are taken back before they are heard.
     const int n = (int) (4 * rate);
     const auto clean = speech (1, n, 21);
     std::vector<int> pauses, vowels;
@@ -176,8 +178,8 @@ TEST (DeclickSoftLayer, HowTheClickPeaksDropAndHowLittleCleanSpeechChanges)
         declick->clickAnalyzer = &analyzer;
         auto out = clicked;
         run (*declick, out, 0);
-        const auto reference = crossoverOfDelayed (clean, *declick);
-        const auto untouched = crossoverOfDelayed (clicked, *declick);
+        const auto reference = delayedInput (clean);
+        const auto untouched = delayedInput (clicked);
 
         const auto medianDrop = [&] (const std::vector<int>& clicks)
         {
@@ -209,7 +211,7 @@ TEST (DeclickSoftLayer, HowTheClickPeaksDropAndHowLittleCleanSpeechChanges)
     declick->clickAnalyzer = nothingNearby.get();
     auto out = clean;
     run (*declick, out, 0);
-    const auto reference = crossoverOfDelayed (clean, *declick);
+    const auto reference = delayedInput (clean);
     double changed = 0.0, power = 0.0;
     for (int i = 0; i < n; ++i)
     {
@@ -224,12 +226,15 @@ TEST (DeclickSoftLayer, HowTheClickPeaksDropAndHowLittleCleanSpeechChanges)
 
     EXPECT_GE (pauses.size(), 10u);
     EXPECT_GE (vowels.size(), 10u);
-    // Measured when the soft layer was written: 5.4 and 1.4 dB, with repairs 33.3 and 9.1 dB, -14.7 dB changed.
-    EXPECT_GE (soft.pauseDropDb, 4.4);
-    EXPECT_GE (soft.vowelDropDb, 0.4);
+    // Measured when the soft layer was written: 5.4 and 1.4 dB, with repairs 33.3 and 9.1 dB, -14.7 dB changed (the
+    // crossover's all-pass aside). The 1.4 dB over vowels came from dipping the vowel with its click; once syllables
+    // and voiced pulses no longer set the gains off: 7.3 and 0.0 dB, with repairs 35.7 and 12.3 dB, clean speech
+    // unchanged (-150 dB).
+    EXPECT_GE (soft.pauseDropDb, 6.3);
+    EXPECT_GE (soft.vowelDropDb, -0.1);
     EXPECT_GE (repaired.pauseDropDb, 30.3);
     EXPECT_GE (repaired.vowelDropDb, 6.1);
-    EXPECT_LE (changedDb, -13.7);
+    EXPECT_LE (changedDb, -60.0);
 }
 
 TEST (DeclickSoftLayer, ASteadyVowelPassesUnchangedOnceItHasBegun)
@@ -240,7 +245,7 @@ TEST (DeclickSoftLayer, ASteadyVowelPassesUnchangedOnceItHasBegun)
         auto out = vowel;
         auto declick = make();
         run (*declick, out);
-        const auto reference = crossoverOfDelayed (vowel, *declick);
+        const auto reference = delayedInput (vowel);
 
         double changed = 0.0, power = 0.0;
         for (int i = 48000; i < 96000; ++i)
@@ -285,4 +290,57 @@ TEST (DeclickSoftLayer, HowTheBlockIsCutIntoChunksChangesNothing)
                 stage.position += chunk.getNumSamples();
             });
     }
+}
+
+TEST (DeclickSoftLayer, VoicedSoundIsNoClick)
+{
+    // Syllables out of pauses and the pulses of a voice stand out of the detector's slower envelopes as a click does,
+    // but a click stands well above the voice just before it and is a spike where a syllable is dense. Speech-like
+    // bursts, and sung notes on three vowels from 98 to 392 Hz starting out of silence, come out as they went in (96
+    // samples late) at every sensitivity, the lowest included (there the output is half the de-clicked voice, half
+    // the voice), and hardly a click is counted; the clicks among them are still taken out
+    // (HowTheClickPeaksDropAndHowLittleCleanSpeechChanges).
+    const int n = (int) (6 * rate);
+    struct Material
+    {
+        std::string name;
+        juce::AudioBuffer<float> audio;
+    };
+    std::vector<Material> materials;
+    materials.push_back ({ "speech-like bursts", speech (1, n, 17) });
+    const std::pair<const char*, const std::vector<Signals::Formant>*> vowels[] = {
+        { "open", &Signals::openVowel },
+        { "close front", &Signals::closeFrontVowel },
+        { "close back", &Signals::closeBackVowel }
+    };
+    for (const auto& [vowelName, formants] : vowels)
+        for (const double f0 : { 98.0, 196.0, 392.0 })
+        {
+            // Half-second notes out of silence with a 20 ms rise, the way a sung phrase starts.
+            auto notes = Signals::constant (1, n, 0.0f);
+            const auto vowel = Signals::harmonicComplex (1, (int) (0.5 * rate), f0, rate, 0.4f, *formants);
+            for (int start = 4800; start + vowel.getNumSamples() < n; start += (int) (0.8 * rate))
+                for (int i = 0; i < vowel.getNumSamples(); ++i)
+                    notes.setSample (0, start + i, vowel.getSample (0, i) * (float) std::min (1.0, i / (0.02 * rate)));
+            materials.push_back ({ std::string (vowelName) + " vowel at " + std::to_string ((int) f0) + " Hz", std::move (notes) });
+        }
+
+    for (const auto& material : materials)
+        for (const float sensitivity : { 0.025f, 0.3f, 0.7f, 1.0f })
+        {
+            SCOPED_TRACE (material.name + " at sensitivity " + std::to_string (sensitivity));
+            auto declick = make (1, sensitivity);
+            auto out = material.audio;
+            const int counted = total (run (*declick, out));
+
+            double error = 0.0, power = 0.0;
+            for (int i = ProDeclick::latencySamples; i < n; ++i)
+            {
+                const double x = material.audio.getSample (0, i - ProDeclick::latencySamples);
+                error += std::pow (out.getSample (0, i) - x, 2.0);
+                power += x * x;
+            }
+            EXPECT_GE (10.0 * std::log10 (power / std::max (error, 1.0e-30)), 30.0); // signal to change
+            EXPECT_LE (counted, 8);
+        }
 }

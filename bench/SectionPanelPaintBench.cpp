@@ -6,6 +6,7 @@
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/DeEsserSection.h"
 #include "ui/sections/DynamicsSection.h"
+#include "ui/sections/EqSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/OutputSection.h"
@@ -48,6 +49,15 @@ struct MicPreSectionOn : MicPreSection
 {
     explicit MicPreSectionOn (juce::AudioProcessorValueTreeState& tree)
         : MicPreSection (withValues (tree, { { ParameterIds::micPreOn, 1.0f }, { ParameterIds::micPreDrive, 0.45f }, { ParameterIds::micPreMix, 0.8f } }))
+    {
+    }
+};
+
+/** The EQ panel switched on in its busiest job, Cleanup: four knobs and three chips. */
+struct EqSectionInCleanup : EqSection
+{
+    explicit EqSectionInCleanup (juce::AudioProcessorValueTreeState& tree)
+        : EqSection (withValues (tree, { { ParameterIds::eqOn, 1.0f }, { ParameterIds::eqMode, 1.0f }, { ParameterIds::mud, 0.4f }, { ParameterIds::box, 0.2f }, { ParameterIds::cleanupTune, -0.15f } }))
     {
     }
 };
@@ -112,6 +122,7 @@ BENCHMARK_TEMPLATE (BM_SectionPanelPaint, BareSectionFrame)->Arg (1)->Arg (2)->U
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, InputSection)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, CleanSectionUnderAVeil)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, MicPreSectionOn)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_SectionPanelPaint, EqSectionInCleanup)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, TapeSectionAdvanced)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, DeEsserSectionClosed)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (BM_SectionPanelPaint, DeEsserSectionAdvanced)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

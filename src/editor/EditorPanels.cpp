@@ -5,6 +5,7 @@ EditorPanels::EditorPanels (juce::AudioProcessorValueTreeState& parameters, cons
       clean (parameters),
       micPre (parameters),
       deEsser (parameters),
+      eq (parameters),
       dynamics (parameters),
       tape (parameters),
       output (parameters),

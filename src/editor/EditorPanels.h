@@ -4,6 +4,7 @@
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/DeEsserSection.h"
 #include "ui/sections/DynamicsSection.h"
+#include "ui/sections/EqSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/OutputSection.h"
@@ -32,8 +33,7 @@ public:
 
     DeEsserSection deEsser;
 
-    // Until their own panels exist:
-    SectionBase eq { "EQ" };
+    EqSection eq;
 
     DynamicsSection dynamics;
 

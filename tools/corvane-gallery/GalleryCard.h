@@ -33,6 +33,7 @@ void addSectionCards (GalleryCards& cards);
 void addInputSectionCards (GalleryCards& cards);
 void addCleanSectionCards (GalleryCards& cards);
 void addMicPreSectionCards (GalleryCards& cards);
+void addEqSectionCards (GalleryCards& cards);
 void addDeEsserSectionCards (GalleryCards& cards);
 void addDynamicsSectionCards (GalleryCards& cards);
 void addTapeSectionCards (GalleryCards& cards);

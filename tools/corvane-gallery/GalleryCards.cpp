@@ -12,6 +12,7 @@ GalleryCards allGalleryCards()
     addInputSectionCards (cards);
     addCleanSectionCards (cards);
     addMicPreSectionCards (cards);
+    addEqSectionCards (cards);
     addDeEsserSectionCards (cards);
     addDynamicsSectionCards (cards);
     addTapeSectionCards (cards);

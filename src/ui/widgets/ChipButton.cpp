@@ -54,6 +54,14 @@ void ChipButton::stopSweep()
     stopTimer();
 }
 
+void ChipButton::setHeldLit (bool lit)
+{
+    if (lit == heldLit)
+        return;
+    heldLit = lit;
+    repaint();
+}
+
 void ChipButton::internalClickCallback (const juce::ModifierKeys& modifiers)
 {
     // The click's callbacks may delete the chip.
@@ -86,7 +94,7 @@ void ChipButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const juce::Rectangle<float> chip (0.0f, 0.0f, w, juce::jmax (h - 1.0f, 0.0f));
     const auto corner = juce::jmin (0.5f * (h - 1.0f), 6.0f);
     const auto enabled = isEnabled();
-    const auto on = getClickingTogglesState() ? getToggleState() : down;
+    const auto on = heldLit || (getClickingTogglesState() ? getToggleState() : down);
     const auto showsProgress = enabled && progress > 0.001f && progress < 0.999f;
     const auto lit = enabled && (on || showsProgress);
     const auto orange = HeaderLook::accentOrange;

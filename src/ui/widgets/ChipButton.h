@@ -34,6 +34,11 @@ public:
     /** Ends the sweep where it is. */
     void stopSweep();
 
+    /** Lights the chip whatever its own state, for something its owner shows (a pass listening behind a momentary
+        chip, which a click must not darken). Repaints when it changes. */
+    void setHeldLit (bool lit);
+    bool isHeldLit() const noexcept { return heldLit; }
+
     /** A click of the user's (by the mouse, a key or an accessibility action) is being handled now. False while a
         button attachment sets the chip's state with notification, which runs its listeners and onClick too. */
     bool isOperatedByUser() const noexcept { return userClicking; }
@@ -46,6 +51,8 @@ private:
     friend struct ::UiTick;
 
     void timerCallback() override;
+
+    bool heldLit = false;
 
     bool userClicking = false;
 

@@ -7,6 +7,7 @@
 #include "ui/rig/Snapshots.h"
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/DeEsserSection.h"
+#include "ui/sections/EqSection.h"
 #include "ui/sections/InputSection.h"
 
 namespace
@@ -125,6 +126,19 @@ TEST (EditorLayout, TheDeEsserPanelHearsTheProcessorsAnalysisInputAtItsRate)
     UiTick::run (deEsser);
     EXPECT_EQ (deEsser.rollingCapture().fill(), 700);
     EXPECT_NEAR (deEsser.analysisLevel(), 0.1f, 1e-6f);
+}
+
+TEST (EditorLayout, TheEqPanelWorksOnTheProcessorsParameters)
+{
+    EditorFixture f { false };
+    auto& parameter = *f.processor.parameters.getParameter (ParameterIds::eqMode);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (2.0f));
+    auto& eq = dynamic_cast<EqSection&> (f.open().getPanel (3));
+    EXPECT_TRUE (eq.getCharacterSelector().isVisible());
+    EXPECT_TRUE (eq.getEqOverlayState (20.0f, 20000.0f, 105.0f, 3000.0f, 10000.0f, 1.0f, 0.7f, 0.707f).colourView);
+
+    eq.getJobSelector().setSelectedId ((int) EqJob::cleanup, juce::sendNotificationSync);
+    EXPECT_EQ (f.processor.parameters.getRawParameterValue (ParameterIds::eqMode)->load(), 1.0f);
 }
 
 TEST (EditorLayout, DebugKeyMovesTheScopeInFrontAndBehindThePanels)

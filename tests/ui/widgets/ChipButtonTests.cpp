@@ -111,6 +111,22 @@ TEST (ChipButton, AMomentaryChipIsLitWhileHeld)
     EXPECT_EQ (orangeShareOfColumn (chip.paint(), 50), 1.0f);
 }
 
+TEST (ChipButton, HeldLitByItsOwnerItIsLitWhateverItsClicksDo)
+{
+    for (const auto toggles : { false, true })
+    {
+        Chip chip;
+        chip.button.setClickingTogglesState (toggles);
+        chip.button.setHeldLit (true);
+        EXPECT_EQ (orangeShareOfColumn (chip.paint(), 50), 1.0f) << toggles;
+        chip.button.setToggleState (! chip.button.getToggleState(), juce::dontSendNotification);
+        EXPECT_EQ (orangeShareOfColumn (chip.paint(), 50), 1.0f) << toggles;
+        chip.button.setHeldLit (false);
+        chip.button.setToggleState (false, juce::dontSendNotification);
+        EXPECT_EQ (orangeShareOfColumn (chip.paint(), 50), 0.0f) << toggles;
+    }
+}
+
 TEST (ChipButton, ADisabledCaptionShowsAtLessThanSixTenthsOfItsAlpha)
 {
     Chip chip ("WWW");

@@ -12,6 +12,7 @@
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/DeEsserSection.h"
 #include "ui/sections/DynamicsSection.h"
+#include "ui/sections/EqSection.h"
 #include "ui/sections/InputSection.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/OutputSection.h"
@@ -343,4 +344,57 @@ TEST_F (RealWindowEditor, TheOutputPanelsMeterShowsAReductionAndAdvGivesItsPlace
     mouse.leaveWindow();
     MessagePump::runFor (100);
     EXPECT_FALSE (saveScreenshot ("editor_output_advanced") == juce::File());
+}
+
+TEST_F (RealWindowEditor, TheEqPanelsAutoChipStaysLitWhileItsPassListens)
+{
+    ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
+    ScopedEnvironment noWelcome ("CV_SCREEN_BOOT", "0");
+    CorvaneAudioProcessor processor;
+    for (const auto& [id, plainValue] : { std::pair { ParameterIds::eqMode, 1.0f }, std::pair { ParameterIds::mud, 0.4f }, std::pair { ParameterIds::box, 0.2f }, std::pair { ParameterIds::cleanupTune, -0.15f } })
+    {
+        auto& parameter = *processor.parameters.getParameter (id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+    }
+    CorvaneAudioProcessorEditor editor (processor);
+    auto& eq = dynamic_cast<EqSection&> (editor.getPanel (3));
+    // In place of the editor's pass: an AUTO request starts listening at once.
+    int requests = 0;
+    eq.onCleanupAutoRequested = [&eq, &requests]
+    {
+        ++requests;
+        eq.setAutoDetectListening (true, "AUTO");
+    };
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    MessagePump::runFor (200);
+    ASSERT_FALSE (eq.getKnob (EqKnob::mud).isEnabled()) << "the EQ starts switched off";
+
+    // The LED switches the section on.
+    PeerMouse mouse (editor);
+    mouse.moveTo (eq, juce::Point<float> ((float) eq.getWidth() - 18.0f, 19.0f));
+    mouse.press();
+    mouse.release();
+    ASSERT_TRUE (MessagePump::runUntil ([&eq]
+                                        { return eq.getKnob (EqKnob::mud).isEnabled(); }));
+
+    // AUTO asks for the Cleanup pass; a click while it listens leaves the chip lit and asks for nothing.
+    auto& chip = eq.getAutoChip();
+    for (int click = 0; click < 2; ++click)
+    {
+        mouse.moveTo (chip);
+        mouse.press();
+        mouse.release();
+        MessagePump::runFor (100);
+        EXPECT_EQ (requests, 1) << click;
+        EXPECT_TRUE (chip.isHeldLit()) << click;
+    }
+    ASSERT_TRUE (MessagePump::runUntil ([&chip]
+                                        { return chip.progress > 0.3f; }));
+    EXPECT_FALSE (saveScreenshot ("editor_eq_cleanup_listening") == juce::File());
+
+    eq.setAutoDetectListening (false, "AUTO");
+    MessagePump::runFor (100);
+    EXPECT_FALSE (chip.isHeldLit());
+    EXPECT_FALSE (saveScreenshot ("editor_eq_cleanup") == juce::File());
 }

@@ -148,8 +148,8 @@ CleanSection::CleanSection (juce::AudioProcessorValueTreeState& tree)
         *attachment++ = std::make_unique<SliderAttachment> (apvts, knobSpecOf (tool, lane).parameterId, *getKnob (tool, lane));
     for (auto [tool, lane] : knobsInBindingOrder)
     {
-        const auto& spec = knobSpecOf (tool, lane);
-        KnobMeta::setupKnobMeta (*getKnob (tool, lane), apvts, spec.parameterId, KnobMeta::plainScale, false, spec.macroRing, KnobMeta::accentAltRing, false);
+        const auto& knob = knobSpecOf (tool, lane);
+        KnobMeta::setupKnobMeta (*getKnob (tool, lane), apvts, knob.parameterId, KnobMeta::plainScale, false, knob.macroRing, KnobMeta::accentAltRing, false);
     }
 
     applyModeRouting (toolSelector.getSelectedId());

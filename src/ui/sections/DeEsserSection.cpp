@@ -67,13 +67,13 @@ DeEsserSection::DeEsserSection (juce::AudioProcessorValueTreeState& tree, std::u
     static_assert (std::size (knobSpecs) == knobCount);
     for (size_t k = 0; k < knobCount; ++k)
     {
-        const auto& spec = knobSpecs[k];
-        knobAttachments[k] = SectionBindings::attach<SliderAttachment> (parameters, spec.parameterId, knobs[k]);
-        initKnobLabel (captions[k], spec.caption);
+        const auto& row = knobSpecs[k];
+        knobAttachments[k] = SectionBindings::attach<SliderAttachment> (parameters, row.parameterId, knobs[k]);
+        initKnobLabel (captions[k], row.caption);
         addAndMakeVisible (captions[k]);
-        configureSlider (knobs[k], spec.valueText);
-        KnobMeta::setupKnobMeta (knobs[k], parameters, spec.parameterId, KnobMeta::plainScale, false, spec.macroRing, KnobMeta::accentAltRing, false);
-        knobs[k].setTooltip (spec.tooltip);
+        configureSlider (knobs[k], row.valueText);
+        KnobMeta::setupKnobMeta (knobs[k], parameters, row.parameterId, KnobMeta::plainScale, false, row.macroRing, KnobMeta::accentAltRing, false);
+        knobs[k].setTooltip (row.tooltip);
         addAndMakeVisible (knobs[k]);
     }
 

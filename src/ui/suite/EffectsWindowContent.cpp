@@ -6,6 +6,8 @@
 #include "ui/theme/HeaderLook.h"
 #include "ui/widgets/KnobMeta.h"
 
+#include <cmath>
+
 namespace Id = ParameterIds;
 
 namespace
@@ -276,6 +278,17 @@ void EffectsWindowContent::switchView()
 void EffectsWindowContent::timerCallback()
 {
     // Each tick, in this order: the beat screen's sweep, the local tooltip, the beat pulse, the Find Key listen, the
-    // tool tiles, the tuning readouts. Of these only the tiles have work yet.
+    // tool tiles, the tuning readouts.
+    animationPhase += 0.0125f; // one sweep every 80 ticks: 4 s
+    animationPhase -= std::floor (animationPhase);
+    followBeat();
     updateToolTiles();
+}
+
+void EffectsWindowContent::followBeat()
+{
+    beat.follow (beatInfoProvider);
+    // The sweep moves on every tick: the screen is repainted, and nothing else of the header, which stands still.
+    if (const auto moving = beatScreen.getRepaintArea().getIntersection (headerArea.expanded (8)).getIntersection (getLocalBounds()); ! moving.isEmpty())
+        repaint (moving);
 }

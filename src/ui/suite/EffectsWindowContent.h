@@ -3,8 +3,10 @@
 #include "bridge/MeterDataBus.h"
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
+#include "ui/suite/BeatScreen.h"
 #include "ui/suite/CreativeToolTile.h"
 #include "ui/suite/EffectsSection.h"
+#include "ui/widgets/BeatPulse.h"
 #include "ui/widgets/DetentRotarySlider.h"
 #include "ui/widgets/HeaderBar.h"
 
@@ -81,6 +83,10 @@ public:
     juce::Rectangle<int> getHeaderArea() const noexcept { return headerArea; }
     juce::Rectangle<int> getTuningPanelArea() const noexcept { return tuningPanelArea; }
     juce::Rectangle<int> getCreativeHeaderArea() const noexcept { return creativeHeaderArea; }
+    /** The beat screen in the header, with the beat and the sweep as the last tick left them. */
+    const BeatScreen& getBeatScreen() const noexcept { return beatScreen; }
+    const BeatPulse& getBeat() const noexcept { return beat; }
+    float getSweepPhase() const noexcept { return animationPhase; }
 
     /** The tuning knobs with their captions, in the order AMOUNT, ATTACK, SMOOTH, NATURAL, FORMANT, RANGE, RELEASE. */
     static constexpr int tuningKnobCount = 7;
@@ -106,6 +112,7 @@ private:
     void layOutFirstRow (juce::Rectangle<int> row);
     void layOutKnobs (int rowBottom, int budget);
     void paintBackground (juce::Graphics&) const;
+    void followBeat();
 
     [[maybe_unused]] MeterDataBus& bus;
     juce::AudioProcessorValueTreeState* state;
@@ -123,6 +130,9 @@ private:
     bool tuningOnCached = false;
     bool essentialsView = true;
     PictureCache background { PictureCache::Coverage::opaque };
+    BeatScreen beatScreen;
+    BeatPulse beat;
+    float animationPhase = 0.0f; // the beat screen's sweep
 
 public:
     /** Set by the editor: the host's transport, for the beat pulse. */

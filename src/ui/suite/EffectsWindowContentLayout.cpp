@@ -8,6 +8,7 @@ void EffectsWindowContent::resized()
     const auto cw = column.getWidth();
 
     headerArea = column.removeFromTop (44);
+    beatScreen = BeatScreen (headerArea);
     suitePresetLabel.setBounds (headerArea.getX() + 262, headerArea.getY() + 1, 178, 13);
     suitePresetBox.setBounds (headerArea.getX() + 262, headerArea.getY() + 18, 178, 23);
 

@@ -3,8 +3,9 @@
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
 
-// What the content paints changes only with its size: the dark body, the header texts, the tuning panel's box and
-// the "Creative FX" heading. It is painted once per size and pixel scale into an image.
+// Most of what the content paints changes only with its size: the dark body, the header texts, the tuning panel's
+// box, the "Creative FX" heading and the beat screen's bezel and glass. It is painted once per size and pixel scale
+// into an image; only the beat screen's bursts and sweep are drawn at every paint.
 namespace
 {
 juce::Colour alpha (juce::Colour colour, int byte)
@@ -104,6 +105,8 @@ void EffectsWindowContent::paint (juce::Graphics& g)
 {
     background.draw (g, getWidth(), getHeight(), [this] (juce::Graphics& picture)
                      { paintBackground (picture); });
+    if (g.clipRegionIntersects (beatScreen.getRepaintArea()))
+        beatScreen.paintMoving (g, { animationPhase, beat.isValid(), beat.getPulse(), beat.getPhase() });
 }
 
 void EffectsWindowContent::paintBackground (juce::Graphics& g) const
@@ -112,4 +115,5 @@ void EffectsWindowContent::paintBackground (juce::Graphics& g) const
     paintHeaderTexts (g, headerArea);
     paintTuningPanel (g, tuningPanelArea);
     paintCreativeHeading (g, creativeHeaderArea);
+    beatScreen.paintStill (g);
 }

@@ -1,6 +1,5 @@
 #include "ui/widgets/HeaderBar.h"
 
-#include "ui/common/UiClock.h"
 #include "ui/theme/Branding.h"
 
 #include <cmath>
@@ -8,7 +7,6 @@
 namespace
 {
 constexpr int beatIntervalMs = 33;
-constexpr juce::uint32 freshForMs = 249;
 constexpr float repaintStep = 0.008f;
 } // namespace
 
@@ -97,28 +95,11 @@ void HeaderBar::updateStatusText()
 
 void HeaderBar::timerCallback()
 {
-    float target = 0.0f;
-    beatActive = false;
-    beatPhase = 0.0;
-    if (beatInfoProvider)
+    beat.follow (beatInfoProvider);
+    const auto pulse = beat.getPulse();
+    if (std::abs (pulse - lastPaintedPulse) > repaintStep)
     {
-        const auto beat = beatInfoProvider();
-        const auto now = UiClock::current().millisecondCounter();
-        const auto age = now - beat.captureTimeMs; // unsigned: a snapshot from the future is very old
-        if (beat.isPlaying && age <= freshForMs && beat.bpm > 1.0)
-        {
-            const auto position = beat.ppqPosition + beat.bpm / 60.0 * (double) age / 1000.0;
-            beatPhase = position - std::floor (position);
-            target = (float) std::exp (-3.5 * beatPhase);
-            beatActive = true;
-        }
-    }
-
-    beatPulse += (target - beatPulse) * (target > beatPulse ? 0.65f : 0.22f);
-
-    if (std::abs (beatPulse - lastPaintedPulse) > repaintStep)
-    {
-        lastPaintedPulse = beatPulse;
+        lastPaintedPulse = pulse;
         auto area = layout.logoArea;
         if (area.isEmpty())
             area = layout.burstArea;

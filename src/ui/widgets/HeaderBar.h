@@ -2,6 +2,7 @@
 
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
+#include "ui/widgets/BeatPulse.h"
 #include "ui/widgets/LogoMark.h"
 #include "ui/widgets/PocketComponent.h"
 
@@ -17,13 +18,7 @@ class HeaderBar : public juce::Component,
 {
 public:
     /** A transport snapshot for the beat pulse. */
-    struct BeatInfo
-    {
-        double bpm = 0.0;
-        double ppqPosition = 0.0;
-        bool isPlaying = false;
-        juce::uint32 captureTimeMs = 0; // the millisecond counter when the snapshot was taken
-    };
+    using BeatInfo = BeatPulse::Snapshot;
 
     /** The settings gear: a small metal plate with a gear icon; a press released without a drag clicks. */
     class GearButton : public juce::Component,
@@ -97,9 +92,9 @@ public:
     FxButton& getFxButton() { return fxButton; }
 
     /** The beat pulse as the last tick left it. */
-    float getBeatPulse() const { return beatPulse; }
-    double getBeatPhase() const { return beatPhase; }
-    bool isBeatActive() const { return beatActive; }
+    float getBeatPulse() const { return beat.getPulse(); }
+    double getBeatPhase() const { return beat.getPhase(); }
+    bool isBeatActive() const { return beat.isValid(); }
     /** The area the last pulse change repainted and how many times the pulse has repainted. */
     juce::Rectangle<int> getLastPulseRepaint() const { return lastPulseRepaint; }
     int getPulseRepaints() const { return pulseRepaints; }
@@ -125,10 +120,8 @@ private:
     PictureCache logoPicture { PictureCache::Coverage::partial, juce::Graphics::mediumResamplingQuality };
     PictureCache titlePicture;
     PictureCache signaturePicture;
-    float beatPulse = 0.0f;
+    BeatPulse beat;
     float lastPaintedPulse = -1.0f;
-    double beatPhase = 0.0;
-    bool beatActive = false;
     juce::Rectangle<int> lastPulseRepaint;
     int pulseRepaints = 0;
     GearButton gearButton;

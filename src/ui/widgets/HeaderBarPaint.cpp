@@ -61,9 +61,9 @@ void HeaderBar::paint (juce::Graphics& g)
     {
         const juce::Graphics::ScopedSaveState saved (g);
         const auto area = layout.logoArea;
-        if (beatActive && beatPulse > 0.01f)
-            g.addTransform (juce::AffineTransform::rotation (-0.045f * beatPulse, (float) area.getCentreX(), (float) area.getBottom())
-                                .translated (0.0f, 1.2f * beatPulse));
+        if (const auto pulse = beat.getPulse(); beat.isValid() && pulse > 0.01f)
+            g.addTransform (juce::AffineTransform::rotation (-0.045f * pulse, (float) area.getCentreX(), (float) area.getBottom())
+                                .translated (0.0f, 1.2f * pulse));
         // The shadow and highlight layers sit a pixel either side of the logo's square.
         drawCached (g, logoPicture, area.expanded (1), [this] (juce::Graphics& picture)
                     { paintLogo (picture); });
@@ -111,7 +111,7 @@ void HeaderBar::paintBurst (juce::Graphics& g) const
     if (layout.burstArea.isEmpty())
         return;
     const auto area = layout.burstArea.toFloat();
-    const auto burst = waveformart::buildBurst (area, 0.5f, beatActive, beatPulse, (float) beatPhase);
+    const auto burst = waveformart::buildBurst (area, 0.5f, beat.isValid(), beat.getPulse(), (float) beat.getPhase());
     const juce::PathStrokeType stroke (juce::jmax (0.13f * area.getHeight(), 1.5f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
     g.setColour (tone (juce::Colours::black, 0x0f));

@@ -344,17 +344,20 @@ TEST (EffectsWindowContent, TheTickRepaintsOnlyATileWhoseModuleSwitched)
     RepaintLog log (content);
     UiTick::run (content);
     log.clear();
+    // Every tick moves the beat screen's sweep; apart from it only tiles are repainted.
+    const auto screen = content.getBeatScreen().getRepaintArea().getIntersection (content.getHeaderArea().expanded (8));
+    using Areas = std::vector<juce::Rectangle<int>>;
 
     tools.automate (Id::effectDelayOn, 1.0f);
     UiTick::run (content);
     EXPECT_TRUE (content.tiles[2]->isModuleActive());
-    EXPECT_EQ (log.areas(), std::vector<juce::Rectangle<int>> { content.tiles[2]->getBounds() });
+    EXPECT_EQ (log.areas(), (Areas { screen, content.tiles[2]->getBounds() }));
 
     // The suite master is not looked at.
     tools.automate (Id::effectOn, 1.0f);
     log.clear();
     UiTick::run (content);
-    EXPECT_TRUE (log.areas().empty()) << "nothing changed for a tile";
+    EXPECT_EQ (log.areas(), Areas { screen }) << "nothing changed for a tile";
     EXPECT_FALSE (content.tiles[0]->isModuleActive() || content.tiles[1]->isModuleActive() || content.tiles[3]->isModuleActive());
 
     tools.automate (Id::effectDelayOn, 0.0f);
@@ -362,7 +365,7 @@ TEST (EffectsWindowContent, TheTickRepaintsOnlyATileWhoseModuleSwitched)
     UiTick::run (content);
     EXPECT_FALSE (content.tiles[2]->isModuleActive());
     EXPECT_TRUE (content.tiles[0]->isModuleActive());
-    EXPECT_EQ (log.areas().size(), 2u);
+    EXPECT_EQ (log.areas().size(), 4u);
     EXPECT_EQ (UiTick::intervalMs (content), 50);
 }
 

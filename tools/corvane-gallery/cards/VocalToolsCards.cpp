@@ -1,4 +1,5 @@
 #include "GalleryCard.h"
+#include "StoppedClock.h"
 #include "ThemedCard.h"
 
 #include "bridge/MeterDataBus.h"
@@ -6,7 +7,8 @@
 #include "support/ParameterTreeHost.h"
 #include "ui/suite/EffectsWindowContent.h"
 
-// The whole content of the Vocal Tools window at its standard size, over parameters of its own.
+// The whole content of the Vocal Tools window at its standard size, over parameters of its own, and its header's beat
+// screen still and on the beat.
 namespace
 {
 namespace Id = ParameterIds;
@@ -14,11 +16,14 @@ namespace Id = ParameterIds;
 constexpr int contentWidth = 818;
 constexpr int contentHeight = 620;
 
-/** The content over a parameter tree of its own: tuning on, Delay shown and on with the suite master, Reverb on. */
+using Preparation = std::function<void (EffectsWindowContent&)>;
+
+/** The content over a parameter tree of its own: tuning on, Delay shown and on with the suite master, Reverb on; the
+    preparation runs before it is shown. */
 class VocalToolsOnItsTree : public juce::Component
 {
 public:
-    explicit VocalToolsOnItsTree (bool advanced)
+    explicit VocalToolsOnItsTree (bool advanced, const Preparation& prepare = nullptr)
     {
         for (const auto* id : { Id::tuningOn, Id::effectOn, Id::effectDelayOn, Id::effectReverbOn })
             host.parameter (id).setValueNotifyingHost (1.0f);
@@ -27,6 +32,9 @@ public:
         content = std::make_unique<EffectsWindowContent> (host.tree, bus);
         if (advanced)
             content->viewToggle.setToggleState (true, juce::sendNotificationSync);
+        content->setSize (contentWidth, contentHeight);
+        if (prepare)
+            prepare (*content);
         addAndMakeVisible (*content);
     }
 
@@ -38,14 +46,34 @@ private:
     std::unique_ptr<EffectsWindowContent> content;
 };
 
-void addContent (GalleryCards& cards, const juce::String& title, bool advanced)
+void addContent (GalleryCards& cards, const juce::String& title, bool advanced, int height = contentHeight, Preparation prepare = nullptr)
 {
-    cards.push_back ({ title, contentWidth, contentHeight, [advanced]
+    cards.push_back ({ title, contentWidth, height, [advanced, prepare]
                        {
                            auto card = std::make_unique<ThemedCard>();
-                           card->add (std::make_unique<VocalToolsOnItsTree> (advanced), { 0, 0, contentWidth, contentHeight });
+                           card->add (std::make_unique<VocalToolsOnItsTree> (advanced, prepare), { 0, 0, contentWidth, contentHeight });
                            return card;
                        } });
+}
+
+/** Runs the content's ticks on a stopped clock that moves with them: the sweep's first ticks, then a few on the
+    downbeat of a transport playing at 120 bpm. */
+Preparation ticks (int sweepTicks, int beatTicks)
+{
+    return [sweepTicks, beatTicks] (EffectsWindowContent& content)
+    {
+        StoppedClock clock;
+        const UiClock::Replacement replacement (clock);
+        for (int tick = 0; tick < sweepTicks + beatTicks; ++tick)
+        {
+            if (tick == sweepTicks)
+                content.beatInfoProvider = [&clock]
+                { return HeaderBar::BeatInfo { 120.0, 0.0, true, clock.millisecondCounter() }; };
+            clock.nowMs += 50.0;
+            UiTick::run (content);
+        }
+        content.beatInfoProvider = nullptr;
+    };
 }
 } // namespace
 
@@ -53,4 +81,6 @@ void addVocalToolsCards (GalleryCards& cards)
 {
     addContent (cards, "Vocal Tools window content, Essentials view: tuning on, Delay shown and on, Reverb on", false);
     addContent (cards, "Vocal Tools window content, Advanced view", true);
+    addContent (cards, "Vocal Tools header: the beat screen still, its sweep 0.4 of the way across", false, 72, ticks (32, 0));
+    addContent (cards, "Vocal Tools header: the beat screen four ticks after a downbeat at 120 bpm", false, 72, ticks (28, 4));
 }

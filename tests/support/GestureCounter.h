@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
+#include <vector>
 
 /** Counts what the host hears from a processor: gestures begun and ended, and values set, in all and per parameter
     index. */
@@ -14,12 +15,15 @@ public:
 
     int begun = 0, ended = 0, values = 0;
     std::map<int, int> begunByIndex, valuesByIndex;
+    /** The parameter index of every gesture begun, in order. */
+    std::vector<int> gestureOrder;
 
     void clear()
     {
         begun = ended = values = 0;
         begunByIndex.clear();
         valuesByIndex.clear();
+        gestureOrder.clear();
     }
 
 private:
@@ -33,6 +37,7 @@ private:
     {
         ++begun;
         ++begunByIndex[index];
+        gestureOrder.push_back (index);
     }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
 

@@ -141,12 +141,22 @@ void EffectsSection::installCallbacks()
             if (knob.isOperatedByUser())
                 ensureShownModuleOn();
         };
-    for (auto* box : { &voice1Box, &voice2Box, &voice3Box, &delayModeBox, &delayDivisionBox, &reverbModeBox, &voiceTypeBox })
+    for (auto* box : { &voice1Box, &voice2Box, &voice3Box, &delayModeBox, &delayDivisionBox, &reverbModeBox })
         box->onChange = [this, box]
         {
             if (box->isOperatedByUser())
                 ensureShownModuleOn();
         };
+    voiceTypeBox.onChange = [this]
+    {
+        applyCharacterPresetSelection();
+        if (voiceTypeBox.isOperatedByUser())
+            ensureShownModuleOn();
+    };
+    delayPresetBox.onChange = [this]
+    { applyDelayPresetSelection(); };
+    reverbPresetBox.onChange = [this]
+    { applyReverbPresetSelection(); };
     inKeyButton.onClick = [this]
     {
         if (inKeyButton.isOperatedByUser())

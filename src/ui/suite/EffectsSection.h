@@ -2,6 +2,7 @@
 
 #include "ui/sections/PostedParameterReaction.h"
 #include "ui/suite/EffectsCatalogue.h"
+#include "ui/suite/SuitePresets.h"
 #include "ui/widgets/DetentRotarySlider.h"
 #include "ui/widgets/SectionBase.h"
 #include "ui/widgets/UserChoiceComboBox.h"
@@ -65,6 +66,13 @@ public:
     /** Shows the shown module's controls, hides all others, and lays the panel out. */
     void updateVisibleControls();
 
+    /** The preset chosen in VOICE TYPE, DELAY PRESET or REVERB PRESET: switches its module and the suite master on
+        and writes the preset's starting values, each as a gesture of its own; "Manual" writes nothing. The Delay
+        applier then shows TIME or DIV as SYNC now says. */
+    void applyCharacterPresetSelection();
+    void applyDelayPresetSelection();
+    void applyReverbPresetSelection();
+
     void resized() override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -119,6 +127,8 @@ private:
     std::vector<SelectorPlace> shownSelectors();
     juce::TextButton* shownToggle();
 
+    /** True when the selector chose a preset (not "Manual"), which is then written. */
+    bool applyModulePreset (SuitePresets::Module module, const juce::ComboBox& selector);
     void toggleShownModule();
     void ensureShownModuleOn();
     void refreshModuleOn();

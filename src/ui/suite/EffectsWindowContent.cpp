@@ -2,6 +2,7 @@
 
 #include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
+#include "ui/suite/SuitePresets.h"
 #include "ui/suite/SuiteStyle.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/widgets/KnobMeta.h"
@@ -110,6 +111,11 @@ void EffectsWindowContent::buildSelectors()
     initTuningCombo (suitePresetBox);
     suitePresetBox.setTooltip ("Vocal Suite starting points for tuning, a subtle Double, delay, and reverb. They enable the required FX but do not add hidden Character processing.");
     suitePresetLabel.setTooltip (suitePresetBox.getTooltip());
+    suitePresetBox.onChange = [safe = juce::Component::SafePointer<EffectsWindowContent> (this)]
+    {
+        if (safe != nullptr)
+            safe->applySuitePreset (safe->suitePresetBox.getSelectedId());
+    };
     addAndMakeVisible (suitePresetBox);
 
     struct Selector
@@ -257,6 +263,18 @@ void EffectsWindowContent::updateToolTiles()
 {
     for (size_t i = 0; i < tiles.size(); ++i)
         tiles[i]->setModuleActive (moduleOn[i] != nullptr && moduleOn[i]->load() >= 0.5f);
+}
+
+void EffectsWindowContent::applySuitePreset (int presetId)
+{
+    SuitePresets::apply (*state, SuitePresets::suiteWrites (presetId));
+    if (SuitePresets::isSuitePreset (presetId))
+        setSelectedTab (EffectsSection::delay, *state);
+
+    updateToolTiles();
+    effects.resized();
+    effects.repaint();
+    repaint();
 }
 
 void EffectsWindowContent::switchView()

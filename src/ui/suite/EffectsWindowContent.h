@@ -78,6 +78,12 @@ public:
     /** Lights each tile whose module's on switch is on; repaints only a tile whose state changed. */
     void updateToolTiles();
 
+    /** The SUITE PRESET item chosen: tuning, the suite master, Harmony and IN KEY go on, then "Default" (1),
+        "Natural Space" (2) or "Analog Warm" (3) writes its values and shows the Delay module; each write is a gesture
+        of its own. Any other id writes only the four switches and keeps the shown module. Character is never
+        touched. */
+    void applySuitePreset (int presetId);
+
     int getSelectedTab() const noexcept { return selectedTab; }
     bool isEssentialsView() const noexcept { return essentialsView; }
     juce::Rectangle<int> getHeaderArea() const noexcept { return headerArea; }

@@ -7,6 +7,8 @@
 #include "support/ParameterTreeHost.h"
 #include "ui/suite/EffectsWindowContent.h"
 
+#include <functional>
+
 // The whole content of the Vocal Tools window at its standard size, over parameters of its own, and its header's beat
 // screen still and on the beat.
 namespace
@@ -81,6 +83,10 @@ void addVocalToolsCards (GalleryCards& cards)
 {
     addContent (cards, "Vocal Tools window content, Essentials view: tuning on, Delay shown and on, Reverb on", false);
     addContent (cards, "Vocal Tools window content, Advanced view", true);
+    addContent (cards, "Vocal Tools window content after the suite preset \"Natural Space\"", false, contentHeight, [] (EffectsWindowContent& content)
+                { content.suitePresetBox.setSelectedId (2, juce::sendNotificationSync); });
+    addContent (cards, "Vocal Tools window content after the delay preset \"Dark Echo\", Advanced view", true, contentHeight, [] (EffectsWindowContent& content)
+                { content.effects.delayPresetBox.setSelectedId (5, juce::sendNotificationSync); });
     addContent (cards, "Vocal Tools header: the beat screen still, its sweep 0.4 of the way across", false, 72, ticks (32, 0));
     addContent (cards, "Vocal Tools header: the beat screen four ticks after a downbeat at 120 bpm", false, 72, ticks (28, 4));
 }

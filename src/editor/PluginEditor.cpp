@@ -92,6 +92,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
 CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
 {
+    destroyEffectsWindow();
     tooltipWindow.reset();
     setLookAndFeel (nullptr);
 }

@@ -11,6 +11,7 @@
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
 #include "ui/displays/MeterStrip.h"
+#include "ui/suite/FloatingToolsWindow.h"
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/widgets/CatBubbleComponent.h"
 #include "ui/widgets/HeaderBar.h"
@@ -21,6 +22,7 @@
 #include <optional>
 
 class CorvaneAudioProcessor;
+class EffectsWindowContent;
 
 /** The plug-in's editor window: a fixed 840 x 1140 arrangement of the header bar, the scope, the meter strip and the
     eight section panels over a wooden-railed backdrop, scaled as one picture to fit its display. One per open
@@ -77,6 +79,14 @@ public:
     /** Opens the settings export's save dialog, in place of one still open. */
     void exportCurrentSettings();
 
+    /** Opens the floating "Vocal Tools" window over the editor, or brings the open one to the front; a closed window
+        whose destruction is still to come goes at once and a new one opens. The first call says what the suite is. */
+    void openEffectsWindow();
+    /** Whether the Vocal Tools window is open and shown. */
+    bool isVocalToolsWindowVisible() const noexcept;
+    /** The Vocal Tools window, also while it is closed and about to go; null when there is none. */
+    FloatingToolsWindow* getEffectsWindow() const noexcept { return effectsWindow.get(); }
+
     bool areTooltipsEnabled() const noexcept { return tooltipsEnabled; }
     bool areCatCommentsEnabled() const noexcept { return catCommentsEnabled; }
     const SettingsExportDialog* getExportChooser() const noexcept { return exportChooser.get(); }
@@ -120,16 +130,20 @@ private:
     bool* firstTimeTipFlag (ParameterTips::FirstTime which);
     /** Whether a Master AUTO run is setting parameters; none runs in this editor. */
     bool isMasterAutoRunning() const noexcept { return false; }
-    /** Whether the Vocal Tools window is open and visible; this editor opens none. */
-    bool isVocalToolsWindowVisible() const noexcept { return false; }
 
     // The header's callbacks and what the tick shows on it (PluginEditorHeader.cpp).
     void wireHeader();
+    static HeaderBar::BeatInfo beatFrom (const EditorContext::Transport&);
     void showModesOnHeader();
 
     // The gear menu's preferences (PluginEditorGearMenu.cpp).
     void toggleTooltips();
     void toggleCatComments();
+
+    // The Vocal Tools window (PluginEditorEffectsWindow.cpp).
+    void wireEffectsWindowContent (EffectsWindowContent&);
+    /** Destroys the window with its content at once, after both have let go of the look and feel. */
+    void destroyEffectsWindow();
 
     // Members, in the order of construction; the header outlives the look and feel it draws with.
     std::unique_ptr<HeaderBar> headerBar;
@@ -137,7 +151,8 @@ private:
     HeaderSwitches headerSwitches { context.parameters, [this] (const juce::StringArray& lines)
                                     { showCatLine (lines); } };
     CustomLookAndFeel customLookAndFeel;
-    std::unique_ptr<EditorDialogs> ownDialogs; // the windows, unless other dialogs were given in their place
+    std::unique_ptr<FloatingToolsWindow> effectsWindow; // the Vocal Tools window; none until FX asks for it
+    std::unique_ptr<EditorDialogs> ownDialogs;          // the windows, unless other dialogs were given in their place
     EditorDialogs& dialogs;
     UserPresetDialogs userPresetDialogs;
     std::unique_ptr<SettingsExportDialog> exportChooser;
@@ -152,6 +167,9 @@ private:
     bool cleanDeltaTipShown = false;
     bool deEsserDeltaTipShown = false;
     bool outputAutoTipShown = false;
+    bool suiteIntroShown = false;
+    bool advancedTipShown = false;
+    bool findKeyTipShown = false;
     bool tipsArmed = false;
     std::unique_ptr<ParameterTipBindings> tipBindings;
     bool tooltipsEnabled = true;

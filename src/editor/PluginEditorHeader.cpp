@@ -3,14 +3,11 @@
 #include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
 
-namespace
-{
-HeaderBar::BeatInfo readBeat (const EditorContext::Transport& transport)
+HeaderBar::BeatInfo CorvaneAudioProcessorEditor::beatFrom (const EditorContext::Transport& transport)
 {
     return { (double) transport.bpm.load (std::memory_order_relaxed), transport.ppqPosition.load (std::memory_order_relaxed),
              transport.playing.load (std::memory_order_relaxed), transport.infoTimeMs.load (std::memory_order_relaxed) };
 }
-} // namespace
 
 void CorvaneAudioProcessorEditor::wireHeader()
 {
@@ -23,8 +20,10 @@ void CorvaneAudioProcessorEditor::wireHeader()
     { headerSwitches.toggleQuality(); };
     header.onSettingsClicked = [this] (juce::Component* anchor)
     { createGearMenu (anchor); };
+    header.onFxClicked = [this]
+    { openEffectsWindow(); };
     header.beatInfoProvider = [transport = context.transport]
-    { return readBeat (transport); };
+    { return beatFrom (transport); };
 }
 
 // Automation and every other writer of the three parameters reach the header here; it repaints only what changed.

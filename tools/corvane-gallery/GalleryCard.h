@@ -42,4 +42,5 @@ void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);
 void addEffectsSectionCards (GalleryCards& cards);
 void addVocalToolsCards (GalleryCards& cards);
+void addTuningPanelCards (GalleryCards& cards);
 void addMeterCards (GalleryCards& cards);

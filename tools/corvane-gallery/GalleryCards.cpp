@@ -21,6 +21,7 @@ GalleryCards allGalleryCards()
     addScopeCards (cards);
     addEffectsSectionCards (cards);
     addVocalToolsCards (cards);
+    addTuningPanelCards (cards);
     addMeterCards (cards);
     return cards;
 }

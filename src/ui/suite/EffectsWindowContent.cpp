@@ -85,6 +85,7 @@ EffectsWindowContent::EffectsWindowContent (juce::AudioProcessorValueTreeState& 
     updateTuningControlStates();
     for (auto* readout : { &inReadout, &targetReadout, &lockReadout, &corrReadout })
         readout->setDimmed (! tuningOnCached);
+    wireTuningPanel();
 
     buildTiles();
     setSelectedTab (initialModule (parameterTree), parameterTree);
@@ -300,7 +301,9 @@ void EffectsWindowContent::timerCallback()
     animationPhase += 0.0125f; // one sweep every 80 ticks: 4 s
     animationPhase -= std::floor (animationPhase);
     followBeat();
+    stepFindKey();
     updateToolTiles();
+    updateReadouts();
 }
 
 void EffectsWindowContent::followBeat()

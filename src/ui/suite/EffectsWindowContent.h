@@ -9,6 +9,7 @@
 #include "ui/widgets/BeatPulse.h"
 #include "ui/widgets/DetentRotarySlider.h"
 #include "ui/widgets/HeaderBar.h"
+#include "ui/widgets/UserChoiceComboBox.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,7 +26,8 @@
 
     The Essentials view (at construction) leaves out the NATURAL, RANGE and RELEASE knobs and shows the effects
     panel's compact set; Advanced shows everything. Every control is bound for the content's life and switched by
-    visibility only. A 50 ms tick keeps the tiles on their modules' on switches.
+    visibility only. A 50 ms tick keeps the tiles on their modules' on switches, runs a Find Key listen and keeps the
+    tuning readout on the meter data bus.
 
     Talks to the processor only through the parameter tree and the meter data bus, both of which must outlive it.
     Message thread only. */
@@ -47,12 +49,16 @@ public:
         bool isDimmed() const noexcept { return dimmed; }
         juce::Colour getAccent() const noexcept { return accent; }
 
-        /** The value shown; repaints the cell. */
+        /** Each stores and repaints the cell only when the new value differs: the text by comparison, the level
+            (limited to 0..1, 0 for a value that is not finite) by more than 0.005 or when it falls to 0, the flag
+            and the colour by equality. */
         void setValueText (const juce::String& text);
-        /** The fill level, limited to 0..1 (0 for a value that is not finite); repaints the cell when it changed. */
         void setLevel (float newLevel);
-        /** Subdued (true) or lit; repaints the cell only when the flag changed. */
         void setDimmed (bool shouldBeDimmed);
+        void setAccent (juce::Colour colour);
+
+        /** A dark rounded cell with a bar of the level in the accent behind the caption and the value. */
+        void paint (juce::Graphics&) override;
 
     private:
         juce::String caption;
@@ -83,6 +89,16 @@ public:
         of its own. Any other id writes only the four switches and keeps the shown module. Character is never
         touched. */
     void applySuitePreset (int presetId);
+
+    /** A MIDI note number as the note name (sharps only) and octave: 60 is "C4", 69 "A4", 0 "C-1". Rounded to the
+        nearest note, halves to the even one. */
+    static juce::String pitchNameFromMidi (float midiNote);
+
+    /** The tuning state the status chip shows: "Off", "Live Safe", "Correcting", "Listening" or "Armed". */
+    juce::String getTuningStatus() const;
+    /** Where the status chip lies: at the tuning panel's top right. */
+    juce::Rectangle<int> getStatusChipArea() const noexcept;
+    bool isFindKeyListening() const noexcept { return findKeyArmed; }
 
     int getSelectedTab() const noexcept { return selectedTab; }
     bool isEssentialsView() const noexcept { return essentialsView; }
@@ -119,8 +135,19 @@ private:
     void layOutKnobs (int rowBottom, int budget);
     void paintBackground (juce::Graphics&) const;
     void followBeat();
+    void paintStatusChip (juce::Graphics&) const;
 
-    [[maybe_unused]] MeterDataBus& bus;
+    void wireTuningPanel();
+    void startFindKey();
+    void stepFindKey();
+    void finishFindKey (bool keyStable);
+    void updateReadouts();
+    void showReadings();
+    void restReadouts();
+    void setReadoutsDimmed();
+    void setChipReadings (float activity, float confidence);
+
+    MeterDataBus& bus;
     juce::AudioProcessorValueTreeState* state;
 
 public:
@@ -134,6 +161,14 @@ private:
     int selectedTab = 0;
     juce::Rectangle<int> headerArea, tuningPanelArea, creativeHeaderArea;
     bool tuningOnCached = false;
+    bool liveModeCached = false;
+    float correctionActivity = 0.0f; // 0..1
+    float lockConfidence = 0.0f;     // 0..1
+    juce::String heldTargetName;     // the last target named, kept a little after the target goes
+    int targetHoldTicks = 0;
+    bool findKeyArmed = false;
+    double findKeyRemaining = 0.0;  // listening time left, in thirtieths of a second
+    double findKeyLastTickMs = 0.0; // when the listen last counted down
     bool essentialsView = true;
     PictureCache background { PictureCache::Coverage::opaque };
     BeatScreen beatScreen;
@@ -154,7 +189,8 @@ public:
     juce::ComboBox suitePresetBox;
     juce::Label styleLabel, modeLabel, keyLabel, scaleLabel;
     TuningReadout inReadout { "IN", "--" }, targetReadout { "TARGET", "--" }, lockReadout { "LOCK", "0%" }, corrReadout { "CORR", "0 st" };
-    juce::ComboBox styleBox, modeBox, keyBox, scaleBox;
+    UserChoiceComboBox styleBox; // a style the user picks writes its knob values
+    juce::ComboBox modeBox, keyBox, scaleBox;
     juce::TextButton findKeyButton;
     DetentRotarySlider amountKnob, attackKnob, smoothKnob, naturalKnob, formantKnob, rangeKnob, releaseKnob;
     juce::Label amountCaption, attackCaption, smoothCaption, naturalCaption, formantCaption, rangeCaption, releaseCaption;
@@ -164,6 +200,8 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> tuningOnAttachment;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, 4> comboAttachments;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, tuningKnobCount> knobAttachments;
+    // Reactions to `tuningOn`, `mode`, `tuningMode` and `tuningScale`, posted to the message thread.
+    std::vector<std::unique_ptr<juce::ParameterAttachment>> tuningReactions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectsWindowContent)
 };

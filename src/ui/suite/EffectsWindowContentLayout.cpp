@@ -42,7 +42,7 @@ void EffectsWindowContent::layOutFirstRow (juce::Rectangle<int> row)
     const auto switchArea = row.removeFromLeft (96);
     tuningButton.setBounds (switchArea.getX(), switchArea.getY() + 5, switchArea.getWidth(), juce::jmax (0, switchArea.getHeight() - 10));
 
-    for (auto [caption, box, width] : { std::tuple { &styleLabel, &styleBox, 110 }, { &modeLabel, &modeBox, 110 }, { &keyLabel, &keyBox, 66 }, { &scaleLabel, &scaleBox, 100 } })
+    for (auto [caption, box, width] : { std::tuple<juce::Label*, juce::ComboBox*, int> { &styleLabel, &styleBox, 110 }, { &modeLabel, &modeBox, 110 }, { &keyLabel, &keyBox, 66 }, { &scaleLabel, &scaleBox, 100 } })
     {
         row.removeFromLeft (10);
         auto area = row.removeFromLeft (width);

@@ -105,6 +105,8 @@ void EffectsWindowContent::paint (juce::Graphics& g)
 {
     background.draw (g, getWidth(), getHeight(), [this] (juce::Graphics& picture)
                      { paintBackground (picture); });
+    if (g.clipRegionIntersects (getStatusChipArea()))
+        paintStatusChip (g);
     if (g.clipRegionIntersects (beatScreen.getRepaintArea()))
         beatScreen.paintMoving (g, { animationPhase, beat.isValid(), beat.getPulse(), beat.getPhase() });
 }

@@ -53,7 +53,7 @@ TEST (EffectsWindowContentPainting, PaintsTheBodyTuningPanelAndHeadingAtEverySca
         EXPECT_TRUE (pixelIs (painting, probe (10.0f, 616.0f), bodyAt (616.5f))) << "body bottom";
         EXPECT_TRUE (pixelIs (painting, probe (400.0f, 1.0f), under (bodyAt (1.5f), juce::Colours::white, 0x0e))) << "the outer outline";
 
-        EXPECT_TRUE (pixelIs (painting, probe (700.0f, 90.0f), panelAt (90.5f))) << "tuning panel body";
+        EXPECT_TRUE (pixelIs (painting, probe (600.0f, 90.0f), panelAt (90.5f))) << "tuning panel body";
         EXPECT_TRUE (pixelIs (painting, probe (700.0f, 106.0f), under (panelAt (106.5f), juce::Colours::white, 0x13))) << "title hairline";
         EXPECT_TRUE (pixelIs (painting, probe (700.0f, 107.0f), panelAt (107.5f))) << "one pixel high";
         EXPECT_TRUE (pixelIs (painting, probe (400.0f, 73.0f), under (under (panelAt (73.5f), juce::Colours::white, 0x0f), juce::Colours::black, 0x52), 3)) << "top highlight under the inner outline";

@@ -44,7 +44,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     for (const auto* identifier : listenedParameters)
         parameters.addParameterListener (identifier, this);
 
-    startTimer (50);
+    startHousekeeping();
     cvAppendLoadLog ("Processor ctor: end");
 }
 
@@ -70,7 +70,10 @@ bool CorvaneAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorParameter* CorvaneAudioProcessor::getBypassParameter() const
 {
-    return bypassParameter;
+    // The LV2 wrapper writes a bypass parameter from the host's enable port in every run, notifying its listeners
+    // (a lock on the audio thread) and overriding the plug-in's own switch. Without one it calls
+    // processBlockBypassed while the host disables the plug-in, and the two bypasses stay apart.
+    return wrapperType == wrapperType_LV2 ? nullptr : bypassParameter;
 }
 
 EditorContext CorvaneAudioProcessor::editorContext()

@@ -63,6 +63,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    /** The block while the host bypasses the plug-in without a bypass parameter (the LV2 enable port): the
+        processed voice fades to the dry input, as with globalBypass, and back once the host enables it again. */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -199,6 +203,7 @@ public:
 
     std::atomic<int> reportedHostLatency { 0 };
     std::atomic<int> pendingHostLatency { -1 };
+    std::atomic<bool> blockRanSinceTick { false }; // set by every block, taken by the timer to choose its pace
 
     // Guards the A/B slots, and the live tree with the gain bypass and the trim while a state is restored, a slot is
     // stored or swapped in, or the defaults come back: hosts may ask for state off the message thread. A restore, a
@@ -260,8 +265,9 @@ private:
     juce::ValueTree liveStateForSlot();              // PluginProcessorSlots.cpp
 
     // The block callback's parts (PluginProcessorBlock.cpp).
+    void processHostBlock (juce::AudioBuffer<float>& buffer, bool hostBypass) noexcept;
     void fixUpChannels (juce::AudioBuffer<float>& buffer) noexcept;
-    void processChunk (juce::AudioBuffer<float>& chunk, int startInBlock) noexcept;
+    void processChunk (juce::AudioBuffer<float>& chunk, int startInBlock, bool hostBypass) noexcept;
     struct PlayHeadReading
     {
         int64_t timelinePosition = -1; // -1 when stopped or unknown
@@ -292,6 +298,10 @@ private:
     std::array<ZuvovIvez::TrackAnalyzerBase*, 4> trackAnalyzers() noexcept;
     void prepareAnalyzerCaptures();
     void prepareOwedAnalyzerCaptures();
+    void startHousekeeping();
+    /** From the message thread: the timer ticks every 50 ms again at once (it slows down while nothing happens). */
+    void hurryHousekeeping();
+    void paceHousekeeping (bool workWaited); // 50 ms after a tick that had work or followed blocks, else 500 ms
     void applyPendingOversamplingChange();
     void reportPostedLatency();
     void mirrorAutoLevelTrim();

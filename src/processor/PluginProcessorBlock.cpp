@@ -49,7 +49,18 @@ void sanitise (juce::AudioBuffer<float>& buffer, int numChannels, float limit) n
 
 void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processHostBlock (buffer, false);
+}
+
+void CorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processHostBlock (buffer, true);
+}
+
+void CorvaneAudioProcessor::processHostBlock (juce::AudioBuffer<float>& buffer, bool hostBypass) noexcept
+{
     juce::ScopedNoDenormals noDenormals;
+    blockRanSinceTick.store (true, std::memory_order_relaxed);
 
     if (! prepared.load())
     {
@@ -68,7 +79,7 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     {
         juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
                                         std::min (chunkLength, numSamples - start));
-        processChunk (chunk, start);
+        processChunk (chunk, start, hostBypass);
     }
 }
 
@@ -98,7 +109,7 @@ void CorvaneAudioProcessor::fixUpChannels (juce::AudioBuffer<float>& buffer) noe
         buffer.clear (ch, 0, buffer.getNumSamples());
 }
 
-void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int startInBlock) noexcept
+void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int startInBlock, bool hostBypass) noexcept
 {
     const int len = chunk.getNumSamples();
 
@@ -144,7 +155,7 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
         runOutputStage (processed);
 
     meters.process (dry, global.meterInput ? dry : processed);
-    crossfadeBypass (chunk, dry, processed, global.bypass);
+    crossfadeBypass (chunk, dry, processed, global.bypass || hostBypass);
 
     if (learning)
     {

@@ -36,6 +36,8 @@ int listenOf (const juce::String& parameterID) noexcept
 
 void CorvaneAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    hurryHousekeeping();
+
     if (parameterID == ParameterIds::oversampling)
     {
         oversamplingChangePending.store (true);

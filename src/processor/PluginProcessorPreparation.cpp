@@ -19,6 +19,11 @@ namespace
 // A host that announces no usable block size still gets whole chunks, not one-sample ones.
 constexpr int fallbackBlockSize = 512;
 
+// The housekeeping timer ticks every 50 ms while blocks run or work waits for it; otherwise twice a second, so that
+// an idle instance does not keep the host's timer and message threads awake.
+constexpr int housekeepingIntervalMs = 50;
+constexpr int idleHousekeepingIntervalMs = 500;
+
 void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
 {
     if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
@@ -181,6 +186,7 @@ void CorvaneAudioProcessor::syncLatencyRelevantDspState()
     postHostLatency();
     if (holdAudio)
         suspendProcessing (false);
+    hurryHousekeeping();
 }
 
 void CorvaneAudioProcessor::setOversampling (int factor)
@@ -196,6 +202,8 @@ void CorvaneAudioProcessor::setOversampling (int factor)
 //==============================================================================
 void CorvaneAudioProcessor::timerCallback()
 {
+    const bool workWaits = oversamplingChangePending.load() || deltaSwitchOffsPending.load() || pendingHostLatency.load() >= 0
+                           || analyzerCapturesOwed.load() != 0;
     applyPendingOversamplingChange();
     reportPostedLatency();
 
@@ -206,6 +214,27 @@ void CorvaneAudioProcessor::timerCallback()
     applyDeltaSwitchOffs();
     prepareOwedAnalyzerCaptures();
     printEffectsTrace();
+    paceHousekeeping (workWaits);
+}
+
+void CorvaneAudioProcessor::startHousekeeping()
+{
+    startTimer (housekeepingIntervalMs);
+}
+
+void CorvaneAudioProcessor::hurryHousekeeping()
+{
+    // The timer is only restarted from the message thread; a request from elsewhere waits for the next tick.
+    if (juce::MessageManager::existsAndIsCurrentThread() && getTimerInterval() != housekeepingIntervalMs)
+        startHousekeeping();
+}
+
+void CorvaneAudioProcessor::paceHousekeeping (bool workWaited)
+{
+    const bool blocksRan = blockRanSinceTick.exchange (false, std::memory_order_relaxed);
+    const int interval = blocksRan || workWaited ? housekeepingIntervalMs : idleHousekeepingIntervalMs;
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }
 
 void CorvaneAudioProcessor::printEffectsTrace()

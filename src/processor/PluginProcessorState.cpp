@@ -107,6 +107,7 @@ void CorvaneAudioProcessor::followReplacedState()
     applyRestoredEngineState (prepared.load());
     oversamplingChangePending.store (true);
     activeDelta.store (deltaListenOfSwitches());
+    hurryHousekeeping();
 }
 
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -217,6 +217,40 @@ TEST (ProcessBlock, BypassChangeCrossfadesOverFifteenMilliseconds)
     EXPECT_NEAR (buffer.getSample (0, 0), 0.5f, 1e-6f); // then the dry input alone
 }
 
+TEST (ProcessBlock, UnderLv2TheHostsEnablePortBypassesBesideTheBypassParameter)
+{
+    // The LV2 wrapper is shown no bypass parameter, so it never writes globalBypass from the enable port in every
+    // run (a notifying write that locks); while the host disables the plug-in it calls processBlockBypassed.
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    PreparedProcessor p (720);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_EQ (p->getBypassParameter(), nullptr);
+
+    p.chainSectionsOff();
+    p.set (ParameterIds::inputPolarity, 1.0f); // the processed side is the inverted input
+    juce::AudioBuffer<float> buffer (2, 720);
+    auto play = [&] (bool hostBypass, int sample)
+    {
+        Signals::fill (buffer, 0.5f);
+        if (hostBypass)
+            p->processBlockBypassed (buffer, p.midi);
+        else
+            p.process (buffer);
+        return buffer.getSample (0, sample);
+    };
+
+    EXPECT_NEAR (play (false, 0), -0.5f, 1e-6f);
+    EXPECT_NEAR (play (true, 360), 0.0f, 1e-6f); // fades to the dry input over 15 ms
+    EXPECT_NEAR (play (true, 0), 0.5f, 1e-6f);
+    EXPECT_NEAR (play (false, 360), 0.0f, 1e-6f); // and back once enabled
+    EXPECT_NEAR (play (false, 0), -0.5f, 1e-6f);
+    EXPECT_EQ (p->parameters.getRawParameterValue (ParameterIds::globalBypass)->load(), 0.0f);
+
+    p.set (ParameterIds::globalBypass, 1.0f); // the plug-in's own switch still bypasses
+    play (false, 0);
+    EXPECT_NEAR (play (false, 0), 0.5f, 1e-6f);
+}
+
 TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
 {
     PreparedProcessor p (256);

@@ -203,6 +203,42 @@ TEST (OversamplingChange, AChangeWhileReleasedIsLeftToTheNextPreparation)
     EXPECT_EQ (p->engine.router.oversamplingFactor, 1);
 }
 
+TEST (HousekeepingTimer, SlowsDownWhileNoBlockRunsAndNothingWaitsAndHurriesBackWhenEitherComes)
+{
+    PreparedProcessor p (256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    auto intervalAfterTick = [&] (auto&& happening)
+    {
+        happening();
+        p->timerCallback();
+        return p->getTimerInterval();
+    };
+    auto nothing = [] {};
+
+    EXPECT_EQ (p->getTimerInterval(), 50);
+    EXPECT_EQ (intervalAfterTick (nothing), 500);
+    auto aBlock = [&]
+    { p.process (buffer); };
+    auto waitingWork = [&]
+    {
+        p->pendingHostLatency.store (0);
+        p->analyzerCapturesOwed.store (1);
+    };
+    EXPECT_EQ (intervalAfterTick (aBlock), 50);
+    EXPECT_EQ (intervalAfterTick (nothing), 500);
+    EXPECT_EQ (intervalAfterTick (waitingWork), 50);
+    p->analyzerCapturesOwed.store (0);
+    EXPECT_EQ (intervalAfterTick (nothing), 500);
+
+    // A change made on the message thread brings the 50 ms pace back at once, before any tick.
+    p.set (ParameterIds::outputAutoLevel, 1.0f);
+    EXPECT_EQ (p->getTimerInterval(), 50);
+    EXPECT_EQ (intervalAfterTick (nothing), 500);
+    p->syncLatencyRelevantDspState();
+    EXPECT_EQ (p->getTimerInterval(), 50);
+}
+
 TEST (AnalyzerCaptures, AReadyMapSurvivesOnlyARateChangeBelowATenthOfAHertz)
 {
     struct Case

@@ -204,15 +204,15 @@ TEST (TuningFindKey, NoKeyTurnsBackIntoFindKeyUnlessListeningAgainOrGone)
     auto restored = timedOut();
     auto listeningAgain = timedOut();
     auto gone = timedOut();
-    for (auto* tools : { restored.get(), listeningAgain.get(), gone.get() })
+    for (auto* tools : { gone.get(), listeningAgain.get(), restored.get() })
     {
         ASSERT_TRUE (listen (*tools, clock, 1.0e9).has_value());
         EXPECT_EQ (tools->content->findKeyButton.getButtonText(), "No Key");
     }
+    const auto start = juce::Time::getMillisecondCounterHiRes(); // just after the last one timed out
 
     listeningAgain->content->findKeyButton.triggerClick(); // accepted while "No Key" shows
     gone->content.reset();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (MessagePump::runUntil ([&]
                                         { return restored->content->findKeyButton.getButtonText() == "Find Key"; },
                                         3000));

@@ -45,9 +45,6 @@ void CorvaneAudioProcessorEditor::openEffectsWindow()
                                              if (safeThis != nullptr && safeWindow != nullptr && safeThis->effectsWindow.get() == safeWindow.getComponent())
                                                  safeThis->destroyEffectsWindow(); });
     };
-    window->setResizable (false, false);
-    window->setUsingNativeTitleBar (false);
-    window->setTitleBarHeight (FloatingToolsWindow::titleBarHeight); // lays the window out and repaints its title bar
 
     content->setLookAndFeel (&customLookAndFeel);
     applyLookAndFeelRecursively (*content, customLookAndFeel);

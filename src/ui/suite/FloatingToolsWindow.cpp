@@ -14,6 +14,9 @@ constexpr bool onX11 = false;
 FloatingToolsWindow::FloatingToolsWindow()
     : juce::DialogWindow ("Vocal Tools", juce::Colour (backgroundArgb), false, false, 1.0f)
 {
+    setResizable (false, false);
+    setUsingNativeTitleBar (false);
+    setTitleBarHeight (titleBarHeight); // lays the window out and repaints its title bar
 }
 
 FloatingToolsWindow::~FloatingToolsWindow() = default;

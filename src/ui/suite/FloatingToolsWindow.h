@@ -15,7 +15,7 @@ public:
     static constexpr int titleBarHeight = 28;
     static constexpr juce::uint32 backgroundArgb = 0xff0b1118;
 
-    /** Not on the desktop yet; Escape does not close it. */
+    /** Not on the desktop yet, not resizable, with its own title bar; Escape does not close it. */
     FloatingToolsWindow();
     ~FloatingToolsWindow() override;
 

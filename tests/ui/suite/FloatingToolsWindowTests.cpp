@@ -24,12 +24,15 @@ TEST (FloatingToolsWindow, StyleFlagsLeaveOutTheTaskbarIgnoreKeysAndAreTemporary
         EXPECT_EQ (FloatingToolsWindow::styleFlagsFor (c.frameworkFlags, c.usesX11), c.expected) << c.frameworkFlags << (c.usesX11 ? " X11" : "");
 }
 
-TEST (FloatingToolsWindow, AnUnattachedWindowAsksForACloseButtonOnlyNoTaskbarEntryAndNoKeys)
+TEST (FloatingToolsWindow, AnUnattachedWindowHasItsOwnTitleBarAndAsksForACloseButtonOnlyNoTaskbarEntryAndNoKeys)
 {
     FloatingToolsWindow window;
     EXPECT_FALSE (window.isOnDesktop());
     EXPECT_EQ (window.getName(), "Vocal Tools");
     EXPECT_EQ (window.getBackgroundColour(), juce::Colour (0xff0b1118));
+    EXPECT_FALSE (window.isResizable());
+    EXPECT_FALSE (window.isUsingNativeTitleBar());
+    EXPECT_EQ (window.getTitleBarHeight(), 28);
 
     const auto flags = window.getDesktopWindowStyleFlags();
     EXPECT_EQ (flags & Peer::windowAppearsOnTaskbar, 0);

@@ -6,11 +6,12 @@
 #include "parameters/ParameterIds.h"
 #include "support/ParameterTreeHost.h"
 #include "ui/suite/EffectsWindowContent.h"
+#include "ui/suite/FloatingToolsWindow.h"
 
 #include <functional>
 
-// The whole content of the Vocal Tools window at its standard size, over parameters of its own, and its header's beat
-// screen still and on the beat.
+// The whole content of the Vocal Tools window at its standard size, over parameters of its own, in its window and
+// alone, and its header's beat screen still and on the beat.
 namespace
 {
 namespace Id = ParameterIds;
@@ -48,6 +49,24 @@ private:
     std::unique_ptr<EffectsWindowContent> content;
 };
 
+/** The content as the window shows it, under the window's title bar, drawn by the card's look and feel. */
+class VocalToolsInItsWindow : public juce::Component
+{
+public:
+    VocalToolsInItsWindow()
+    {
+        window.setDropShadowEnabled (false);
+        window.setContentNonOwned (&content, false);
+        addAndMakeVisible (window);
+    }
+
+    void resized() override { window.setBounds (getLocalBounds()); }
+
+private:
+    VocalToolsOnItsTree content { false };
+    FloatingToolsWindow window; // lets go of the content before it goes
+};
+
 void addContent (GalleryCards& cards, const juce::String& title, bool advanced, int height = contentHeight, Preparation prepare = nullptr)
 {
     cards.push_back ({ title, contentWidth, height, [advanced, prepare]
@@ -81,6 +100,13 @@ Preparation ticks (int sweepTicks, int beatTicks)
 
 void addVocalToolsCards (GalleryCards& cards)
 {
+    cards.push_back ({ "Vocal Tools window, 820 x 650: its 28 px title bar and close button drawn by the look and feel over the content",
+                       FloatingToolsWindow::width, FloatingToolsWindow::height, []
+                       {
+                           auto card = std::make_unique<ThemedCard>();
+                           card->add (std::make_unique<VocalToolsInItsWindow>(), { 0, 0, FloatingToolsWindow::width, FloatingToolsWindow::height });
+                           return card;
+                       } });
     addContent (cards, "Vocal Tools window content, Essentials view: tuning on, Delay shown and on, Reverb on", false);
     addContent (cards, "Vocal Tools window content, Advanced view", true);
     addContent (cards, "Vocal Tools window content after the suite preset \"Natural Space\"", false, contentHeight, [] (EffectsWindowContent& content)

@@ -29,7 +29,7 @@ double frequencyWeight (double hz)
 }
 } // namespace
 
-void DeEsserSibilanceAnalysis::PowerSums::of (const std::vector<float>& spectrumPower)
+void DeEsserSibilanceAnalysis::PowerSums::of (const std::vector<float>& spectrumPower, int logFirst, int logLast)
 {
     power.resize (spectrumPower.size() + 1);
     logPower.resize (spectrumPower.size() + 1);
@@ -37,7 +37,8 @@ void DeEsserSibilanceAnalysis::PowerSums::of (const std::vector<float>& spectrum
     for (size_t k = 0; k < spectrumPower.size(); ++k)
     {
         power[k + 1] = power[k] + spectrumPower[k];
-        logPower[k + 1] = logPower[k] + std::log ((double) spectrumPower[k] + tiny);
+        const auto logged = (int) k >= logFirst && (int) k <= logLast;
+        logPower[k + 1] = logPower[k] + (logged ? std::log ((double) spectrumPower[k] + tiny) : 0.0);
     }
 }
 
@@ -134,13 +135,11 @@ bool DeEsserSibilanceAnalysis::analyse (const DeEsserCapture& capture, double sa
         frameWeight = (float) (0.34 + 0.66 * position * position); // later frames count more
 
         juce::FloatVectorOperations::multiply (work.data(), audio.data() + offset, window.data(), frameSize);
-        std::fill (work.begin() + frameSize, work.end(), 0.0f);
-        fft.performFrequencyOnlyForwardTransform (work.data(), true);
-        for (size_t k = 0; k < magnitudes.size(); ++k)
-        {
-            const auto magnitude = work[k] / 1024.0f;
-            magnitudes[k] = magnitude < 1e-9f ? 0.0f : magnitude;
-        }
+        transform.perform (work.data(), magnitudes.data());
+        juce::FloatVectorOperations::multiply (magnitudes.data(), 1.0f / 1024.0f, (int) magnitudes.size());
+        for (auto& magnitude : magnitudes)
+            if (magnitude < 1e-9f)
+                magnitude = 0.0f;
         feedSpectrum (magnitudes.data(), (int) magnitudes.size(), sampleRate);
     }
 
@@ -161,7 +160,7 @@ void DeEsserSibilanceAnalysis::feedSpectrum (const float* v, int count, double f
         const auto magnitude = std::max (v[k], 0.0f);
         power[(size_t) k] = magnitude * magnitude;
     }
-    sums.of (power);
+    sums.of (power, bands.kLow, std::max (bands.kHigh, bands.kLow));
 
     // The body, presence and sibilance bands' levels, and the rise of the sibilance band since the last frame.
     const auto r1 = std::sqrt (sums.mean (bands.k120, std::max (bands.k2500, bands.k120)) + tiny);

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "dsp/common/RealMagnitudeSpectrum.h"
 #include "ui/sections/DeEsserListenAnalysis.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <vector>
@@ -104,21 +103,22 @@ private:
     {
         std::vector<double> power, logPower; // one longer than the spectrum: sums of the bins below each index
 
-        void of (const std::vector<float>& spectrumPower);
+        /** The sums of the powers, and of the logarithms over logFirst..logLast only (where flatness is asked). */
+        void of (const std::vector<float>& spectrumPower, int logFirst, int logLast);
         /** The mean power over first..last (limited to 1 ... count - 1), divided by 1 when fewer than 2 bins. */
         double mean (int first, int last) const;
         double sum (int first, int last) const { return power[(size_t) last + 1] - power[(size_t) first]; }
-        /** Geometric over arithmetic mean of power + 1e-12 over first..last, at most 1; negative when the range is
-            empty or holds no power. */
+        /** Geometric over arithmetic mean of power + 1e-12 over first..last (inside the logarithms' range), at most
+            1; negative when the range is empty or holds no power. */
         double flatness (int first, int last) const;
     };
 
     void closeEvent();
     float salience (const Bands& bands, double r3, int& peakBin, float& peakContrast);
 
-    juce::dsp::FFT fft { 12 };
+    RealMagnitudeSpectrum transform { 12 };
     std::array<float, frameSize> window {};
-    std::vector<float> work = std::vector<float> (2 * frameSize);
+    std::vector<float> work = std::vector<float> (frameSize);
     std::vector<float> magnitudes = std::vector<float> (frameSize / 2);
     std::vector<float> power;
     PowerSums sums;

@@ -215,6 +215,13 @@ TEST (DeEsserSibilanceAnalysis, FindsTheSibilanceBandOfBurstsOverAVowel)
     ASSERT_TRUE (found.has_value());
     EXPECT_NEAR (std::log (found->frequencyHz / 6500.0), 0.0, std::log (1.1));
     expectInsideTheWriteRanges (*found);
+    // What the framework's real transform of the full frame made of these bursts: the half-size one keeps it.
+    EXPECT_NEAR (found->frequencyHz, 6531.17f, 0.05f);
+    EXPECT_NEAR (found->amount, 0.160355f, 2e-5f);
+    EXPECT_NEAR (found->width, 0.61867f, 2e-5f);
+    EXPECT_NEAR (found->sensitivity, 0.343006f, 2e-5f);
+    EXPECT_NEAR (found->releaseMs, 89.1088f, 1e-3f);
+    EXPECT_NEAR (found->confidence, 0.632381f, 2e-5f);
 
     // Lower and higher bands: the frequency inside the bursts' band.
     for (const auto centre : { 4500.0, 8500.0 })

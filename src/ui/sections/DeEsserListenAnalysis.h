@@ -39,9 +39,19 @@ public:
     /** A pass starts: what earlier passes gathered is forgotten. */
     virtual void beginPass() = 0;
 
-    /** Analyses the newest `seconds` of the capture, sampled at `sampleRate`, every frame's evidence weighted by
-        passWeight (0..1). True when the capture held enough audio and this pass has analysed at least one frame. */
-    virtual bool analyse (const DeEsserCapture& capture, double sampleRate, float passWeight, double seconds) = 0;
+    /** Takes the newest `seconds` of the capture, sampled at `sampleRate`, for an analysis whose frames
+        `analyseFrames` runs, every frame's evidence weighted by passWeight (0..1); an analysis still running is
+        finished first. False, with nothing to run, when the capture holds too little audio. */
+    virtual bool beginAnalysis (const DeEsserCapture& capture, double sampleRate, float passWeight, double seconds) = 0;
+
+    /** Runs up to `frames` more frames of the analysis begun; true once it has none left (or none was begun). */
+    virtual bool analyseFrames (int frames) = 0;
+
+    /** Whether this pass has analysed a frame. */
+    virtual bool analysedAnyFrame() const = 0;
+
+    /** A whole analysis at once: true when the capture held enough audio and this pass has analysed a frame. */
+    bool analyse (const DeEsserCapture& capture, double sampleRate, float passWeight, double seconds);
 
     /** Takes one magnitude spectrum of `count` bins from 0 Hz to half the sample rate into this pass (the scope's
         spectrum, where the panel hears no audio of its own). Nothing outside a pass. */

@@ -58,8 +58,13 @@ public:
     void drainAnalysisAudio();
     /** Starts an AUTO pass, as the AUTO chip does; a pass that is listening goes on undisturbed. */
     void requestAutoAnalyze();
-    /** Analyses the newest `seconds` of the capture (after draining), its evidence weighted by `weight` (0..1); true
-        when the capture held enough audio and the pass has analysed at least one frame. */
+    /** The frames an analysis of the pass runs in one tick: a third of the final 6 s at 48 kHz (555 frames), about
+        10 ms of the tick, so that the scope and the meters keep their time; at 48 kHz the final analysis takes three
+        ticks, at 96 kHz seven and at 192 kHz thirteen. */
+    static constexpr int analysisFramesPerTick = 185;
+    /** Analyses the newest `seconds` of the capture (after draining) at once, its evidence weighted by `weight`
+        (0..1); true when the capture held enough audio and the pass has analysed at least one frame. The pass's own
+        analyses run analysisFramesPerTick frames a tick instead. */
     bool analyzeRollingCapture (float weight, double seconds);
     /** One magnitude spectrum of `count` bins from 0 Hz to half the sample rate for the listening pass (the editor
         feeds the scope's while the panel has no FIFO); nothing while no pass listens. */
@@ -125,6 +130,11 @@ private:
     void setControlsEnabled (bool enabled);
     void showAdvanced (bool open);
     void stepAutoPass();
+    /** Drains, then takes the newest `seconds` of the capture for an analysis that the pass's ticks run; false when
+        the capture holds too little audio. */
+    bool beginRollingAnalysis (float weight, double seconds);
+    /** After the final analysis: listen on while new evidence is scarce and time is left, else end the pass. */
+    void completeAutoPass();
     void endAutoPass (bool analysed);
     void applyProposal (const DeEsserProposal&);
     void showAutoProgress (float chipProgress);
@@ -160,6 +170,11 @@ private:
     double lastLoudSeconds = 0.0;
     bool lastLoudValid = false;
     double voiced = 0.0;
+    // The final analysis, while its frames run: when it began, the evidence before it and whether it heard enough.
+    bool completing = false;
+    double completionElapsed = 0.0;
+    int evidenceBeforeCompletion = 0;
+    bool completionHeardEnough = false;
     std::unique_ptr<DeEsserListenAnalysis> analysis;
     DeEsserLastResult lastResult;
 

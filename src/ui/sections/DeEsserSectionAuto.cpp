@@ -65,9 +65,12 @@ void DeEsserSection::requestAutoAnalyze()
     lastLoudValid = false;
     lastLoudSeconds = 0.0;
     voiced = 0.0;
+    completing = false;
     analysis->beginPass();
 
-    analyzeRollingCapture (startWeight, startSeconds);
+    // What was sung just before: its first tick's share of frames now, the rest on the ticks that follow.
+    beginRollingAnalysis (startWeight, startSeconds);
+    analysis->analyseFrames (analysisFramesPerTick);
     repaint();
 }
 
@@ -75,6 +78,12 @@ bool DeEsserSection::analyzeRollingCapture (float weight, double seconds)
 {
     drainAnalysisAudio();
     return analysis->analyse (capture, sampleRate, juce::jlimit (0.0f, 1.0f, weight), seconds);
+}
+
+bool DeEsserSection::beginRollingAnalysis (float weight, double seconds)
+{
+    drainAnalysisAudio();
+    return analysis->beginAnalysis (capture, sampleRate, juce::jlimit (0.0f, 1.0f, weight), seconds);
 }
 
 void DeEsserSection::feedSpectrumData (const float* magnitudes, int count, double rate)
@@ -85,6 +94,16 @@ void DeEsserSection::feedSpectrumData (const float* magnitudes, int count, doubl
 
 void DeEsserSection::stepAutoPass()
 {
+    // The final analysis runs on: the pass's clock waits for it.
+    if (completing)
+    {
+        if (analysis->analyseFrames (analysisFramesPerTick))
+            completeAutoPass();
+        return;
+    }
+    // What the start left unanalysed comes first.
+    const auto caughtUp = analysis->analyseFrames (analysisFramesPerTick);
+
     const auto nowMs = UiClock::current().highResolutionMs();
     const auto now = nowMs / 1000.0;
     const auto elapsed = (nowMs - startMs) / 1000.0;
@@ -111,18 +130,28 @@ void DeEsserSection::stepAutoPass()
         complete = progress >= 1.0f;
     }
     showAutoProgress (juce::jlimit (startProgress, 1.0f, progress));
-    if (! complete)
+    if (! complete || ! caughtUp)
         return;
 
-    const auto evidenceBefore = analysis->evidenceFrames();
-    const auto analysed = analyzeRollingCapture (1.0f, completionSeconds);
+    // The newest 6 s: one tick's share of frames now, the rest on the next ticks.
+    completing = true;
+    completionElapsed = elapsed;
+    evidenceBeforeCompletion = analysis->evidenceFrames();
+    completionHeardEnough = beginRollingAnalysis (1.0f, completionSeconds);
+    if (analysis->analyseFrames (analysisFramesPerTick))
+        completeAutoPass();
+}
+
+void DeEsserSection::completeAutoPass()
+{
+    completing = false;
     // Too little new evidence while there is time left: listen on, the statistics kept.
-    if (analysisFifo != nullptr && analysis->evidenceFrames() - evidenceBefore < enoughNewEvidenceFrames && elapsed < lastExtensionSeconds)
+    if (analysisFifo != nullptr && analysis->evidenceFrames() - evidenceBeforeCompletion < enoughNewEvidenceFrames && completionElapsed < lastExtensionSeconds)
     {
         voiced = extendedVoiceSeconds;
         return;
     }
-    endAutoPass (analysed);
+    endAutoPass (completionHeardEnough && analysis->analysedAnyFrame());
 }
 
 void DeEsserSection::endAutoPass (bool analysed)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -112,40 +113,50 @@ void DeEsserSibilanceAnalysis::beginPass()
 {
     stats = {};
     listening = true;
+    audio.clear(); // what an earlier pass left unanalysed
 }
 
-bool DeEsserSibilanceAnalysis::analyse (const DeEsserCapture& capture, double sampleRate, float weight, double seconds)
+bool DeEsserSibilanceAnalysis::beginAnalysis (const DeEsserCapture& capture, double sampleRate, float weight, double seconds)
 {
-    frameWeight = 1.0f;
-    passWeight = std::clamp (weight, 0.0f, 1.0f);
+    analyseFrames (std::numeric_limits<int>::max());
     if (capture.fill() < shortestAudio)
-    {
-        passWeight = 1.0f;
         return false;
-    }
 
     const auto wanted = (int) std::round (seconds * sampleRate);
     const auto length = std::min (wanted < shortestAudio + 1 ? shortestAudio : wanted, capture.fill());
-    std::vector<float> audio ((size_t) length);
+    audio.resize ((size_t) length);
     capture.copyNewest (audio.data(), length);
+    nextFrame = 0;
+    audioRate = sampleRate;
+    audioWeight = std::clamp (weight, 0.0f, 1.0f);
+    return true;
+}
 
-    for (int offset = 0; offset + frameSize <= length; offset += hopSize)
+bool DeEsserSibilanceAnalysis::analyseFrames (int frames)
+{
+    const auto length = (int) audio.size();
+    passWeight = audioWeight;
+    for (; frames > 0 && nextFrame + frameSize <= length; --frames, nextFrame += hopSize)
     {
-        const auto position = std::min (1.0, (offset + frameSize / 2) / (double) std::max (length, 1));
+        const auto position = std::min (1.0, (nextFrame + frameSize / 2) / (double) length);
         frameWeight = (float) (0.34 + 0.66 * position * position); // later frames count more
 
-        juce::FloatVectorOperations::multiply (work.data(), audio.data() + offset, window.data(), frameSize);
+        juce::FloatVectorOperations::multiply (work.data(), audio.data() + nextFrame, window.data(), frameSize);
         transform.perform (work.data(), magnitudes.data());
         juce::FloatVectorOperations::multiply (magnitudes.data(), 1.0f / 1024.0f, (int) magnitudes.size());
         for (auto& magnitude : magnitudes)
             if (magnitude < 1e-9f)
                 magnitude = 0.0f;
-        feedSpectrum (magnitudes.data(), (int) magnitudes.size(), sampleRate);
+        feedSpectrum (magnitudes.data(), (int) magnitudes.size(), audioRate);
     }
-
     frameWeight = 1.0f;
     passWeight = 1.0f;
-    return stats.framesAnalysed > 0;
+
+    if (nextFrame + frameSize <= length)
+        return false;
+    audio.clear();
+    nextFrame = 0;
+    return true;
 }
 
 void DeEsserSibilanceAnalysis::feedSpectrum (const float* v, int count, double fs)
@@ -447,6 +458,7 @@ std::optional<DeEsserProposal> DeEsserSibilanceAnalysis::decide (bool analysed, 
     const auto s = stats;
     stats = {};
     listening = false;
+    audio.clear();
 
     const auto enoughEvents = s.eventCount >= 2 || (s.strongOnsetSeen && s.evidenceFrames >= 10);
     if (! (analysed && enoughEvents && s.evidenceFrames >= 6 && s.weightSum > 0.0f && s.scoreContrastSum > 1.05f && s.bestContrastScore > 0.08f))

@@ -14,7 +14,8 @@
     settings, kept near the last result where that is sound, or into none when the evidence is weak.
 
     A plain class free of components: the panel owns one and feeds it on the message thread. Its transform, window and
-    work buffers are made once; each analysis copies the audio it reads.
+    work buffers are made once; each analysis copies the audio it reads, so that its frames can run over several
+    ticks while the capture moves on.
 */
 class DeEsserSibilanceAnalysis final : public DeEsserListenAnalysis
 {
@@ -22,7 +23,9 @@ public:
     DeEsserSibilanceAnalysis();
 
     void beginPass() override;
-    bool analyse (const DeEsserCapture& capture, double sampleRate, float passWeight, double seconds) override;
+    bool beginAnalysis (const DeEsserCapture& capture, double sampleRate, float passWeight, double seconds) override;
+    bool analyseFrames (int frames) override;
+    bool analysedAnyFrame() const override { return stats.framesAnalysed > 0; }
     int evidenceFrames() const override { return stats.evidenceFrames; }
     std::optional<DeEsserProposal> decide (bool analysed, const DeEsserLastResult& last) override;
     void feedSpectrum (const float* magnitudes, int count, double sampleRate) override;
@@ -123,6 +126,12 @@ private:
     std::vector<float> power;
     PowerSums sums;
     std::vector<float> salienceA, salienceB;
+    // The analysis begun: its audio, the start of its next frame and its weight.
+    std::vector<float> audio;
+    int nextFrame = 0;
+    double audioRate = 0.0;
+    float audioWeight = 1.0f;
+    // What multiplies the evidence of the frame being fed: 1 for a spectrum fed from outside.
     float frameWeight = 1.0f;
     float passWeight = 1.0f;
     bool listening = false;

@@ -7,13 +7,15 @@
 #include "ui/sections/DeEsserSection.h"
 #include "ui/widgets/KnobMeta.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
 
-/** An analysis that does what the test scripts: each analysis adds the next scripted number of evidence frames, and
-    the decision is the scripted proposal. It records what the panel asked of it. */
+/** An analysis that does what the test scripts: each analysis has the next scripted number of frames (none beyond the
+    script: it is through at once) and, once they have run, adds the next scripted number of evidence frames; the
+    decision is the scripted proposal. It records what the panel asked of it. */
 struct ScriptedSibilanceAnalysis final : DeEsserListenAnalysis
 {
     struct Analysis
@@ -25,6 +27,7 @@ struct ScriptedSibilanceAnalysis final : DeEsserListenAnalysis
     };
 
     std::vector<int> newEvidencePerAnalysis; // beyond its end, none
+    std::vector<int> framesPerAnalysis;      // beyond its end, none
     bool analysedResult = true;
     std::optional<DeEsserProposal> proposal;
 
@@ -33,20 +36,35 @@ struct ScriptedSibilanceAnalysis final : DeEsserListenAnalysis
     std::vector<DeEsserLastResult> decidedWith;
     std::vector<bool> decidedAnalysed;
     std::vector<int> spectraFed; // their bin counts
+    std::vector<int> frameRuns;  // the frames asked for by each run that found frames left
 
     void beginPass() override
     {
         ++passesBegun;
         evidence = 0;
     }
-    bool analyse (const DeEsserCapture& capture, double rate, float weight, double seconds) override
+    bool beginAnalysis (const DeEsserCapture& capture, double rate, float weight, double seconds) override
     {
+        framesLeft = 0;
+        addEvidenceWhenThrough();
         const auto index = analyses.size();
         analyses.push_back ({ weight, seconds, capture.fill(), rate });
-        if (index < newEvidencePerAnalysis.size())
-            evidence += newEvidencePerAnalysis[index];
+        framesLeft = index < framesPerAnalysis.size() ? framesPerAnalysis[index] : 0;
+        evidenceWhenThrough = index < newEvidencePerAnalysis.size() ? newEvidencePerAnalysis[index] : 0;
+        addEvidenceWhenThrough();
         return analysedResult;
     }
+    bool analyseFrames (int frames) override
+    {
+        if (framesLeft > 0)
+        {
+            frameRuns.push_back (frames);
+            framesLeft -= std::min (frames, framesLeft);
+            addEvidenceWhenThrough();
+        }
+        return framesLeft == 0;
+    }
+    bool analysedAnyFrame() const override { return analysedResult; }
     void feedSpectrum (const float*, int count, double) override { spectraFed.push_back (count); }
     int evidenceFrames() const override { return evidence; }
     std::optional<DeEsserProposal> decide (bool analysed, const DeEsserLastResult& last) override
@@ -58,6 +76,17 @@ struct ScriptedSibilanceAnalysis final : DeEsserListenAnalysis
     }
 
     int evidence = 0;
+    int framesLeft = 0;
+    int evidenceWhenThrough = 0;
+
+    void addEvidenceWhenThrough()
+    {
+        if (framesLeft == 0)
+        {
+            evidence += evidenceWhenThrough;
+            evidenceWhenThrough = 0;
+        }
+    }
 };
 
 /** What a De-Esser panel tells the editor and the scope, and what the host hears it write, in one ordered list. */

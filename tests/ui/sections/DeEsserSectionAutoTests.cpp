@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SibilantVoice.h"
 #include "ui/sections/DeEsserPanelFixture.h"
 
 #include <numeric>
@@ -338,4 +339,93 @@ TEST_F (DeEsserAuto, TheScopesSpectrumReachesOnlyAListeningPass)
     panel->requestAutoAnalyze();
     panel->feedSpectrumData (spectrum.data(), 2048, 48000.0);
     EXPECT_EQ (analysis->spectraFed, std::vector<int> { 2048 });
+}
+
+TEST_F (DeEsserAuto, ItsAnalysesRunAShareOfTheirFramesATickAndThePassWaitsForTheFinalOne)
+{
+    // The start's analysis needs seven ticks' shares, the final one five.
+    const auto share = DeEsserSection::analysisFramesPerTick;
+    connect (192000.0);
+    analysis->framesPerAnalysis = { 6 * share + 50, 4 * share + 1 };
+    analysis->newEvidencePerAnalysis = { 30, 12 };
+    panel->requestAutoAnalyze();
+    EXPECT_EQ (analysis->frameRuns, std::vector<int> { share }) << "the first share at the start";
+
+    std::vector<size_t> runsAfterTick; // before each tick: after those before it
+    const auto ticks = ticksUntilEnd ([&]
+                                      {
+                                          pushTone (0.05f);
+                                          runsAfterTick.push_back (analysis->frameRuns.size()); });
+    // The start's frames ran on over the next six ticks while voice was counted as ever: the pass completed after
+    // its 4.5 s of voice (138 ticks), then its final analysis ran over five ticks before the pass decided.
+    EXPECT_EQ (ticks, 138 + 4);
+    EXPECT_EQ (analysis->frameRuns, std::vector<int> (7 + 5, share));
+    EXPECT_EQ (runsAfterTick[6], 7u) << "the start's frames through after six ticks";
+    EXPECT_EQ (runsAfterTick[137], 7u) << "nothing to run until the pass completes";
+    ASSERT_EQ (analysis->analyses.size(), 2u);
+    EXPECT_EQ (analysis->analyses[1].seconds, 6.0);
+    EXPECT_EQ (analysis->decidedAnalysed, std::vector<bool> { true });
+}
+
+TEST_F (DeEsserAuto, APassOverASungVoiceWithSibilantsWritesADeEsserBandAroundThem)
+{
+    // The panel's own analysis, fed as the audio thread feeds it: every tick 33 ms of a vowel on 200 Hz with bursts of
+    // hiss around 6.5 kHz, 120 ms every 600 ms. AUTO is pressed after 3.25 s of it. The settings start far from
+    // what it will find, so that it writes every one.
+    using namespace ParameterIds;
+    for (const auto& [id, value] : { std::pair { deesserAmount, 0.4f }, { deesserFreqHz, 3000.0f }, { deesserWidth, 0.85f }, { deesserSens, 0.8f }, { deesserReleaseMs, 130.0f } })
+        hostSets (id, value);
+    DeEsserSection heard (host.tree);
+    heard.setSize (278, 153);
+    DeEsserPanelLog heardLog (host, heard);
+    heard.connectAnalysis (fifo.get(), 48000.0);
+    const auto voice = SibilantVoice::sibilantVoice (9.0, 48000.0, SibilantVoice::everySixHundredMs (9.0, { 6500.0 }));
+    size_t played = 0;
+    const auto playOneTick = [&]
+    {
+        const auto samples = std::min<size_t> (1584, voice.size() - played);
+        fifo->push (voice.data() + played, (int) samples);
+        played += samples;
+        clock.advance (33.0);
+        UiTick::run (heard);
+    };
+    while (played < (size_t) (3.25 * 48000.0))
+        playOneTick();
+    heard.requestAutoAnalyze();
+    int ticks = 0;
+    while (heard.autoArmed() && ticks < 500)
+    {
+        playOneTick();
+        ++ticks;
+    }
+
+    std::vector<juce::String> gestures;
+    for (const auto& entry : heardLog.entries)
+        if (entry.startsWith ("begin ") || entry.startsWith ("listen"))
+            gestures.push_back (entry.startsWith ("begin ") ? entry.substring (6) : entry);
+    EXPECT_EQ (gestures, (std::vector<juce::String> { "listen started", deesserOn, deesserAmount, deesserFreqHz, deesserWidth, deesserSens, deesserReleaseMs, "listen finished true" }));
+    EXPECT_EQ (ticks, 138 + 2) << "4.5 s of voice, then the final analysis's 555 frames over three ticks";
+    std::cout << "[ report   ] a pass over the sung voice wrote: f " << plain (deesserFreqHz) << " Hz, amount " << plain (deesserAmount) << ", width "
+              << plain (deesserWidth) << ", sensitivity " << plain (deesserSens) << ", release " << plain (deesserReleaseMs) << " ms\n";
+
+    EXPECT_EQ (plain (deesserOn), 1.0f);
+    EXPECT_NEAR (std::log (plain (deesserFreqHz) / 6500.0f), 0.0f, std::log (1.1f));
+    EXPECT_FLOAT_EQ (plain (deesserFreqHz), heard.lastAutoResult().frequencyHz);
+    const struct
+    {
+        const char* id;
+        float lowest, highest, step;
+    } written[] = {
+        { deesserAmount, 0.14f, 0.44f, 0.02f },
+        { deesserWidth, 0.42f, 0.88f, 0.03f },
+        { deesserSens, 0.1f, 0.86f, 0.03f },
+        { deesserReleaseMs, 48.0f, 135.0f, 5.0f },
+    };
+    for (const auto& w : written)
+    {
+        const auto value = plain (w.id);
+        EXPECT_GE (value, w.lowest) << w.id;
+        EXPECT_LE (value, w.highest) << w.id;
+        EXPECT_NEAR (value / w.step, std::round (value / w.step), 1e-3f) << w.id << " " << value << ": on its grid";
+    }
 }

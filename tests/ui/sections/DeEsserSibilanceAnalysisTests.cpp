@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/Signals.h"
+#include "support/SibilantVoice.h"
 #include "ui/sections/DeEsserSibilanceAnalysis.h"
 
 #include <cmath>
@@ -14,79 +14,9 @@ namespace
 {
 using Analysis = DeEsserSibilanceAnalysis;
 
-/** White noise from the seed through a band-pass resonance whose -3 dB edges are centre / 1.2 and 1.2 x centre (a
-    sibilant's hiss is a resonance of the mouth, not a brick wall), at that RMS; white noise without a centre. */
-std::vector<float> bandNoise (juce::int64 seed, int samples, double rate, double centreHz, float rms)
-{
-    juce::Random random (seed);
-    std::vector<float> noise ((size_t) samples);
-    for (auto& s : noise)
-        s = random.nextFloat() * 2.0f - 1.0f;
-    if (centreHz > 0.0)
-    {
-        juce::IIRFilter resonance;
-        resonance.setCoefficients (juce::IIRCoefficients::makeBandPass (rate, centreHz, 1.0 / (1.2 - 1.0 / 1.2)));
-        resonance.processSamples (noise.data(), samples);
-    }
-    double sum = 0.0;
-    for (auto s : noise)
-        sum += (double) s * s;
-    const auto scale = (float) (rms / std::sqrt (sum / samples));
-    for (auto& s : noise)
-        s *= scale;
-    return noise;
-}
-
-/** A sibilant: 120 ms of hiss around a centre (white without one), from a time on, at an RMS. */
-struct Burst
-{
-    double startSeconds;
-    double centreHz;
-    float rms = 0.1f;
-};
-
-/** Bursts every 600 ms from a quarter second on, their centres taken in turn from the list. */
-std::vector<Burst> everySixHundredMs (double seconds, std::vector<double> centres, float rms = 0.1f)
-{
-    std::vector<Burst> bursts;
-    for (int n = 0; 0.25 + 0.6 * n + 0.12 <= seconds; ++n)
-        bursts.push_back ({ 0.25 + 0.6 * n, centres[(size_t) n % centres.size()], rms });
-    return bursts;
-}
-
-/** A sung vowel on 200 Hz at -20 dBFS RMS (made once per length and rate) with the bursts, each faded in and out over
-    5 ms. */
-std::vector<float> sibilantVoice (double seconds, double rate, const std::vector<Burst>& bursts)
-{
-    const auto samples = (int) (seconds * rate);
-    static std::map<std::pair<int, double>, std::vector<float>> vowels;
-    auto& vowel = vowels[{ samples, rate }];
-    if (vowel.empty())
-    {
-        vowel = Signals::samplesOf (Signals::harmonicComplex (1, samples, 200.0, rate, 0.5f));
-        double sum = 0.0;
-        for (auto s : vowel)
-            sum += (double) s * s;
-        const auto scale = (float) (0.1 / std::sqrt (sum / samples));
-        for (auto& s : vowel)
-            s *= scale;
-    }
-
-    auto voice = vowel;
-    const auto length = (int) (0.12 * rate), fade = (int) (0.005 * rate);
-    for (size_t b = 0; b < bursts.size(); ++b)
-    {
-        const auto hiss = bandNoise (7 + (juce::int64) b, length, rate, bursts[b].centreHz, bursts[b].rms);
-        const auto start = (int) (bursts[b].startSeconds * rate);
-        for (int i = 0; i < length && start + i < samples; ++i)
-        {
-            const auto edge = std::min (i, length - 1 - i);
-            const auto gain = edge >= fade ? 1.0f : 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) edge / (float) fade);
-            voice[(size_t) (start + i)] += gain * hiss[(size_t) i];
-        }
-    }
-    return voice;
-}
+using SibilantVoice::Burst;
+using SibilantVoice::everySixHundredMs;
+using SibilantVoice::sibilantVoice;
 
 /** Appends the audio to the capture through a FIFO, as the panel's ticks do. */
 void capture (DeEsserCapture& into, const std::vector<float>& audio, double rate)
@@ -310,6 +240,45 @@ TEST (DeEsserSibilanceAnalysis, OneBurstHeardBeforeTheStartAndAgainAtTheEnd)
     const auto once = pass (analysis, sibilantVoice (7.75, rate, { { 2.5, 6500.0 } }), rate, {}, 3.25);
     report ("a single burst in both windows", once);
     SUCCEED();
+}
+
+TEST (DeEsserSibilanceAnalysis, AnAnalysisRunInPiecesGivesWhatItGivesAtOnce)
+{
+    const double rate = 48000.0;
+    const auto voice = sibilantVoice (9.25, rate, everySixHundredMs (9.25, { 6500.0 }));
+    DeEsserCapture before, heard;
+    capture (before, { voice.begin(), voice.begin() + (long) (3.25 * rate) }, rate);
+    capture (heard, voice, rate);
+
+    Analysis atOnce;
+    atOnce.beginPass();
+    atOnce.analyse (before, rate, 0.48f, 3.25);
+    ASSERT_TRUE (atOnce.analyse (heard, rate, 1.0f, 6.0));
+
+    // The start's analysis left unfinished is finished when the next begins; the final one runs 100 frames at a time.
+    Analysis inPieces;
+    inPieces.beginPass();
+    ASSERT_TRUE (inPieces.beginAnalysis (before, rate, 0.48f, 3.25));
+    EXPECT_FALSE (inPieces.analyseFrames (100));
+    EXPECT_EQ (inPieces.statistics().framesAnalysed, 100);
+    ASSERT_TRUE (inPieces.beginAnalysis (heard, rate, 1.0f, 6.0));
+    EXPECT_EQ (inPieces.statistics().framesAnalysed, atOnce.statistics().framesAnalysed - 555);
+    int runs = 1;
+    while (! inPieces.analyseFrames (100))
+        ++runs;
+    EXPECT_EQ (runs, 6) << "555 frames";
+    EXPECT_TRUE (inPieces.analyseFrames (100)) << "nothing left";
+
+    const auto& a = atOnce.statistics();
+    const auto& b = inPieces.statistics();
+    EXPECT_EQ (a.framesAnalysed, b.framesAnalysed);
+    EXPECT_EQ (a.evidenceFrames, b.evidenceFrames);
+    EXPECT_EQ (a.weightedFrequencySum, b.weightedFrequencySum);
+    EXPECT_EQ (a.weightSum, b.weightSum);
+    EXPECT_EQ (a.eventCount, b.eventCount);
+    EXPECT_EQ (a.closedFrequencySum, b.closedFrequencySum);
+    EXPECT_EQ (a.histogram, b.histogram);
+    EXPECT_EQ (atOnce.decide (true, {})->frequencyHz, inPieces.decide (true, {})->frequencyHz);
 }
 
 TEST (DeEsserSibilanceAnalysis, TheSameAudioGivesTheSameStatisticsAndDecision)

@@ -252,6 +252,28 @@ public:
         the list stays bounded while no frame removes marks (safe mode, a stopped timer). Allocates nothing. */
     void appendClickMarker (const ClickMarker&);
 
+    /** Takes the editor's EQ view and marks the curve for rebuilding when anything moved beyond what the eye can
+        see (flags, types and switched bands exactly; the filter cut-offs by 0.1 Hz, other frequencies by 1 Hz, gains
+        and amounts by 0.01, Q by 0.005). The present cleanup cuts and colour readings are taken without a test
+        (their smoothed copies decide), the AUTO markers never mark the curve. Does not repaint. */
+    void setEqOverlayState (const EqOverlayState&);
+    /** Where a node sits on the plot; (0, 0) for none or when the plot is empty. */
+    juce::Point<float> getEqNodePosition (DraggedNode) const;
+    /** The node the mouse would grab at that point: the filters first, then the switched-on parametric bands, Body,
+        Clarity and Air while the EQ is on, then MUD and BOX on the cleanup page; none when nothing is near or the
+        plot is empty. */
+    DraggedNode hitTestEqNode (juce::Point<float>) const;
+    /** The response the EQ view adds up to at that frequency, in dB (not clamped). */
+    float computeEqResponseDb (float hz) const;
+    /** The node under the pressed mouse, or none. */
+    DraggedNode getDraggedNode() const noexcept { return draggedNode; }
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void resized() override;
     juce::String getTooltip() override;
 
@@ -276,6 +298,10 @@ private:
     void updateLayerEmphasis();
     void updateSpectrum();
     void updateMicPreCurve();
+
+    // Node editing.
+    void showBandTypeMenu (DraggedNode, int currentType, juce::Point<int> screenPosition);
+    void markEqFocus();
 
     std::optional<FocusEvent> currentFocus;
     double focusStartTime = 0.0;

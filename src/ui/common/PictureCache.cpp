@@ -24,6 +24,22 @@ void PictureCache::drawImage (juce::Graphics& g) const
     // A component at a fractional pixel position (at a scale like 0.65) would have its image resampled at every
     // paint, blurred; without resampling (the default) it is copied to the nearest whole pixel.
     g.setImageResamplingQuality (quality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(),
-                                                                 (float) logicalHeight / (float) image.getHeight()));
+    const auto toLogical = juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(), (float) logicalHeight / (float) image.getHeight());
+    const auto wholeScale = std::round (pixelScale);
+    if (quality != juce::Graphics::lowResamplingQuality || wholeScale < 1.0f || std::abs (pixelScale - wholeScale) > 1.0e-4f * pixelScale)
+    {
+        g.drawImageTransformed (image, toLogical);
+        return;
+    }
+
+    // Drawing an image first builds an edge table over all of its rows, however little of it is clipped: memory of
+    // its height's size, allocated and cleared at every paint. At a whole-number scale the image is drawn in bands
+    // of rows within the clip instead, each band to the same whole pixels as the whole image.
+    constexpr int bandRows = 64;
+    const auto visible = (g.getClipBounds().toFloat() * wholeScale).getSmallestIntegerContainer().expanded (1).getIntersection (image.getBounds());
+    for (auto top = visible.getY(); top < visible.getBottom(); top += bandRows)
+    {
+        const auto band = visible.withTop (top).withHeight (juce::jmin (bandRows, visible.getBottom() - top));
+        g.drawImageTransformed (image.getClippedImage (band), juce::AffineTransform::translation ((float) band.getX(), (float) band.getY()).followedBy (toLogical));
+    }
 }

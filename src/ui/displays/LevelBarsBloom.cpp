@@ -4,14 +4,44 @@
 
 namespace LevelBarsDrawing
 {
-BloomImageSize BloomImageSize::of (juce::Rectangle<float> barsArea)
+namespace
 {
-    const auto w = juce::roundToInt (barsArea.getWidth()), h = juce::roundToInt (barsArea.getHeight());
-    const auto spread = 0.12f * barsArea.getHeight();
-    const auto wanted = spread < 8.0f ? 8 : juce::roundToInt (juce::jmin (spread, 18.0f));
-    const auto pad = juce::jmax (0, juce::jmin (wanted, (2048 - w) / 2, (2048 - h) / 2));
-    return { pad, w + 2 * pad, h + 2 * pad };
+/** Both bars' glow, laid out from the whole pixel nearest the bars area's corner over the area's whole-pixel size. */
+void paintGlow (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOrigin ({ juce::roundToInt (layout.barsArea.getX()), juce::roundToInt (layout.barsArea.getY()) });
+    const auto w = (float) juce::roundToInt (layout.barsArea.getWidth()), h = (float) juce::roundToInt (layout.barsArea.getHeight());
+    if (look.debug)
+    {
+        g.setColour (laidTwice (juce::Colour (0x1fff0000), look));
+        g.fillRect (0.0f, 0.0f, w, h);
+        g.setColour (laidTwice (juce::Colour (0x6bff0000), look));
+        g.drawLine (0.0f, 0.0f, w, h, 5.0f);
+    }
+
+    const auto barW = juce::jlimit (10.0f, 40.0f, (w - 18.0f) / 2.0f);
+    const juce::Rectangle<float> bars[] { { w / 2.0f - 9.0f - barW, 0.0f, barW, h }, { w / 2.0f + 9.0f, 0.0f, barW, h } };
+    const auto whole = [h] (juce::Rectangle<float> bar)
+    { return juce::Rectangle<int> (juce::roundToInt (bar.getX()), 0, juce::roundToInt (bar.getWidth()), (int) h); };
+    if (look.debug)
+    {
+        g.setColour (laidTwice (juce::Colour (0x3300ff00), look));
+        for (const auto& bar : bars)
+            g.fillRect (whole (bar));
+    }
+    if (look.outlines)
+    {
+        g.setColour (laidTwice (juce::Colour (0xa6ff00ff), look));
+        g.drawRect (0, 0, (int) w, (int) h, 1);
+        g.setColour (laidTwice (juce::Colour (0x59ff00ff), look));
+        for (const auto& bar : bars)
+            g.drawRect (whole (bar), 1);
+    }
+    drawBloom (g, bars[0], levels[0], look);
+    drawBloom (g, bars[1], levels[1], look);
 }
+} // namespace
 
 BloomStrength BloomStrength::of (const EffectiveLevels& levels, const LevelBarsLook& look)
 {
@@ -47,65 +77,30 @@ void drawBloom (juce::Graphics& g, juce::Rectangle<float> bar, const EffectiveLe
     };
     if (strength.wide > 0.0f)
     {
-        g.setColour (withAlpha (c, strength.wide));
+        g.setColour (laidTwice (withAlpha (c, strength.wide), look));
         g.fillRect (spreadAround (look.bloomWideX, look.bloomWideY));
     }
-    g.setColour (withAlpha (c, strength.tight));
+    g.setColour (laidTwice (withAlpha (c, strength.tight), look));
     g.fillRect (spreadAround (look.bloomTightX, look.bloomTightY));
 
-    g.setColour (withAlpha (juce::Colours::white, strength.strip));
+    g.setColour (laidTwice (withAlpha (juce::Colours::white, strength.strip), look));
     g.fillRect (core.getCentreX() - look.coreStripW / 2.0f, top, look.coreStripW, fillH);
-    g.setColour (withAlpha (juce::Colours::white, strength.cap));
+    g.setColour (laidTwice (withAlpha (juce::Colours::white, strength.cap), look));
     g.fillRect (core.getX(), top - 0.5f, core.getWidth(), 1.35f);
 }
 
-void paintBloomImage (juce::Image& image, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+void paintBloom (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
 {
-    const auto size = BloomImageSize::of (layout.barsArea);
-    const auto w = (float) (size.width - 2 * size.pad), h = (float) (size.height - 2 * size.pad);
-    juce::Graphics g (image);
-    g.setOrigin ({ size.pad, size.pad });
-    if (look.debug)
-    {
-        g.setColour (juce::Colour (0x1fff0000));
-        g.fillRect (0.0f, 0.0f, w, h);
-        g.setColour (juce::Colour (0x6bff0000));
-        g.drawLine (0.0f, 0.0f, w, h, 5.0f);
-    }
-
-    const auto barW = juce::jlimit (10.0f, 40.0f, (w - 18.0f) / 2.0f);
-    const juce::Rectangle<float> bars[] { { w / 2.0f - 9.0f - barW, 0.0f, barW, h }, { w / 2.0f + 9.0f, 0.0f, barW, h } };
-    const auto whole = [h] (juce::Rectangle<float> bar)
-    { return juce::Rectangle<int> (juce::roundToInt (bar.getX()), 0, juce::roundToInt (bar.getWidth()), (int) h); };
-    if (look.debug)
-    {
-        g.setColour (juce::Colour (0x3300ff00));
-        for (const auto& bar : bars)
-            g.fillRect (whole (bar));
-    }
-    if (look.outlines)
-    {
-        g.setColour (juce::Colour (0xa6ff00ff));
-        g.drawRect (0, 0, (int) w, (int) h, 1);
-        g.setColour (juce::Colour (0x59ff00ff));
-        for (const auto& bar : bars)
-            g.drawRect (whole (bar), 1);
-    }
-    drawBloom (g, bars[0], levels[0], look);
-    drawBloom (g, bars[1], levels[1], look);
+    paintWithinRounded (g, layout.barsArea.expanded (1.0f), layout.wellRadius() + 1.0f, [&] (juce::Graphics& well)
+                        { paintGlow (well, layout, levels, look); });
 }
 
-void compositeBloom (juce::Graphics& g, const LevelBarsLayout& layout, const juce::Image& image, const LevelBarsLook& look)
+juce::Colour laidTwice (juce::Colour colour, const LevelBarsLook& look)
 {
-    const auto pad = BloomImageSize::of (layout.barsArea).pad;
-    const auto x = juce::roundToInt (layout.barsArea.getX()) - pad, y = juce::roundToInt (layout.barsArea.getY()) - pad;
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (layout.outerWell());
-    for (const auto opacity : { look.bloomPass1A, look.bloomPass2A })
-    {
-        g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
-        g.drawImageAt (image, x, y);
-    }
-    g.setOpacity (1.0f);
+    // Laying a colour of alpha a at opacity p1 and again at p2 leaves (1 - p1 a)(1 - p2 a) of what lay beneath and
+    // adds the colour for the rest: one layer of that alpha.
+    const auto first = juce::jlimit (0.0f, 1.0f, look.bloomPass1A), second = juce::jlimit (0.0f, 1.0f, look.bloomPass2A);
+    const auto a = colour.getFloatAlpha();
+    return colour.withAlpha (1.0f - (1.0f - first * a) * (1.0f - second * a));
 }
 } // namespace LevelBarsDrawing

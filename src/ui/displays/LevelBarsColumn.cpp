@@ -3,6 +3,8 @@
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/MeterLook.h"
 
+#include <optional>
+
 namespace LevelBarsDrawing
 {
 void drawLines (juce::Graphics& g, const std::vector<Line>& lines)
@@ -44,20 +46,45 @@ juce::Colour zoneColour (float db)
     return zoneTeal().interpolatedWith (zoneOrange(), (d + 18.0f) / 18.0f);
 }
 
+namespace
+{
+/** Where a bar's lit column goes at a level. */
+struct Column
+{
+    float top = 0.0f, bottom = 0.0f; ///< the lit part, from the level down to 2 px above the bar's bottom
+    float coreX = 0.0f, coreW = 0.0f;
+    float capY = 0.0f, capH = 0.0f; ///< the soft cap over the level
+
+    static std::optional<Column> of (juce::Rectangle<float> bar, float barDb)
+    {
+        const auto x2 = bar.getX() + 2.0f, y2 = bar.getY() + 2.0f;
+        const auto w2 = juce::jmax (bar.getWidth() - 4.0f, 0.0f), h2 = juce::jmax (bar.getHeight() - 4.0f, 0.0f);
+        Column c;
+        c.bottom = y2 + h2;
+        c.top = juce::jlimit (y2, c.bottom, yForDb (barDb, bar));
+        if (c.bottom - c.top <= 0.5f)
+            return std::nullopt;
+
+        const auto sx = juce::jmax (1.5f, 0.26f * w2);
+        const auto columnWidth = juce::jmax (w2 - 2.0f * sx, 0.0f);
+        c.coreX = x2 + sx + 0.22f * columnWidth;
+        c.coreW = 0.56f * columnWidth;
+        c.capH = juce::jlimit (2.0f, 6.0f, 0.07f * (c.bottom - c.top));
+        c.capY = c.top - 0.45f * c.capH;
+        return c;
+    }
+
+    float height() const noexcept { return bottom - top; }
+};
+} // namespace
+
 void drawFillColumn (juce::Graphics& g, juce::Rectangle<float> bar, const EffectiveLevels& levels)
 {
-    const auto x2 = bar.getX() + 2.0f, y2 = bar.getY() + 2.0f;
-    const auto w2 = juce::jmax (bar.getWidth() - 4.0f, 0.0f), h2 = juce::jmax (bar.getHeight() - 4.0f, 0.0f);
-    const auto bottom2 = y2 + h2;
-    const auto top = juce::jlimit (y2, bottom2, yForDb (levels.barDb, bar));
-    const auto fillH = bottom2 - top;
-    if (fillH <= 0.5f)
+    const auto column = Column::of (bar, levels.barDb);
+    if (! column)
         return;
-
-    const auto sx = juce::jmax (1.5f, 0.26f * w2);
-    const auto columnWidth = juce::jmax (w2 - 2.0f * sx, 0.0f);
-    const auto coreX = x2 + sx + 0.22f * columnWidth;
-    const auto coreW = 0.56f * columnWidth;
+    const auto [top, bottom2, coreX, coreW, capY, capH] = *column;
+    const auto fillH = column->height();
     const auto coreCentre = coreX + coreW / 2.0f;
     const auto c = zoneColour (levels.barDb);
 
@@ -78,10 +105,24 @@ void drawFillColumn (juce::Graphics& g, juce::Rectangle<float> bar, const Effect
                                              withAlpha (juce::Colours::white, 0.05f + 0.05f * hot), highlightX + highlightW / 2.0f, top, false));
     g.fillRect (highlightX, top, highlightW, fillH);
 
-    const auto capH = juce::jlimit (2.0f, 6.0f, 0.07f * fillH);
-    const auto capY = top - 0.45f * capH;
     g.setGradientFill (juce::ColourGradient (withAlpha (c, 0.06f + 0.1f * hot), coreCentre, capY, c.withAlpha ((juce::uint8) 0), coreCentre, capY + capH, false));
     g.fillRect (coreX, capY, coreW, capH);
+}
+
+juce::RectangleList<int> levelsArea (const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+{
+    const auto spare = [] (float left, float top, float right, float bottom)
+    { return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom).getSmallestIntegerContainer().expanded (1); };
+    juce::RectangleList<int> area;
+    const juce::Rectangle<float> bars[] { layout.leftBar, layout.rightBar };
+    for (size_t i = 0; i < 2; ++i)
+    {
+        if (const auto column = Column::of (bars[i], levels[i].barDb))
+            area.add (spare (column->coreX, juce::jmin (column->capY, column->top), column->coreX + column->coreW, column->bottom));
+        for (const auto& line : peakMarkerLines (layout.barsArea, bars[i], levels[i].peakDb, look))
+            area.add (spare (line.x0, line.y - line.thickness / 2.0f, line.x1, line.y + line.thickness / 2.0f));
+    }
+    return area;
 }
 
 std::array<Line, 5> peakMarkerLines (juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook& look)

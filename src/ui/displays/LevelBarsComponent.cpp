@@ -116,9 +116,8 @@ void LevelBarsComponent::paint (juce::Graphics& g)
     }
     if (! (look == imagesLook && layout == imagesLayout))
     {
-        underneath.invalidate();
-        bed.invalidate();
-        top.invalidate();
+        for (auto* image : { &underneath, &bed, &underneathAndBed, &top })
+            image->invalidate();
         // A look that changed while only the bars were being repainted shows everywhere at the next paint.
         if (layout == imagesLayout)
             repaint();
@@ -131,10 +130,16 @@ void LevelBarsComponent::paint (juce::Graphics& g)
 void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBarsLook& look)
 {
     using namespace LevelBarsDrawing;
-    underneath.draw (g, layout.width, layout.height, [&] (juce::Graphics& picture)
-                     { paintUnderneath (picture, layout, look); });
+    const auto paintUnderneathImage = [&]
+    {
+        underneath.draw (g, layout.width, layout.height, [&] (juce::Graphics& picture)
+                         { paintUnderneath (picture, layout, look); });
+    };
     if (! layout.hasContent() || ! layout.drawsBars())
+    {
+        paintUnderneathImage();
         return;
+    }
 
     const auto surface = surfaceArea (layout);
     const auto drawSurface = [&] (PictureCache& cache, auto paintLayer)
@@ -147,16 +152,28 @@ void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayo
                         paintLayer (picture, layout, look); });
     };
 
+    // The bed lies over the lit columns and the markers: only where they draw are the three layers painted in turn;
+    // everywhere else the picture beneath them and the bed come from one image.
     const auto levels = effectiveLevels (look, channels);
-    paintLevels (g, layout, levels, look);
-    drawSurface (bed, paintBed);
-
-    const auto size = BloomImageSize::of (layout.barsArea);
-    if (bloom.getWidth() != size.width || bloom.getHeight() != size.height)
-        bloom = juce::Image (juce::Image::ARGB, size.width, size.height, true);
-    else
-        bloom.clear (bloom.getBounds());
-    paintBloomImage (bloom, layout, levels, look);
-    compositeBloom (g, layout, bloom, look);
+    const auto lit = levelsArea (layout, levels, look);
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& area : lit)
+            g.excludeClipRegion (area);
+        underneathAndBed.draw (g, layout.width, layout.height, [&] (juce::Graphics& picture)
+                               {
+                                   paintUnderneath (picture, layout, look);
+                                   paintBed (picture, layout, look); });
+    }
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (lit))
+        {
+            paintUnderneathImage();
+            paintLevels (g, layout, levels, look);
+            drawSurface (bed, paintBed);
+        }
+    }
+    paintBloom (g, layout, levels, look);
     drawSurface (top, paintTop);
 }

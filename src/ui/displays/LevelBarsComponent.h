@@ -14,8 +14,8 @@
 
     It draws a dB scale, the recessed tracks, the lit columns in their zone colours, the markers, a bloom and a glass
     (LevelBarsDrawing). What does not move with the levels is kept in images, drawn again when the size, the pixel
-    scale or a look switch changed; a paint draws the columns, the markers and the bloom over them. Message thread
-    only. */
+    scale or a look switch changed; a paint draws the columns, the markers and the bloom over them, and where no
+    column or marker lies, the layers beneath and over them from one image. Message thread only. */
 class LevelBarsComponent : public juce::Component,
                            public juce::SettableTooltipClient
 {
@@ -56,9 +56,7 @@ private:
     /** The look and layout the images were painted with. */
     LevelBarsLook imagesLook;
     LevelBarsLayout imagesLayout;
-    PictureCache underneath, bed, top;
-    /** The bloom image, kept between paints and cleared for each. */
-    juce::Image bloom;
+    PictureCache underneath, bed, underneathAndBed, top;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelBarsComponent)
 };

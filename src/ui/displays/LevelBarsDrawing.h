@@ -60,6 +60,9 @@ void drawScale (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
 
 /** The lit column of one bar: drawn from the bottom of the bar (less 2 px) up to the level. */
 void drawFillColumn (juce::Graphics&, juce::Rectangle<float> bar, const EffectiveLevels&);
+/** Where the lit columns and the peak markers can draw (whole pixels, with a pixel to spare for smoothing); at
+    least as large as what they draw, outside it paintLevels leaves every pixel as it was. */
+juce::RectangleList<int> levelsArea (const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&);
 /** The marker's shadow, three glow lines and its core, in drawing order. */
 std::array<Line, 5> peakMarkerLines (juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook&);
 void drawPeakMarker (juce::Graphics&, juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook&);
@@ -83,14 +86,6 @@ void drawGlass (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
 
 // Bloom --------------------------------------------------------------------------------------------------------------
 
-/** The bloom image's margin and size for a bars area (no side over 2048 px). */
-struct BloomImageSize
-{
-    int pad = 0, width = 0, height = 0;
-
-    static BloomImageSize of (juce::Rectangle<float> barsArea);
-};
-
 /** The alphas of one bar's bloom: wide (0 when it is left out), tight, the white core strip and its top cap. */
 struct BloomStrength
 {
@@ -99,16 +94,21 @@ struct BloomStrength
     static BloomStrength of (const EffectiveLevels&, const LevelBarsLook&);
 };
 
-/** One bar's glow into the bloom image, the bar in the image's coordinates. */
+/** The colour that, laid once, shows what laying it at the look's two bloom opacities in turn shows. */
+juce::Colour laidTwice (juce::Colour, const LevelBarsLook&);
+/** One bar's glow, laid twice (the second time fainter) in one pass of colours from laidTwice. */
 void drawBloom (juce::Graphics&, juce::Rectangle<float> bar, const EffectiveLevels&, const LevelBarsLook&);
-/** Draws both bars' glow into a cleared image of BloomImageSize::of (barsArea). */
-void paintBloomImage (juce::Image&, const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&);
-/** Lays the bloom image over the outer well twice, the second time fainter. */
-void compositeBloom (juce::Graphics&, const LevelBarsLayout&, const juce::Image&, const LevelBarsLook&);
+/** Both bars' glow over the well, reaching 1 px beyond it (clipped to the well's outline widened by 1 px). */
+void paintBloom (juce::Graphics&, const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&);
+
+/** Runs paint clipped to a rounded rectangle. On whole pixels, its straight middle is clipped by rectangles and
+    each corner by the outline apart, so that no clip is built over its whole height (an edge table allocated and
+    cleared at every paint); corners that the clip leaves out are not painted. */
+void paintWithinRounded (juce::Graphics&, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint);
 
 // Layers in painting order -------------------------------------------------------------------------------------------
-// What stays while the levels move (underneath, bed and top) is drawn once into images by the component; the lit
-// columns, the markers and the bloom at every paint.
+// What stays while the levels move (underneath, bed and top) is drawn once into images by the component, the first two
+// also together for where no level draws between them; the lit columns, the markers and the bloom at every paint.
 
 /** Debug label, scale, letters, tracks and outlines (clipped to the content). */
 void paintUnderneath (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);

@@ -63,14 +63,45 @@ void paintUnderneath (juce::Graphics& g, const LevelBarsLayout& layout, const Le
     }
 }
 
+void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Path outline;
+    outline.addRoundedRectangle (area, radius);
+    const auto bounds = area.toNearestInt();
+    const auto corner = (int) std::ceil (radius);
+    if (bounds.toFloat() != area || 2 * corner > bounds.getWidth() || 2 * corner > bounds.getHeight())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (outline))
+            paint (g);
+        return;
+    }
+
+    juce::RectangleList<int> middle (bounds.reduced (corner, 0));
+    middle.add (bounds.reduced (0, corner));
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (middle))
+            paint (g);
+    }
+    for (const auto& square : { bounds.withSize (corner, corner), bounds.withLeft (bounds.getRight() - corner).withHeight (corner),
+                                bounds.withTop (bounds.getBottom() - corner).withWidth (corner),
+                                bounds.withLeft (bounds.getRight() - corner).withTop (bounds.getBottom() - corner) })
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (square) && g.reduceClipRegion (outline))
+            paint (g);
+    }
+}
+
 void paintLevels (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
 {
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (layout.well());
-    drawFillColumn (g, layout.leftBar, levels[0]);
-    drawFillColumn (g, layout.rightBar, levels[1]);
-    drawPeakMarker (g, layout.barsArea, layout.leftBar, levels[0].peakDb, look);
-    drawPeakMarker (g, layout.barsArea, layout.rightBar, levels[1].peakDb, look);
+    paintWithinRounded (g, layout.barsArea, layout.wellRadius(), [&] (juce::Graphics& well)
+                        {
+                            drawFillColumn (well, layout.leftBar, levels[0]);
+                            drawFillColumn (well, layout.rightBar, levels[1]);
+                            drawPeakMarker (well, layout.barsArea, layout.leftBar, levels[0].peakDb, look);
+                            drawPeakMarker (well, layout.barsArea, layout.rightBar, levels[1].peakDb, look); });
 }
 
 void paintBed (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBarsLook& look)
@@ -122,10 +153,7 @@ void paintAll (juce::Graphics& g, const LevelBarsLayout& layout, const std::arra
     // the content's clip would change nothing of them.
     paintLevels (g, layout, levels, look);
     paintBed (g, layout, look);
-    const auto size = BloomImageSize::of (layout.barsArea);
-    juce::Image bloom (juce::Image::ARGB, size.width, size.height, true);
-    paintBloomImage (bloom, layout, levels, look);
-    compositeBloom (g, layout, bloom, look);
+    paintBloom (g, layout, levels, look);
     paintTop (g, layout, look);
 }
 } // namespace LevelBarsDrawing

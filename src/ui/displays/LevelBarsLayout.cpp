@@ -45,14 +45,6 @@ juce::Path LevelBarsLayout::well() const
     return path;
 }
 
-juce::Path LevelBarsLayout::outerWell() const
-{
-    juce::Path path;
-    path.addRoundedRectangle (barsArea.getX() - 1.0f, barsArea.getY() - 1.0f, juce::jmax (barsArea.getWidth() + 2.0f, 0.0f),
-                              juce::jmax (barsArea.getHeight() + 2.0f, 0.0f), wellRadius() + 1.0f);
-    return path;
-}
-
 float yForDb (float db, juce::Rectangle<float> area) noexcept
 {
     const auto t = db < -60.0f ? 0.0f : juce::jlimit (0.0f, 1.0f, (juce::jmin (db, 6.0f) + 60.0f) / 66.0f);

@@ -29,10 +29,9 @@ struct LevelBarsLayout
     /** A bars area of at least 12 x 20 and at most 2048 x 2048 whole pixels holds the bars. */
     bool drawsBars() const noexcept;
 
-    /** The well the bars are set in: the bars area with rounded corners, and the outline 1 px outside it. */
+    /** The well the bars are set in: the bars area with rounded corners. */
     float wellRadius() const noexcept;
     juce::Path well() const;
-    juce::Path outerWell() const;
 
     bool operator== (const LevelBarsLayout&) const = default;
 };

@@ -250,7 +250,7 @@ TEST (LevelBarsMarker, ColourAndLines)
     EXPECT_FLOAT_EQ (atZero[4].x0, 76.0f + 2.0f + 0.26f * 36.0f - 4.0f);
 }
 
-TEST (LevelBarsBloom, StrengthsAndImageSizes)
+TEST (LevelBarsBloom, StrengthsAndColoursLaidTwice)
 {
     const DefaultBarLook defaults;
     const auto look = LevelBarsLook::fromEnvironment();
@@ -272,17 +272,33 @@ TEST (LevelBarsBloom, StrengthsAndImageSizes)
         EXPECT_NEAR (s.cap, c.cap, 1.0e-6f);
     }
 
-    const struct
+    // One layer of a laid-twice colour shows what an image of the colour laid at each of the two opacities in turn
+    // shows, but for the rounding of the second layer.
+    for (const auto& [first, second] : { std::pair { "1.0", "0.45" }, std::pair { "0.6", "0.8" }, std::pair { "1.0", "0" } })
     {
-        float width, height;
-        int pad, imageWidth, imageHeight;
-    } sizes[] = { { 100, 300, 18, 136, 336 }, { 100, 50, 8, 116, 66 }, { 2040, 300, 4, 2048, 308 }, { 46, 637, 18, 82, 673 } };
-    for (const auto& c : sizes)
-    {
-        const auto size = BloomImageSize::of ({ 72.0f, 8.0f, c.width, c.height });
-        EXPECT_EQ (size.pad, c.pad) << c.width << " x " << c.height;
-        EXPECT_EQ (size.width, c.imageWidth);
-        EXPECT_EQ (size.height, c.imageHeight);
+        const ScopedEnvironment pass1 ("CV_METER_BLOOM_PASS1_A", first), pass2 ("CV_METER_BLOOM_PASS2_A", second);
+        const auto passes = LevelBarsLook::fromEnvironment();
+        for (const auto colour : { juce::Colour (0x40f08530), juce::Colour (0x24ffffff), juce::Colour (0xc000a896) })
+        {
+            juce::Image glow (juce::Image::ARGB, 4, 4, true);
+            glow.clear (glow.getBounds(), colour);
+            const auto twice = drawing (
+                4, 4, [&] (juce::Graphics& g)
+                {
+                                            for (const auto opacity : { passes.bloomPass1A, passes.bloomPass2A })
+                                            {
+                                                g.setOpacity (opacity);
+                                                g.drawImageAt (glow, 0, 0);
+                                            } },
+                HeaderLook::metalBaseTop);
+            const auto once = drawing (
+                4, 4, [&, colour = colour] (juce::Graphics& g)
+                {
+                                           g.setColour (laidTwice (colour, passes));
+                                           g.fillRect (0, 0, 4, 4); },
+                HeaderLook::metalBaseTop);
+            EXPECT_LE (colourDistance (twice.image.getPixelAt (2, 2), once.image.getPixelAt (2, 2)), 2) << first << " / " << second << " " << colour.toString();
+        }
     }
 
     // A lit part of 0.5 px or less glows not at all: the bar's inside ends 2 px above its bottom (98 of 100).
@@ -291,6 +307,45 @@ TEST (LevelBarsBloom, StrengthsAndImageSizes)
         const auto bloom = drawing (14, 100, [&, level = db] (juce::Graphics& g)
                                     { drawBloom (g, { 0.0f, 0.0f, 14.0f, 100.0f }, { level, level, 6.0f }, look); });
         EXPECT_EQ (isBlank (bloom, 0), ! glows) << db;
+    }
+}
+
+TEST (LevelBarsPaint, TheLevelsDrawOnlyWithinTheirArea)
+{
+    const DefaultBarLook defaults;
+    const auto look = LevelBarsLook::fromEnvironment();
+    for (const auto& [width, height] : { std::pair { 140, 653 }, std::pair { 200, 300 } })
+    {
+        const auto layout = LevelBarsLayout::forSize (width, height);
+        const struct
+        {
+            EffectiveLevels left, right;
+        } cases[] = {
+            { { -60.0f, -60.0f, -60.0f }, { -60.0f, -60.0f, -60.0f } }, // silence: the markers on the bottom edge
+            { { -58.2f, -40.0f, -58.0f }, { -30.0f, -30.0f, -30.0f } }, // a sliver of a column, a marker held above its bar
+            { { -6.0f, -3.0f, -6.0f }, { -12.3f, 0.0f, -10.0f } },
+            { { 6.0f, 6.0f, 6.0f }, { 4.5f, 6.0f, 6.0f } }, // over full scale: the columns and markers at the top
+        };
+        for (const auto& c : cases)
+        {
+            const std::array levels { c.left, c.right };
+            const auto area = levelsArea (layout, levels, look);
+            const auto painted = drawing (width, height, [&] (juce::Graphics& g)
+                                          { paintLevels (g, layout, levels, look); });
+            int outside = 0, inside = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (painted.image.getPixelAt (x, y).getAlpha() != 0)
+                        ++(area.containsPoint ({ x, y }) ? inside : outside);
+            EXPECT_EQ (outside, 0) << width << " x " << height << ", left at " << c.left.barDb << ", right at " << c.right.barDb;
+            EXPECT_GT (inside, 0);
+        }
+        // In silence only the markers' strip at the foot is left to be painted layer by layer.
+        const auto silent = levelsArea (layout, { cases[0].left, cases[0].right }, look);
+        int pixels = 0;
+        for (const auto& r : silent)
+            pixels += r.getWidth() * r.getHeight();
+        EXPECT_LT (pixels, (int) (0.1f * layout.barsArea.getWidth() * layout.barsArea.getHeight())) << width << " x " << height;
     }
 }
 

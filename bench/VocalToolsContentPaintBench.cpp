@@ -2,12 +2,15 @@
 // window would: tuning on, Delay shown and on, in the Essentials view, at scale 1 and 2. The content's own picture is
 // painted once per size and scale; what a paint repeats is drawing it, the children and what moves.
 //  - the whole content;
-//  - what every 50 ms tick repaints while the host plays: the beat screen with its swollen bursts and the sweep.
+//  - what every 50 ms tick repaints while the host plays: the beat screen with its swollen bursts and the sweep;
+//  - one repaint of a tooltip bubble over the AMOUNT knob (the bubble grown by 8 px, with the children under it).
 
 #include "bridge/MeterDataBus.h"
 #include "parameters/ParameterIds.h"
 #include "support/ParameterTreeHost.h"
 #include "ui/common/UiTick.h"
+#include "ui/rig/ManualUiClock.h"
+#include "ui/rig/ManualUiPointer.h"
 #include "ui/suite/EffectsWindowContent.h"
 #include "ui/theme/CustomLookAndFeel.h"
 
@@ -34,12 +37,17 @@ struct Content
     {
         const auto scale = (float) state.range (0);
         juce::Image image (juce::Image::ARGB, juce::roundToInt (818 * scale), juce::roundToInt (620 * scale), true);
-        for (auto _ : state)
+        const auto paint = [&]
         {
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
             g.reduceClipRegion (area);
             content.paintEntireComponent (g, true);
+        };
+        paint(); // the pictures that are kept are made here
+        for (auto _ : state)
+        {
+            paint();
             benchmark::DoNotOptimize (image.getPixelAt (juce::roundToInt ((float) area.getX() * scale), juce::roundToInt ((float) area.getY() * scale)));
         }
     }
@@ -66,7 +74,22 @@ void BM_VocalToolsBeatScreenRepaint (benchmark::State& state)
         UiTick::run (tools.content);
     tools.paintRepeatedly (state, tools.content.getBeatScreen().getRepaintArea().getIntersection (tools.content.getHeaderArea().expanded (8)));
 }
+
+void BM_VocalToolsTooltipRepaint (benchmark::State& state)
+{
+    Content tools;
+    {
+        ManualUiClock clock;
+        ManualUiPointer pointer;
+        pointer.moveTo (tools.content, tools.content.amountKnob.getBounds().getCentre());
+        clock.runTicks (tools.content, 10);
+    }
+    if (! tools.content.getLocalTooltip().isShown())
+        return state.SkipWithError ("no bubble");
+    tools.paintRepeatedly (state, tools.content.getLocalTooltip().getBounds().expanded (8));
+}
 } // namespace
 
 BENCHMARK (BM_VocalToolsContentPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_VocalToolsBeatScreenRepaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_VocalToolsTooltipRepaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -300,6 +300,7 @@ void EffectsWindowContent::timerCallback()
     // tool tiles, the tuning readouts.
     animationPhase += 0.0125f; // one sweep every 80 ticks: 4 s
     animationPhase -= std::floor (animationPhase);
+    localTooltip.tick();
     followBeat();
     stepFindKey();
     updateToolTiles();

@@ -6,6 +6,7 @@
 #include "ui/suite/BeatScreen.h"
 #include "ui/suite/CreativeToolTile.h"
 #include "ui/suite/EffectsSection.h"
+#include "ui/suite/LocalTooltip.h"
 #include "ui/widgets/BeatPulse.h"
 #include "ui/widgets/DetentRotarySlider.h"
 #include "ui/widgets/HeaderBar.h"
@@ -26,8 +27,9 @@
 
     The Essentials view (at construction) leaves out the NATURAL, RANGE and RELEASE knobs and shows the effects
     panel's compact set; Advanced shows everything. Every control is bound for the content's life and switched by
-    visibility only. A 50 ms tick keeps the tiles on their modules' on switches, runs a Find Key listen and keeps the
-    tuning readout on the meter data bus.
+    visibility only. A 50 ms tick sweeps and pulses the header's beat screen, shows the controls' tooltips in a bubble
+    of the content's own, runs a Find Key listen, keeps the tiles on their modules' on switches and keeps the tuning
+    readout on the meter data bus.
 
     Talks to the processor only through the parameter tree and the meter data bus, both of which must outlive it.
     Message thread only. */
@@ -110,6 +112,12 @@ public:
     const BeatPulse& getBeat() const noexcept { return beat; }
     float getSweepPhase() const noexcept { return animationPhase; }
 
+    /** The window's own tooltip bubble, which the tick shows over the control under a resting pointer. */
+    const LocalTooltip& getLocalTooltip() const noexcept { return localTooltip; }
+    void clearLocalTooltip() { localTooltip.clear(); }
+    static juce::Component* findDeepestVisibleComponentAt (juce::Component& parent, juce::Point<int> p) { return LocalTooltip::findDeepestVisibleComponentAt (parent, p); }
+    juce::Rectangle<int> measureLocalTooltip (const juce::String& text, juce::Point<int> p) const { return localTooltip.measure (text, p); }
+
     /** The tuning knobs with their captions, in the order AMOUNT, ATTACK, SMOOTH, NATURAL, FORMANT, RANGE, RELEASE. */
     static constexpr int tuningKnobCount = 7;
     std::array<DetentRotarySlider*, tuningKnobCount> tuningKnobs() noexcept;
@@ -118,6 +126,7 @@ public:
     std::array<juce::Label*, tuningKnobCount> tuningKnobCaptions() noexcept;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics& g) override { localTooltip.paint (g); }
     void resized() override;
 
 private:
@@ -171,6 +180,7 @@ private:
     double findKeyLastTickMs = 0.0; // when the listen last counted down
     bool essentialsView = true;
     PictureCache background { PictureCache::Coverage::opaque };
+    LocalTooltip localTooltip { *this };
     BeatScreen beatScreen;
     BeatPulse beat;
     float animationPhase = 0.0f; // the beat screen's sweep

@@ -75,3 +75,34 @@ TEST_F (RealWindowVocalTools, APressOnATileShowsItsModuleAndTheToggleSwitchesThe
     MessagePump::runFor (150);
     EXPECT_FALSE (saveScreenshot ("vocal-tools-advanced-reverb-hovered") == juce::File());
 }
+
+TEST_F (RealWindowVocalTools, APointerRestingOnAKnobShowsItsBubbleAndAPlayingTransportPulsesTheBeatScreen)
+{
+    PeerMouse mouse (*content);
+    mouse.leaveWindow(); // wherever an earlier test left it
+    MessagePump::runFor (150);
+    EXPECT_FALSE (saveScreenshot ("vocal-tools-beat-screen-still") == juce::File());
+
+    // A transport playing at 120 bpm since the test began, its snapshot taken afresh whenever the window asks.
+    const auto startMs = juce::Time::getMillisecondCounter();
+    content->beatInfoProvider = [startMs]
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        return HeaderBar::BeatInfo { 120.0, (now - startMs) / 500.0, true, now };
+    };
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        { return content->getBeat().getPulse() > 0.6f; }));
+    EXPECT_FALSE (saveScreenshot ("vocal-tools-beat-screen-pulsing") == juce::File());
+
+    mouse.moveTo (content->amountKnob);
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        { return content->getLocalTooltip().isShown(); }));
+    EXPECT_EQ (content->getLocalTooltip().getText(), content->amountKnob.getTooltip());
+    MessagePump::runFor (100);
+    EXPECT_FALSE (saveScreenshot ("vocal-tools-tooltip-over-amount") == juce::File());
+
+    mouse.leaveWindow();
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        { return ! content->getLocalTooltip().isShown(); }));
+    content->beatInfoProvider = nullptr;
+}

@@ -5,6 +5,7 @@
 #include "bridge/MeterDataBus.h"
 #include "parameters/ParameterIds.h"
 #include "support/ParameterTreeHost.h"
+#include "ui/rig/ManualUiPointer.h"
 #include "ui/suite/EffectsWindowContent.h"
 #include "ui/suite/FloatingToolsWindow.h"
 
@@ -96,6 +97,20 @@ Preparation ticks (int sweepTicks, int beatTicks)
         content.beatInfoProvider = nullptr;
     };
 }
+
+/** Rests the pointer on the AMOUNT knob for ten ticks (500 ms): its tooltip bubble shows. */
+void restOnAmount (EffectsWindowContent& content)
+{
+    StoppedClock clock;
+    const UiClock::Replacement replacement (clock);
+    ManualUiPointer pointer;
+    pointer.moveTo (content, content.amountKnob.getBounds().getCentre());
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        clock.nowMs += 50.0;
+        UiTick::run (content);
+    }
+}
 } // namespace
 
 void addVocalToolsCards (GalleryCards& cards)
@@ -114,5 +129,6 @@ void addVocalToolsCards (GalleryCards& cards)
     addContent (cards, "Vocal Tools window content after the delay preset \"Dark Echo\", Advanced view", true, contentHeight, [] (EffectsWindowContent& content)
                 { content.effects.delayPresetBox.setSelectedId (5, juce::sendNotificationSync); });
     addContent (cards, "Vocal Tools header: the beat screen still, its sweep 0.4 of the way across", false, 72, ticks (32, 0));
-    addContent (cards, "Vocal Tools header: the beat screen four ticks after a downbeat at 120 bpm", false, 72, ticks (28, 4));
+    addContent (cards, "Vocal Tools header: the beat screen on four ticks at a downbeat at 120 bpm", false, 72, ticks (28, 4));
+    addContent (cards, "Vocal Tools window content: the tooltip bubble of the AMOUNT knob after the pointer rested on it", false, contentHeight, restOnAmount);
 }

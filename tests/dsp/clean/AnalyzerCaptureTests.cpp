@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace ZuvovIvez;
 
@@ -194,7 +195,7 @@ TEST_F (Analyzers, TheCapturedSecondsFollowTheCaptureAndItsRate)
         EXPECT_FLOAT_EQ (a->capturedSeconds.load(), 4.7f);
 
     breath.resetToIdle();
-    EXPECT_EQ (breath.capturedSeconds.load(), 0.0f);
+    EXPECT_FLOAT_EQ (breath.capturedSeconds.load(), 4.7f);
 
     room.beginAnalysis();
     room.installMediaCapture (std::vector<float> (2500, 0.1f), { { 0, 0, 2500 } }, 500.0);
@@ -206,18 +207,26 @@ TEST_F (Analyzers, TheCapturedSecondsFollowTheCaptureAndItsRate)
     EXPECT_EQ (noise.capturedSeconds.load(), 0.0f);
 }
 
-TEST_F (Analyzers, EveryReturnToIdleRestoresTheReservedCapture)
+TEST_F (Analyzers, EveryReturnToIdleKeepsThePlayedCaptureFullyReserved)
 {
     // A worker replaces the capture by a compacted copy without spare capacity; each way back to Idle must hand
-    // the audio thread a fully reserved capture again.
+    // the audio thread a fully reserved capture again, with the audio played so far, so that the next analysis of
+    // the capture needs no new playback. A media run's audio is no playback: it goes.
     const auto shrinkCapture = [] (ClickAnalyzer& a)
     {
         a.beginAnalysis();
-        a.capture.assign (10, 0.0f);
+        a.capture.assign (10, 0.25f);
         a.capture.shrink_to_fit();
+        a.captureLeft.assign (10, 0.5f);
         a.captureLeft.shrink_to_fit();
+        a.chunks.assign (1, { 0, 7000, 10 });
         a.chunks.shrink_to_fit();
-        a.captureLen = 10;
+        a.setCaptureLength (10);
+    };
+    const auto installMedia = [] (ClickAnalyzer& a)
+    {
+        a.beginAnalysis();
+        a.installMediaCapture (std::vector<float> (2000, 0.75f), { { 0, 0, 2000 } }, testRate);
     };
 
     const std::function<void (ClickAnalyzer&)> returns[] = {
@@ -229,17 +238,37 @@ TEST_F (Analyzers, EveryReturnToIdleRestoresTheReservedCapture)
         { a.publishResult ({}); a.restoreEmpty(); },
     };
 
-    for (const auto& backToIdle : returns)
-    {
-        shrinkCapture (click);
-        backToIdle (click);
+    for (const bool media : { false, true })
+        for (size_t i = 0; i < std::size (returns); ++i)
+        {
+            SCOPED_TRACE (std::string (media ? "media, way " : "played, way ") + std::to_string (i));
+            click.prepareForCapture (testRate, 2);
+            media ? installMedia (click) : shrinkCapture (click);
+            returns[i](click);
 
-        EXPECT_EQ (click.state.load(), AnalyzerState::Idle);
-        EXPECT_EQ (click.captureLen, 0);
-        EXPECT_GE (click.capture.capacity(), 60000u);
-        EXPECT_GE (click.captureLeft.capacity(), 60000u);
-        EXPECT_GE (click.chunks.capacity(), 4006u);
-    }
+            EXPECT_EQ (click.state.load(), AnalyzerState::Idle);
+            EXPECT_EQ (click.captureLen, media ? 0 : 10);
+            EXPECT_FLOAT_EQ (click.capturedSeconds.load(), media ? 0.0f : 0.01f);
+            EXPECT_EQ (click.capture, media ? std::vector<float> {} : std::vector<float> (10, 0.25f));
+            EXPECT_EQ (click.captureLeft.size(), media ? 0u : 10u);
+            const std::vector<ChunkPos> playedChunks { { 0, 7000, 10 } };
+            EXPECT_EQ (click.chunks, media ? std::vector<ChunkPos> {} : playedChunks);
+            EXPECT_FALSE (click.captureHoldsMedia);
+            EXPECT_GE (click.capture.capacity(), 60000u);
+            EXPECT_GE (click.chunks.capacity(), 4006u);
+            if (! media) // media leave a one-channel capture: the next preparation sizes it for playback again
+            {
+                EXPECT_GE (click.captureLeft.capacity(), 60000u);
+            }
+        }
+
+    // The audio thread appends to what was kept.
+    click.prepareForCapture (testRate, 2);
+    shrinkCapture (click);
+    click.resetToIdle();
+    capture (8000);
+    EXPECT_EQ (click.captureLen, 110);
+    EXPECT_EQ (click.chunks.back().captureOffset, 10);
 }
 
 TEST_F (Analyzers, StartsClaimTheAnalyzer)

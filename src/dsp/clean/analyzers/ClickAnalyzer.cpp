@@ -22,6 +22,19 @@ void ClickAnalyzer::resetCaptureStorage()
     }
 }
 
+void ClickAnalyzer::keepPlayedCaptureStorage()
+{
+    const bool played = ! captureHoldsMedia;
+    TrackAnalyzerBase::keepPlayedCaptureStorage();
+
+    if (played && numChannels >= 2)
+    {
+        const auto limit = static_cast<size_t> (std::max<int64_t> (0, captureLimit));
+        reserveKeeping (captureLeft, limit);
+        reserveKeeping (captureRight, limit);
+    }
+}
+
 void ClickAnalyzer::forgetChannelCaptures()
 {
     captureLeft.clear();

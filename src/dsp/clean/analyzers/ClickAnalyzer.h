@@ -32,6 +32,7 @@ struct ClickAnalyzer : TrackAnalyzer<ClickMap>
 
 protected:
     void resetCaptureStorage() override;
+    void keepPlayedCaptureStorage() override;
     void forgetChannelCaptures() override;
     bool channelCapturesFit (int numSamples, bool stereo) const noexcept override;
     void appendChannelCaptures (const float* left, const float* right, int numSamples) noexcept override;

@@ -148,7 +148,7 @@ bool TrackAnalyzerBase::endAnalysisIdle()
     if (state.load() != AnalyzerState::Analysing)
         return false;
 
-    resetCaptureStorage();
+    keepPlayedCaptureStorage();
     state.store (AnalyzerState::Idle);
     return true;
 }
@@ -163,6 +163,7 @@ void TrackAnalyzerBase::installMediaCapture (std::vector<float>&& mono, std::vec
     capture = std::move (mono);
     setCaptureLength (static_cast<int64_t> (capture.size()));
     chunks = std::move (mediaChunks);
+    captureHoldsMedia = true;
     forgetChannelCaptures();
 }
 
@@ -191,7 +192,7 @@ void TrackAnalyzerBase::returnToIdle()
     discardMap();
     regionCount.store (0);
     progress.store (0.0f);
-    resetCaptureStorage();
+    keepPlayedCaptureStorage();
     state.store (AnalyzerState::Idle);
 }
 
@@ -209,6 +210,20 @@ void TrackAnalyzerBase::resetCaptureStorage()
     PageTouch::touchCapacity (capture);
     PageTouch::touchCapacity (chunks);
     setCaptureLength (0);
+    captureHoldsMedia = false;
+}
+
+void TrackAnalyzerBase::keepPlayedCaptureStorage()
+{
+    if (captureHoldsMedia)
+        return resetCaptureStorage();
+
+    const auto limit = static_cast<size_t> (std::max<int64_t> (0, captureLimit));
+    const auto kept = std::min ({ static_cast<size_t> (std::max<int64_t> (0, captureLen)), capture.size(), limit });
+    capture.resize (kept);
+    reserveKeeping (capture, limit);
+    reserveKeeping (chunks, limit / 16 + 256);
+    setCaptureLength (static_cast<int64_t> (kept));
 }
 
 } // namespace ZuvovIvez

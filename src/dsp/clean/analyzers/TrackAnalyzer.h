@@ -3,6 +3,7 @@
 #include "bridge/AnalyzerStatus.h"
 #include "dsp/clean/analyzers/ChunkPos.h"
 #include "dsp/clean/analyzers/PublishedMap.h"
+#include "dsp/common/PageTouch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,8 +23,9 @@ namespace ZuvovIvez
     - the one exception is sizing the capture of a Ready analyzer whose map stays: the audio thread neither appends
       to nor reads the capture of a Ready analyzer, so the sizing thread raises `sizingReadyCapture` instead of
       taking it and the map stays in use; a claim waits until the flag is lowered;
-    - every path back to Idle empties the capture and reserves it again with every page touched, so appends never
-      allocate or fault.
+    - every path back to Idle leaves the capture reserved for its limit with every page touched, so appends never
+      allocate or fault. The audio played so far stays, so that an analysis that ended without a map, was stopped
+      or was reset can run again on it; a media run's audio goes, and so does everything at a new preparation.
 */
 struct TrackAnalyzerBase : AnalyzerStatus
 {
@@ -38,7 +40,8 @@ struct TrackAnalyzerBase : AnalyzerStatus
     int64_t captureLimit = 0;    // capture capacity in samples
     std::vector<float> capture;  // mono capture
     std::vector<ChunkPos> chunks;
-    int64_t captureLen = 0; // valid samples in the capture; written through setCaptureLength
+    int64_t captureLen = 0;         // valid samples in the capture; written through setCaptureLength
+    bool captureHoldsMedia = false; // the capture holds a media run's audio, not played audio
 
     static constexpr double captureSeconds = 60.0;
 
@@ -81,11 +84,12 @@ struct TrackAnalyzerBase : AnalyzerStatus
     /** True when the capture holds at least half a second at a known rate. */
     bool holdsAnalysableCapture() const noexcept;
 
-    /** Discards capture and results and leaves the analyzer Idle (its workers must have been stopped). */
+    /** Discards the results and leaves the analyzer Idle with the played capture (its workers must have been
+        stopped). */
     void resetToIdle();
 
-    /** Restore of an absent map: an analyzer that is not Analysing returns to Idle with empty results. Returns false
-        when the analyzer was Analysing and so was left alone. */
+    /** Restore of an absent map: an analyzer that is not Analysing returns to Idle with empty results and the played
+        capture. Returns false when the analyzer was Analysing and so was left alone. */
     bool restoreEmpty();
 
 protected:
@@ -96,11 +100,29 @@ protected:
         state. */
     int claim (bool skipAnalysing);
 
-    /** Back to Idle with empty results and an emptied, re-reserved capture; the caller holds the claim. */
+    /** Back to Idle with empty results and the played capture, re-reserved; the caller holds the claim. */
     void returnToIdle();
 
     /** Empties the capture and chunk list and reserves them for `captureLimit` samples, every page touched. */
     virtual void resetCaptureStorage();
+
+    /** Keeps the played capture and its chunk records, reserved for `captureLimit` samples again with every page
+        touched; a media run's audio is emptied instead (resetCaptureStorage). */
+    virtual void keepPlayedCaptureStorage();
+
+    /** Gives the vector room for `capacity` elements, keeping its elements, and touches all of its pages. */
+    template <typename T>
+    static void reserveKeeping (std::vector<T>& vector, size_t capacity)
+    {
+        if (vector.capacity() < capacity)
+        {
+            std::vector<T> roomy;
+            roomy.reserve (capacity);
+            roomy.assign (vector.begin(), vector.end());
+            vector.swap (roomy);
+        }
+        PageTouch::touchCapacity (vector);
+    }
 
     /** Forgets the per-channel captures, which do not hold media audio (click analyzer). */
     virtual void forgetChannelCaptures() {}

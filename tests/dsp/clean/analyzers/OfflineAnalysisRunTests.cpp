@@ -138,6 +138,7 @@ TEST (OfflineAnalysisRun, AStoppedReadOrAnExceptionEndsIdle)
         EXPECT_EQ (runOfflineAnalysis (taken.analyzer, rate, {}, c.analyse, hooks), OfflineRunOutcome::failed);
         EXPECT_EQ (heard, c.message);
         EXPECT_EQ (taken.analyzer.state.load(), AnalyzerState::Idle);
-        EXPECT_EQ (taken.analyzer.captureLen, 0); // emptied and reserved for playback again
+        EXPECT_EQ (taken.analyzer.captureLen, (int64_t) (2.0 * rate)); // kept, and reserved for more playback
+        EXPECT_GE (taken.analyzer.capture.capacity(), (size_t) (60 * rate));
     }
 }

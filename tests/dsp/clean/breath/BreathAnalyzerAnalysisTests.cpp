@@ -148,13 +148,14 @@ TEST_F (BreathAnalysisRun, StopRequestEndsIdleAtAnyPoint)
     for (const int allowedChecks : { 0, 1, 2, 3, 5, 8 })
     {
         analyzer.resetToIdle();
-        captureTake();
+        const auto take = captureTake();
         int checks = 0;
         analyzer.runAnalysis (0.5f, [&]
                               { return checks++ >= allowedChecks; });
 
         EXPECT_EQ (analyzer.state.load(), AnalyzerState::Idle) << allowedChecks;
-        EXPECT_EQ (analyzer.captureLen, 0) << "an Idle analyzer captures anew";
+        EXPECT_EQ (analyzer.captureLen, (int64_t) take.samples.size()) << "the played capture stays for the next run";
+        EXPECT_GE (analyzer.capture.capacity(), (size_t) analyzer.captureLimit) << "and takes more playback";
         EXPECT_TRUE (analyzer.map.read ([] (const BreathMap& map)
                                         { return map.regions.empty(); }));
     }

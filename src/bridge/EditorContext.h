@@ -67,7 +67,8 @@ public:
     /** Ends the kind's run, waiting for its worker; the analyzer keeps a finished map, else it is Idle. */
     virtual void stopAnalysis (TrackAnalysisKind kind) = 0;
 
-    /** Ends the kind's run and discards its capture and map: Idle, no regions, progress 0. */
+    /** Ends the kind's run and discards its map: Idle, no regions, progress 0. The audio played into its capture
+        stays for the next start from capture, as does its media list; audio read from media goes. */
     virtual void resetAnalysis (TrackAnalysisKind kind) = 0;
 
     /** What the user should know about the kind's last start (empty when nothing): a refusal, or media cut short. */

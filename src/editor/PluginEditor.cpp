@@ -52,8 +52,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     for (auto* panel : panels.inSignalOrder())
         addAndMakeVisible (panel);
     panels.deEsser.connectAnalysis (&context.fifos.deesserInput, processor.getSampleRate());
-    panels.clean.getTrackName = [&actions = context.actions]
-    { return actions.getTrackName(); };
+    cleanAnalysisActions.installHooks (panels.clean);
     panels.clean.findTrackMedia = [] (const juce::String& trackName)
     { return ReaperIntegration::getTrackMediaFiles (trackName); };
     addAndMakeVisible (scopePlaceholder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/EditorContext.h"
+#include "editor/CleanAnalysisActions.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorPanels.h"
 #include "editor/GearMenuModel.h"
@@ -113,6 +114,7 @@ public:
     static constexpr int catLineShowMs = 7000;
     static constexpr double catLineIntervalMs = 8000.0;
     static constexpr int firstTimeTipMs = 8000;
+    static constexpr int noticeBubbleMs = 8000;
     static constexpr double tooltipsAfterBubbleMs = 1000.0;
     static constexpr int welcomeBubbleMs = 8000;
     static constexpr int demoWelcomeBubbleMs = 600000;
@@ -173,6 +175,12 @@ private:
     bool tipsArmed = false;
     std::unique_ptr<ParameterTipBindings> tipBindings;
     bool tooltipsEnabled = true;
+    CleanAnalysisActions cleanAnalysisActions { context.actions, context.parameters, { [this] (bool& shownOnce, const juce::String& text)
+                                                                                       { showFirstTimeTip (shownOnce, text); },
+                                                                                       [this] (const juce::String& text)
+                                                                                       { showCatBubble (text, noticeBubbleMs); },
+                                                                                       [this]
+                                                                                       { return isMasterAutoRunning(); } } };
 
     // A stand-in at the place of the scope, the meter strip and the panels.
     juce::Component scopePlaceholder;

@@ -5,6 +5,7 @@
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
+#include "support/Signals.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/PeerMouse.h"
@@ -180,6 +181,40 @@ TEST_F (RealWindowEditor, TheCleanPanelsLedShowsTheLockOfItsTool)
     ASSERT_TRUE (MessagePump::runUntil ([&clean]
                                         { return clean.getPostBadge().isVisible(); }));
     EXPECT_FALSE (saveScreenshot ("editor_clean_post_only") == juce::File());
+}
+
+TEST_F (RealWindowEditor, TheCleanPanelsAutoChipStartsTheAnalysisOfThePlayedCapture)
+{
+    const QuietEditorStart quiet;
+    CorvaneAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 480);
+    processor.prepareToPlay (48000.0, 480);
+    for (const auto& [id, value] : { std::pair { ParameterIds::cleanOn, 1.0f }, std::pair { ParameterIds::mode, 1.0f }, std::pair { ParameterIds::cleanModeView, 4.0f } })
+        hostSets (processor, id, value);
+    // A long played capture, so that the De-Breath analysis is still under way when the window is looked at.
+    const auto block = Signals::speechLikeBursts (2, 480, 48000.0, 5);
+    for (int64_t done = 0; done < 48000 * 50; done += 480)
+        processor.breathAnalyzer.appendChunk (block.getReadPointer (0), block.getReadPointer (1), 480, done);
+
+    CorvaneAudioProcessorEditor editor (processor);
+    auto& clean = dynamic_cast<CleanSection&> (editor.getPanel (1));
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    MessagePump::runFor (200);
+
+    PeerMouse mouse (editor);
+    auto& chip = clean.getAutoChip (CleanTool::deBreath);
+    mouse.moveTo (chip, chip.getLocalBounds().getCentre().toFloat());
+    mouse.press();
+    mouse.release();
+    ASSERT_TRUE (MessagePump::runUntil ([&processor]
+                                        { return processor.breathAnalyzer.state.load() == ZuvovIvez::AnalyzerState::Analysing; }));
+    EXPECT_TRUE (clean.isToolAnalysing() || MessagePump::runUntil ([&clean]
+                                                                   { return clean.isToolAnalysing(); }));
+    EXPECT_EQ (editor.getCatBubble().getText(), CleanAnalysisActions::startTipText);
+    MessagePump::runFor (150); // the veil's repaint
+    EXPECT_FALSE (saveScreenshot ("editor_clean_analysing") == juce::File());
+    processor.stopAnalysis (TrackAnalysisKind::breath);
 }
 
 TEST_F (RealWindowEditor, TheMicPrePanelComesAliveAtItsLedAndItsDriveKnobTurnsUnderTheMouse)

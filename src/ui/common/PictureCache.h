@@ -46,6 +46,14 @@ public:
     /** The next draw paints the picture again. */
     void invalidate() noexcept { image = {}; }
 
+    /** From the next draw on the picture is kept with that coverage (painted again if it changed). */
+    void setCoverage (Coverage pictureCoverage) noexcept
+    {
+        if (pictureCoverage != coverage)
+            invalidate();
+        coverage = pictureCoverage;
+    }
+
     /** The image a draw at that scale would show (null before the first draw). */
     const juce::Image& getImage() const noexcept { return image; }
 

@@ -105,19 +105,49 @@ std::array<EffectiveLevels, 2> LevelBarsComponent::effectiveLevels (const LevelB
     return levels;
 }
 
+void LevelBarsComponent::setBackground (std::function<void (juce::Graphics&)> paintBackground)
+{
+    background = std::move (paintBackground);
+    const auto coverage = background ? PictureCache::Coverage::opaque : PictureCache::Coverage::partial;
+    underneath.setCoverage (coverage);
+    underneathAndBed.setCoverage (coverage);
+    setOpaque (background != nullptr);
+    repaint();
+}
+
+void LevelBarsComponent::backgroundChanged()
+{
+    invalidateImages();
+    repaint();
+}
+
+void LevelBarsComponent::invalidateImages()
+{
+    for (auto* image : { &underneath, &bed, &underneathAndBed, &top })
+        image->invalidate();
+}
+
+void LevelBarsComponent::paintBackground (juce::Graphics& g) const
+{
+    if (! background)
+        return;
+    const juce::Graphics::ScopedSaveState saved (g);
+    background (g);
+}
+
 void LevelBarsComponent::paint (juce::Graphics& g)
 {
     const auto look = LevelBarsLook::fromEnvironment();
     const auto layout = LevelBarsLayout::forSize (getWidth(), getHeight());
     if (layout.wellOnly())
     {
+        paintBackground (g);
         LevelBarsDrawing::paintPlainWell (g, layout);
         return;
     }
     if (! (look == imagesLook && layout == imagesLayout))
     {
-        for (auto* image : { &underneath, &bed, &underneathAndBed, &top })
-            image->invalidate();
+        invalidateImages();
         // A look that changed while only the bars were being repainted shows everywhere at the next paint.
         if (layout == imagesLayout)
             repaint();
@@ -133,7 +163,9 @@ void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayo
     const auto paintUnderneathImage = [&]
     {
         underneath.draw (g, layout.width, layout.height, [&] (juce::Graphics& picture)
-                         { paintUnderneath (picture, layout, look); });
+                         {
+                             paintBackground (picture);
+                             paintUnderneath (picture, layout, look); });
     };
     if (! layout.hasContent() || ! layout.drawsBars())
     {
@@ -162,6 +194,7 @@ void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayo
             g.excludeClipRegion (area);
         underneathAndBed.draw (g, layout.width, layout.height, [&] (juce::Graphics& picture)
                                {
+                                   paintBackground (picture);
                                    paintUnderneath (picture, layout, look);
                                    paintBed (picture, layout, look); });
     }

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 
 /** The left and right level bars of the meter strip on a -60..+6 dB scale, each with a floating peak marker and a
     slower glow. The strip's tick hands it the selected meter point's block peaks; the bars follow them in dB with
@@ -42,6 +43,13 @@ public:
 
     const ChannelState& getChannel (int index) const noexcept { return channels[(size_t) index]; }
 
+    /** Gives the bars what lies beneath them (their parent's picture at their place, painted in their coordinates):
+        they keep it in their images and paint every pixel of theirs, so that nothing beneath them is painted again
+        when they repaint (they are then opaque). Empty: the bars are drawn over whatever lies beneath them. */
+    void setBackground (std::function<void (juce::Graphics&)> paintBackground);
+    /** What lies beneath the bars changed: their images are painted again at the next paint. */
+    void backgroundChanged();
+
     /** What the bars are drawn at: the channels' states, or the forced or test levels of the look. */
     static std::array<EffectiveLevels, 2> effectiveLevels (const LevelBarsLook&, const std::array<ChannelState, 2>&);
 
@@ -51,12 +59,15 @@ private:
     /** The area a change of the levels repaints. */
     juce::Rectangle<int> movingArea() const;
     void paintFromImages (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
+    void paintBackground (juce::Graphics&) const;
+    void invalidateImages();
 
     std::array<ChannelState, 2> channels;
     /** The look and layout the images were painted with. */
     LevelBarsLook imagesLook;
     LevelBarsLayout imagesLayout;
     PictureCache underneath, bed, underneathAndBed, top;
+    std::function<void (juce::Graphics&)> background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelBarsComponent)
 };

@@ -213,6 +213,16 @@ void MeterStrip::resized()
     levelBars.setBounds (layout.bars);
     readouts.setBounds (layout.readouts);
     plate.invalidate();
+    // Where the plate lies beneath the whole of the bars, they keep it in their pictures and nothing beneath them is
+    // painted when they move.
+    if (plateCovers (getWidth(), getHeight(), layout.bars))
+        levelBars.setBackground ([this] (juce::Graphics& g)
+                                 {
+                                     g.setOrigin (-levelBars.getPosition());
+                                     paint (g); });
+    else
+        levelBars.setBackground ({});
+    levelBars.backgroundChanged();
 }
 
 void MeterStrip::paint (juce::Graphics& g)

@@ -4,6 +4,7 @@
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
 #include "ui/displays/CrtScreenLayers.h"
+#include "ui/displays/CrtTextPicture.h"
 #include "ui/displays/LevelBarsComponent.h"
 #include "ui/displays/StatusPanelComponent.h"
 #include "ui/theme/CvCrt.h"
@@ -109,7 +110,7 @@ public:
         ReadoutsComponent();
         ~ReadoutsComponent() override;
 
-        /** Takes the tick's readings and repaints when a row's text changed. */
+        /** Takes the tick's readings and repaints the value of each row whose text changed. */
         void show (const Readings& readings);
         const Readings& getReadings() const noexcept { return readings; }
         Texts texts() const;
@@ -124,13 +125,24 @@ public:
         void paint (juce::Graphics&) override;
 
     private:
+        /** Where a row's label and value go, and their sizes. */
+        struct RowPlace
+        {
+            juce::Rectangle<float> label, value;
+            float labelSize = 0.0f, valueSize = 0.0f;
+        };
+
         friend struct ::UiTick;
         void timerCallback() override;
-        void paintRows (juce::Graphics&, juce::Rectangle<float> inner);
+        /** The screen within the component. */
+        juce::Rectangle<float> screenArea() const;
+        std::array<RowPlace, 3> rowPlaces() const;
+        void paintRows (juce::Graphics&);
 
         Readings readings;
         CvCrt::BootStatic boot;
         CrtScreenLayers layers;
+        std::array<CrtTextPicture, 3> labelPictures, valuePictures;
     };
 
     /** Where the children go in a strip of that size, with the gap (CV_STRIP_GAP) and status height (CV_STATUS_H)
@@ -155,6 +167,9 @@ public:
     /** The length of a tick: the time since the last one (none yet: 0), or the timer's interval when that is not a
         positive finite number, kept within 1/240..0.25 s. */
     static float tickLength (double nowSeconds, double lastTickSeconds, double intervalSeconds);
+
+    /** Whether the plate of a strip of that size covers every pixel of the area with full opacity. */
+    static bool plateCovers (int width, int height, juce::Rectangle<int> area);
 
     /** The brushed metal plate behind the children of a strip of that size, with its engraved separators. */
     static void paintPlate (juce::Graphics&, int width, int height, const Layout& layout);

@@ -91,6 +91,14 @@ void paintSeparator (juce::Graphics& g, int width, juce::Rectangle<int> above, j
 }
 } // namespace
 
+bool MeterStrip::plateCovers (int width, int height, juce::Rectangle<int> area)
+{
+    const juce::Rectangle<int> plate (5, 5, width - 10, height - 10);
+    constexpr auto rounded = (int) corner;
+    return plate.getWidth() > 2 * rounded && plate.getHeight() > 2 * rounded
+           && (plate.reduced (0, rounded).contains (area) || plate.reduced (rounded, 0).contains (area));
+}
+
 void MeterStrip::paintPlate (juce::Graphics& g, int width, int height, const Layout& layout)
 {
     const auto W = (float) width, H = (float) height;

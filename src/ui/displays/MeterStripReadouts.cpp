@@ -12,6 +12,7 @@ namespace
 const juce::Colour valueColour { 0xff46d6ca };
 const juce::Colour dimmedValueColour { 0xbf46d6ca };
 const juce::Colour labelColour { 0xd946d6ca };
+const char* const rowLabels[] { "RMS", "PEAK", "LUFS" };
 
 double nowSeconds()
 {
@@ -64,8 +65,13 @@ void MeterStrip::ReadoutsComponent::show (const Readings& newReadings)
 {
     const auto before = texts();
     readings = newReadings;
-    if (texts() != before)
-        repaint();
+    const auto after = texts();
+    // Only a value whose text changed is drawn again.
+    const auto rows = rowPlaces();
+    const juce::String Texts::*const fields[] { &Texts::rms, &Texts::peak, &Texts::lufs };
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (before.*fields[i] != after.*fields[i])
+            repaint (rows[i].value.toNearestInt());
 }
 
 void MeterStrip::ReadoutsComponent::timerCallback()
@@ -77,7 +83,7 @@ void MeterStrip::ReadoutsComponent::timerCallback()
 
 void MeterStrip::ReadoutsComponent::paint (juce::Graphics& g)
 {
-    const juce::Rectangle<float> area (6.0f, 3.0f, (float) juce::jmax (0, getWidth() - 12), (float) juce::jmax (0, getHeight() - 6));
+    const auto area = screenArea();
     if (area.getWidth() < 30.0f || area.getHeight() < 20.0f)
     {
         if (area.getWidth() >= 10.0f && area.getHeight() >= 10.0f)
@@ -94,7 +100,7 @@ void MeterStrip::ReadoutsComponent::paint (juce::Graphics& g)
     const auto glass = area.reduced (3.0f); // where the kit's screen body puts its glass
     layers.drawBody (g, width, height, [&] (juce::Graphics& body)
                      { CvCrt::drawCrtScreenBase (body, area, style); });
-    paintRows (g, area.reduced (9.0f));
+    paintRows (g);
 
     const auto now = nowSeconds();
     if (const auto staticAmount = boot.amountAt (now); staticAmount > 0.0f)
@@ -107,32 +113,45 @@ void MeterStrip::ReadoutsComponent::paint (juce::Graphics& g)
                       { CvCrt::drawCrtOverlays (cover, glass, style); });
 }
 
-void MeterStrip::ReadoutsComponent::paintRows (juce::Graphics& g, juce::Rectangle<float> inner)
+juce::Rectangle<float> MeterStrip::ReadoutsComponent::screenArea() const
 {
+    return { 6.0f, 3.0f, (float) juce::jmax (0, getWidth() - 12), (float) juce::jmax (0, getHeight() - 6) };
+}
+
+std::array<MeterStrip::ReadoutsComponent::RowPlace, 3> MeterStrip::ReadoutsComponent::rowPlaces() const
+{
+    const auto inner = screenArea().reduced (9.0f);
     const auto rowH = (inner.getHeight() - 4.0f) / 3.0f;
     const auto labelSize = juce::jlimit (8.0f, 12.0f, 0.84f * rowH);
     const auto valueSize = juce::jlimit (9.0f, 14.5f, 0.94f * rowH);
     const auto labelFont = CvFonts::interfaceText (labelSize * CvFonts::monoScale, false);
-    const auto shown = texts();
 
-    const struct
-    {
-        const char* label;
-        juce::String value;
-        juce::Colour colour;
-    } rows[] = { { "RMS", shown.rms, valueColour },
-                 { "PEAK", shown.peak, valueColour },
-                 { "LUFS", shown.lufs, shown.loudnessDimmed() ? dimmedValueColour : valueColour } };
-
+    std::array<RowPlace, 3> places;
     auto rest = inner;
-    for (size_t i = 0; i < std::size (rows); ++i)
+    for (size_t i = 0; i < places.size(); ++i)
     {
         if (i > 0)
             rest.removeFromTop (juce::jmin (2.0f, rest.getHeight()));
-        auto row = i + 1 < std::size (rows) ? rest.removeFromTop (juce::jmin (rowH, rest.getHeight())) : rest;
+        auto row = i + 1 < places.size() ? rest.removeFromTop (juce::jmin (rowH, rest.getHeight())) : rest;
         const auto pad = juce::jlimit (6.0f, 12.0f, 0.05f * row.getWidth());
-        const auto labelWidth = juce::jmin (row.getWidth(), juce::jmax (24.0f, juce::jmin (0.6f * row.getWidth(), pad + CvFonts::lineWidth (labelFont, rows[i].label))));
-        CvCrt::drawTextLine (g, row.removeFromLeft (labelWidth), rows[i].label, labelSize, juce::Justification::centredLeft, labelColour, false);
-        CvCrt::drawValueText (g, row, rows[i].value, valueSize, rows[i].colour, true);
+        const auto labelWidth = juce::jmin (row.getWidth(), juce::jmax (24.0f, juce::jmin (0.6f * row.getWidth(), pad + CvFonts::lineWidth (labelFont, rowLabels[i]))));
+        places[i].label = row.removeFromLeft (labelWidth);
+        places[i].value = row;
+        places[i].labelSize = labelSize;
+        places[i].valueSize = valueSize;
+    }
+    return places;
+}
+
+void MeterStrip::ReadoutsComponent::paintRows (juce::Graphics& g)
+{
+    const auto shown = texts();
+    const juce::String values[] { shown.rms, shown.peak, shown.lufs };
+    const auto rows = rowPlaces();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto colour = i == 2 && shown.loudnessDimmed() ? dimmedValueColour : valueColour;
+        labelPictures[i].drawLine (g, rows[i].label, rowLabels[i], rows[i].labelSize, juce::Justification::centredLeft, labelColour, false);
+        valuePictures[i].drawValue (g, rows[i].value, values[i], rows[i].valueSize, colour, true);
     }
 }

@@ -156,8 +156,11 @@ void StatusPanelComponent::update (float leftPeak, float rightPeak, float dt)
 
 void StatusPanelComponent::repaintIfShownDifferently (const Display& before)
 {
-    if (getDisplay() != before)
-        repaint();
+    if (getDisplay() == before)
+        return;
+    // What the screen shows lies within its value and label; around them nothing changed.
+    const auto place = valuePlace (screenArea());
+    repaint (place.content.getUnion (place.value).getUnion (place.label).getSmallestIntegerContainer());
 }
 
 void StatusPanelComponent::mouseDown (const juce::MouseEvent&)
@@ -174,12 +177,17 @@ void StatusPanelComponent::timerCallback()
     repaint();
 }
 
+juce::Rectangle<float> StatusPanelComponent::screenArea() const
+{
+    return { 6.0f, 4.0f, (float) juce::jmax (0, getWidth() - 12), (float) juce::jmax (0, getHeight() - 8) };
+}
+
 void StatusPanelComponent::paint (juce::Graphics& g)
 {
     const auto width = getWidth(), height = getHeight();
     if (width < 20 || height < 20)
         return;
-    const juce::Rectangle<float> area (6.0f, 4.0f, (float) juce::jmax (0, width - 12), (float) juce::jmax (0, height - 8));
+    const auto area = screenArea();
     const auto screen = area.getWidth() >= 30.0f && area.getHeight() >= 20.0f;
     const CvCrt::Style style;
     const auto glass = area.reduced (3.0f); // where the kit's screen body puts its glass
@@ -214,22 +222,31 @@ void StatusPanelComponent::paint (juce::Graphics& g)
                           paintGlass (cover, area, look); });
 }
 
-void StatusPanelComponent::paintValue (juce::Graphics& g, juce::Rectangle<float> area)
+StatusPanelComponent::ValuePlace StatusPanelComponent::valuePlace (juce::Rectangle<float> area)
 {
     const auto inner = area.reduced (9.0f);
     const juce::Rectangle<float> content (inner.getX() + 5.0f, inner.getY() + 5.0f, juce::jmax (0.0f, inner.getWidth() - 10.0f), juce::jmax (0.0f, inner.getHeight() - 10.0f));
     const auto hc = content.getHeight();
     const auto wc = content.getWidth();
-    const auto valueSize = juce::jlimit (16.0f, 27.0f, 0.48f * hc);
-    const auto labelSize = juce::jlimit (12.0f, 18.0f, 0.25f * hc);
+    ValuePlace place;
+    place.content = content;
+    place.cornerRadius = juce::jlimit (2.0f, 5.0f, 0.08f * hc);
+    place.valueSize = juce::jlimit (16.0f, 27.0f, 0.48f * hc);
+    place.labelSize = juce::jlimit (12.0f, 18.0f, 0.25f * hc);
     const auto gap = juce::jlimit (2.0f, 4.0f, 0.06f * hc);
+    const auto top = content.getY() + (hc - (place.valueSize + place.labelSize + gap + 4.0f)) / 2.0f;
+    place.value = { content.getX(), top, wc, place.valueSize + 2.0f };
+    place.label = { content.getX(), top + place.valueSize + 2.0f + gap, wc, place.labelSize + 2.0f };
+    return place;
+}
 
+void StatusPanelComponent::paintValue (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto place = valuePlace (area);
     g.setColour (black.withAlpha ((juce::uint8) 0x14));
-    g.fillRoundedRectangle (content, juce::jlimit (2.0f, 5.0f, 0.08f * hc));
+    g.fillRoundedRectangle (place.content, place.cornerRadius);
 
     const auto display = getDisplay();
-    const auto top = content.getY() + (hc - (valueSize + labelSize + gap + 4.0f)) / 2.0f;
-    CvCrt::drawValueText (g, { content.getX(), top, wc, valueSize + 2.0f }, display.text, valueSize, display.colour, true);
-    CvCrt::drawTextLine (g, { content.getX(), top + valueSize + 2.0f + gap, wc, labelSize + 2.0f }, "HEADROOM", labelSize,
-                         juce::Justification::centred, display.colour.withAlpha ((juce::uint8) 0xbf), false);
+    valuePicture.drawValue (g, place.value, display.text, place.valueSize, display.colour, true);
+    labelPicture.drawLine (g, place.label, "HEADROOM", place.labelSize, juce::Justification::centred, display.colour.withAlpha ((juce::uint8) 0xbf), false);
 }

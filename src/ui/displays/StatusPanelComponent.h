@@ -2,6 +2,7 @@
 
 #include "ui/common/UiTick.h"
 #include "ui/displays/CrtScreenLayers.h"
+#include "ui/displays/CrtTextPicture.h"
 #include "ui/theme/CvCrt.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -51,6 +52,17 @@ public:
 private:
     friend struct ::UiTick;
     void timerCallback() override;
+    /** Where the text goes on a screen area: the dark field behind it, the value's and the label's lines and sizes. */
+    struct ValuePlace
+    {
+        juce::Rectangle<float> content, value, label;
+        float cornerRadius = 0.0f, valueSize = 0.0f, labelSize = 0.0f;
+    };
+    static ValuePlace valuePlace (juce::Rectangle<float> area);
+
+    /** The screen within the component. */
+    juce::Rectangle<float> screenArea() const;
+    /** Repaints the value and its label when what the screen shows is no longer what it showed before. */
     void repaintIfShownDifferently (const Display& before);
     void paintValue (juce::Graphics&, juce::Rectangle<float> area);
 
@@ -61,6 +73,7 @@ private:
     double clipHoldRemaining = 0.0; // seconds
     CvCrt::BootStatic boot;
     CrtScreenLayers layers;
+    CrtTextPicture valuePicture, labelPicture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusPanelComponent)
 };

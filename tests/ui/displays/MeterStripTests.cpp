@@ -3,10 +3,12 @@
 #include "ui/displays/MeterFixture.h"
 #include "ui/rig/Drawing.h"
 #include "ui/rig/Painting.h"
+#include "ui/rig/RepaintLog.h"
 #include "ui/rig/Snapshots.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/theme/HeaderLook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -404,4 +406,93 @@ TEST (MeterStripPaint, TheReadoutsFollowTheScanlineSwitchAtTheNextPaint)
         EXPECT_FALSE (samePixels (Painting::of (readouts).image, before.image));
     }
     EXPECT_TRUE (samePixels (Painting::of (readouts).image, before.image));
+}
+
+TEST (MeterStripPaint, ATickRepaintsOnlyTheReadingsThatChanged)
+{
+    StripFixture f;
+    f.clock.advance (1000.0); // past the power-on static
+    f.strip.setVisible (true);
+    RepaintLog repaints { f.strip };
+    const auto readouts = f.strip.getReadouts().getBounds();
+    const auto status = f.strip.getStatusPanel().getBounds();
+    f.tick();
+    repaints.clear();
+
+    // Only the RMS changes: one area, within the readouts' top row.
+    f.meters.inputRmsLeft = f.meters.inputRmsRight = 0.25f;
+    f.tick();
+    ASSERT_EQ (repaints.areas().size(), 1u);
+    const auto rms = repaints.areas()[0];
+    EXPECT_TRUE (readouts.contains (rms)) << rms.toString();
+    EXPECT_LT (rms.getBottom(), readouts.getY() + readouts.getHeight() / 2) << rms.toString();
+    EXPECT_LT (rms.getHeight(), readouts.getHeight() / 3);
+
+    // A steady RMS repaints nothing more.
+    repaints.clear();
+    f.tick();
+    EXPECT_TRUE (repaints.areas().empty());
+
+    // A peak moves the bars, the PEAK row and the headroom: the PEAK row below the RMS row, the headroom's text
+    // inside its screen.
+    repaints.clear();
+    f.meters.inputPeakLeft = f.meters.inputPeakRight = 0.5f;
+    f.tick();
+    const auto& areas = repaints.areas();
+    const auto peakRow = std::find_if (areas.begin(), areas.end(), [&] (R area)
+                                       { return readouts.contains (area); });
+    ASSERT_NE (peakRow, areas.end());
+    EXPECT_GE (peakRow->getY(), rms.getBottom());
+    const auto headroom = std::find_if (areas.begin(), areas.end(), [&] (R area)
+                                        { return status.contains (area); });
+    ASSERT_NE (headroom, areas.end());
+    EXPECT_TRUE (status.reduced (8).contains (*headroom)) << headroom->toString();
+}
+
+TEST (MeterStripPaint, TheBarsKeepThePlateBeneathThemInTheirPictures)
+{
+    StripFixture f;
+    f.meters.inputPeakLeft = f.meters.inputPeakRight = 0.5f;
+    f.clock.advance (1000.0);
+    f.ticks (30);
+    auto& bars = f.strip.getLevelBars();
+    EXPECT_TRUE (bars.isOpaque()) << "the plate lies beneath the whole of the bars";
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto kept = Painting::of (f.strip, scale, HeaderLook::metalBaseTop);
+        bars.setBackground ({});
+        EXPECT_FALSE (bars.isOpaque());
+        const auto overThePlate = Painting::of (f.strip, scale, HeaderLook::metalBaseTop);
+        int largest = 0;
+        double sum = 0.0;
+        const auto area = kept.pixelsOf (bars.getBounds().toFloat());
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto d = colourDistance (kept.image.getPixelAt (x, y), overThePlate.image.getPixelAt (x, y));
+                largest = std::max (largest, d);
+                sum += d;
+            }
+        // Over the plate in the picture the bars' faint layers round one by one, as in a direct paint; kept apart from
+        // it, together first: the two differ as much as the bars' own images differ from a direct paint.
+        EXPECT_LE (largest, 10) << scale << " x";
+        EXPECT_LE (sum / area.getWidth() / area.getHeight(), 1.0) << scale << " x";
+        EXPECT_TRUE (samePixels (kept.image.getClippedImage ({ 0, 0, kept.image.getWidth(), area.getY() }),
+                                 overThePlate.image.getClippedImage ({ 0, 0, kept.image.getWidth(), area.getY() })))
+            << "above the bars";
+        f.strip.resized();
+        EXPECT_TRUE (bars.isOpaque());
+    }
+
+    // The plate's rounded corners leave pixels of an area reaching into them uncovered.
+    EXPECT_TRUE (MeterStrip::plateCovers (160, 915, { 10, 132, 140, 600 }));
+    EXPECT_TRUE (MeterStrip::plateCovers (160, 915, { 5, 20, 150, 875 }));
+    EXPECT_FALSE (MeterStrip::plateCovers (160, 915, { 6, 6, 140, 600 }));
+    EXPECT_FALSE (MeterStrip::plateCovers (160, 915, { 4, 100, 140, 600 }));
+    EXPECT_FALSE (MeterStrip::plateCovers (30, 30, { 10, 10, 5, 5 })) << "a plate of rounded corners only";
+    for (const auto height : { 915, 150 })
+    {
+        f.strip.setSize (160, height);
+        EXPECT_EQ (bars.isOpaque(), MeterStrip::plateCovers (160, height, bars.getBounds())) << height;
+    }
 }

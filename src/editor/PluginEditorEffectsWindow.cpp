@@ -71,6 +71,8 @@ void CorvaneAudioProcessorEditor::wireEffectsWindowContent (EffectsWindowContent
     };
     content.beatInfoProvider = [transport = context.transport]
     { return beatFrom (transport); };
+    content.tooltipsWanted = [this]
+    { return tooltipsEnabled; };
 }
 
 void CorvaneAudioProcessorEditor::destroyEffectsWindow()

@@ -68,11 +68,9 @@ juce::Rectangle<int> BeatScreen::getRepaintArea() const noexcept
 {
     if (! shown)
         return {};
-    // The bezel with its shadow, and the sweep's trail, which reaches past the bezel's left edge at the start.
+    // The bezel with its shadow.
     const juce::Rectangle<float> bezel (left, top, width, bezelHeight + 2.0f);
-    const auto plot = getPlot();
-    const juce::Rectangle<float> trail (plot.getX() - sweepTrail, plot.getY(), sweepTrail, plot.getHeight());
-    return bezel.getUnion (trail).getSmallestIntegerContainer().expanded (8);
+    return bezel.getSmallestIntegerContainer().expanded (8);
 }
 
 juce::Path BeatScreen::buildWaveform (const State& state) const
@@ -152,11 +150,12 @@ void BeatScreen::paintMoving (juce::Graphics& g, const State& state) const
     g.setColour (alpha (juce::Colours::white, 0x1f));
     stroke (0.4f);
 
-    // The sweep leaves a fading trail behind its leading edge.
+    // The sweep leaves a fading trail behind its leading edge, on the plot only: at the start of a crossing the trail's
+    // older part has not come onto the screen yet.
     const auto plot = getPlot();
     const auto x = plot.getX() + plot.getWidth() * state.sweepPhase;
     g.setGradientFill (juce::ColourGradient::horizontal (alpha (teal, 0x00), x - sweepTrail, alpha (teal, 0x29), x));
-    g.fillRect (x - sweepTrail, plot.getY(), sweepTrail, plot.getHeight());
+    g.fillRect (juce::Rectangle<float> (x - sweepTrail, plot.getY(), sweepTrail, plot.getHeight()).getIntersection (plot));
 
     const auto screen = getScreen();
     juce::Path glint;

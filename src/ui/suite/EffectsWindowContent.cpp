@@ -300,7 +300,10 @@ void EffectsWindowContent::timerCallback()
     // tool tiles, the tuning readouts.
     animationPhase += 0.0125f; // one sweep every 80 ticks: 4 s
     animationPhase -= std::floor (animationPhase);
-    localTooltip.tick();
+    if (tooltipsWanted == nullptr || tooltipsWanted())
+        localTooltip.tick();
+    else
+        localTooltip.clear();
     followBeat();
     stepFindKey();
     updateToolTiles();

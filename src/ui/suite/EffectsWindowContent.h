@@ -188,6 +188,8 @@ private:
 public:
     /** Set by the editor: the host's transport, for the beat pulse. */
     std::function<HeaderBar::BeatInfo()> beatInfoProvider;
+    /** Set by the editor: whether the user wants tooltips (the gear menu's "Show tooltips"); without it they show. */
+    std::function<bool()> tooltipsWanted;
     /** Set by the editor: a Find Key listen has started. */
     std::function<void()> onFindKeyStarted;
     /** Set by the editor: called after the view switched, with true for Advanced. */

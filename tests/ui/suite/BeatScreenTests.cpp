@@ -185,9 +185,9 @@ TEST (BeatScreen, TheSweepCrossesEveryEightyTicksAndEachTickRepaintsOnlyTheScree
     UiTick::run (content);
     EXPECT_FLOAT_EQ (content.getSweepPhase(), 0.025f);
     const auto area = content.getBeatScreen().getRepaintArea();
-    // The bezel (491.5 .. 784.5 with its shadow down to 63.5) and the sweep's trail from 473.5, grown by 8 px and
-    // kept within the header band grown by 8 px.
-    EXPECT_EQ (area, juce::Rectangle<int> (465, 10, 328, 62));
+    // The bezel (491.5 .. 784.5 with its shadow down to 63.5), grown by 8 px and kept within the header band grown by
+    // 8 px.
+    EXPECT_EQ (area, juce::Rectangle<int> (483, 10, 310, 62));
     EXPECT_EQ (log.areas(), std::vector<juce::Rectangle<int>> { area.withBottom (70) });
     EXPECT_FALSE (area.intersects (content.suitePresetBox.getBounds())) << "the selector beside it is not repainted";
 
@@ -250,4 +250,20 @@ TEST (BeatScreen, PaintsItsBezelPlotAndBurstsStillWithoutABeatAndSwollenOnIt)
         EXPECT_TRUE (holdsInk (swollen, aboveCrest, inkAt (screen, crestX), 60)) << "on the beat the crest rises";
         EXPECT_TRUE (pixelIs (swollen, { 779.5f, 40.5f }, pixel (still, 779.5f, 40.5f), 0)) << "the bezel stays";
     }
+}
+
+TEST (BeatScreen, TheSweepsTrailStaysOnThePlot)
+{
+    ManualUiClock clock;
+    VocalToolsContent tools;
+    auto& content = tools.open();
+    UiTick::run (content); // the sweep 0.025 across: its trail would reach 25 px to the left of the plot
+    const auto plot = content.getBeatScreen().getPlot();
+    const auto atTheStart = Painting::of (content);
+    for (int tick = 1; tick < 40; ++tick)
+        UiTick::run (content);
+    const auto midway = Painting::of (content);
+
+    for (const auto left : { 2.5f, 12.5f, 22.5f })
+        EXPECT_EQ (pixel (atTheStart, plot.getX() - left, plot.getCentreY()), pixel (midway, plot.getX() - left, plot.getCentreY())) << left;
 }

@@ -142,6 +142,31 @@ TEST (LocalTooltip, ShowsAfterTheRestFollowsSmallMovesAndHidesOnALargeMoveALeave
     EXPECT_TRUE (p.bubble().getBounds().isEmpty());
 }
 
+TEST (LocalTooltip, FollowsTheUsersChoiceOfTooltips)
+{
+    Pointing p;
+    bool wanted = true;
+    p.content.tooltipsWanted = [&wanted]
+    { return wanted; };
+    const auto knob = p.content.amountKnob.getBounds().getCentre();
+
+    p.tick (knob, 0.0);
+    p.tick (knob, 500.0);
+    ASSERT_TRUE (p.bubble().isShown());
+
+    // Switched off, the bubble shown goes at the next tick and none comes however long the pointer rests.
+    wanted = false;
+    p.tick (knob, 50.0);
+    EXPECT_FALSE (p.bubble().isShown());
+    p.tick (knob, 2000.0);
+    EXPECT_FALSE (p.bubble().isShown());
+
+    wanted = true;
+    p.tick (knob, 50.0);
+    p.tick (knob, 500.0);
+    EXPECT_TRUE (p.bubble().isShown());
+}
+
 TEST (LocalTooltip, TheBubbleRepaintsOnlyWhereItWasAndWhereItIs)
 {
     Pointing p;

@@ -168,6 +168,19 @@ TEST_F (RealWindowVocalToolsWindow, FxOpensOneWindowAndFxAgainBringsTheSameOneFo
     EXPECT_FALSE (content().isEssentialsView());
 }
 
+TEST_F (RealWindowVocalToolsWindow, TheWindowsTooltipsFollowTheGearMenusChoice)
+{
+    clickFx();
+    ASSERT_TRUE (toolsWindowShows());
+    ASSERT_TRUE (content().tooltipsWanted != nullptr);
+    EXPECT_TRUE (content().tooltipsWanted());
+
+    editor->handleGearMenuResult (GearMenuModel::Ids::showTooltips);
+    EXPECT_FALSE (content().tooltipsWanted());
+    editor->handleGearMenuResult (GearMenuModel::Ids::showTooltips);
+    EXPECT_TRUE (content().tooltipsWanted());
+}
+
 TEST_F (RealWindowVocalToolsWindow, FxAfterCloseButBeforeTheDestructionMakesANewWindowAndTheStaleMessageDoesNothing)
 {
     juce::Component::SafePointer<FloatingToolsWindow> first (&clickFx());

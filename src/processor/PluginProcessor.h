@@ -203,7 +203,8 @@ public:
 
     std::atomic<int> reportedHostLatency { 0 };
     std::atomic<int> pendingHostLatency { -1 };
-    std::atomic<bool> blockRanSinceTick { false }; // set by every block, taken by the timer to choose its pace
+    std::atomic<bool> blockRanSinceTick { false };                      // set by every block, taken by the timer to choose its pace
+    std::atomic<juce::Thread::ThreadID> housekeepingThread { nullptr }; // where the timer's ticks run
 
     // Guards the A/B slots, and the live tree with the gain bypass and the trim while a state is restored, a slot is
     // stored or swapped in, or the defaults come back: hosts may ask for state off the message thread. A restore, a
@@ -299,7 +300,8 @@ private:
     void prepareAnalyzerCaptures();
     void prepareOwedAnalyzerCaptures();
     void startHousekeeping();
-    /** From the message thread: the timer ticks every 50 ms again at once (it slows down while nothing happens). */
+    /** On the thread of the timer's ticks: the timer ticks every 50 ms again at once (it slows down while nothing
+        happens); on any other thread, nothing (the audio thread included: no lock is taken). */
     void hurryHousekeeping();
     void paceHousekeeping (bool workWaited); // 50 ms after a tick that had work or followed blocks, else 500 ms
     void applyPendingOversamplingChange();

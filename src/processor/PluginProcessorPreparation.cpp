@@ -202,6 +202,7 @@ void CorvaneAudioProcessor::setOversampling (int factor)
 //==============================================================================
 void CorvaneAudioProcessor::timerCallback()
 {
+    housekeepingThread.store (juce::Thread::getCurrentThreadId());
     const bool workWaits = oversamplingChangePending.load() || deltaSwitchOffsPending.load() || pendingHostLatency.load() >= 0
                            || analyzerCapturesOwed.load() != 0;
     applyPendingOversamplingChange();
@@ -224,8 +225,9 @@ void CorvaneAudioProcessor::startHousekeeping()
 
 void CorvaneAudioProcessor::hurryHousekeeping()
 {
-    // The timer is only restarted from the message thread; a request from elsewhere waits for the next tick.
-    if (juce::MessageManager::existsAndIsCurrentThread() && getTimerInterval() != housekeepingIntervalMs)
+    // The timer is only restarted from the thread its ticks run on, told apart without a lock (the framework's own
+    // test takes one, and listeners also run on the audio thread); a request from elsewhere waits for the next tick.
+    if (juce::Thread::getCurrentThreadId() == housekeepingThread.load() && getTimerInterval() != housekeepingIntervalMs)
         startHousekeeping();
 }
 

@@ -3,6 +3,8 @@
 #include "parameters/ParameterIds.h"
 #include "support/PreparedProcessor.h"
 
+#include <thread>
+
 namespace
 {
 /** Counts the latency changes that reach the host. */
@@ -231,10 +233,15 @@ TEST (HousekeepingTimer, SlowsDownWhileNoBlockRunsAndNothingWaitsAndHurriesBackW
     p->analyzerCapturesOwed.store (0);
     EXPECT_EQ (intervalAfterTick (nothing), 500);
 
-    // A change made on the message thread brings the 50 ms pace back at once, before any tick.
+    // A change made on the message thread brings the 50 ms pace back at once, before any tick; one made on another
+    // thread (host automation on the audio thread) waits for the next tick.
     p.set (ParameterIds::outputAutoLevel, 1.0f);
     EXPECT_EQ (p->getTimerInterval(), 50);
     EXPECT_EQ (intervalAfterTick (nothing), 500);
+    std::thread ([&]
+                 { p.set (ParameterIds::outputAutoLevel, 0.0f); })
+        .join();
+    EXPECT_EQ (p->getTimerInterval(), 500);
     p->syncLatencyRelevantDspState();
     EXPECT_EQ (p->getTimerInterval(), 50);
 }

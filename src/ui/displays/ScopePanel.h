@@ -265,6 +265,26 @@ public:
     DraggedNode hitTestEqNode (juce::Point<float>) const;
     /** The response the EQ view adds up to at that frequency, in dB (not clamped). */
     float computeEqResponseDb (float hz) const;
+    /** The input filters' slopes with a handle at each active cut-off, in the filters' colour; nothing while
+        neither filter is active. Draws at full strength into the area; the caller composites. */
+    void drawFilterOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+    /** The tape overlays while Tape fades in: the speed, push and bump chips at the top left; the modelled tape
+        response across the plot; the saturation transfer curve in the bottom-right corner while there is push. */
+    void drawTapeTiltOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+    void drawTapeHazeOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+    void drawTapeDriveIndicator (juce::Graphics&, juce::Rectangle<int> area) const;
+    /** The band of harmonics the Mic Pre works on, along the top of the plot, with its label; nothing while the Mic
+        Pre is off, barely driven or faded out. */
+    void drawMicPreFocusOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+    /** The EQ view over the plot while the EQ is on: the zero line, the cleanup bands and AUTO markers, the response
+        curve, the colour page's live picture, the cleanup, tone and parametric nodes and the dragged node's readout. */
+    void drawEqOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+    /** The de-esser's band as a bell on a fixed 20 Hz..20 kHz scale, pressed down by its gain reduction, with the
+        reduction's meter and figure while it works and "ANALYZING..." while its AUTO listens; nothing while off. */
+    void drawDeEsserOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+    /** The floating readout chip: mainText over subText beside the anchor, in the accent colour, kept inside the
+        bounds. Nothing for empty bounds or main text, or an alpha below 0.02. */
+    static void drawReadoutChip (juce::Graphics&, juce::Rectangle<int> bounds, juce::Point<float> anchor, const juce::String& mainText, const juce::String& subText, juce::Colour accent, float alpha);
     /** The node under the pressed mouse, or none. */
     DraggedNode getDraggedNode() const noexcept { return draggedNode; }
 

@@ -11,6 +11,12 @@ inline juce::Colour tone (juce::Colour colour, int alpha)
     return colour.withAlpha ((juce::uint8) alpha);
 }
 
+/** The colour at a fractional alpha, clamped to 0..1 (alpha byte = 255 x alpha to the nearest integer). */
+inline juce::Colour faded (juce::Colour colour, float alpha)
+{
+    return colour.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
+}
+
 /** The colour darkened by k: its red, green and blue each divided by 1 + k (truncated); its alpha kept. */
 inline juce::Colour darkened (juce::Colour colour, float k)
 {

@@ -169,7 +169,8 @@ public:
     bool resultReady = false;
 
 private:
-    void processToneAndPeq (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
+    void processTone (juce::AudioBuffer<float>& block, int channels) noexcept;
+    void processPeq (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
     bool colourActive() const noexcept;
     void processColour (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
     void applyDirty (juce::AudioBuffer<float>& block, int channels, int numSamples) const noexcept;

@@ -174,14 +174,14 @@ DynamicsSection::DynamicsSection (juce::AudioProcessorValueTreeState& tree)
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         auto& knob = knobs[i];
-        const auto& spec = knobSpecs[i];
-        knob.setName (spec.name);
+        const auto& knobRow = knobSpecs[i];
+        knob.setName (knobRow.name);
         SectionControls::setUpValueText (
-            knob, [valueText = spec.valueText] (double value)
+            knob, [valueText = knobRow.valueText] (double value)
             { return valueText ((float) value); },
             SectionControls::ShownText::refreshedNow);
         addAndMakeVisible (knob);
-        KnobMeta::setupKnobMeta (knob, parameters, spec.parameterId, KnobMeta::plainScale, false, spec.macroRing, KnobMeta::accentAltRing, false);
+        KnobMeta::setupKnobMeta (knob, parameters, knobRow.parameterId, KnobMeta::plainScale, false, knobRow.macroRing, KnobMeta::accentAltRing, false);
     }
     // The normal view's knobs travel linearly over their plain values, in steps of 0.01, whatever curve the
     // parameters use.

@@ -50,21 +50,21 @@ EqSection::EqSection (juce::AudioProcessorValueTreeState& tree)
     jobSelector.onChange = [this]
     { jobChanged(); };
 
-    for (const auto& spec : EqSectionKnobs::all())
+    for (const auto& knobRow : EqSectionKnobs::all())
     {
-        auto& control = controls[(size_t) spec.knob];
-        control.attachment = SectionBindings::attach<SliderAttachment> (parameters, spec.parameterId, control.knob);
-        control.knob.setName (spec.name);
-        const auto rule = spec.text;
+        auto& control = controls[(size_t) knobRow.knob];
+        control.attachment = SectionBindings::attach<SliderAttachment> (parameters, knobRow.parameterId, control.knob);
+        control.knob.setName (knobRow.name);
+        const auto rule = knobRow.text;
         SectionControls::setUpValueText (
             control.knob, [rule] (double v)
             { return EqSectionKnobs::valueText (rule, v); },
             SectionControls::ShownText::refreshedNow);
-        KnobMeta::setupKnobMeta (control.knob, parameters, spec.parameterId, spec.scale, spec.bipolar, spec.macroRing, KnobMeta::accentAltRing, false);
-        control.knob.setTooltip (spec.tooltip);
+        KnobMeta::setupKnobMeta (control.knob, parameters, knobRow.parameterId, knobRow.scale, knobRow.bipolar, knobRow.macroRing, KnobMeta::accentAltRing, false);
+        control.knob.setTooltip (knobRow.tooltip);
         addAndMakeVisible (control.knob);
 
-        SectionControls::setUpCaption (control.caption, spec.caption);
+        SectionControls::setUpCaption (control.caption, knobRow.caption);
         addAndMakeVisible (control.caption);
     }
 
@@ -95,8 +95,8 @@ EqSection::EqSection (juce::AudioProcessorValueTreeState& tree)
     voiceRangeReaction = PostedParameterReaction::to (*this, parameters, ParameterIds::voiceRange, [this] (float)
                                                       { eqChanged(); });
 
-    for (const auto& spec : EqSectionKnobs::all())
-        getKnob (spec.knob).onValueChange = [this, knob = spec.knob]
+    for (const auto& knobRow : EqSectionKnobs::all())
+        getKnob (knobRow.knob).onValueChange = [this, knob = knobRow.knob]
         { knobChanged (knob); };
     characterSelector.onChange = [this]
     { eqChanged(); };
@@ -192,11 +192,11 @@ void EqSection::setControlsEnabled (bool enabled)
 void EqSection::applyModeVisibility()
 {
     const auto job = selectedJob();
-    for (const auto& spec : EqSectionKnobs::all())
+    for (const auto& knobRow : EqSectionKnobs::all())
     {
-        const auto shown = (int) spec.job == job;
-        getKnob (spec.knob).setVisible (shown);
-        getCaption (spec.knob).setVisible (shown);
+        const auto shown = (int) knobRow.job == job;
+        getKnob (knobRow.knob).setVisible (shown);
+        getCaption (knobRow.knob).setVisible (shown);
     }
     deltaChip.setVisible (job == (int) EqJob::cleanup);
     characterSelector.setVisible (job == (int) EqJob::colour);

@@ -3,6 +3,7 @@
 // colour page's four amounts and both cleanup cuts in the sum. The curve is rebuilt whenever the view is marked
 // dirty, up to 60 times a second while a node is dragged; "core_share_60Hz" is the share of one core that takes.
 
+#include "ScopeEqViews.h"
 #include "ui/displays/PlacedScope.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 
@@ -12,30 +13,11 @@
 
 namespace
 {
-ScopePanel::EqOverlayState everyTermOn()
-{
-    ScopePanel::EqOverlayState s;
-    s.enabled = true;
-    s.hpfHz = 80.0f;
-    s.lpfHz = 16000.0f;
-    s.bodyGainDb = 3.0f;
-    s.clarityGainDb = -2.0f;
-    s.airGainDb = 4.0f;
-    for (int i = 0; i < 8; ++i)
-        s.bands[(size_t) i] = { true, 60.0f * std::pow (2.0f, (float) i), i % 2 == 0 ? 4.0f : -5.0f, 1.2f, i == 7 ? ScopePanel::highCut : i % 3 };
-    s.colourView = true;
-    s.colourAmounts = { 0.6f, 0.4f, 0.5f, 0.7f };
-    s.cleanupView = true;
-    s.mudAmount = 0.6f;
-    s.boxAmount = 0.4f;
-    return s;
-}
-
 void BM_ScopeEqCurve (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     PlacedScope s;
-    s.scope.setEqOverlayState (everyTermOn());
+    s.scope.setEqOverlayState (everyEqTermOn());
     s.scope.getOverlayAnimation().cleanupCutSmooth = { -6.0f, -4.0f };
     constexpr int points = 528;
     for (auto _ : state)

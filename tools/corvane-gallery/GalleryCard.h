@@ -40,6 +40,7 @@ void addTapeSectionCards (GalleryCards& cards);
 void addOutputSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);
+void addScopeOverlayCards (GalleryCards& cards);
 void addEffectsSectionCards (GalleryCards& cards);
 void addVocalToolsCards (GalleryCards& cards);
 void addTuningPanelCards (GalleryCards& cards);

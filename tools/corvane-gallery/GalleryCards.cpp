@@ -19,6 +19,7 @@ GalleryCards allGalleryCards()
     addOutputSectionCards (cards);
     addHeaderBarCards (cards);
     addScopeCards (cards);
+    addScopeOverlayCards (cards);
     addEffectsSectionCards (cards);
     addVocalToolsCards (cards);
     addTuningPanelCards (cards);

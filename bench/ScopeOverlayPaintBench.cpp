@@ -1,0 +1,100 @@
+// The section overlays the scope draws over its 528 x 186 plot on every frame their section is shown (60 a second),
+// each at full strength into an image of the plot's size:
+// - the EQ view with eight parametric bands on (both filters and the tone bands too, the curve built once beforehand as
+//   the scope keeps it), a band dragged so that its readout chip shows, on the tone page ("colour:0") and on the colour
+//   page with its live picture ("colour:1");
+// - the three tape routines of one frame: the chips, the modelled response and the saturation curve with its box;
+// - the de-esser's bell reducing 6 dB, with its meter and figure, while its AUTO analyses.
+// Median and worst of 200 single frames; core_share_60Hz is the median's share of one core at 60 frames a second (the
+// whole open editor may cost 5 %).
+
+#include "ScopeEqViews.h"
+#include "ui/displays/PlacedScope.h"
+#include "ui/displays/ScopeEqCurveOnPlot.h"
+#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/rig/SyntheticMouse.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace
+{
+using Routine = void (ScopePanel::*) (juce::Graphics&, juce::Rectangle<int>) const;
+
+double worst (const std::vector<double>& runs)
+{
+    return *std::max_element (runs.begin(), runs.end());
+}
+
+/** Draws the routines of one frame over the plot into an image of its size; the first frame, before the timing, lays
+    out the fonts' glyphs as a window's first paint does. */
+void drawFrames (benchmark::State& state, const ScopePanel& scope, std::initializer_list<Routine> routines)
+{
+    const auto plot = scope.getPlotBounds();
+    juce::Image image (juce::Image::ARGB, plot.getWidth(), plot.getHeight(), true);
+    const auto frame = [&]
+    {
+        juce::Graphics g (image);
+        g.setOrigin (-plot.getPosition());
+        for (auto routine : routines)
+            (scope.*routine) (g, plot);
+    };
+    frame();
+    for (auto _ : state)
+    {
+        frame();
+        benchmark::DoNotOptimize (image.getPixelAt (plot.getWidth() / 2, plot.getHeight() / 2));
+    }
+    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ScopeEqOverlay (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    PlacedScope s;
+    auto view = everyEqTermOn();
+    view.cleanupView = false; // the panel shows one page at a time
+    view.colourView = state.range (0) != 0;
+    s.scope.setEqOverlayState (view);
+    auto& o = s.scope.getOverlayAnimation();
+    o.cleanupCutSmooth = { -6.0f, -4.0f };
+    o.colourLiveSmooth = 0.8f;
+    o.colourReadingsSmooth = { 3.0f, 2.0f, 2.5f, 3.0f };
+    o.eqPulsePhase = 1.3f;
+    buildEqCurveOnPlot (s.scope);
+    const auto band = s.scope.getEqNodePosition (ScopePanel::DraggedNode::band3);
+    s.scope.mouseDown (SyntheticMouse::at (s.scope, band));
+    if (s.scope.getDraggedNode() != ScopePanel::DraggedNode::band3)
+        state.SkipWithError ("the band was not grabbed");
+    drawFrames (state, s.scope, { &ScopePanel::drawEqOverlay });
+}
+
+void BM_ScopeTapeOverlays (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    PlacedScope s;
+    auto& o = s.scope.getOverlayAnimation();
+    o.tapeSmooth = { 1.0f, 0.5f, 6.0f, 0.8f };
+    o.tapeSmooth2 = { 0.2f, 0.3f };
+    o.tapeView.speedIndex = 1;
+    drawFrames (state, s.scope, { &ScopePanel::drawTapeTiltOverlay, &ScopePanel::drawTapeHazeOverlay, &ScopePanel::drawTapeDriveIndicator });
+}
+
+void BM_ScopeDeEsserOverlay (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    PlacedScope s;
+    auto& o = s.scope.getOverlayAnimation();
+    o.deEsserView = { true, 7000.0f, 0.6f, -6.0f, 0.5f, true };
+    o.deEsserGrSmooth = -6.0f;
+    o.deEsserReadingBSmooth = 0.5f;
+    o.deEsserMeterPeak.value = 0.6f;
+    drawFrames (state, s.scope, { &ScopePanel::drawDeEsserOverlay });
+}
+} // namespace
+
+BENCHMARK (BM_ScopeEqOverlay)->ArgName ("colour")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeTapeOverlays)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeDeEsserOverlay)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);

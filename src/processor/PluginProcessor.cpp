@@ -11,8 +11,9 @@
 namespace
 {
 // The parameters whose changes the processor hears through its listener, in the order they are registered.
+// The Clean switch is heard so that switching it on hands the track analyzers their captures at the next tick.
 const char* const listenedParameters[] = { ParameterIds::cleanAuditionDelta, ParameterIds::eqCleanupDelta, ParameterIds::deesserDelta,
-                                           ParameterIds::outputAutoLevel, ParameterIds::oversampling };
+                                           ParameterIds::outputAutoLevel, ParameterIds::oversampling, ParameterIds::cleanOn };
 
 bool isMonoOrStereo (const juce::AudioChannelSet& set)
 {

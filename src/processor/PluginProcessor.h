@@ -299,6 +299,7 @@ private:
     std::array<ZuvovIvez::TrackAnalyzerBase*, 4> trackAnalyzers() noexcept;
     void prepareAnalyzerCaptures();
     void prepareOwedAnalyzerCaptures();
+    void provideAnalyzerCaptures(); // the analyzers' capture stores, once the Clean section is on
     void startHousekeeping();
     /** On the thread of the timer's ticks: the timer ticks every 50 ms again at once (it slows down while nothing
         happens); on any other thread, nothing (the audio thread included: no lock is taken). */

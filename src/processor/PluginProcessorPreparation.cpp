@@ -1,8 +1,10 @@
 #include "processor/PluginProcessor.h"
 
 #include "diagnostics/LoadLog.h"
+#include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/common/PageTouch.h"
 #include "parameters/ParameterIds.h"
+#include "processor/RawParamReading.h"
 #include "processor/settings/GlobalSettings.h"
 #include "processor/settings/InputSettings.h"
 #include "processor/settings/OutputSettings.h"
@@ -147,6 +149,15 @@ void CorvaneAudioProcessor::prepareOwedAnalyzerCaptures()
     }
 }
 
+void CorvaneAudioProcessor::provideAnalyzerCaptures()
+{
+    // A capture holds a minute of audio (about 39 MB at 48 kHz on a stereo bus, shared by the analyzers that get it
+    // together), so it is made only once the Clean section is on, never by preparation. The audio thread starts
+    // appending at its first chunk after the hand-over.
+    if (prepared.load() && isOn (rawParams.cleanOn))
+        ZuvovIvez::provideCaptureStores (breathAnalyzer, roomAnalyzer, noiseAnalyzer, clickAnalyzer);
+}
+
 void CorvaneAudioProcessor::prepareEngine (int factor)
 {
     engine.prepare (preparedSampleRate, preparedMaxBlockSize, scratchChannels(), factor);
@@ -214,6 +225,7 @@ void CorvaneAudioProcessor::timerCallback()
     mirrorAutoLevelTrim();
     applyDeltaSwitchOffs();
     prepareOwedAnalyzerCaptures();
+    provideAnalyzerCaptures();
     printEffectsTrace();
     paceHousekeeping (workWaits);
 }

@@ -1,4 +1,5 @@
 #include "support/DesktopHome.h"
+#include "support/PlayedCapture.h"
 #include "support/PreparedProcessor.h"
 #include "support/ScratchFolder.h"
 
@@ -81,6 +82,7 @@ protected:
 
     void playInto (ZuvovIvez::TrackAnalyzerBase& a, double seconds)
     {
+        PlayedCapture::provideStore (a);
         const auto block = Signals::speechLikeBursts (2, 480, 48000.0, 5);
         for (int64_t done = 0; done < (int64_t) (seconds * 48000.0); done += 480)
             a.appendChunk (block.getReadPointer (0), block.getReadPointer (1), 480, done);
@@ -117,7 +119,8 @@ TEST_F (TrackAnalyses, MediaOfEveryKindAreAnalysedAtTheProcessorsRate)
     p->timerCallback();
     EXPECT_EQ (p->analyzerCapturesOwed.load(), 0);
     EXPECT_EQ (p->clickAnalyzer.numChannels, 2);
-    EXPECT_EQ (p->clickAnalyzer.captureLeft.capacity(), (size_t) (60 * 48000));
+    EXPECT_EQ (p->clickAnalyzer.captureLimit, 60 * 48000);
+    EXPECT_EQ (p->clickAnalyzer.captureLeft.capacity(), 0u) << "the media audio is given back";
     EXPECT_EQ (p->clickAnalyzer.state.load(), AnalyzerState::Ready);
 }
 

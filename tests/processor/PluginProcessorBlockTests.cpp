@@ -258,18 +258,24 @@ TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
     p->setPlayHead (&playHead);
     juce::AudioBuffer<float> buffer (2, 1000); // chunks of 256, 256, 256 and 232
 
+    // The captures exist only once a tick of the timer has handed them over with the Clean section on.
     struct Step
     {
         bool playing;
         float cleanOn;
+        bool tick;
         bool breathAnalysing;
         int64_t expectedGrowth;
+        int64_t expectedRoomGrowth;
     };
-    for (const auto& step : { Step { true, 1.0f, false, 1000 }, Step { false, 1.0f, false, 0 },
-                              Step { true, 0.0f, false, 0 }, Step { true, 1.0f, true, 0 } })
+    for (const auto& step : { Step { true, 1.0f, false, false, 0, 0 }, Step { true, 1.0f, true, false, 1000, 1000 },
+                              Step { false, 1.0f, true, false, 0, 0 }, Step { true, 0.0f, true, false, 0, 0 },
+                              Step { true, 1.0f, true, true, 0, 1000 } })
     {
         playHead.playing = step.playing;
         p.set (ParameterIds::cleanOn, step.cleanOn);
+        if (step.tick)
+            p->timerCallback();
         if (step.breathAnalysing)
             p->breathAnalyzer.beginAnalysis();
 
@@ -279,7 +285,7 @@ TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
         p.process (buffer);
 
         EXPECT_EQ (p->breathAnalyzer.captureLen - before, step.expectedGrowth);
-        EXPECT_EQ (p->roomAnalyzer.captureLen - roomBefore, step.cleanOn >= 0.5f && step.playing ? 1000 : 0);
+        EXPECT_EQ (p->roomAnalyzer.captureLen - roomBefore, step.expectedRoomGrowth);
         EXPECT_EQ (p->engine.router.cleanCore.proDenoise.timelinePos, step.playing ? 48768 : -1);
     }
 

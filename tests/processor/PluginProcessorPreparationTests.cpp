@@ -266,7 +266,8 @@ TEST (AnalyzerCaptures, AReadyMapSurvivesOnlyARateChangeBelowATenthOfAHertz)
         EXPECT_EQ (room.isReady(), c.kept) << c.newRate;
         EXPECT_EQ (room.state.load(), c.kept ? ZuvovIvez::AnalyzerState::Ready : ZuvovIvez::AnalyzerState::Idle) << c.newRate;
         EXPECT_EQ (room.captureLimit, (int64_t) (60.0 * c.newRate)) << c.newRate;
-        EXPECT_GE (room.capture.capacity(), (size_t) room.captureLimit) << c.newRate;
+        EXPECT_FALSE (room.holdsCaptureStore()) << "preparation makes no capture";
+        EXPECT_EQ (room.capture.capacity(), 0u) << c.newRate;
         EXPECT_EQ (room.captureLen, 0) << c.newRate;
     }
 }
@@ -284,24 +285,22 @@ TEST (AnalyzerCaptures, AnAnalysingAnalyzerKeepsItsSizingUntilItsAnalysisEnds)
     p->timerCallback();
     EXPECT_DOUBLE_EQ (click.sampleRate, 44100.0) << "still analysing";
 
-    // The analysis ends without a map: until the next tick the audio thread may append, but only within the
-    // capacity reserved for the old sizing, so the capture never moves.
+    // The analysis ends without a map: the analyzer holds no capture until a tick hands it one sized for the new
+    // preparation, so nothing is appended meanwhile.
     ASSERT_TRUE (click.endAnalysisIdle());
-    const float* storage = click.capture.data();
     std::vector<float> left (4096, 0.1f), right (4096, -0.1f);
-    int64_t position = 0;
-    while (click.appendChunk (left.data(), right.data(), (int) left.size(), position))
-        position += (int64_t) left.size();
-    EXPECT_EQ (click.capture.data(), storage);
-    EXPECT_LE (click.captureLen, click.captureLimit);
+    EXPECT_FALSE (click.appendChunk (left.data(), right.data(), (int) left.size(), 0));
 
+    p.set (ParameterIds::cleanOn, 1.0f);
     p->timerCallback();
     EXPECT_DOUBLE_EQ (click.sampleRate, 96000.0);
     EXPECT_EQ (click.captureLimit, (int64_t) (60 * 96000));
     EXPECT_EQ (click.captureLen, 0);
-    EXPECT_GE (click.capture.capacity(), (size_t) (60 * 96000));
-    EXPECT_GE (click.captureLeft.capacity(), (size_t) (60 * 96000));
-    EXPECT_GE (click.chunks.capacity(), (size_t) (60 * 96000 / 16 + 256));
+    ASSERT_TRUE (click.holdsCaptureStore());
+    int64_t position = 0;
+    while (click.appendChunk (left.data(), right.data(), (int) left.size(), position))
+        position += (int64_t) left.size();
+    EXPECT_EQ (click.captureLen, 60 * 96000 / 4096 * 4096);
     EXPECT_EQ (p->analyzerCapturesOwed.load(), 0);
 
     // The other analyzers were sized by the preparation itself.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlayedCapture.h"
 #include "Signals.h"
 #include "dsp/clean/analyzers/ClickAnalyzer.h"
 
@@ -177,6 +178,7 @@ inline std::unique_ptr<ZuvovIvez::ClickAnalyzer> captured (const juce::AudioBuff
 {
     auto analyzer = std::make_unique<ZuvovIvez::ClickAnalyzer>();
     analyzer->prepareForCapture (rate, audio.getNumChannels());
+    PlayedCapture::provideStore (*analyzer);
     const auto* right = audio.getNumChannels() > 1 ? audio.getReadPointer (1) : nullptr;
 
     for (int offset = 0; offset < audio.getNumSamples(); offset += blockSize)

@@ -9,6 +9,13 @@
 // Track analyzers fed as the audio thread feeds them during playback.
 namespace PlayedCapture
 {
+/** Hands the analyzer a capture store of its own, as the processor's timer does once the Clean section is on. */
+inline void provideStore (ZuvovIvez::TrackAnalyzerBase& analyzer)
+{
+    ZuvovIvez::TrackAnalyzerBase* const one[] = { &analyzer };
+    ZuvovIvez::TrackAnalyzerBase::provideCaptureStores (one, 1);
+}
+
 /** Appends the samples in blocks as one pass of playback from the timeline position on. */
 inline void append (ZuvovIvez::TrackAnalyzerBase& analyzer, const std::vector<float>& samples, int blockSize = 512,
                     int64_t firstPosition = 0)
@@ -26,6 +33,7 @@ inline void capture (ZuvovIvez::TrackAnalyzerBase& analyzer, const std::vector<f
                      int64_t firstPosition = 0)
 {
     analyzer.prepareForCapture (rate, 1);
+    provideStore (analyzer);
     append (analyzer, samples, blockSize, firstPosition);
     analyzer.beginAnalysis();
 }

@@ -1,4 +1,5 @@
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "support/PlayedCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace
 {
 // At 1 kHz the 60 s capture holds 60000 samples and the chunk list 60000 / 16 + 256 = 4006 records.
 constexpr double testRate = 1000.0;
+constexpr int64_t chunkRecords = 4006;
 
 struct Analyzers : ::testing::Test
 {
@@ -25,6 +27,7 @@ struct Analyzers : ::testing::Test
     {
         for (TrackAnalyzerBase* a : all())
             a->prepareForCapture (testRate, 2);
+        provideCaptureStores (breath, room, noise, click);
     }
 
     std::vector<TrackAnalyzerBase*> all() { return { &breath, &room, &noise, &click }; }
@@ -43,18 +46,50 @@ void makeReady (Analyzer& analyzer, Map map)
 }
 } // namespace
 
-TEST_F (Analyzers, PreparationSizesTheCaptureForSixtySeconds)
+TEST_F (Analyzers, PreparationSizesTheCaptureForSixtySecondsButOnlyTheHandOverMakesIt)
 {
     for (auto* a : all())
     {
         EXPECT_EQ (a->captureLimit, 60000);
-        EXPECT_GE (a->capture.capacity(), 60000u);
-        EXPECT_GE (a->chunks.capacity(), 4006u);
         EXPECT_EQ (a->numChannels, 2);
+        EXPECT_TRUE (a->holdsCaptureStore());
     }
 
-    EXPECT_GE (click.captureLeft.capacity(), 60000u);
-    EXPECT_GE (click.captureRight.capacity(), 60000u);
+    BreathAnalyzer prepared;
+    prepared.prepareForCapture (testRate, 2);
+    EXPECT_FALSE (prepared.holdsCaptureStore());
+    EXPECT_EQ (prepared.capture.capacity(), 0u);
+    EXPECT_FALSE (prepared.appendChunk (left.data(), right.data(), 100, 0)) << "nothing to capture into yet";
+    PlayedCapture::provideStore (prepared);
+    EXPECT_TRUE (prepared.appendChunk (left.data(), right.data(), 100, 0));
+}
+
+TEST_F (Analyzers, AnalyzersHandedTheirCapturesTogetherShareOneAndALaterOneGetsItsOwn)
+{
+    capture (0);
+    breath.beginAnalysis();   // takes a copy of the shared capture
+    breath.endAnalysisIdle(); // and keeps it in a store of its own
+    noise.prepareForCapture (testRate, 2);
+    capture (100); // the noise analyzer has none until the next hand-over
+    EXPECT_EQ (breath.captureLen, 200);
+    EXPECT_EQ (noise.captureLen, 0);
+
+    EXPECT_EQ (provideCaptureStores (breath, room, noise, click), 1);
+    capture (200);
+    EXPECT_EQ (noise.captureLen, 100);
+    EXPECT_EQ (room.captureLen, 300);
+
+    // What one analyzer appends to the shared capture, the others that share it hold too.
+    room.appendChunk (left.data(), nullptr, 50, 300);
+    click.beginAnalysis();
+    EXPECT_EQ (click.capture.size(), 350u);
+    EXPECT_EQ (click.chunks.size(), 4u);
+    EXPECT_EQ (click.captureLeft.size(), 300u) << "the mono chunk has no channels of its own";
+    breath.beginAnalysis();
+    EXPECT_EQ (breath.capture.size(), 300u);
+    noise.beginAnalysis();
+    ASSERT_EQ (noise.chunks.size(), 1u);
+    EXPECT_EQ (noise.chunks[0].transportPos, 200);
 }
 
 TEST_F (Analyzers, StereoChunkIsCapturedAsItsMeanWithItsTimelinePosition)
@@ -65,6 +100,7 @@ TEST_F (Analyzers, StereoChunkIsCapturedAsItsMeanWithItsTimelinePosition)
     for (auto* a : all())
     {
         ASSERT_EQ (a->captureLen, 200);
+        a->beginAnalysis();
         ASSERT_EQ (a->chunks.size(), 2u);
         EXPECT_EQ (a->chunks[1].captureOffset, 100);
         EXPECT_EQ (a->chunks[1].transportPos, 4900);
@@ -81,6 +117,8 @@ TEST_F (Analyzers, StereoChunkIsCapturedAsItsMeanWithItsTimelinePosition)
 TEST_F (Analyzers, MonoChunkIsCapturedUnchanged)
 {
     capture (0, true, 100, false);
+    breath.beginAnalysis();
+    click.beginAnalysis();
 
     EXPECT_EQ (breath.capture[7], 0.5f);
     EXPECT_FALSE (click.stereoCaptured);
@@ -95,6 +133,7 @@ TEST_F (Analyzers, NothingIsCapturedWithoutPositionOrWithCleanOff)
     for (auto* a : all())
     {
         EXPECT_EQ (a->captureLen, 0);
+        a->beginAnalysis();
         EXPECT_TRUE (a->chunks.empty());
     }
 }
@@ -114,10 +153,8 @@ TEST_F (Analyzers, OnlyIdleAnalyzersCapture)
     EXPECT_EQ (noise.state.load(), AnalyzerState::Analysing);
 }
 
-TEST_F (Analyzers, CaptureStopsAtSixtySecondsWithoutReallocating)
+TEST_F (Analyzers, CaptureStopsAtSixtySeconds)
 {
-    const auto* storage = breath.capture.data();
-
     for (int i = 0; i < 600; ++i)
         capture (i * 100);
 
@@ -126,20 +163,19 @@ TEST_F (Analyzers, CaptureStopsAtSixtySecondsWithoutReallocating)
     capture (60000, true, 1);
 
     EXPECT_EQ (breath.captureLen, 60000);
+    breath.beginAnalysis();
     EXPECT_EQ (breath.chunks.size(), 600u);
-    EXPECT_EQ (breath.capture.data(), storage);
+    EXPECT_EQ (breath.capture.size(), 60000u);
 }
 
 TEST_F (Analyzers, CaptureStopsWhenTheChunkListIsFull)
 {
-    const auto records = breath.chunks.capacity();
+    for (int64_t i = 0; i < chunkRecords + 10; ++i)
+        capture (i, true, 1);
 
-    for (size_t i = 0; i < records + 10; ++i)
-        capture (static_cast<int64_t> (i), true, 1);
-
-    EXPECT_EQ (breath.chunks.size(), records);
-    EXPECT_EQ (breath.captureLen, static_cast<int64_t> (records));
-    EXPECT_EQ (breath.chunks.capacity(), records);
+    EXPECT_EQ (breath.captureLen, chunkRecords);
+    breath.beginAnalysis();
+    EXPECT_EQ (breath.chunks.size(), (size_t) chunkRecords);
 }
 
 TEST_F (Analyzers, RepreparationKeepsAReadyMapOnlyAtTheSameRate)
@@ -181,6 +217,7 @@ TEST_F (Analyzers, PreparationEmptiesTheCaptureButLeavesAnAnalysingAnalyzerAlone
 
     EXPECT_EQ (breath.captureLen, 0);
     EXPECT_TRUE (breath.capture.empty());
+    EXPECT_FALSE (breath.holdsCaptureStore()) << "the next one is made for the new size";
     EXPECT_EQ (breath.captureLimit, 120000);
     EXPECT_EQ (noise.captureLen, 100);
     EXPECT_EQ (noise.sampleRate, testRate);
@@ -207,11 +244,12 @@ TEST_F (Analyzers, TheCapturedSecondsFollowTheCaptureAndItsRate)
     EXPECT_EQ (noise.capturedSeconds.load(), 0.0f);
 }
 
-TEST_F (Analyzers, EveryReturnToIdleKeepsThePlayedCaptureFullyReserved)
+TEST_F (Analyzers, EveryReturnToIdleKeepsThePlayedCaptureInAStoreOfItsOwn)
 {
     // A worker replaces the capture by a compacted copy without spare capacity; each way back to Idle must hand
-    // the audio thread a fully reserved capture again, with the audio played so far, so that the next analysis of
-    // the capture needs no new playback. A media run's audio is no playback: it goes.
+    // the audio thread a store with the audio played so far and room for the rest of the minute, so that the next
+    // analysis of the capture needs no new playback. A media run's audio is no playback: it goes, and the analyzer
+    // captures again once it is handed a new store.
     const auto shrinkCapture = [] (ClickAnalyzer& a)
     {
         a.beginAnalysis();
@@ -219,6 +257,8 @@ TEST_F (Analyzers, EveryReturnToIdleKeepsThePlayedCaptureFullyReserved)
         a.capture.shrink_to_fit();
         a.captureLeft.assign (10, 0.5f);
         a.captureLeft.shrink_to_fit();
+        a.captureRight.assign (10, -0.5f);
+        a.stereoCaptured = true;
         a.chunks.assign (1, { 0, 7000, 10 });
         a.chunks.shrink_to_fit();
         a.setCaptureLength (10);
@@ -249,17 +289,17 @@ TEST_F (Analyzers, EveryReturnToIdleKeepsThePlayedCaptureFullyReserved)
             EXPECT_EQ (click.state.load(), AnalyzerState::Idle);
             EXPECT_EQ (click.captureLen, media ? 0 : 10);
             EXPECT_FLOAT_EQ (click.capturedSeconds.load(), media ? 0.0f : 0.01f);
+            EXPECT_EQ (click.holdsCaptureStore(), ! media);
+            EXPECT_FALSE (click.captureHoldsMedia);
+            EXPECT_EQ (click.capture.capacity(), 0u) << "the analyzer's own copy is given back";
+            EXPECT_EQ (provideCaptureStores (breath, room, noise, click), media ? 1 : 0);
+
+            click.beginAnalysis();
             EXPECT_EQ (click.capture, media ? std::vector<float> {} : std::vector<float> (10, 0.25f));
             EXPECT_EQ (click.captureLeft.size(), media ? 0u : 10u);
             const std::vector<ChunkPos> playedChunks { { 0, 7000, 10 } };
             EXPECT_EQ (click.chunks, media ? std::vector<ChunkPos> {} : playedChunks);
-            EXPECT_FALSE (click.captureHoldsMedia);
-            EXPECT_GE (click.capture.capacity(), 60000u);
-            EXPECT_GE (click.chunks.capacity(), 4006u);
-            if (! media) // media leave a one-channel capture: the next preparation sizes it for playback again
-            {
-                EXPECT_GE (click.captureLeft.capacity(), 60000u);
-            }
+            click.endAnalysisIdle();
         }
 
     // The audio thread appends to what was kept.
@@ -268,7 +308,9 @@ TEST_F (Analyzers, EveryReturnToIdleKeepsThePlayedCaptureFullyReserved)
     click.resetToIdle();
     capture (8000);
     EXPECT_EQ (click.captureLen, 110);
+    click.beginAnalysis();
     EXPECT_EQ (click.chunks.back().captureOffset, 10);
+    EXPECT_EQ (click.captureLeft.size(), 110u);
 }
 
 TEST_F (Analyzers, StartsClaimTheAnalyzer)

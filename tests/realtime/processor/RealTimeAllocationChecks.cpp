@@ -77,6 +77,7 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
         p.set (ParameterIds::limiterLookaheadMs, 5.0f);
         FakePlayHead playHead; // playing, so the idle analyzers capture
         p->setPlayHead (&playHead);
+        p->timerCallback(); // hands the analyzers their capture: the Clean section is on
         p.set (ParameterIds::outputLoudness, 3.0f);
         p.set (ParameterIds::inputGainDb, 3.0f);
         p.set (ParameterIds::inputHpfHz, 120.0f);

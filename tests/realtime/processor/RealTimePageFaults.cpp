@@ -6,18 +6,21 @@
 #include "support/PreparedProcessor.h"
 #include "support/Signals.h"
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
 // A page of memory that the audio thread writes for the first time costs it a trip into the kernel (a minor page
 // fault, tens of microseconds on a busy machine). Preparation must have touched every page the block callback will
-// write: these tests count the faults of the thread that plays the part of the host's audio thread.
+// write, and so must the timer that hands the track analyzers their captures once the Clean section is on: these
+// tests count the faults of the thread that plays the part of the host's audio thread, across that hand-over.
 
 namespace
 {
 constexpr double rate = 48000.0;
 constexpr int hostBlock = 64;
-constexpr int secondsRolling = 60; // the whole length of the analyzers' captures
+constexpr int secondsRolling = 60; // the whole length of the analyzers' captures, from the hand-over on
 
 /** A processor with every section on and a transport that rolls, block by block. A host prepares more than once:
     it was prepared first at a lower rate with smaller blocks (so every buffer grows in the second preparation), then
@@ -84,13 +87,25 @@ TEST (RealTimePageFaults, SixtySecondsOfRollingAfterPreparationTakeNoPageFaultOn
         // code and the thread's stack, so that only the measured instance's own memory can fault.
         RollingInstance warmUp (mapsReady);
         RollingInstance measured (mapsReady);
+        warmUp.p->timerCallback(); // hands over its captures: the Clean section is on
+        std::atomic<bool> rolling { false }, handedOver { false };
         long faults = -1;
         std::thread audioThread ([&]
                                  {
                                      warmUp.roll (signal, 2 * (int) rate / hostBlock);
                                      const long before = minorFaultsOfThisThread();
+                                     rolling.store (true);
+                                     while (! handedOver.load()) // the message thread hands the captures over meanwhile
+                                         measured.roll (signal, 1);
                                      measured.roll (signal, blocks);
                                      faults = minorFaultsOfThisThread() - before; });
+
+        while (! rolling.load())
+            std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        EXPECT_FALSE (measured.p->clickAnalyzer.holdsCaptureStore()) << "preparation made no capture";
+        measured.p->timerCallback();
+        handedOver.store (true);
         audioThread.join();
 
         const auto& capture = measured.p->clickAnalyzer;

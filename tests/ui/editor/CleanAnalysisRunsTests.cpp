@@ -44,6 +44,7 @@ protected:
         p.setPlayHead (&playHead);
         for (const auto& [id, value] : { std::pair { ParameterIds::cleanOn, 1.0f }, std::pair { ParameterIds::mode, 1.0f } })
             p.parameters.getParameter (id)->setValueNotifyingHost (p.parameters.getParameter (id)->convertTo0to1 (value));
+        p.timerCallback(); // the timer's tick hands the analyzers their capture, now that the Clean section is on
 
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;

@@ -191,6 +191,7 @@ TEST_F (RealWindowEditor, TheCleanPanelsAutoChipStartsTheAnalysisOfThePlayedCapt
     processor.prepareToPlay (48000.0, 480);
     for (const auto& [id, value] : { std::pair { ParameterIds::cleanOn, 1.0f }, std::pair { ParameterIds::mode, 1.0f }, std::pair { ParameterIds::cleanModeView, 4.0f } })
         hostSets (processor, id, value);
+    processor.timerCallback(); // its tick hands the analyzers their capture, now that the Clean section is on
     // A long played capture, so that the De-Breath analysis is still under way when the window is looked at.
     const auto block = Signals::speechLikeBursts (2, 480, 48000.0, 5);
     for (int64_t done = 0; done < 48000 * 50; done += 480)

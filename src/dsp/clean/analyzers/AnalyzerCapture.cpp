@@ -10,9 +10,14 @@ void captureChunkForIdleAnalyzers (BreathAnalyzer& breath, RoomAnalyzer& room, N
     if (timelinePosition < 0 || ! cleanOn)
         return;
 
-    for (TrackAnalyzerBase* analyzer : { static_cast<TrackAnalyzerBase*> (&breath), static_cast<TrackAnalyzerBase*> (&room),
-                                         static_cast<TrackAnalyzerBase*> (&noise), static_cast<TrackAnalyzerBase*> (&click) })
-        analyzer->appendChunk (left, right, numSamples, timelinePosition);
+    TrackAnalyzerBase* const analyzers[] = { &breath, &room, &noise, &click };
+    TrackAnalyzerBase::appendChunkToIdle (analyzers, 4, left, right, numSamples, timelinePosition);
+}
+
+int provideCaptureStores (BreathAnalyzer& breath, RoomAnalyzer& room, NoiseAnalyzer& noise, ClickAnalyzer& click)
+{
+    TrackAnalyzerBase* const analyzers[] = { &breath, &room, &noise, &click };
+    return TrackAnalyzerBase::provideCaptureStores (analyzers, 4);
 }
 
 } // namespace ZuvovIvez

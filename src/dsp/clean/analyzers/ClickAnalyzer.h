@@ -32,10 +32,10 @@ struct ClickAnalyzer : TrackAnalyzer<ClickMap>
 
 protected:
     void resetCaptureStorage() override;
-    void keepPlayedCaptureStorage() override;
     void forgetChannelCaptures() override;
-    bool channelCapturesFit (int numSamples, bool stereo) const noexcept override;
-    void appendChannelCaptures (const float* left, const float* right, int numSamples) noexcept override;
+    bool capturesChannels() const noexcept override { return numChannels >= 2; }
+    void copyChannelCaptures (const CaptureStore& store) override;
+    void keepChannelCaptures (CaptureStore& store) const override;
 };
 
 } // namespace ZuvovIvez

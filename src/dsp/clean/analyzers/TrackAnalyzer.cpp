@@ -1,7 +1,5 @@
 #include "dsp/clean/analyzers/TrackAnalyzer.h"
 
-#include "dsp/common/PageTouch.h"
-
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -9,43 +7,138 @@
 namespace ZuvovIvez
 {
 
-bool TrackAnalyzerBase::appendChunk (const float* left, const float* right, int numSamples, int64_t transportPos) noexcept
+int TrackAnalyzerBase::appendChunkToIdle (TrackAnalyzerBase* const* analyzers, int count, const float* left,
+                                          const float* right, int numSamples, int64_t transportPos) noexcept
 {
     if (left == nullptr || numSamples <= 0)
-        return false;
+        return 0;
 
-    auto expected = static_cast<int> (AnalyzerState::Idle);
-
-    if (! state.compare_exchange_strong (expected, AnalyzerState::Capturing))
-        return false;
-
-    const auto n = static_cast<size_t> (numSamples);
-    const bool fits = captureLen + numSamples <= captureLimit
-                      && capture.size() == static_cast<size_t> (captureLen)
-                      && capture.size() + n <= capture.capacity()
-                      && chunks.size() < chunks.capacity()
-                      && channelCapturesFit (numSamples, right != nullptr);
-
-    if (fits)
+    // Every analyzer that takes part is held for the whole append, so none of their stores can be let go of.
+    constexpr int most = 8;
+    TrackAnalyzerBase* held[most];
+    bool appended[most] {};
+    int heldCount = 0;
+    for (int i = 0; i < count && heldCount < most; ++i)
     {
-        chunks.push_back ({ captureLen, transportPos, static_cast<int32_t> (numSamples) });
-
-        const auto offset = capture.size();
-        capture.resize (offset + n);
-        auto* dest = capture.data() + offset;
-
-        if (right == nullptr)
-            std::copy (left, left + n, dest);
-        else
-            for (size_t i = 0; i < n; ++i)
-                dest[i] = (left[i] + right[i]) * 0.5f;
-
-        appendChannelCaptures (left, right, numSamples);
-        setCaptureLength (captureLen + numSamples);
+        auto expected = static_cast<int> (AnalyzerState::Idle);
+        if (analyzers[i]->state.compare_exchange_strong (expected, AnalyzerState::Capturing))
+            held[heldCount++] = analyzers[i];
     }
 
-    state.store (AnalyzerState::Idle);
+    for (int i = 0; i < heldCount; ++i)
+    {
+        auto* store = held[i]->liveStore.load();
+        int earlier = -1; // an analyzer before this one with the same store has appended to it already
+        for (int j = 0; j < i && earlier < 0; ++j)
+            earlier = held[j]->liveStore.load() == store ? j : -1;
+
+        if (store != nullptr)
+            appended[i] = earlier >= 0 ? appended[earlier] : store->append (left, right, numSamples, transportPos);
+    }
+
+    int appendedTo = 0;
+    for (int i = 0; i < heldCount; ++i)
+    {
+        if (appended[i])
+        {
+            held[i]->setCaptureLength (held[i]->liveStore.load()->length());
+            ++appendedTo;
+        }
+        held[i]->state.store (AnalyzerState::Idle);
+    }
+    return appendedTo;
+}
+
+bool TrackAnalyzerBase::appendChunk (const float* left, const float* right, int numSamples, int64_t transportPos) noexcept
+{
+    TrackAnalyzerBase* const self[] = { this };
+    return appendChunkToIdle (self, 1, left, right, numSamples, transportPos) > 0;
+}
+
+bool TrackAnalyzerBase::wantsCaptureStore() const noexcept
+{
+    return state.load() == AnalyzerState::Idle && liveStore.load() == nullptr;
+}
+
+int TrackAnalyzerBase::provideCaptureStores (TrackAnalyzerBase* const* analyzers, int count)
+{
+    // What each analyzer that wants a store needs is read while it is held, then let go of again: the stores are
+    // made without holding any analyzer.
+    struct Want
+    {
+        TrackAnalyzerBase* analyzer;
+        int64_t limit;
+        bool channels;
+    };
+    std::vector<Want> wants;
+    for (int i = 0; i < count; ++i)
+    {
+        auto* analyzer = analyzers[i];
+        if (! analyzer->wantsCaptureStore())
+            continue;
+
+        const auto previous = analyzer->claim (true);
+        if (previous == notClaimed)
+            continue;
+        if (previous == AnalyzerState::Idle && analyzer->captureStore == nullptr && analyzer->captureLimit > 0)
+            wants.push_back ({ analyzer, analyzer->captureLimit, analyzer->capturesChannels() });
+        analyzer->state.store (previous);
+    }
+
+    int provided = 0;
+    for (size_t first = 0; first < wants.size(); ++first)
+    {
+        if (wants[first].analyzer == nullptr)
+            continue;
+
+        // One store for every analyzer of this size.
+        bool channels = false;
+        for (size_t i = first; i < wants.size(); ++i)
+            if (wants[i].analyzer != nullptr && wants[i].limit == wants[first].limit)
+                channels = channels || wants[i].channels;
+
+        const auto store = std::make_shared<CaptureStore> (wants[first].limit, channels);
+        for (size_t i = first; i < wants.size(); ++i)
+        {
+            if (wants[i].analyzer == nullptr || wants[i].limit != store->limit())
+                continue;
+            if (wants[i].analyzer->attachCaptureStore (store))
+                ++provided;
+            wants[i].analyzer = nullptr;
+        }
+    }
+    return provided;
+}
+
+bool TrackAnalyzerBase::attachCaptureStore (const std::shared_ptr<CaptureStore>& store)
+{
+    const auto previous = claim (true);
+    if (previous == notClaimed)
+        return false;
+
+    const bool fits = previous == AnalyzerState::Idle && captureStore == nullptr && store->limit() == captureLimit
+                      && (store->holdsChannels() || ! capturesChannels());
+    if (fits)
+    {
+        captureStore = store;
+        liveStore.store (store.get());
+        setCaptureLength (store->length());
+    }
+
+    state.store (previous);
     return fits;
+}
+
+void TrackAnalyzerBase::takeCaptureFromStore()
+{
+    if (captureStore == nullptr)
+        return;
+
+    liveStore.store (nullptr);
+    captureStore->copyMono (capture, chunks);
+    copyChannelCaptures (*captureStore);
+    setCaptureLength (static_cast<int64_t> (capture.size()));
+    captureStore.reset();
 }
 
 int TrackAnalyzerBase::claim (bool skipAnalysing)
@@ -124,7 +217,9 @@ void TrackAnalyzerBase::setCaptureFormat (double newSampleRate, int channelCount
 
 int TrackAnalyzerBase::beginAnalysis()
 {
-    return claim (false);
+    const auto previous = claim (false);
+    takeCaptureFromStore();
+    return previous;
 }
 
 bool TrackAnalyzerBase::tryBeginAnalysis()
@@ -134,7 +229,10 @@ bool TrackAnalyzerBase::tryBeginAnalysis()
         auto expected = static_cast<int> (AnalyzerState::Idle);
 
         if (state.compare_exchange_weak (expected, AnalyzerState::Analysing))
+        {
+            takeCaptureFromStore();
             return true;
+        }
 
         if (expected == AnalyzerState::Capturing || expected == AnalyzerState::Idle)
             std::this_thread::yield();
@@ -198,32 +296,32 @@ void TrackAnalyzerBase::returnToIdle()
 
 void TrackAnalyzerBase::resetCaptureStorage()
 {
-    // A capture that outgrew the limit (media audio) gives its memory back.
-    const auto limit = static_cast<size_t> (std::max<int64_t> (0, captureLimit));
-    if (capture.capacity() > limit)
-        std::vector<float>().swap (capture);
-
-    capture.clear();
-    capture.reserve (limit);
-    chunks.clear();
-    chunks.reserve (limit / 16 + 256);
-    PageTouch::touchCapacity (capture);
-    PageTouch::touchCapacity (chunks);
+    liveStore.store (nullptr);
+    captureStore.reset();
+    std::vector<float>().swap (capture);
+    std::vector<ChunkPos>().swap (chunks);
     setCaptureLength (0);
     captureHoldsMedia = false;
 }
 
 void TrackAnalyzerBase::keepPlayedCaptureStorage()
 {
-    if (captureHoldsMedia)
+    if (captureStore != nullptr) // it was Idle: its store stays as it is
+        return;
+
+    const auto kept = std::min ({ captureLen, static_cast<int64_t> (capture.size()), captureLimit });
+    if (captureHoldsMedia || kept <= 0)
         return resetCaptureStorage();
 
-    const auto limit = static_cast<size_t> (std::max<int64_t> (0, captureLimit));
-    const auto kept = std::min ({ static_cast<size_t> (std::max<int64_t> (0, captureLen)), capture.size(), limit });
-    capture.resize (kept);
-    reserveKeeping (capture, limit);
-    reserveKeeping (chunks, limit / 16 + 256);
-    setCaptureLength (static_cast<int64_t> (kept));
+    auto store = std::make_shared<CaptureStore> (captureLimit, capturesChannels());
+    capture.resize (static_cast<size_t> (kept));
+    store->keep (capture, chunks);
+    keepChannelCaptures (*store);
+
+    resetCaptureStorage();
+    captureStore = std::move (store);
+    liveStore.store (captureStore.get());
+    setCaptureLength (captureStore->length());
 }
 
 } // namespace ZuvovIvez

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "bridge/AnalyzerStatus.h"
+#include "dsp/clean/analyzers/CaptureStore.h"
 #include "dsp/clean/analyzers/ChunkPos.h"
 #include "dsp/clean/analyzers/PublishedMap.h"
-#include "dsp/common/PageTouch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,16 +16,21 @@ namespace ZuvovIvez
 /** What the four track analyzers share: the status, whose atomic state hands the analyzer between threads, the mono
     capture of played audio with its chunk records, and the capture sizing.
 
+    The played audio goes into a CaptureStore, which only exists while it is wanted: preparation sizes nothing, and
+    the processor hands a store (shared by every analyzer that gets it at the same moment) to the Idle analyzers once
+    the Clean section is on. An analysis copies the store into `capture` and `chunks` when it takes the analyzer.
+
     Ownership rules:
     - the audio thread claims an Idle analyzer (Idle -> Capturing) for the length of one append and gives it back;
-    - every other thread takes the analyzer (-> Analysing) before it touches capture, chunks or results, waiting
-      out an append in progress, and leaves it Idle or Ready when done;
+    - every other thread takes the analyzer (-> Analysing) before it touches capture, chunks, store or results,
+      waiting out an append in progress, and leaves it Idle or Ready when done;
     - the one exception is sizing the capture of a Ready analyzer whose map stays: the audio thread neither appends
       to nor reads the capture of a Ready analyzer, so the sizing thread raises `sizingReadyCapture` instead of
       taking it and the map stays in use; a claim waits until the flag is lowered;
-    - every path back to Idle leaves the capture reserved for its limit with every page touched, so appends never
-      allocate or fault. The audio played so far stays, so that an analysis that ended without a map, was stopped
-      or was reset can run again on it; a media run's audio goes, and so does everything at a new preparation.
+    - only an Idle analyzer holds a store; every way out of Idle lets go of it, and a store is freed (off the audio
+      thread) by the last analyzer that lets go. Every way back to Idle keeps the audio played so far in a store of
+      its own with room for the rest of the minute, so that an analysis that ended without a map, was stopped or was
+      reset can run again on it; a media run's audio goes, and so does everything at a new preparation.
 */
 struct TrackAnalyzerBase : AnalyzerStatus
 {
@@ -38,17 +43,35 @@ struct TrackAnalyzerBase : AnalyzerStatus
     double sampleRate = 44100.0; // rate of the capture and of every map position
     int numChannels = 2;         // channels of the bus the capture came from (1 for media)
     int64_t captureLimit = 0;    // capture capacity in samples
-    std::vector<float> capture;  // mono capture
+    std::vector<float> capture;  // mono capture, while the analyzer is taken (an Idle one captures into its store)
     std::vector<ChunkPos> chunks;
-    int64_t captureLen = 0;         // valid samples in the capture; written through setCaptureLength
+    int64_t captureLen = 0;         // valid samples in the capture (or the store); written through setCaptureLength
     bool captureHoldsMedia = false; // the capture holds a media run's audio, not played audio
 
     static constexpr double captureSeconds = 60.0;
 
     //==============================================================================
-    /** Audio thread: appends one chunk when the analyzer is Idle and the chunk fits the reserved capture and chunk
-        list; `right` is null for a one-channel chunk. Returns true when the chunk was appended. */
+    /** Audio thread: appends one chunk to every analyzer of the list that is Idle and holds a store, once per store,
+        when the chunk fits; `right` is null for a one-channel chunk. Never allocates or waits. Returns to how many
+        analyzers it was appended. */
+    static int appendChunkToIdle (TrackAnalyzerBase* const* analyzers, int count, const float* left, const float* right,
+                                  int numSamples, int64_t transportPos) noexcept;
+
+    /** Audio thread: `appendChunkToIdle` for this analyzer alone (and so for every analyzer that shares its store).
+        Returns true when the chunk was appended. */
     bool appendChunk (const float* left, const float* right, int numSamples, int64_t transportPos) noexcept;
+
+    /** Off the audio thread: every Idle analyzer of the list without a store gets one, sized for its prepared rate
+        (and both channels for a click analyzer on a stereo bus); those that get one in the same call share it. The
+        store is made before any analyzer is taken, so each is held only for the moment of the hand-over. Returns
+        how many got one. */
+    static int provideCaptureStores (TrackAnalyzerBase* const* analyzers, int count);
+
+    /** Whether this analyzer would take a store now (Idle, none held); a hint for other threads. */
+    bool wantsCaptureStore() const noexcept;
+
+    /** Whether the analyzer captures into a store now (any thread). */
+    bool holdsCaptureStore() const noexcept { return liveStore.load() != nullptr; }
 
     bool isReady() const noexcept { return state.load() == AnalyzerState::Ready; }
 
@@ -62,18 +85,20 @@ struct TrackAnalyzerBase : AnalyzerStatus
     //==============================================================================
     // Off the audio thread.
 
-    /** Sizes the capture for 60 s at the new rate and empties it; a Ready map survives when the rate moved by less
+    /** Sizes the capture for 60 s at the new rate and empties it (a store is let go of: the next one is made for
+        the new size when it is wanted); a Ready map survives when the rate moved by less
         than 0.1 Hz, published throughout, otherwise the results are discarded and the analyzer becomes Idle. An
         Analysing analyzer is left untouched. */
     void prepareForCapture (double newSampleRate, int channelCount);
 
-    /** Takes the analyzer for a worker whatever its state (waiting out an append); returns the previous state. */
+    /** Takes the analyzer for a worker whatever its state (waiting out an append), with the store's audio as its
+        capture; returns the previous state. */
     int beginAnalysis();
 
-    /** Takes the analyzer for a worker only when it is Idle. */
+    /** Takes the analyzer for a worker only when it is Idle, with the store's audio as its capture. */
     bool tryBeginAnalysis();
 
-    /** An analysis that ends without a map: Analysing -> Idle with an emptied, re-reserved capture. Returns false
+    /** An analysis that ends without a map: Analysing -> Idle with an emptied capture. Returns false
         when the analyzer was not Analysing. */
     bool endAnalysisIdle();
 
@@ -103,39 +128,40 @@ protected:
     /** Back to Idle with empty results and the played capture, re-reserved; the caller holds the claim. */
     void returnToIdle();
 
-    /** Empties the capture and chunk list and reserves them for `captureLimit` samples, every page touched. */
+    /** Lets go of the store and frees the capture and chunk list; the caller holds the claim. */
     virtual void resetCaptureStorage();
 
-    /** Keeps the played capture and its chunk records, reserved for `captureLimit` samples again with every page
-        touched; a media run's audio is emptied instead (resetCaptureStorage). */
-    virtual void keepPlayedCaptureStorage();
+    /** Back to Idle: the played capture and its chunk records go into a store of their own, sized for
+        `captureLimit`, which the analyzer holds; a media run's audio (or no audio) is let go of instead
+        (resetCaptureStorage). The caller holds the claim. */
+    void keepPlayedCaptureStorage();
 
-    /** Gives the vector room for `capacity` elements, keeping its elements, and touches all of its pages. */
-    template <typename T>
-    static void reserveKeeping (std::vector<T>& vector, size_t capacity)
-    {
-        if (vector.capacity() < capacity)
-        {
-            std::vector<T> roomy;
-            roomy.reserve (capacity);
-            roomy.assign (vector.begin(), vector.end());
-            vector.swap (roomy);
-        }
-        PageTouch::touchCapacity (vector);
-    }
+    /** Puts the kept channel captures into the store (click analyzer). */
+    virtual void keepChannelCaptures (CaptureStore& /*store*/) const {}
 
     /** Forgets the per-channel captures, which do not hold media audio (click analyzer). */
     virtual void forgetChannelCaptures() {}
 
-    /** Extra per-channel captures of one chunk (click analyzer); called under the append's claim. */
-    virtual bool channelCapturesFit (int /*numSamples*/, bool /*stereo*/) const noexcept { return true; }
-    virtual void appendChannelCaptures (const float* /*left*/, const float* /*right*/, int /*numSamples*/) noexcept {}
+    /** Whether the store must hold both channels of stereo chunks (click analyzer on a stereo bus). */
+    virtual bool capturesChannels() const noexcept { return false; }
+
+    /** Copies the store's channel captures (click analyzer); the caller holds the claim. */
+    virtual void copyChannelCaptures (const CaptureStore& /*store*/) {}
+
+    /** The analyzer is taken for an analysis: the store's audio becomes `capture` and `chunks`, and the store is let
+        go of. The caller holds the claim. */
+    void takeCaptureFromStore();
 
     /** Replaces the published map by an empty one; the caller holds the claim. */
     virtual void discardMap() = 0;
 
 private:
     std::atomic<bool> sizingReadyCapture { false };
+    std::shared_ptr<CaptureStore> captureStore;       // changed only under a claim (-> Analysing)
+    std::atomic<CaptureStore*> liveStore { nullptr }; // the same store, as the audio thread reads it
+
+    /** Hands the store to the analyzer when it is still Idle, sized for it and without one. */
+    bool attachCaptureStore (const std::shared_ptr<CaptureStore>& store);
 
     /** Sizes the capture of a Ready analyzer whose rate moved by less than 0.1 Hz without taking it, so that its
         map stays published. Returns false, having touched nothing, for any other analyzer. */
@@ -196,6 +222,7 @@ struct TrackAnalyzer : TrackAnalyzerBase
         if (claim (true) == notClaimed)
             return RestoreResult::skippedAnalysing;
 
+        takeCaptureFromStore();
         const auto count = static_cast<int> (restored->regions.size());
         sampleRate = restored->sampleRate;
         setCaptureLength (captureLen);

@@ -1,4 +1,5 @@
 #include "support/ClickMaterial.h"
+#include "support/PlayedCapture.h"
 
 #include <juce_core/juce_core.h>
 
@@ -228,6 +229,7 @@ TEST (ClickAnalyzer, APassageCapturedTwiceIsAnalysedAsItsLatestTake)
 
     auto analyzer = std::make_unique<ClickAnalyzer>();
     analyzer->prepareForCapture (rate, 1);
+    PlayedCapture::provideStore (*analyzer);
     play (*analyzer, first, timelineStart);
     play (*analyzer, second, timelineStart + 5000);
     analyzer->beginAnalysis();
@@ -241,6 +243,7 @@ TEST (ClickAnalyzer, APassageCapturedTwiceIsAnalysedAsItsLatestTake)
     // Take 1 played first from 8000, then take 2 from 0: take 1 starts inside take 2 and loses its head up to take
     // 2's end (25000), its clicks at 10000 and 18000 with it; the block across 25000 keeps its tail.
     analyzer->resetToIdle();
+    PlayedCapture::provideStore (*analyzer);
     play (*analyzer, first, timelineStart + 8000);
     play (*analyzer, second, timelineStart);
     analyzer->beginAnalysis();
@@ -316,6 +319,7 @@ TEST (ClickAnalyzer, MonoChunksAfterStereoOnesAreAnalysedFromTheMonoCapture)
 
     auto mixed = std::make_unique<ClickAnalyzer>();
     mixed->prepareForCapture (rate, 2);
+    PlayedCapture::provideStore (*mixed);
     for (int offset = 0; offset < audio.getNumSamples(); offset += 512)
     {
         const int n = std::min (512, audio.getNumSamples() - offset);

@@ -2,6 +2,8 @@
 #include "dsp/clean/analyzers/NoiseAnalyzer.h"
 #include "dsp/clean/analyzers/OfflineAnalysisRun.h"
 
+#include "support/PlayedCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -20,6 +22,7 @@ struct TakenAnalyzer
     explicit TakenAnalyzer (double capturedSeconds)
     {
         analyzer.prepareForCapture (rate, 2);
+        PlayedCapture::provideStore (analyzer);
         const std::vector<float> block (480, 0.25f);
         for (int64_t done = 0; done < (int64_t) (capturedSeconds * rate); done += 480)
             analyzer.appendChunk (block.data(), block.data(), 480, 1000 + done);
@@ -139,6 +142,6 @@ TEST (OfflineAnalysisRun, AStoppedReadOrAnExceptionEndsIdle)
         EXPECT_EQ (heard, c.message);
         EXPECT_EQ (taken.analyzer.state.load(), AnalyzerState::Idle);
         EXPECT_EQ (taken.analyzer.captureLen, (int64_t) (2.0 * rate)); // kept, and reserved for more playback
-        EXPECT_GE (taken.analyzer.capture.capacity(), (size_t) (60 * rate));
+        EXPECT_TRUE (taken.analyzer.holdsCaptureStore());
     }
 }

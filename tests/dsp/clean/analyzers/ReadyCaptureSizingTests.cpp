@@ -62,7 +62,7 @@ TEST (ReadyCaptureSizing, TheCleanupToolsKeepTheMapWhileTheCaptureIsSizedForPlay
     EXPECT_EQ (analyzer.regionCount.load(), 1);
     EXPECT_EQ (analyzer.captureLen, 0);
     EXPECT_EQ (analyzer.numChannels, 2);
-    EXPECT_EQ (analyzer.capture.capacity(), 60000u);
+    EXPECT_EQ (analyzer.capture.capacity(), 0u) << "the media audio is given back";
 }
 
 TEST (ReadyCaptureSizing, ANewAnalysisWaitsUntilTheSizingHasEnded)
@@ -88,5 +88,5 @@ TEST (ReadyCaptureSizing, ANewAnalysisWaitsUntilTheSizingHasEnded)
     EXPECT_FALSE (claimedDuringSizing);
     EXPECT_TRUE (claimed.load());
     EXPECT_EQ (analyzer.state.load(), AnalyzerState::Analysing);
-    EXPECT_EQ (analyzer.capture.capacity(), 60000u);
+    EXPECT_EQ (analyzer.capture.capacity(), 0u);
 }

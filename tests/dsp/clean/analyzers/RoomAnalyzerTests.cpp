@@ -84,6 +84,7 @@ TEST (RoomAnalyzer, TooLittleAudioEndsIdle)
     {
         RoomAnalyzer analyzer;
         analyzer.prepareForCapture (rate, 1);
+        PlayedCapture::provideStore (analyzer);
         for (const auto& chunk : c.chunks)
         {
             const std::vector<float> zeros ((size_t) chunk.numSamples, 0.0f);
@@ -132,6 +133,7 @@ TEST (RoomAnalyzer, ThePassPlayedLastIsTheOneAnalysed)
     {
         RoomAnalyzer analyzer;
         analyzer.prepareForCapture (rate, 1);
+        PlayedCapture::provideStore (analyzer);
         PlayedCapture::append (analyzer, voiceLast ? silence : roomVoice());
         PlayedCapture::append (analyzer, voiceLast ? roomVoice() : silence);
         analyzer.beginAnalysis();
@@ -156,6 +158,7 @@ TEST (RoomAnalyzer, FiltersStartFromRestWhereTheCaptureJumpsOnTheTimeline)
 
     RoomAnalyzer analyzer;
     analyzer.prepareForCapture (rate, 1);
+    PlayedCapture::provideStore (analyzer);
     PlayedCapture::append (analyzer, vowel, 512, second);
     PlayedCapture::append (analyzer, silence, 512, 0);
     PlayedCapture::append (analyzer, roomVoice(), 512, 2 * second); // speech and room to measure against

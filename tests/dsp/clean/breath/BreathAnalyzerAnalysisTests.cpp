@@ -155,7 +155,7 @@ TEST_F (BreathAnalysisRun, StopRequestEndsIdleAtAnyPoint)
 
         EXPECT_EQ (analyzer.state.load(), AnalyzerState::Idle) << allowedChecks;
         EXPECT_EQ (analyzer.captureLen, (int64_t) take.samples.size()) << "the played capture stays for the next run";
-        EXPECT_GE (analyzer.capture.capacity(), (size_t) analyzer.captureLimit) << "and takes more playback";
+        EXPECT_TRUE (analyzer.holdsCaptureStore()) << "and takes more playback";
         EXPECT_TRUE (analyzer.map.read ([] (const BreathMap& map)
                                         { return map.regions.empty(); }));
     }

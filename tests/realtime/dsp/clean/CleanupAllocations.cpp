@@ -82,6 +82,7 @@ TEST_F (CleanupAllocations, TheCleanupStageCapturesAndLookupsNeverAllocate)
     for (ZuvovIvez::TrackAnalyzerBase* analyzer : { (ZuvovIvez::TrackAnalyzerBase*) &breath, (ZuvovIvez::TrackAnalyzerBase*) &room,
                                                     (ZuvovIvez::TrackAnalyzerBase*) &noise, (ZuvovIvez::TrackAnalyzerBase*) &click })
         analyzer->prepareForCapture (48000.0, 2);
+    ZuvovIvez::provideCaptureStores (breath, room, noise, click);
 
     auto breathMap = std::make_unique<ZuvovIvez::BreathMap>();
     breathMap->regions = { { 1000, 30000, 2000, 25000, 0.9f, 0.5f } };
@@ -102,9 +103,22 @@ TEST_F (CleanupAllocations, TheCleanupStageCapturesAndLookupsNeverAllocate)
     int64_t position = 0;
     float lookups = 0.0f;
 
+    // Meanwhile the message thread takes the room analyzer's capture away (a preparation lets it go; a reset would
+    // keep it) and hands it a new one, again and again.
+    std::atomic<bool> playing { true };
+    std::atomic<int> handOvers { 0 };
+    std::thread messages ([&]
+                          {
+        while (playing.load())
+        {
+            room.prepareForCapture (48000.0, 2);
+            handOvers.fetch_add (ZuvovIvez::provideCaptureStores (breath, room, noise, click));
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        } });
+
     ScopedAllocationCount allocations;
 
-    for (int n = 0; n < 300; ++n)
+    for (int n = 0; n < 300 || (handOvers.load() < 3 && n < 200000); ++n)
     {
         const int length = 1 + (n * 37) % 512;
         juce::AudioBuffer<float> view (chunk.getArrayOfWritePointers(), 2, length);
@@ -118,8 +132,12 @@ TEST_F (CleanupAllocations, TheCleanupStageCapturesAndLookupsNeverAllocate)
         position += length;
     }
 
+    playing.store (false);
+    messages.join();
+
     EXPECT_EQ (allocations.count(), 0u);
-    EXPECT_GT (room.captureLen, 0);
+    EXPECT_GE (handOvers.load(), 3);
+    EXPECT_GT (noise.captureLen, 0);
     EXPECT_GT (lookups, 0.0f);
 }
 

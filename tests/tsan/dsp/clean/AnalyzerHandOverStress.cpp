@@ -114,6 +114,7 @@ TEST (AnalyzerHandOver, AudioThreadAndControlThreadsNeverRace)
     for (TrackAnalyzerBase* analyzer : { static_cast<TrackAnalyzerBase*> (&a.breath), static_cast<TrackAnalyzerBase*> (&a.room),
                                          static_cast<TrackAnalyzerBase*> (&a.noise), static_cast<TrackAnalyzerBase*> (&a.click) })
         analyzer->prepareForCapture (rate, 2);
+    provideCaptureStores (a.breath, a.room, a.noise, a.click);
 
     BreathMap breathMap;
     breathMap.sampleRate = rate;
@@ -167,6 +168,7 @@ TEST (AnalyzerHandOver, AudioThreadAndControlThreadsNeverRace)
         while (running.load())
         {
             runOneControlStep (a, random, breathRecord, roomRecord, noiseRecord);
+            provideCaptureStores (a.breath, a.room, a.noise, a.click); // the timer's hand-over
             controlSteps.fetch_add (1);
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         } });

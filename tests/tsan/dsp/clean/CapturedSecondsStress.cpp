@@ -1,8 +1,10 @@
 // Built as its own executable under ThreadSanitizer (corvane_tsan_tests): the editor reads how much an analyzer has
-// captured while the audio thread appends to it and another thread empties and re-sizes the capture. Any data race
+// captured while the audio thread appends to it and another thread empties and re-sizes the capture and hands it a
+// new capture store. Any data race
 // fails the run.
 
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "support/PlayedCapture.h"
 #include "tsan/support/WorkShares.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@ TEST (CapturedSeconds, TheEditorReadsThemWhileTheAudioThreadAppends)
     constexpr int blockSize = 256;
     RoomAnalyzer room;
     room.prepareForCapture (rate, 2);
+    PlayedCapture::provideStore (room);
 
     std::atomic<bool> running { true };
     std::atomic<int64_t> blocks { 0 }, resets { 0 }, reads { 0 };
@@ -45,6 +48,7 @@ TEST (CapturedSeconds, TheEditorReadsThemWhileTheAudioThreadAppends)
                 room.resetToIdle();
             else
                 room.prepareForCapture (step % 4 == 1 ? rate : rate * 2.0, 2);
+            PlayedCapture::provideStore (room); // the timer's hand-over of a new capture store
             resets.fetch_add (1);
             std::this_thread::sleep_for (std::chrono::milliseconds (3));
         } });

@@ -105,6 +105,7 @@ TEST (OfflineAnalysisRuns, StartersWorkersAndTheAudioThreadNeverRace)
     for (TrackAnalyzerBase* analyzer : { static_cast<TrackAnalyzerBase*> (&breath), static_cast<TrackAnalyzerBase*> (&room),
                                          static_cast<TrackAnalyzerBase*> (&noise), static_cast<TrackAnalyzerBase*> (&click) })
         analyzer->prepareForCapture (rate, 2);
+    provideCaptureStores (breath, room, noise, click);
 
     const auto roomRegion = [] (const ChunkPos& c, float)
     { return RoomRegion { c.transportPos, c.transportPos + c.numSamples, c.transportPos, c.transportPos, 1.0f, { 0.5f, 0.5f, 0.5f, 0.5f } }; };
@@ -140,7 +141,7 @@ TEST (OfflineAnalysisRuns, StartersWorkersAndTheAudioThreadNeverRace)
         }
         EXPECT_TRUE (std::isfinite (sink)); });
 
-    // The message thread: starters, stops, resets and the timer's capture sizing.
+    // The message thread: starters, stops, resets and the timer's capture sizing and capture store hand-over.
     std::thread messages ([&]
                           {
         std::mt19937 random (99);
@@ -176,6 +177,7 @@ TEST (OfflineAnalysisRuns, StartersWorkersAndTheAudioThreadNeverRace)
                         analyzer->prepareForCapture (rate, 2); // leaves an Analysing analyzer alone
                     break;
             }
+            provideCaptureStores (breath, room, noise, click); // the timer's hand-over, while the Clean section is on
             starts.fetch_add (1);
             std::this_thread::sleep_for (std::chrono::microseconds (500));
         }

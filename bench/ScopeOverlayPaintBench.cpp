@@ -10,7 +10,6 @@
 
 #include "ScopeEqViews.h"
 #include "ui/displays/PlacedScope.h"
-#include "ui/displays/ScopeEqCurveOnPlot.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/rig/SyntheticMouse.h"
 
@@ -63,7 +62,7 @@ void BM_ScopeEqOverlay (benchmark::State& state)
     o.colourLiveSmooth = 0.8f;
     o.colourReadingsSmooth = { 3.0f, 2.0f, 2.5f, 3.0f };
     o.eqPulsePhase = 1.3f;
-    buildEqCurveOnPlot (s.scope);
+    s.scope.rebuildEqCurveIfDirty();
     const auto band = s.scope.getEqNodePosition (ScopePanel::DraggedNode::band3);
     s.scope.mouseDown (SyntheticMouse::at (s.scope, band));
     if (s.scope.getDraggedNode() != ScopePanel::DraggedNode::band3)

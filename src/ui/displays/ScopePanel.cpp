@@ -7,6 +7,7 @@
 #include "ui/displays/ScopeEqEditing.h"
 #include "ui/displays/ScopeLayout.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopePanelMasterAutoButton.h"
 #include "ui/displays/ScopeSpectrum.h"
 #include "ui/theme/HeaderLook.h"
@@ -23,7 +24,8 @@ ScopePanel::ScopePanel()
       dynamicsHistory (std::make_unique<ScopeDynamicsHistory>()),
       eqEditing (std::make_unique<ScopeEqEditing>()),
       masterAutoButton (std::make_unique<MasterAutoButton>()),
-      spectrum (std::make_unique<ScopeSpectrum>())
+      spectrum (std::make_unique<ScopeSpectrum>()),
+      paintCaches (std::make_unique<ScopePaintCaches>())
 {
     setOpaque (false);
     setInterceptsMouseClicks (true, true);
@@ -99,6 +101,15 @@ void ScopePanel::restartFrameTimer()
 {
     if (keepRunningAfterBoot && ! safeMode)
         startTimer (frameIntervalMs);
+}
+
+void ScopePanel::setLiveFft (bool live)
+{
+    if (spectrum->transform().isLive() == live)
+        return;
+    spectrum->setLiveFft (live);
+    framesRun = 0;
+    restartFrameTimer();
 }
 
 void ScopePanel::resized()

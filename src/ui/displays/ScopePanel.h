@@ -15,6 +15,7 @@ struct ScopeOverlayAnimation;
 struct ScopeDynamicsHistory;
 struct ScopeEqEditing;
 struct ScopeSpectrum;
+struct ScopePaintCaches;
 
 /** The spectrum scope of the editor: a CRT screen under a top bar with the IN/OUT source pills, the Master AUTO
     button and the HOLD pill. It shows the input or the output spectrum, lays the focused section's overlay over it
@@ -219,6 +220,10 @@ public:
     /** Runs the timer at 60 Hz again after the editor changed the processing mode; nothing in safe mode or once the
         timer has stopped for good after the boot. */
     void restartFrameTimer();
+    /** Takes the transform of the processing mode (2048 points in LIVE, 4096 in POST) when it is not the one in use:
+        the spectrum moves to the new size, the frame count starts over and the timer runs at 60 Hz again (as
+        restartFrameTimer). Nothing when the mode's transform is in use. */
+    void setLiveFft (bool live);
 
     ScopeMode getMode() const noexcept { return currentMode; }
     const std::optional<FocusEvent>& getFocus() const noexcept { return currentFocus; }
@@ -263,6 +268,10 @@ public:
         Clarity and Air while the EQ is on, then MUD and BOX on the cleanup page; none when nothing is near or the
         plot is empty. */
     DraggedNode hitTestEqNode (juce::Point<float>) const;
+    /** Builds the EQ curve from the EQ view when it is marked for building, as the paint does before it draws the EQ
+        overlay: one response per plot column and at least 256, from 20 Hz to min(rate / 2, 20 kHz), held within the
+        plot's +-18 dB; the mark is used up. No curve without a rate, or on a plot under 5 px wide or high. */
+    void rebuildEqCurveIfDirty();
     /** The response the EQ view adds up to at that frequency, in dB (not clamped). */
     float computeEqResponseDb (float hz) const;
     /** The input filters' slopes with a handle at each active cut-off, in the filters' colour; nothing while
@@ -287,6 +296,14 @@ public:
     static void drawReadoutChip (juce::Graphics&, juce::Rectangle<int> bounds, juce::Point<float> anchor, const juce::String& mainText, const juce::String& subText, juce::Colour accent, float alpha);
     /** The node under the pressed mouse, or none. */
     DraggedNode getDraggedNode() const noexcept { return draggedNode; }
+
+    /** The images and counts the paint keeps between frames. */
+    const ScopePaintCaches& getPaintCaches() const noexcept { return *paintCaches; }
+
+    /** Draws the case, the screen with its grid, the spectrum, the section overlays, the power-on static, the source
+        label, the glass and the hover readout; the children draw themselves on top. What does not move comes from
+        kept images. Ends the power-on static once its time is over and builds the EQ curve when it is marked. */
+    void paint (juce::Graphics&) override;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -319,6 +336,25 @@ private:
     void updateSpectrum();
     void updateMicPreCurve();
 
+    // Painting (ScopePaint.cpp), and the views that draw nothing yet (ScopeUnbuiltViews.cpp).
+    juce::Colour modeAccent() const noexcept;
+    void paintScreen (juce::Graphics&);
+    void drawGridAndLabels (juce::Graphics&);
+    void drawMicPreCurve (juce::Graphics&) const;
+    void drawSpectrumTrace (juce::Graphics&) const;
+    void drawSectionOverlays (juce::Graphics&);
+    void drawBootStatic (juce::Graphics&);
+    void drawSourceLabel (juce::Graphics&) const;
+    void drawGlass (juce::Graphics&);
+    void drawHoverReadout (juce::Graphics&) const;
+    template <typename Draw>
+    void drawAtEmphasis (juce::Graphics&, float emphasis, Draw&& draw);
+    void drawCleanToolView (juce::Graphics&, juce::Rectangle<int> area, float alpha) const;
+    void drawFocusReadout (juce::Graphics&);
+    void drawLimiterMeter (juce::Graphics&, float level) const;
+    void drawDynamicsOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+    void drawMasterAutoWorkingOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+
     // Node editing.
     void showBandTypeMenu (DraggedNode, int currentType, juce::Point<int> screenPosition);
     void markEqFocus();
@@ -343,6 +379,7 @@ private:
     DraggedNode draggedNode = DraggedNode::none;
     ScopeMode currentMode = ScopeMode::output;
     std::unique_ptr<ScopeSpectrum> spectrum;
+    std::unique_ptr<ScopePaintCaches> paintCaches;
     double lastTickTime = 0.0;
     double frameDt = 1.0 / 60.0;
     int framesRun = 0;

@@ -1,7 +1,6 @@
 #include "GalleryCard.h"
 #include "StoppedClock.h"
 
-#include "ui/displays/ScopeEqCurveOnPlot.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/displays/ScopeReadoutChip.h"
@@ -97,7 +96,7 @@ ScopePanel::EqOverlayState toneBands()
 void showEq (ScopePanel& scope, const ScopePanel::EqOverlayState& state, ScopePanel::DraggedNode pressed = ScopePanel::DraggedNode::none)
 {
     scope.setEqOverlayState (state);
-    buildEqCurveOnPlot (scope);
+    scope.rebuildEqCurveIfDirty();
     if (pressed != ScopePanel::DraggedNode::none)
         scope.mouseDown (SyntheticMouse::at (scope, scope.getEqNodePosition (pressed)));
 }

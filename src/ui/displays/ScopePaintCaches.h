@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/common/PictureCache.h"
+#include "ui/displays/ScopePanel.h"
+
+#include <cmath>
+#include <optional>
+
+/** What the scope's paint keeps from one paint to the next. The case, the grid with its labels and the glass change
+    only with the panel's size, the mode, the EQ view and the rate, so each is painted once into an image that every
+    frame draws; between them a frame draws only what moves. */
+struct ScopePaintCaches
+{
+    /** What the grid labels show: the plot's bounds, the mode, the EQ view and the rate. */
+    struct GridKey
+    {
+        juce::Rectangle<int> plot;
+        ScopePanel::ScopeMode mode = ScopePanel::ScopeMode::output;
+        bool eqView = false;
+        double sampleRate = 0.0;
+
+        /** The same bounds, mode and view, and rates within 0.001 Hz. */
+        bool sameAs (const GridKey& other) const noexcept
+        {
+            return plot == other.plot && mode == other.mode && eqView == other.eqView && std::abs (sampleRate - other.sampleRate) <= 0.001;
+        }
+    };
+
+    /** The frequency and level labels with their glow, plot-sized, drawn at the plot's corner. */
+    juce::Image gridLabelImage;
+    std::optional<GridKey> gridLabelKey;
+    /** Where an overlay at part emphasis is drawn before it is laid over the plot at that opacity. */
+    juce::Image overlayLayer;
+
+    PictureCache screenCase;                       ///< the body, top bar, bezel, well and face, in the panel
+    std::optional<ScopePanel::ScopeMode> caseMode; ///< the mode whose colour the case was painted in
+    PictureCache grid;                             ///< the grid lines and the labels, in the plot
+    PictureCache glass;                            ///< the glass, in the plot
+    std::optional<ScopePanel::ScopeMode> glassMode;
+
+    int gridLabelBuilds = 0; ///< how often the label image was made
+    int eqCurveBuilds = 0;   ///< how often the EQ curve was built from its response
+};

@@ -10,6 +10,7 @@
 #include "processor/PluginProcessor.h"
 #include "state/StateProperties.h"
 #include "ui/common/UiClock.h"
+#include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/theme/Theme.h"
 #include "ui/theme/UIRev.h"
 
@@ -55,10 +56,11 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     cleanAnalysisActions.installHooks (panels.clean);
     panels.clean.findTrackMedia = [] (const juce::String& trackName)
     { return ReaperIntegration::getTrackMediaFiles (trackName); };
-    addAndMakeVisible (scopePlaceholder);
+    addAndMakeVisible (scopePanel);
+    connectScope();
 
     headerBar->toFront (false);
-    scopePlaceholder.toFront (false);
+    scopePanel.toFront (false);
     meterStrip.toFront (false);
     applyLookAndFeelRecursively (*this, customLookAndFeel);
 
@@ -118,9 +120,9 @@ bool CorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     layoutDebugVisible = ! layoutDebugVisible;
     if (layoutDebugVisible)
-        scopePlaceholder.toFront (false);
+        scopePanel.toFront (false);
     else
-        scopePlaceholder.toBack();
+        scopePanel.toBack();
     resized();
     repaint();
     return true;
@@ -136,7 +138,7 @@ void CorvaneAudioProcessorEditor::resized()
     const auto place = [] (juce::Component& child, juce::Rectangle<int> area)
     { child.setBounds (area.translated (EditorLayout::railWidth, 0)); };
     place (*headerBar, rects.header);
-    place (scopePlaceholder, rects.scope);
+    place (scopePanel, rects.scope);
     place (meterStrip, rects.meterStrip);
     const juce::Rectangle<int> panelAreas[] = { rects.input, rects.clean, rects.micPre, rects.eq, rects.deEsser, rects.dynamics, rects.tape, rects.output };
     for (size_t i = 0; i < panels.inSignalOrder().size(); ++i)
@@ -194,11 +196,29 @@ std::unique_ptr<juce::TooltipWindow> CorvaneAudioProcessorEditor::makeCatTipWind
     return std::make_unique<CatTipWindow> (this, tooltipDelayMs);
 }
 
+void CorvaneAudioProcessorEditor::connectScope()
+{
+    scopePanel.inputFifo = &context.fifos.input;
+    scopePanel.outputFifo = &context.fifos.output;
+    followProcessorRate();
+    cvAppendLoadLog ("Editor ctor: ScopePanel fifos set");
+    scopePanel.micPreInFifo = &context.fifos.micPreInput;
+    scopePanel.micPreOutFifo = &context.fifos.micPreOutput;
+    scopePanel.getOverlayAnimation().tapeView = panels.tape.getTapeOverlayInfo();
+}
+
+void CorvaneAudioProcessorEditor::followProcessorRate()
+{
+    if (const auto rate = getAudioProcessor()->getSampleRate(); rate > 0.0)
+        scopePanel.sampleRate = rate;
+}
+
 void CorvaneAudioProcessorEditor::timerCallback()
 {
     const auto nowMs = UiClock::current().highResolutionMs();
     refreshScaleIfDue (nowMs);
     restoreHoverTooltipsIfReady();
+    followProcessorRate();
     showModesOnHeader();
     panels.clean.refreshToolViewIfStale();
     panels.repaintSwitchedPanels();

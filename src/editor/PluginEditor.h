@@ -12,6 +12,7 @@
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
 #include "ui/displays/MeterStrip.h"
+#include "ui/displays/ScopePanel.h"
 #include "ui/suite/FloatingToolsWindow.h"
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/widgets/CatBubbleComponent.h"
@@ -103,7 +104,7 @@ public:
     /** Whether parameter tips speak: only once the editor is fully built. */
     bool areTipsArmed() const noexcept { return tipsArmed; }
     HeaderBar& getHeaderBar() noexcept { return *headerBar; }
-    juce::Component& getScopeArea() noexcept { return scopePlaceholder; }
+    ScopePanel& getScopeArea() noexcept { return scopePanel; }
     MeterStrip& getMeterStripArea() noexcept { return meterStrip; }
     /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
     SectionBase& getPanel (int index) noexcept { return *panels.inSignalOrder()[(size_t) index]; }
@@ -137,6 +138,10 @@ private:
     void wireHeader();
     static HeaderBar::BeatInfo beatFrom (const EditorContext::Transport&);
     void showModesOnHeader();
+    /** Points the scope at the processor's taps and gives it the rate and the Tape view. */
+    void connectScope();
+    /** The scope takes the processor's rate while it is above 0. */
+    void followProcessorRate();
 
     // The gear menu's preferences (PluginEditorGearMenu.cpp).
     void toggleTooltips();
@@ -182,8 +187,8 @@ private:
                                                                                        [this]
                                                                                        { return isMasterAutoRunning(); } } };
 
-    // A stand-in at the place of the scope, the meter strip and the panels.
-    juce::Component scopePlaceholder;
+    // The scope, the meter strip and the panels.
+    ScopePanel scopePanel;
     MeterStrip meterStrip;
     EditorPanels panels { context.parameters, context.analyses };
 

@@ -47,6 +47,7 @@ void CorvaneAudioProcessorEditor::showModesOnHeader()
         }
         header.updateStatusText();
     }
+    scopePanel.setLiveFft (live);
 
     const bool mono = parameters.currentValue (ParameterIds::inputMono) >= 0.5f;
     if (header.monoMode != mono || ! headerShowsModes)

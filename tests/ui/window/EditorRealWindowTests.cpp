@@ -4,8 +4,10 @@
 #include "editor/PluginEditor.h"
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "support/PreparedProcessor.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Signals.h"
+#include "ui/displays/ScopeSpectrum.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/PeerMouse.h"
@@ -85,6 +87,39 @@ TEST_F (RealWindowEditor, OpeningAndClosingTwentyTimes)
     }
     MessagePump::runFor (200);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+}
+
+TEST_F (RealWindowEditor, TheScopeShowsTheSpectrumOfWhatPlays)
+{
+    const QuietEditorStart quiet;
+    PreparedProcessor processor (256);
+    CorvaneAudioProcessorEditor editor (*processor.processor);
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+
+    // A 220 Hz voice-like tone with its harmonics, played here between the message thread's work.
+    juce::AudioBuffer<float> block (2, 256);
+    juce::int64 sample = 0;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() - start < 3000.0)
+    {
+        for (int b = 0; b < 3; ++b, sample += 256)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                const auto t = (double) (sample + i) / processor.sampleRate;
+                float x = 0.0f;
+                for (int h = 1; h <= 6; ++h)
+                    x += 0.3f / (float) h * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * h * t);
+                block.setSample (0, i, x);
+                block.setSample (1, i, x);
+            }
+            processor.process (block);
+        }
+        MessagePump::runFor (16);
+    }
+    EXPECT_GT (editor.getScopeArea().getSpectrum().getUpdateCount(), 30u) << "the scope drew the spectrum";
+    EXPECT_FALSE (saveScreenshot ("editor_scope_window") == juce::File());
 }
 
 TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGone)

@@ -1,0 +1,74 @@
+// Built as its own executable under ThreadSanitizer (corvane_tsan_tests): an audio-thread stand-in pushes a counting
+// ramp into a scope tap in pieces of 256, dropping a piece the FIFO does not take as the processor does, while the
+// scope's reader drains it frame by frame, now and then missing a frame and so emptying the FIFO before its next
+// drain. Any data race fails the run; a sample out of order within what one drain brings fails the test.
+
+#include "ui/displays/ScopeSampleRing.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+TEST (ScopeSampleRingStress, TheScopeDrainsAndEmptiesATapWhileTheAudioThreadFillsIt)
+{
+    auto fifo = std::make_unique<SpscSampleFifo<32768>>();
+    constexpr int pieces = 6000;
+    constexpr int pieceSize = 256;
+    std::atomic<bool> writerDone { false };
+
+    std::thread writer (
+        [&]
+        {
+            std::vector<float> piece (pieceSize);
+            float next = 1.0f;
+            for (int p = 0; p < pieces; ++p)
+            {
+                for (auto& sample : piece)
+                    sample = next++;
+                fifo->push (piece.data(), pieceSize); // a piece that does not fit is dropped
+                if (p % 8 == 0)
+                    std::this_thread::yield();
+            }
+            writerDone.store (true);
+        });
+
+    auto ring = std::make_unique<ScopeSampleRing::Samples>();
+    int writePos = 0, count = 0, frame = 0, clears = 0, drains = 0;
+    UndrainedFifoWatch watch;
+    std::vector<float> newest (ScopeSampleRing::size);
+    bool inOrder = true;
+    while (! writerDone.load())
+    {
+        frame += frame % 50 == 49 ? 2 : 1; // a missed frame now and then
+        if (watch.mustEmptyBefore (frame))
+        {
+            if (! fifo->tryClear())
+                continue;
+            watch.emptied();
+            count = 0;
+            ++clears;
+        }
+        const int arrived = ScopeSampleRing::drain (*fifo, *ring, writePos, count);
+        if (arrived == 0)
+            continue;
+        ++drains;
+        // Within one drain the samples follow each other unless the writer dropped whole pieces meanwhile.
+        const int checked = std::min (arrived, ScopeSampleRing::size);
+        ScopeSampleRing::copyNewest (*ring, writePos, checked, newest.data());
+        for (int i = 1; i < checked; ++i)
+        {
+            const auto step = newest[(size_t) i] - newest[(size_t) i - 1];
+            const bool pieceBoundary = (int) newest[(size_t) i - 1] % pieceSize == 0;
+            inOrder = inOrder && (step == 1.0f || (pieceBoundary && step > 0.0f && std::fmod (step - 1.0f, (float) pieceSize) == 0.0f));
+        }
+    }
+    writer.join();
+
+    EXPECT_TRUE (inOrder) << "each drain brings the samples in order, whole pieces missing at most";
+    EXPECT_GT (drains, 10);
+    EXPECT_GT (clears, 1) << "missed frames emptied the tap";
+}

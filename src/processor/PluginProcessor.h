@@ -205,6 +205,7 @@ public:
     std::atomic<int> pendingHostLatency { -1 };
     std::atomic<bool> blockRanSinceTick { false };                      // set by every block, taken by the timer to choose its pace
     std::atomic<juce::Thread::ThreadID> housekeepingThread { nullptr }; // where the timer's ticks run
+    juce::CriticalSection hostLatencyLock;                              // settleHostLatency runs on the timer's and on a host's restoring thread
 
     // Guards the A/B slots, and the live tree with the gain bypass and the trim while a state is restored, a slot is
     // stored or swapped in, or the defaults come back: hosts may ask for state off the message thread. A restore, a
@@ -305,6 +306,10 @@ private:
         happens); on any other thread, nothing (the audio thread included: no lock is taken). */
     void hurryHousekeeping();
     void paceHousekeeping (bool workWaited); // 50 ms after a tick that had work or followed blocks, else 500 ms
+    /** Off the audio thread: applies a waiting oversampling change and tells the host a posted latency. The timer's
+        ticks call it, and so does a replaced state, at once: a host that renders right after loading a session
+        would otherwise compensate the latency of the state it replaced until the next tick. */
+    void settleHostLatency();
     void applyPendingOversamplingChange();
     void reportPostedLatency();
     void mirrorAutoLevelTrim();

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstdio>
 
-// Preparation, the latency hand-over and the 50 ms housekeeping timer. Only prepareToPlay and the timer
-// call the host's setLatencySamples; every other thread posts the latency into pendingHostLatency.
+// Preparation, the latency hand-over and the 50 ms housekeeping timer. Only prepareToPlay, the timer and a replaced
+// state call the host's setLatencySamples; every other thread posts the latency into pendingHostLatency.
 
 namespace
 {
@@ -216,8 +216,7 @@ void CorvaneAudioProcessor::timerCallback()
     housekeepingThread.store (juce::Thread::getCurrentThreadId());
     const bool workWaits = oversamplingChangePending.load() || deltaSwitchOffsPending.load() || pendingHostLatency.load() >= 0
                            || analyzerCapturesOwed.load() != 0;
-    applyPendingOversamplingChange();
-    reportPostedLatency();
+    settleHostLatency();
 
     if (autoLevelLearner.takeFinished())
         switchParameterOff (ParameterIds::outputAutoLevel, true);
@@ -266,6 +265,13 @@ void CorvaneAudioProcessor::printEffectsTrace()
         std::fprintf (stderr, "[character] offline blocks without all of the pitch worker's output: %d\n", shortfalls);
         std::fflush (stderr);
     }
+}
+
+void CorvaneAudioProcessor::settleHostLatency()
+{
+    const juce::ScopedLock hold (hostLatencyLock);
+    applyPendingOversamplingChange();
+    reportPostedLatency();
 }
 
 void CorvaneAudioProcessor::applyPendingOversamplingChange()

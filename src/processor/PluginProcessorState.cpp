@@ -106,6 +106,7 @@ void CorvaneAudioProcessor::followReplacedState()
 {
     applyRestoredEngineState (prepared.load());
     oversamplingChangePending.store (true);
+    settleHostLatency();
     activeDelta.store (deltaListenOfSwitches());
     hurryHousekeeping();
 }

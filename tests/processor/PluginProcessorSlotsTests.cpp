@@ -212,10 +212,9 @@ TEST (AbSlots, TheLatencyFollowsASwapOnlyWhilePrepared)
 
         ASSERT_TRUE (processor.swapAbSlots());
         EXPECT_EQ (processor.engine.router.getModeInForce(), ModeRouter::LIVE) << "at once, without a crossfade";
+        EXPECT_EQ (processor.pendingHostLatency.load(), -1) << "told at once while prepared, nothing before";
         if (prepared)
-            EXPECT_EQ (processor.pendingHostLatency.load(), processor.computeHostLatencySamples());
-        else
-            EXPECT_EQ (processor.pendingHostLatency.load(), -1) << "nothing to report before preparation";
+            EXPECT_EQ (processor.getLatencySamples(), processor.computeHostLatencySamples());
     }
 }
 
@@ -320,6 +319,6 @@ TEST (ResetToDefaults, EveryRangedParameterReturnsToItsDefaultInAGestureOfItsOwn
     EXPECT_FLOAT_EQ (processor.autoLevelTrim.load(), 1.0f);
     EXPECT_DOUBLE_EQ ((double) state.getProperty ("outputAutoTrim"), 1.0);
     EXPECT_FLOAT_EQ (plainOf (processor, ParameterIds::outputAutoLevel), 0.0f);
-    EXPECT_EQ (processor.pendingHostLatency.load(), processor.computeHostLatencySamples()) << "the defaults' latency is posted";
-    EXPECT_NE (processor.pendingHostLatency.load(), processor.reportedHostLatency.load());
+    EXPECT_EQ (processor.getLatencySamples(), processor.computeHostLatencySamples()) << "the defaults' latency is told at once";
+    EXPECT_EQ (processor.pendingHostLatency.load(), -1);
 }

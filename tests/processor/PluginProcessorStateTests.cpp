@@ -130,6 +130,7 @@ TEST_F (HostStateChunkTest, SaveThenRestoreOnUnpreparedAndPreparedProcessors)
 {
     setPlain (processor, ParameterIds::outputGainDb, -4.5f);
     setPlain (processor, ParameterIds::mode, 0.0f);
+    setPlain (processor, ParameterIds::oversampling, 0.0f);
     processor.abStateA = slotWithGain (processor, 3.0f);
     processor.abShowingA = false;
     processor.autoLevelTrim.store (0.5f);
@@ -140,9 +141,20 @@ TEST_F (HostStateChunkTest, SaveThenRestoreOnUnpreparedAndPreparedProcessors)
         CorvaneAudioProcessor restored;
         if (prepare)
             restored.prepareToPlay (48000.0, 256);
+        const int latencyBefore = restored.getLatencySamples();
 
         restore (restored, block);
         EXPECT_EQ (statusOf (restored), "State loaded.");
+        // A host that renders right after loading must not wait for a timer tick to learn the latency, nor render
+        // with the replaced oversampling.
+        EXPECT_FALSE (restored.oversamplingChangePending.load());
+        if (prepare)
+        {
+            EXPECT_EQ (restored.preparedOversamplingFactor, 1);
+            EXPECT_NE (restored.getLatencySamples(), latencyBefore);
+            EXPECT_EQ (restored.getLatencySamples(), restored.computeHostLatencySamples());
+            EXPECT_EQ (restored.pendingHostLatency.load(), -1);
+        }
         EXPECT_FLOAT_EQ (plainOf (restored, ParameterIds::outputGainDb), -4.5f);
         EXPECT_FLOAT_EQ (plainOf (restored, ParameterIds::mode), 0.0f);
         EXPECT_EQ (restored.engine.router.getModeInForce(), ModeRouter::LIVE); // at once, no crossfade
@@ -345,7 +357,6 @@ TEST_F (HostStateChunkTest, ActiveDeltaFollowsTheRestoredSwitches)
     {
         restore (processor, framed (minimalState ({}, c.children)));
         EXPECT_EQ (processor.activeDelta.load(), c.expected) << c.children;
-        EXPECT_TRUE (processor.oversamplingChangePending.load());
     }
 }
 

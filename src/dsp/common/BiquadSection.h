@@ -25,12 +25,25 @@ inline Coefficients fromCookbook (const CookbookBiquad::Raw& raw) noexcept
     return { (float) raw[0], (float) raw[1], (float) raw[2], (float) raw[4], (float) raw[5] };
 }
 
-inline float process (const Coefficients& c, State& state, float x) noexcept
+/** One sample without the check: for a run of samples after which the caller keeps the state finite. */
+inline float processUnchecked (const Coefficients& c, State& state, float x) noexcept
 {
     const float y = c.b0 * x + state.s1;
     state.s1 = c.b1 * x - c.a1 * y + state.s2;
     state.s2 = c.b2 * x - c.a2 * y;
+    return y;
+}
 
+/** Clears a state that is no longer finite. */
+inline void keepFinite (State& state) noexcept
+{
+    if (! std::isfinite (state.s1) || ! std::isfinite (state.s2))
+        state = {};
+}
+
+inline float process (const Coefficients& c, State& state, float x) noexcept
+{
+    const float y = processUnchecked (c, state, x);
     if (std::isfinite (y))
         return y;
 

@@ -2,6 +2,7 @@
 
 #include "dsp/common/Clamp01.h"
 #include "dsp/common/DecibelGain.h"
+#include "dsp/common/Levels.h"
 #include "dsp/common/OnePole.h"
 #include "dsp/common/ToolSetup.h"
 
@@ -46,12 +47,10 @@ void VocalDynamicsProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
     maxBlockSize = (int) processSpec.maximumBlockSize;
     const auto channels = (size_t) numChannels;
 
-    sidechainFilters.clear();
-    for (size_t ch = 0; ch < channels; ++ch)
-    {
-        sidechainFilters.emplace_back (juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, 95.0f, 0.707f));
-        sidechainFilters.back().reset();
-    }
+    const auto highPass = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, 95.0f, 0.707f);
+    const auto* raw = highPass->getRawCoefficients(); // b0, b1, b2, a1, a2
+    sidechainCoefficients = { raw[0], raw[1], raw[2], raw[3], raw[4] };
+    sidechainStates.assign (channels, {});
 
     peakEmphasisCoeff = coefficientOfFrequency (4200.0, sampleRate);
     levelLowCoeff = coefficientOfFrequency (4200.0, sampleRate);
@@ -178,26 +177,28 @@ void VocalDynamicsProcessor::process (juce::AudioBuffer<float>& block) noexcept
         for (int ch = 0; ch < numProcessed; ++ch)
             parallelDryBuffer.copyFrom (ch, 0, block, ch, 0, numSamples); // a clear channel gives a clear copy
 
+    const float inputPeak = Levels::peak (block, numProcessed, numSamples); // before either stage touches the block
     float* const* channels = block.getArrayOfWritePointers();
-    float deepestPeakDb = 0.0f, deepestLevelDb = 0.0f, inputPeak = 0.0f;
+    float deepestPeakDb = 0.0f, deepestLevelDb = 0.0f;
     double reductionSum = 0.0;
+    ChunkValues peakReductionsDb, levelReductionsDb;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        for (int ch = 0; ch < numProcessed; ++ch)
-            inputPeak = std::max (inputPeak, std::abs (channels[ch][i]));
-
+        const Chunk chunk { channels, numProcessed, start, std::min (chunkLength, numSamples - start) };
         if (peakFirst)
         {
-            runPeakStage (channels, numProcessed, i, settings, deepestPeakDb);
-            runLevelStage (channels, numProcessed, i, settings, deepestLevelDb);
+            runPeakStage (chunk, settings, peakReductionsDb, deepestPeakDb);
+            runLevelStage (chunk, settings, levelReductionsDb, deepestLevelDb);
         }
         else
         {
-            runLevelStage (channels, numProcessed, i, settings, deepestLevelDb);
-            runPeakStage (channels, numProcessed, i, settings, deepestPeakDb);
+            runLevelStage (chunk, settings, levelReductionsDb, deepestLevelDb);
+            runPeakStage (chunk, settings, peakReductionsDb, deepestPeakDb);
         }
-        reductionSum += (double) peakGainReductionDb + (double) levelGainReductionDb;
+
+        for (size_t i = 0; i < (size_t) chunk.length; ++i)
+            reductionSum += (double) peakReductionsDb[i] + (double) levelReductionsDb[i];
     }
 
     if (blend)

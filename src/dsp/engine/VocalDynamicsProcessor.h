@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/common/BiquadSection.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -19,6 +21,11 @@
 // on 50 ms linear ramps (the mix on 20 ms) that are read once per block, so every time constant and curve is
 // computed per block; per sample only the detectors, one logarithm and one power per active stage and the
 // saturation remain.
+//
+// The stages take the block in chunks of 64 samples, one after the other: sample by sample in series gives the
+// same result, since neither stage's detector hears what the other does later in the chunk. Within a stage only
+// the detector's filters and the envelope run sample by sample; the logarithms, powers and saturation run over
+// the chunk in vector lanes through ApproxMath (within 2e-7 of the exact functions).
 class VocalDynamicsProcessor
 {
 public:
@@ -66,7 +73,8 @@ public:
     float levelRatio = 3.0f;
     int style = studio;
 
-    std::vector<juce::dsp::IIR::Filter<float>> sidechainFilters; // the peak detector's high-pass, per channel
+    BiquadSection::Coefficients sidechainCoefficients; // the peak detector's high-pass
+    std::vector<BiquadSection::State> sidechainStates; // per channel
     std::vector<float> peakEmphasisState;
     float peakEmphasisCoeff = 0.0f;
     std::vector<float> levelLowState, levelBandState; // the level detector's 4.2 kHz and 90 Hz one-poles
@@ -125,12 +133,25 @@ private:
         float mix;
     };
 
+    static constexpr int chunkLength = 64;
+    using ChunkValues = std::array<float, (size_t) chunkLength>; // one value per sample of a chunk
+
+    // A chunk: the processed channels' samples from start on, length of them (1 ... chunkLength).
+    struct Chunk
+    {
+        float* const* channels;
+        int numChannels, start, length;
+
+        float* channel (int ch) const noexcept { return channels[ch] + start; }
+    };
+
     BlockSettings beginBlock (int numSamples, bool peakOn, bool levelOn) noexcept;
     void decayWhileIdle (int numSamples) noexcept;
-    void runPeakStage (float* const* channels, int numProcessed, int index, const BlockSettings& b, float& deepestDb) noexcept;
-    void runLevelStage (float* const* channels, int numProcessed, int index, const BlockSettings& b, float& deepestDb) noexcept;
-    float peakDetectorDb (float* const* channels, int numProcessed, int index) noexcept;
-    float levelDetectorDb (float* const* channels, int numProcessed, int index) noexcept;
+    // Each stage runs over the chunk in place, writes its reduction after every sample and lowers deepestDb to it.
+    void runPeakStage (const Chunk& chunk, const BlockSettings& b, ChunkValues& reductionsDb, float& deepestDb) noexcept;
+    void runLevelStage (const Chunk& chunk, const BlockSettings& b, ChunkValues& reductionsDb, float& deepestDb) noexcept;
+    void peakDetectorDb (const Chunk& chunk, ChunkValues& levelsDb) noexcept;
+    void levelDetectorDb (const Chunk& chunk, ChunkValues& levelsDb) noexcept;
     void updateMeters (int numSamples, float deepestPeakDb, float deepestLevelDb, float inputPeak, double reductionSum) noexcept;
     void updateReadings() noexcept;
 

@@ -1,6 +1,7 @@
-// The compressor's two stages, one sample at a time: detectors, curves, envelopes and saturation.
+// The compressor's two stages over a chunk: detectors, curves and envelopes sample by sample, then the gains and the
+// saturation over the whole chunk.
 
-#include "dsp/common/DecibelGain.h"
+#include "dsp/common/ApproxMath.h"
 #include "dsp/engine/VocalDynamicsProcessor.h"
 
 #include <algorithm>
@@ -12,152 +13,238 @@ constexpr float detectorFloorDb = -96.0f;
 constexpr float peakFeedback = 0.42f; // share of the peak stage's own reduction heard by its detector
 constexpr float presenceLift = 0.22f; // the peak detector's lift above its 4.2 kHz emphasis low-pass
 
-// tanh through a single exponential: within 2e-7 of std::tanh everywhere, at a fraction of its cost.
-// Saturates to +-1 (the exponential overflows to infinity or underflows to 0).
-float saturate (float x) noexcept
+// The gains of a chunk's reductions.
+void gainsOf (const float* reductionsDb, float* gains, int length) noexcept
 {
-    return 1.0f - 2.0f / (std::exp (2.0f * x) + 1.0f);
+    for (int i = 0; i < length; ++i)
+        gains[i] = ApproxMath::decibelsToGain (reductionsDb[i]);
 }
 } // namespace
 
-void VocalDynamicsProcessor::runPeakStage (float* const* channels, int numProcessed, int index, const BlockSettings& b,
+void VocalDynamicsProcessor::runPeakStage (const Chunk& chunk, const BlockSettings& b, ChunkValues& reductionsDb,
                                            float& deepestDb) noexcept
 {
+    const auto length = (size_t) chunk.length;
     float& reduction = peakGainReductionDb;
     if (! b.peakOn)
     {
-        reduction *= idleDecay;
+        for (size_t i = 0; i < length; ++i)
+            reductionsDb[i] = reduction *= idleDecay;
         peakHoldCounter = 0;
         return;
     }
 
-    const float detectorDb = peakDetectorDb (channels, numProcessed, index) + b.peak.driveDb + peakFeedback * reduction;
-    const float target = targetReductionDb (detectorDb, b.peak, style == hot);
+    ChunkValues levelsDb;
+    peakDetectorDb (chunk, levelsDb);
 
-    if (reduction > target)
+    // The envelope's state and settings in locals: the stores into the chunk's arrays could otherwise alias them.
+    const Curve curve = b.peak;
+    const bool hotBoost = style == hot;
+    const float attack = b.peakAttack, fastRelease = b.peakFastRelease, slowRelease = b.peakSlowRelease;
+    float reductionNow = reduction, heldTarget = peakHeldTargetDb, deepest = deepestDb;
+    int hold = peakHoldCounter;
+
+    for (size_t i = 0; i < length; ++i)
     {
-        reduction = reduction * b.peakAttack + (1.0f - b.peakAttack) * target;
-        peakHoldCounter = peakHoldLength;
-        peakHeldTargetDb = target;
-    }
-    else if (peakHoldCounter > 0)
-    {
-        if (target < peakHeldTargetDb)
+        const float detectorDb = levelsDb[i] + curve.driveDb + peakFeedback * reductionNow;
+        const float target = targetReductionDb (detectorDb, curve, hotBoost);
+
+        if (reductionNow > target)
         {
-            reduction = reduction * b.peakAttack + (1.0f - b.peakAttack) * target;
-            peakHeldTargetDb = target;
+            reductionNow = reductionNow * attack + (1.0f - attack) * target;
+            hold = peakHoldLength;
+            heldTarget = target;
         }
-        --peakHoldCounter;
-    }
-    else
-    {
-        // The deeper the reduction, the more the slow release takes over.
-        const float weight = std::min (0.1f * std::abs (reduction), 1.0f);
-        const float release = (1.0f - weight) * b.peakFastRelease + weight * b.peakSlowRelease;
-        reduction = release * reduction + (1.0f - release) * target;
-    }
-
-    const float gain = DecibelGain::toGain (reduction);
-    const float saturation = b.peakSaturation * std::min (std::abs (reduction) / 12.0f, 1.0f);
-
-    if (saturation > 0.001f)
-    {
-        const float drive = (7.0f * saturation + 1.0f) * b.peakSaturationLift;
-        const float bias = 0.025f * saturation;
-        const float biasOffset = bias - bias * bias * bias / 3.0f; // tanh (bias): bias is below 0.006
-        const float makeup = (1.0f + 0.65f * saturation) / drive;
-        for (int ch = 0; ch < numProcessed; ++ch)
+        else if (hold > 0)
         {
-            float& x = channels[ch][index];
-            x = (saturate (drive * (x * gain) + bias) - biasOffset) * makeup;
+            if (target < heldTarget)
+            {
+                reductionNow = reductionNow * attack + (1.0f - attack) * target;
+                heldTarget = target;
+            }
+            --hold;
         }
+        else
+        {
+            // The deeper the reduction, the more the slow release takes over.
+            const float weight = std::min (0.1f * std::abs (reductionNow), 1.0f);
+            const float release = (1.0f - weight) * fastRelease + weight * slowRelease;
+            reductionNow = release * reductionNow + (1.0f - release) * target;
+        }
+        reductionsDb[i] = reductionNow;
+        deepest = std::min (deepest, reductionNow);
     }
-    else
-    {
-        for (int ch = 0; ch < numProcessed; ++ch)
-            channels[ch][index] *= gain;
-    }
+    reduction = reductionNow;
+    peakHeldTargetDb = heldTarget;
+    peakHoldCounter = hold;
+    deepestDb = deepest;
 
-    deepestDb = std::min (deepestDb, reduction);
-}
+    ChunkValues gains;
+    gainsOf (reductionsDb.data(), gains.data(), chunk.length);
 
-void VocalDynamicsProcessor::runLevelStage (float* const* channels, int numProcessed, int index, const BlockSettings& b,
-                                            float& deepestDb) noexcept
-{
-    float& reduction = levelGainReductionDb;
-    if (! b.levelOn)
+    // The saturation engages once the reduction makes it more than 0.001 (never when the stage's amount is that
+    // small); the shaping of each sample follows the reduction after it.
+    if (b.peakSaturation <= 0.001f)
     {
-        reduction *= idleDecay;
+        for (int ch = 0; ch < chunk.numChannels; ++ch)
+            juce::FloatVectorOperations::multiply (chunk.channel (ch), gains.data(), chunk.length);
         return;
     }
 
-    const float detectorDb = levelDetectorDb (channels, numProcessed, index) + b.level.driveDb;
-    const float target = targetReductionDb (detectorDb, b.level, false);
-
-    if (reduction > target)
+    ChunkValues saturations, drives, biases, biasOffsets, makeups;
+    for (size_t i = 0; i < length; ++i)
     {
-        reduction = reduction * b.levelAttack + (1.0f - b.levelAttack) * target;
-        levelMemory = std::min (1.0f, levelMemory + levelMemoryStep);
+        const float saturation = b.peakSaturation * ApproxMath::min (std::abs (reductionsDb[i]) / 12.0f, 1.0f);
+        const float drive = (7.0f * saturation + 1.0f) * b.peakSaturationLift;
+        const float bias = 0.025f * saturation;
+        saturations[i] = saturation;
+        drives[i] = drive;
+        biases[i] = bias;
+        biasOffsets[i] = bias - bias * bias * bias / 3.0f; // tanh (bias): bias is below 0.006
+        makeups[i] = (1.0f + 0.65f * saturation) / drive;
     }
-    else
+    for (int ch = 0; ch < chunk.numChannels; ++ch)
     {
-        // Deep reductions let go faster at first; the longer the stage has been reducing, the slower it lets go.
-        const float weight = std::min (std::abs (reduction) / 6.0f, 1.0f);
-        const float release = (1.0f - weight) * b.levelRelease + weight * b.levelFastRelease;
-        const float remembered = (1.0f - levelMemory) * release + levelMemory * b.levelSlowRelease;
-        reduction = remembered * reduction + (1.0f - remembered) * target;
-        levelMemory = std::max (0.0f, levelMemory - 0.3f * levelMemoryStep);
-    }
-
-    const float gain = DecibelGain::toGain (reduction);
-    const float saturation = b.levelSaturation;
-
-    if (saturation > 0.001f)
-    {
-        const float drive = (3.0f * std::min (0.125f * std::abs (reduction), 1.0f) + 1.8f) * saturation + 1.0f;
-        const float makeup = (1.0f + 0.45f * saturation) / drive;
-        for (int ch = 0; ch < numProcessed; ++ch)
+        float* x = chunk.channel (ch);
+        for (size_t i = 0; i < length; ++i)
         {
-            float& x = channels[ch][index];
-            x = saturate (drive * (x * gain)) * makeup;
+            const float reduced = x[i] * gains[i];
+            const float shaped = (ApproxMath::tanh (drives[i] * reduced + biases[i]) - biasOffsets[i]) * makeups[i];
+            x[i] = ApproxMath::select (saturations[i] > 0.001f, shaped, reduced);
         }
     }
-    else
-    {
-        for (int ch = 0; ch < numProcessed; ++ch)
-            channels[ch][index] *= gain;
-    }
-
-    deepestDb = std::min (deepestDb, reduction);
 }
 
-float VocalDynamicsProcessor::peakDetectorDb (float* const* channels, int numProcessed, int index) noexcept
+void VocalDynamicsProcessor::runLevelStage (const Chunk& chunk, const BlockSettings& b, ChunkValues& reductionsDb,
+                                            float& deepestDb) noexcept
 {
-    float largest = 0.0f;
-    for (int ch = 0; ch < numProcessed; ++ch)
+    const auto length = (size_t) chunk.length;
+    float& reduction = levelGainReductionDb;
+    if (! b.levelOn)
     {
-        const float y = sidechainFilters[(size_t) ch].processSample (channels[ch][index]);
-        float& emphasis = peakEmphasisState[(size_t) ch];
-        emphasis += (y - emphasis) * peakEmphasisCoeff;
-        largest = std::max (largest, std::abs (y + presenceLift * (y - emphasis)));
+        for (size_t i = 0; i < length; ++i)
+            reductionsDb[i] = reduction *= idleDecay;
+        return;
     }
-    return DecibelGain::fromGain (largest, detectorFloorDb);
+
+    ChunkValues levelsDb;
+    levelDetectorDb (chunk, levelsDb);
+
+    const Curve curve = b.level;
+    const float attack = b.levelAttack, release = b.levelRelease, fastRelease = b.levelFastRelease;
+    const float slowRelease = b.levelSlowRelease, memoryStep = levelMemoryStep;
+    float reductionNow = reduction, memory = levelMemory, deepest = deepestDb;
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        const float detectorDb = levelsDb[i] + curve.driveDb;
+        const float target = targetReductionDb (detectorDb, curve, false);
+
+        if (reductionNow > target)
+        {
+            reductionNow = reductionNow * attack + (1.0f - attack) * target;
+            memory = std::min (1.0f, memory + memoryStep);
+        }
+        else
+        {
+            // Deep reductions let go faster at first; the longer the stage has been reducing, the slower it lets go.
+            const float weight = std::min (std::abs (reductionNow) / 6.0f, 1.0f);
+            const float weighted = (1.0f - weight) * release + weight * fastRelease;
+            const float remembered = (1.0f - memory) * weighted + memory * slowRelease;
+            reductionNow = remembered * reductionNow + (1.0f - remembered) * target;
+            memory = std::max (0.0f, memory - 0.3f * memoryStep);
+        }
+        reductionsDb[i] = reductionNow;
+        deepest = std::min (deepest, reductionNow);
+    }
+    reduction = reductionNow;
+    levelMemory = memory;
+    deepestDb = deepest;
+
+    ChunkValues gains;
+    gainsOf (reductionsDb.data(), gains.data(), chunk.length);
+
+    const float saturation = b.levelSaturation;
+    if (saturation <= 0.001f)
+    {
+        for (int ch = 0; ch < chunk.numChannels; ++ch)
+            juce::FloatVectorOperations::multiply (chunk.channel (ch), gains.data(), chunk.length);
+        return;
+    }
+
+    ChunkValues drives, makeups;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const float drive = (3.0f * ApproxMath::min (0.125f * std::abs (reductionsDb[i]), 1.0f) + 1.8f) * saturation + 1.0f;
+        drives[i] = drive;
+        makeups[i] = (1.0f + 0.45f * saturation) / drive;
+    }
+    for (int ch = 0; ch < chunk.numChannels; ++ch)
+    {
+        float* x = chunk.channel (ch);
+        for (size_t i = 0; i < length; ++i)
+            x[i] = ApproxMath::tanh (drives[i] * (x[i] * gains[i])) * makeups[i];
+    }
 }
 
-float VocalDynamicsProcessor::levelDetectorDb (float* const* channels, int numProcessed, int index) noexcept
+void VocalDynamicsProcessor::peakDetectorDb (const Chunk& chunk, ChunkValues& levelsDb) noexcept
 {
-    float largest = 0.0f;
-    for (int ch = 0; ch < numProcessed; ++ch)
+    const auto length = (size_t) chunk.length;
+    ChunkValues largest;
+    std::fill_n (largest.begin(), length, 0.0f);
+
+    for (int ch = 0; ch < chunk.numChannels; ++ch)
+    {
+        const float* x = chunk.channel (ch);
+        const auto coefficients = sidechainCoefficients;
+        const float emphasisCoeff = peakEmphasisCoeff;
+        auto filter = sidechainStates[(size_t) ch];
+        float emphasis = peakEmphasisState[(size_t) ch];
+        for (size_t i = 0; i < length; ++i)
+        {
+            const float y = BiquadSection::processUnchecked (coefficients, filter, x[i]);
+            emphasis += (y - emphasis) * emphasisCoeff;
+            largest[i] = std::max (largest[i], std::abs (y + presenceLift * (y - emphasis)));
+        }
+        // A sample that is not finite is forgotten by the chunk's end.
+        BiquadSection::keepFinite (filter);
+        sidechainStates[(size_t) ch] = filter;
+        peakEmphasisState[(size_t) ch] = std::isfinite (emphasis) ? emphasis : 0.0f;
+    }
+
+    for (size_t i = 0; i < length; ++i)
+        levelsDb[i] = ApproxMath::gainToDecibels (largest[i], detectorFloorDb);
+}
+
+void VocalDynamicsProcessor::levelDetectorDb (const Chunk& chunk, ChunkValues& levelsDb) noexcept
+{
+    const auto length = (size_t) chunk.length;
+    ChunkValues largest; // mean squares
+    std::fill_n (largest.begin(), length, 0.0f);
+
+    for (int ch = 0; ch < chunk.numChannels; ++ch)
     {
         const auto c = (size_t) ch;
-        const float x = channels[ch][index];
-        levelLowState[c] += (x - levelLowState[c]) * levelLowCoeff;
-        levelBandState[c] += (levelLowState[c] - levelBandState[c]) * levelBandCoeff;
-        const float weighted = 0.72f * x + 0.28f * (levelLowState[c] - levelBandState[c]);
-        levelPowerState[c] = levelAveraging * levelPowerState[c] + (1.0f - levelAveraging) * weighted * weighted;
-        largest = std::max (largest, levelPowerState[c]);
+        const float* x = chunk.channel (ch);
+        const float lowCoeff = levelLowCoeff, bandCoeff = levelBandCoeff, averaging = levelAveraging;
+        float lowPassed = levelLowState[c], band = levelBandState[c], power = levelPowerState[c];
+        for (size_t i = 0; i < length; ++i)
+        {
+            lowPassed += (x[i] - lowPassed) * lowCoeff;
+            band += (lowPassed - band) * bandCoeff;
+            const float weighted = 0.72f * x[i] + 0.28f * (lowPassed - band);
+            power = averaging * power + (1.0f - averaging) * weighted * weighted;
+            largest[i] = std::max (largest[i], power);
+        }
+        const bool finite = std::isfinite (lowPassed) && std::isfinite (band) && std::isfinite (power);
+        levelLowState[c] = finite ? lowPassed : 0.0f;
+        levelBandState[c] = finite ? band : 0.0f;
+        levelPowerState[c] = finite ? power : 0.0f;
     }
-    return DecibelGain::fromGain (std::sqrt (largest), detectorFloorDb);
+
+    // The level of the largest RMS: 10 log10 of the mean square is 20 log10 of its square root.
+    for (size_t i = 0; i < length; ++i)
+        levelsDb[i] = ApproxMath::powerToDecibels (largest[i], detectorFloorDb);
 }
 
 float VocalDynamicsProcessor::targetReductionDb (float detectorDb, const Curve& curve, bool hotBoost) noexcept

@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <span>
 #include <vector>
 
 /** One second-order EQ band for every channel: one set of coefficients, a transposed direct form II state per channel.
@@ -21,6 +22,12 @@ public:
     /** Runs the first numChannels channels of the block (at most the prepared ones) in place. */
     void process (juce::AudioBuffer<float>& block, int numChannels) noexcept;
 
+    /** Runs the block through the bands one after another, with the same result, sample for sample, as each band
+        running the whole block in turn. Channels go in pairs, both channels of a band in one pass (two lanes where
+        the processor has them), the pair interleaved in short chunks that stay in the cache across the bands. Every
+        band must be prepared for numChannels channels. */
+    static void processInTurn (std::span<EqBandFilter* const> bands, juce::AudioBuffer<float>& block, int numChannels) noexcept;
+
     /** Runs one sample through the first channel (the detectors listen to the first channel alone). */
     float processSample (float x) noexcept { return (float) step (states.front(), (double) x); }
 
@@ -37,6 +44,9 @@ private:
         s.s2 = b2 * x - a2 * y;
         return y;
     }
+
+    void processFrames (float* interleavedPair, int numFrames, int firstChannel) noexcept;
+    void processChannel (float* samples, int numSamples, int channel) noexcept;
 
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     std::vector<State> states;

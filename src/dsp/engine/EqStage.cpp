@@ -98,8 +98,7 @@ void EqStage::process (juce::AudioBuffer<float>& block) noexcept
 
     updateCleanupCentresIfMoved();
 
-    processTone (block, channels);
-    processPeq (block, channels, numSamples);
+    processToneAndPeq (block, channels, numSamples);
 
     if (channels > 0 && numSamples > 0 && colourActive())
         processColour (block, channels, numSamples);
@@ -176,14 +175,7 @@ void EqStage::updateToneEqCoeffs() noexcept
     toneTypeInUse = toneType;
 }
 
-void EqStage::processTone (juce::AudioBuffer<float>& block, int channels) noexcept
-{
-    for (size_t band = 0; band < toneFilters.size(); ++band)
-        if (std::abs (toneGainDb[band].getCurrentValue()) > bandAudibleDb)
-            toneFilters[band].process (block, channels);
-}
-
-void EqStage::processPeq (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept
+void EqStage::processToneAndPeq (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept
 {
     const bool moving = anySmoothing (peqGainDb);
     advance (peqGainDb, numSamples);
@@ -198,8 +190,17 @@ void EqStage::processPeq (juce::AudioBuffer<float>& block, int channels, int num
         peqDirty = false;
     }
 
+    std::array<EqBandFilter*, numToneBands + numPeqBands> running {};
+    size_t count = 0;
+
+    for (size_t band = 0; band < toneFilters.size(); ++band)
+        if (std::abs (toneGainDb[band].getCurrentValue()) > bandAudibleDb)
+            running[count++] = &toneFilters[band];
+
     // A band that is switched off fades out with its gain; a cut, whose shape ignores the gain, stops at once.
     for (size_t band = 0; band < peqFilters.size(); ++band)
         if (peqBands[band].on || std::abs (peqGainDb[band].getCurrentValue()) >= bandAudibleDb)
-            peqFilters[band].process (block, channels);
+            running[count++] = &peqFilters[band];
+
+    EqBandFilter::processInTurn ({ running.data(), count }, block, channels);
 }

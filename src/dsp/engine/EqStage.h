@@ -169,8 +169,7 @@ public:
     bool resultReady = false;
 
 private:
-    void processTone (juce::AudioBuffer<float>& block, int channels) noexcept;
-    void processPeq (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
+    void processToneAndPeq (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
     bool colourActive() const noexcept;
     void processColour (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
     void applyDirty (juce::AudioBuffer<float>& block, int channels, int numSamples) const noexcept;

@@ -66,13 +66,15 @@ void EqStage::processColour (juce::AudioBuffer<float>& block, int channels, int 
         }
     }
 
+    std::array<EqBandFilter*, numColourBands> bands {};
     for (int band = 0; band < numColourBands; ++band)
     {
         const float gain = colourGain[(size_t) band];
         const float boostDb = gain > 1.0f ? DecibelGain::fromGain (gain) : 0.0f;
         colourFilters[(size_t) band].setCoefficients (colourBandCoeffs (band, boostDb));
-        colourFilters[(size_t) band].process (block, channels);
+        bands[(size_t) band] = &colourFilters[(size_t) band];
     }
+    EqBandFilter::processInTurn (bands, block, channels);
 
     if (colourDirty)
         applyDirty (block, channels, numSamples);

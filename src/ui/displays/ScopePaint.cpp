@@ -9,6 +9,7 @@
 #include "ui/displays/ScopeReadoutChip.h"
 #include "ui/displays/ScopeScreen.h"
 #include "ui/displays/ScopeSpectrum.h"
+#include "ui/displays/ScopeTraceStrokes.h"
 #include "ui/theme/CvCrt.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
@@ -25,7 +26,6 @@ using Layer = ScopeOverlayAnimation::Layer;
 const juce::PathStrokeType::JointStyle curvedJoints = juce::PathStrokeType::curved;
 
 juce::PathStrokeType softStroke (float thickness) { return { thickness, curvedJoints, juce::PathStrokeType::rounded }; }
-juce::PathStrokeType plainStroke (float thickness) { return { thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt }; }
 
 /** The path closed along the plot's bottom edge, for filling the area beneath it. */
 juce::Path closedAlongBottom (const juce::Path& path, juce::Rectangle<int> plot)
@@ -154,24 +154,7 @@ void ScopePanel::drawSpectrumTrace (juce::Graphics& g) const
     g.reduceClipRegion (plotBounds);
     const auto accent = modeAccent();
 
-    g.setGradientFill (traceGradient (HeaderLook::accentTeal.withSaturation (1.0f), HeaderLook::accentOrange.withSaturation (1.0f), plotBounds));
-    g.setOpacity (0.13f);
-    g.strokePath (path, softStroke (6.2f));
-    g.setOpacity (1.0f);
-
-    constexpr std::pair<float, float> coreStrokes[] = { { 6.6f, 0.18f * 0.62f }, { 4.29f, 0.28f * 0.62f }, { 1.65f, 0.62f } };
-    for (const auto& [thickness, alpha] : coreStrokes)
-    {
-        g.setColour (faded (accent, alpha));
-        g.strokePath (path, plainStroke (thickness));
-    }
-
-    {
-        const juce::Graphics::ScopedSaveState ghost (g);
-        g.addTransform (juce::AffineTransform::translation (0.6f, 0.4f));
-        g.setColour (tone (accent, 0x59));
-        g.strokePath (path, softStroke (3.0f));
-    }
+    ScopeTraceStrokes::draw (g, path, plotBounds, accent, paintCaches->traceScratch);
 
     g.setGradientFill (traceGradient (tone (HeaderLook::accentTeal, 0xf2), tone (HeaderLook::accentOrange, 0xf2), plotBounds));
     g.setOpacity (0.042f);

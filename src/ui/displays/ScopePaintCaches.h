@@ -2,6 +2,7 @@
 
 #include "ui/common/PictureCache.h"
 #include "ui/displays/ScopePanel.h"
+#include "ui/displays/ScopeTraceStrokes.h"
 
 #include <cmath>
 #include <optional>
@@ -31,6 +32,8 @@ struct ScopePaintCaches
     std::optional<GridKey> gridLabelKey;
     /** Where an overlay at part emphasis is drawn before it is laid over the plot at that opacity. */
     juce::Image overlayLayer;
+
+    ScopeTraceStrokes::Scratch traceScratch; ///< the spectrum trace's strokes
 
     PictureCache screenCase;                       ///< the body, top bar, bezel, well and face, in the panel
     std::optional<ScopePanel::ScopeMode> caseMode; ///< the mode whose colour the case was painted in

@@ -1,0 +1,174 @@
+#include "ui/displays/ScopeTraceStrokes.h"
+
+#include "ui/theme/HeaderLook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace
+{
+struct Stroke
+{
+    float halfWidth;
+    float alpha;
+    bool ghost;    ///< measured from the point shifted back by the ghost's offset
+    bool gradient; ///< the glow's teal-to-orange colour instead of the mode colour
+};
+
+constexpr Stroke strokes[] = {
+    { 3.1f, 0.13f, false, true },
+    { 3.3f, 0.18f * 0.62f, false, false },
+    { 2.145f, 0.28f * 0.62f, false, false },
+    { 0.825f, 0.62f, false, false },
+    { 1.5f, (float) 0x59 / 255.0f, true, false },
+};
+constexpr float ghostDx = 0.6f, ghostDy = 0.4f;
+
+/** A segment of the trace, ready for distances to it. */
+struct Segment
+{
+    Segment (juce::Point<float> from, juce::Point<float> to) noexcept
+        : a (from), v (to - from), inverseLengthSquared (v.x * v.x + v.y * v.y > 0.0f ? 1.0f / (v.x * v.x + v.y * v.y) : 0.0f)
+    {
+    }
+
+    /** The squared distance from (x, y) to the segment. */
+    float squaredDistance (float x, float y) const noexcept
+    {
+        const auto wx = x - a.x, wy = y - a.y;
+        const auto t = juce::jlimit (0.0f, 1.0f, (wx * v.x + wy * v.y) * inverseLengthSquared);
+        const auto dx = wx - v.x * t, dy = wy - v.y * t;
+        return dx * dx + dy * dy;
+    }
+
+    juce::Point<float> a, v;
+    float inverseLengthSquared;
+};
+
+/** An opaque colour's channels as floats. */
+struct Rgb
+{
+    explicit Rgb (juce::Colour c) noexcept : r (c.getFloatRed()), g (c.getFloatGreen()), b (c.getFloatBlue()) {}
+    float r, g, b;
+};
+
+/** A colour as premultiplied floats, laid over another. */
+struct Premultiplied
+{
+    float a = 0, r = 0, g = 0, b = 0;
+
+    void layOver (const Rgb& c, float alpha) noexcept
+    {
+        const auto keep = 1.0f - alpha;
+        a = alpha + a * keep;
+        r = alpha * c.r + r * keep;
+        g = alpha * c.g + g * keep;
+        b = alpha * c.b + b * keep;
+    }
+};
+} // namespace
+
+namespace ScopeTraceStrokes
+{
+void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot, juce::Colour accent, Scratch& scratch)
+{
+    if (trace.isEmpty() || plot.isEmpty())
+        return;
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto width = std::max (1, juce::roundToInt ((float) plot.getWidth() * scale));
+    const auto height = std::max (1, juce::roundToInt ((float) plot.getHeight() * scale));
+    auto& layer = scratch.layer;
+    if (! layer.isValid() || layer.getWidth() != width || layer.getHeight() != height)
+        layer = juce::Image (juce::Image::ARGB, width, height, true);
+    else
+        layer.clear (layer.getBounds());
+
+    auto& points = scratch.points;
+    points.clear();
+    for (juce::Path::Iterator i (trace); i.next();)
+        if (i.elementType == juce::Path::Iterator::startNewSubPath || i.elementType == juce::Path::Iterator::lineTo)
+            points.push_back ({ (i.x1 - (float) plot.getX()) * scale, (i.y1 - (float) plot.getY()) * scale });
+    if (points.size() < 2)
+        return;
+
+    const auto glowLeft = HeaderLook::accentTeal.withSaturation (1.0f);
+    const auto glowRight = HeaderLook::accentOrange.withSaturation (1.0f);
+    const auto reach = (3.3f + 1.0f) * scale;
+    const juce::Point<float> ghostOffset { ghostDx * scale, ghostDy * scale };
+    const auto ghostReach = (1.5f + 0.5f) * scale + ghostOffset.getDistanceFromOrigin();
+    const auto ghostReachSquared = ghostReach * ghostReach;
+    const auto infinite = std::numeric_limits<float>::max();
+    const auto cells = (size_t) width * (size_t) height;
+    if (scratch.nearest.size() != cells)
+    {
+        scratch.nearest.assign (cells, infinite);
+        scratch.nearestGhost.assign (cells, infinite);
+        scratch.touchedTop.assign ((size_t) width, height);
+        scratch.touchedBottom.assign ((size_t) width, -1);
+    }
+
+    // Each segment measures the pixels within reach of it (its ghost's too), column by column.
+    for (size_t k = 0; k + 1 < points.size(); ++k)
+    {
+        const auto a = points[k], b = points[k + 1];
+        const Segment segment (a, b);
+        const auto left = std::max (0, (int) std::floor (std::min (a.x, b.x) - reach));
+        const auto right = std::min (width - 1, (int) std::ceil (std::max (a.x, b.x) + reach + ghostOffset.x));
+        const auto top = std::max (0, (int) std::floor (std::min (a.y, b.y) - reach));
+        const auto bottom = std::min (height - 1, (int) std::ceil (std::max (a.y, b.y) + reach + ghostOffset.y));
+        for (int column = left; column <= right; ++column)
+        {
+            auto& from = scratch.touchedTop[(size_t) column];
+            auto& to = scratch.touchedBottom[(size_t) column];
+            from = std::min (from, top);
+            to = std::max (to, bottom);
+            const auto x = (float) column + 0.5f;
+            auto* nearest = scratch.nearest.data() + (size_t) column * (size_t) height;
+            auto* nearestGhost = scratch.nearestGhost.data() + (size_t) column * (size_t) height;
+            for (int row = top; row <= bottom; ++row)
+            {
+                const auto y = (float) row + 0.5f;
+                const auto d = segment.squaredDistance (x, y);
+                nearest[row] = std::min (nearest[row], d);
+                if (d < ghostReachSquared) // further away, the ghost's point is out of its stroke's reach too
+                    nearestGhost[row] = std::min (nearestGhost[row], segment.squaredDistance (x - ghostOffset.x, y - ghostOffset.y));
+            }
+        }
+    }
+
+    // Then every measured pixel lays the five strokes over each other, and its distances are put back.
+    const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::writeOnly);
+    const Rgb mode (accent);
+    const auto byte = [] (float v)
+    { return (juce::uint8) juce::roundToInt (255.0f * std::min (v, 1.0f)); };
+    for (int column = 0; column < width; ++column)
+    {
+        auto& from = scratch.touchedTop[(size_t) column];
+        auto& to = scratch.touchedBottom[(size_t) column];
+        const Rgb glow (glowLeft.interpolatedWith (glowRight, juce::jlimit (0.0f, 1.0f, ((float) column + 0.5f) / (float) width)));
+        for (int row = from; row <= to; ++row)
+        {
+            const auto cell = (size_t) column * (size_t) height + (size_t) row;
+            const auto nearest = std::sqrt (std::exchange (scratch.nearest[cell], infinite));
+            const auto nearestGhost = std::sqrt (std::exchange (scratch.nearestGhost[cell], infinite));
+            Premultiplied pixel;
+            for (const auto& stroke : strokes)
+            {
+                const auto cover = juce::jlimit (0.0f, 1.0f, stroke.halfWidth * scale - (stroke.ghost ? nearestGhost : nearest) + 0.5f);
+                if (cover > 0.0f)
+                    pixel.layOver (stroke.gradient ? glow : mode, stroke.alpha * cover);
+            }
+            if (pixel.a > 0.0f)
+                reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row))->setARGB (byte (pixel.a), byte (pixel.r), byte (pixel.g), byte (pixel.b));
+        }
+        from = height;
+        to = -1;
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / scale).translated ((float) plot.getX(), (float) plot.getY()));
+}
+} // namespace ScopeTraceStrokes

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/** The spectrum trace's five strokes, drawn by the scope's own rasteriser instead of the renderer's path stroking,
+    which costs several times as much for a trace of one point per column: the glow (6.2 px, the teal-to-orange
+    gradient at 0.13), the three core strokes (6.6, 4.29 and 1.65 px in the mode colour at 0.18 x 0.62, 0.28 x 0.62 and
+    0.62) and the ghost (3 px at alpha 0x59, shifted by (0.6, 0.4)). Each pixel takes, per stroke, the share of it that
+    lies within half the stroke's width of the trace, and the strokes are laid over each other in that order. */
+namespace ScopeTraceStrokes
+{
+/** What the strokes need between frames, so that a frame allocates nothing once the plot's size is steady. */
+struct Scratch
+{
+    std::vector<juce::Point<float>> points; ///< the trace in the layer's pixels
+    juce::Image layer;                      ///< the strokes at the context's pixel density, plot-sized
+    /** Per layer pixel, column by column, the squared distance to the trace and to the ghost's trace; infinite wherever
+        no segment came near (the rows a frame measured are put back afterwards). */
+    std::vector<float> nearest, nearestGhost;
+    std::vector<int> touchedTop, touchedBottom; ///< per column, the rows a frame measured (top > bottom: none)
+};
+
+/** Draws the strokes of the trace (a path of line segments with x rising, as the spectrum builds it) over the plot;
+    nothing for an empty path or plot. */
+void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot, juce::Colour accent, Scratch& scratch);
+} // namespace ScopeTraceStrokes

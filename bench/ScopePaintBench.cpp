@@ -1,0 +1,136 @@
+// The scope's paint on a 568 x 250 scope at its place in the editor (840 x 1140), showing a voice-like spectrum with
+// the EQ view on its colour page, the de-esser's overlay at emphasis 0.5 and the hover readout:
+// - the plot repaint a tick asks for, the editor's backdrop beneath it drawn from its kept image or painted anew;
+// - a paint of the whole scope, as after a mode change.
+// Median and worst of 200 single runs; core_share_60Hz is a run's share of one core at 60 repaints a second.
+
+#include "editor/EditorBackdrop.h"
+#include "ui/common/PictureCache.h"
+#include "ui/displays/PlacedScope.h"
+#include "ui/displays/ScopeEqEditing.h"
+#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopeSpectrum.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+double worst (const std::vector<double>& runs)
+{
+    return *std::max_element (runs.begin(), runs.end());
+}
+
+/** The editor's backdrop under the scope, kept as an image or painted on every paint. */
+struct Backdrop final : juce::Component
+{
+    bool kept = true;
+    PictureCache picture { PictureCache::Coverage::opaque };
+
+    void paint (juce::Graphics& g) override
+    {
+        if (kept)
+            picture.draw (g, getWidth(), getHeight(), [this] (juce::Graphics& p)
+                          { EditorBackdrop::paint (p, getWidth(), getHeight()); });
+        else
+            EditorBackdrop::paint (g, getWidth(), getHeight());
+    }
+};
+
+/** A scope over the backdrop, past its power-on static, with everything the benchmark shows set. */
+struct ShowingScope
+{
+    ShowingScope()
+    {
+        backdrop.setBounds (0, 0, 840, 1140);
+        backdrop.addAndMakeVisible (scope.scope);
+        scope.scope.setBounds (40, 216, 568, 250);
+        scope.clock.advance (2000.0);
+        auto& s = scope.scope;
+
+        auto& spectrum = s.getSpectrum();
+        for (int i = 0; i < ScopeSpectrum::maxBins; ++i)
+        {
+            const auto hz = (double) i * 48000.0 / 4096.0;
+            const auto harmonic = std::abs (std::remainder (hz, 220.0)) < 12.0 ? 0.05 : 0.0;
+            spectrum.displaySpectrum[(size_t) i] = (float) (0.002 / (1.0 + hz / 2000.0) + harmonic / (1.0 + hz / 1500.0));
+        }
+        spectrum.rebuildSpectrumPath (s.getPlotBounds(), s.sampleRate);
+
+        ScopePanel::EqOverlayState eq;
+        eq.enabled = true;
+        eq.colourView = true;
+        eq.colourAmounts = { 0.4f, 0.2f, 0.5f, 0.3f };
+        eq.colourLive = 3.0f;
+        eq.colourReadings = { 0.5f, 0.3f, 0.6f, 0.2f };
+        eq.bodyGainDb = 3.0f;
+        eq.clarityGainDb = -2.0f;
+        eq.airGainDb = 4.0f;
+        eq.bands[0] = { true, 450.0f, -4.0f, 2.0f, ScopePanel::bell };
+        s.setEqOverlayState (eq);
+        auto& o = s.getOverlayAnimation();
+        o.colourLiveSmooth = 0.8f;
+        o.colourReadingsSmooth = { 0.5f, 0.3f, 0.6f, 0.2f };
+        o.deEsserView = { true, 6500.0f, 0.5f, -6.0f, 0.6f, false };
+        o.deEsserGrSmooth = -6.0f;
+        o.layerEmphasis.fill (1.0f);
+        o.layerEmphasis[ScopeOverlayAnimation::deEsserLayer] = 0.5f;
+        o.hoverFade = 1.0f;
+        o.hoverActive = true;
+        s.pointerSource = []
+        { return ScopePanel::Pointer { { 300, 120 }, true }; };
+    }
+
+    juce::Rectangle<int> plotInEditor() const { return scope.scope.getPlotBounds() + scope.scope.getPosition(); }
+
+    Backdrop backdrop;
+    PlacedScope scope;
+};
+
+template <typename Paint>
+void paintRuns (benchmark::State& state, Paint&& paint)
+{
+    juce::Image image (juce::Image::ARGB, 840, 1140, true);
+    {
+        juce::Graphics g (image);
+        paint (g); // the first paint makes the kept images, as a window's first paint does
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        paint (g);
+        benchmark::DoNotOptimize (image.getPixelAt (300, 330));
+    }
+    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void plotRepaint (benchmark::State& state, bool backdropKept)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    ShowingScope showing;
+    showing.backdrop.kept = backdropKept;
+    paintRuns (state, [&] (juce::Graphics& g)
+               {
+                   g.reduceClipRegion (showing.plotInEditor());
+                   showing.backdrop.paintEntireComponent (g, true); });
+}
+
+void BM_ScopePlotRepaint_BackdropKept (benchmark::State& state) { plotRepaint (state, true); }
+void BM_ScopePlotRepaint_BackdropPainted (benchmark::State& state) { plotRepaint (state, false); }
+
+void BM_ScopeFullPaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    ShowingScope showing;
+    paintRuns (state, [&] (juce::Graphics& g)
+               {
+                   g.setOrigin (showing.scope.scope.getPosition());
+                   showing.scope.scope.paintEntireComponent (g, true); });
+}
+} // namespace
+
+BENCHMARK (BM_ScopePlotRepaint_BackdropKept)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopePlotRepaint_BackdropPainted)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeFullPaint)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);

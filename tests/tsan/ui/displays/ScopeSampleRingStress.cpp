@@ -1,5 +1,5 @@
 // Built as its own executable under ThreadSanitizer (corvane_tsan_tests): an audio-thread stand-in pushes a counting
-// ramp into a scope tap in pieces of 256, dropping a piece the FIFO does not take as the processor does, while the
+// ramp into a scope tap in pieces of 256, losing what the FIFO does not take as the processor does, while the
 // scope's reader drains it frame by frame, now and then missing a frame and so emptying the FIFO before its next
 // drain. Any data race fails the run; a sample out of order within what one drain brings fails the test.
 
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,16 +15,16 @@
 TEST (ScopeSampleRingStress, TheScopeDrainsAndEmptiesATapWhileTheAudioThreadFillsIt)
 {
     auto fifo = std::make_unique<SpscSampleFifo<32768>>();
-    constexpr int pieces = 6000;
+    constexpr int pieces = 60000; // the ramp stays exact in floats
     constexpr int pieceSize = 256;
-    std::atomic<bool> writerDone { false };
+    std::atomic<bool> writerDone { false }, enough { false };
 
     std::thread writer (
         [&]
         {
             std::vector<float> piece (pieceSize);
             float next = 1.0f;
-            for (int p = 0; p < pieces; ++p)
+            for (int p = 0; p < pieces && ! enough.load(); ++p)
             {
                 for (auto& sample : piece)
                     sample = next++;
@@ -41,7 +40,7 @@ TEST (ScopeSampleRingStress, TheScopeDrainsAndEmptiesATapWhileTheAudioThreadFill
     UndrainedFifoWatch watch;
     std::vector<float> newest (ScopeSampleRing::size);
     bool inOrder = true;
-    while (! writerDone.load())
+    while (! writerDone.load() && (drains < 200 || clears < 3))
     {
         frame += frame % 50 == 49 ? 2 : 1; // a missed frame now and then
         if (watch.mustEmptyBefore (frame))
@@ -56,19 +55,17 @@ TEST (ScopeSampleRingStress, TheScopeDrainsAndEmptiesATapWhileTheAudioThreadFill
         if (arrived == 0)
             continue;
         ++drains;
-        // Within one drain the samples follow each other unless the writer dropped whole pieces meanwhile.
+        // Within one drain the samples rise; they jump where the writer lost a piece to the lock or a full ring
+        // took only part of one.
         const int checked = std::min (arrived, ScopeSampleRing::size);
         ScopeSampleRing::copyNewest (*ring, writePos, checked, newest.data());
         for (int i = 1; i < checked; ++i)
-        {
-            const auto step = newest[(size_t) i] - newest[(size_t) i - 1];
-            const bool pieceBoundary = (int) newest[(size_t) i - 1] % pieceSize == 0;
-            inOrder = inOrder && (step == 1.0f || (pieceBoundary && step > 0.0f && std::fmod (step - 1.0f, (float) pieceSize) == 0.0f));
-        }
+            inOrder = inOrder && newest[(size_t) i] > newest[(size_t) i - 1];
     }
+    enough.store (true);
     writer.join();
 
-    EXPECT_TRUE (inOrder) << "each drain brings the samples in order, whole pieces missing at most";
+    EXPECT_TRUE (inOrder) << "each drain brings the samples in the order they were written";
     EXPECT_GT (drains, 10);
     EXPECT_GT (clears, 1) << "missed frames emptied the tap";
 }

@@ -87,9 +87,9 @@ juce::String valueText (ValueText rule, double v)
 
 ScopeReport scopeReport (EqKnob knob, double v, float position)
 {
-    const auto& spec = of (knob);
-    const juce::String word (spec.caption);
-    switch (spec.text)
+    const auto& knobRow = of (knob);
+    const juce::String word (knobRow.caption);
+    switch (knobRow.text)
     {
         case ValueText::toneDecibels:
         {

@@ -99,10 +99,10 @@ OutputSection::OutputSection (juce::AudioProcessorValueTreeState& tree)
     }
     for (auto which : allKnobs)
     {
-        const auto& spec = specOf (which);
-        SectionControls::setUpValueText (getKnob (which), spec.valueText, SectionControls::ShownText::refreshedNow);
+        const auto& knobRow = specOf (which);
+        SectionControls::setUpValueText (getKnob (which), knobRow.valueText, SectionControls::ShownText::refreshedNow);
         addAndMakeVisible (getKnob (which));
-        KnobMeta::setupKnobMeta (getKnob (which), parameters, spec.parameterId, spec.scale, spec.bipolar, spec.macroRing, KnobMeta::accentAltRing, false);
+        KnobMeta::setupKnobMeta (getKnob (which), parameters, knobRow.parameterId, knobRow.scale, knobRow.bipolar, knobRow.macroRing, KnobMeta::accentAltRing, false);
     }
 
     addAndMakeVisible (meter);

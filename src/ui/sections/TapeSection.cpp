@@ -67,16 +67,16 @@ TapeSection::TapeSection (juce::AudioProcessorValueTreeState& tree)
 
     for (auto which : allTapeKnobs)
     {
-        const auto& spec = specOf (which);
+        const auto& knobRow = specOf (which);
         auto& knob = getKnob (which);
-        knob.setName (spec.name);
-        SectionControls::setUpValueText (knob, spec.valueText, SectionControls::ShownText::refreshedNow);
+        knob.setName (knobRow.name);
+        SectionControls::setUpValueText (knob, knobRow.valueText, SectionControls::ShownText::refreshedNow);
         addAndMakeVisible (knob);
     }
     for (auto which : allTapeKnobs)
     {
-        const auto& spec = specOf (which);
-        KnobMeta::setupKnobMeta (getKnob (which), parameters, spec.parameterId, KnobMeta::plainScale, spec.bipolar, spec.macroRing, KnobMeta::accentAltRing, false);
+        const auto& knobRow = specOf (which);
+        KnobMeta::setupKnobMeta (getKnob (which), parameters, knobRow.parameterId, KnobMeta::plainScale, knobRow.bipolar, knobRow.macroRing, KnobMeta::accentAltRing, false);
     }
 
     setControlsEnabled (isSectionLive());

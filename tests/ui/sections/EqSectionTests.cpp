@@ -28,9 +28,9 @@ private:
 std::vector<EqKnob> knobsOf (EqJob job)
 {
     std::vector<EqKnob> knobs;
-    for (const auto& spec : EqSectionKnobs::all())
-        if (spec.job == job)
-            knobs.push_back (spec.knob);
+    for (const auto& knobRow : EqSectionKnobs::all())
+        if (knobRow.job == job)
+            knobs.push_back (knobRow.knob);
     return knobs;
 }
 
@@ -38,8 +38,8 @@ std::vector<EqKnob> knobsOf (EqJob job)
 std::vector<juce::Component*> switchedControls (EqSection& panel)
 {
     std::vector<juce::Component*> controls { &panel.getJobSelector(), &panel.getCharacterSelector(), &panel.getDeltaChip() };
-    for (const auto& spec : EqSectionKnobs::all())
-        controls.push_back (&panel.getKnob (spec.knob));
+    for (const auto& knobRow : EqSectionKnobs::all())
+        controls.push_back (&panel.getKnob (knobRow.knob));
     return controls;
 }
 } // namespace
@@ -149,11 +149,11 @@ TEST (EqSection, TheHostsJobIsTheShownJob)
         f.showJob (c.job);
         EXPECT_EQ (f.panel->getJobSelector().getSelectedId(), (int) c.job);
         EXPECT_EQ (f.hooks, (std::vector<juce::String> { "eq" })) << (int) c.job;
-        for (const auto& spec : EqSectionKnobs::all())
+        for (const auto& knobRow : EqSectionKnobs::all())
         {
-            const auto shown = spec.job == c.job;
-            EXPECT_EQ (f.panel->getKnob (spec.knob).isVisible(), shown) << spec.caption << " in job " << (int) c.job;
-            EXPECT_EQ (f.panel->getCaption (spec.knob).isVisible(), shown) << spec.caption << " in job " << (int) c.job;
+            const auto shown = knobRow.job == c.job;
+            EXPECT_EQ (f.panel->getKnob (knobRow.knob).isVisible(), shown) << knobRow.caption << " in job " << (int) c.job;
+            EXPECT_EQ (f.panel->getCaption (knobRow.knob).isVisible(), shown) << knobRow.caption << " in job " << (int) c.job;
         }
         EXPECT_EQ (f.panel->getDeltaChip().isVisible(), c.deltaShown) << (int) c.job;
         EXPECT_EQ (f.panel->getCharacterSelector().isVisible(), c.characterShown) << (int) c.job;

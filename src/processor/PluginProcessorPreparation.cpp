@@ -38,6 +38,9 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 {
     cvAppendLoadLog ("prepareToPlay: begin sr=" + juce::String (sampleRate) + " spb=" + juce::String (maximumExpectedSamplesPerBlock)
                      + " inCh=" + juce::String (getTotalNumInputChannels()) + " outCh=" + juce::String (getTotalNumOutputChannels()));
+    // A host may restore a state on another thread while it prepares: the restore's latency settle would prepare
+    // the engine for a new oversampling factor in the middle of this preparation.
+    const juce::ScopedLock holdLatency (hostLatencyLock);
     prepared.exchange (false);
 
     preparedSampleRate = sampleRate;

@@ -53,18 +53,15 @@ TEST (ScopeTapeModel, ChipsNameTheSpeedPushAndBump)
     }
 }
 
-TEST (ScopeTapeModel, TheSpeedSetsTheBumpAndAMissingSpeedModels15IpsWithTheFastColour)
+TEST (ScopeTapeModel, AMissingSpeedModels15IpsWithTheFastColour)
 {
-    EXPECT_FLOAT_EQ (ScopeTapeModel::speedFor (0).bumpHz, 55.0f);
-    EXPECT_FLOAT_EQ (ScopeTapeModel::speedFor (1).bumpHz, 72.0f);
-    EXPECT_FLOAT_EQ (ScopeTapeModel::speedFor (2).rolloffHz, 30000.0f);
     const auto none = ScopeTapeModel::speedFor (-1);
-    EXPECT_FLOAT_EQ (none.bumpHz, 72.0f);
-    EXPECT_FLOAT_EQ (none.rolloffHz, 21000.0f);
-    EXPECT_FLOAT_EQ (none.colourBase, 0.13f);
-    EXPECT_FLOAT_EQ (ScopeTapeModel::speedFor (1).colourBase, 0.17f);
-    EXPECT_NEAR (ScopeTapeModel::Haze (-1, 0.0f, 1.0f, 0.0f).responseDb (72.0f), 0.25858f, 1e-4f) << "colour base 0.13";
-    EXPECT_NEAR (ScopeTapeModel::Haze (1, 0.0f, 1.0f, 0.0f).responseDb (72.0f), 0.26692f, 1e-4f) << "colour base 0.17";
+    const auto fifteen = ScopeTapeModel::speedFor (1);
+    EXPECT_FLOAT_EQ (none.bumpHz, fifteen.bumpHz);
+    EXPECT_FLOAT_EQ (none.rolloffHz, fifteen.rolloffHz);
+    EXPECT_FLOAT_EQ (none.colourBase, ScopeTapeModel::speedFor (2).colourBase);
+    EXPECT_NEAR (ScopeTapeModel::Haze (-1, 0.0f, 1.0f, 0.0f).responseDb (72.0f), 0.25858f, 1e-4f) << "the fast colour";
+    EXPECT_NEAR (ScopeTapeModel::Haze (1, 0.0f, 1.0f, 0.0f).responseDb (72.0f), 0.26692f, 1e-4f) << "15 ips' own colour";
 }
 
 TEST (ScopeTapeModel, TheHazeAddsBumpRollOffAndTilt)

@@ -15,24 +15,26 @@
 TEST (ScopeSampleRingStress, TheScopeDrainsAndEmptiesATapWhileTheAudioThreadFillsIt)
 {
     auto fifo = std::make_unique<SpscSampleFifo<32768>>();
-    constexpr int pieces = 60000; // the ramp stays exact in floats
+    constexpr float rampEnd = 15000000.0f; // the ramp stays exact in floats; it starts again at 1 from there
     constexpr int pieceSize = 256;
-    std::atomic<bool> writerDone { false }, enough { false };
+    std::atomic<bool> enough { false };
 
     std::thread writer (
         [&]
         {
             std::vector<float> piece (pieceSize);
             float next = 1.0f;
-            for (int p = 0; p < pieces && ! enough.load(); ++p)
+            for (int p = 0; ! enough.load(); ++p)
             {
                 for (auto& sample : piece)
-                    sample = next++;
-                fifo->push (piece.data(), pieceSize); // a piece that does not fit is dropped
+                {
+                    sample = next;
+                    next = next < rampEnd ? next + 1.0f : 1.0f;
+                }
+                fifo->push (piece.data(), pieceSize); // what does not fit is lost
                 if (p % 8 == 0)
                     std::this_thread::yield();
             }
-            writerDone.store (true);
         });
 
     auto ring = std::make_unique<ScopeSampleRing::Samples>();
@@ -40,7 +42,8 @@ TEST (ScopeSampleRingStress, TheScopeDrainsAndEmptiesATapWhileTheAudioThreadFill
     UndrainedFifoWatch watch;
     std::vector<float> newest (ScopeSampleRing::size);
     bool inOrder = true;
-    while (! writerDone.load() && (drains < 200 || clears < 3))
+    // The writer runs until the reader has seen enough, however the two threads are scheduled.
+    while (drains < 200 || clears < 3)
     {
         frame += frame % 50 == 49 ? 2 : 1; // a missed frame now and then
         if (watch.mustEmptyBefore (frame))
@@ -55,12 +58,12 @@ TEST (ScopeSampleRingStress, TheScopeDrainsAndEmptiesATapWhileTheAudioThreadFill
         if (arrived == 0)
             continue;
         ++drains;
-        // Within one drain the samples rise; they jump where the writer lost a piece to the lock or a full ring
-        // took only part of one.
+        // Within one drain the samples rise (or the ramp starts again at 1); they jump where the writer lost a
+        // piece to the lock or a full ring took only part of one.
         const int checked = std::min (arrived, ScopeSampleRing::size);
         ScopeSampleRing::copyNewest (*ring, writePos, checked, newest.data());
         for (int i = 1; i < checked; ++i)
-            inOrder = inOrder && newest[(size_t) i] > newest[(size_t) i - 1];
+            inOrder = inOrder && (newest[(size_t) i] > newest[(size_t) i - 1] || newest[(size_t) i] == 1.0f);
     }
     enough.store (true);
     writer.join();

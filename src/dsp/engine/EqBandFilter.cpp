@@ -80,7 +80,9 @@ void EqBandFilter::processFrames (float* frames, int numFrames, int firstChannel
     auto& right = states[(size_t) firstChannel + 1];
 
 #if CORVANE_EQ_SSE2
-    // The same products and sums in the same order as step, in two double lanes: the results are bit for bit step's.
+    // The same products and sums in the same order as step, in two double lanes: the results are bit for bit step's
+    // as long as the compiler does not fuse step's multiplies and adds (the x86-64 baseline has no FMA; a build for
+    // a wider target needs -ffp-contract=off on this file to keep the two paths equal).
     const __m128d c0 = _mm_set1_pd (b0), c1 = _mm_set1_pd (b1), c2 = _mm_set1_pd (b2);
     const __m128d d1 = _mm_set1_pd (a1), d2 = _mm_set1_pd (a2);
     __m128d s1 = _mm_set_pd (right.s1, left.s1);

@@ -4,18 +4,22 @@
 //   the scope keeps it), a band dragged so that its readout chip shows, on the tone page ("colour:0") and on the colour
 //   page with its live picture ("colour:1");
 // - the three tape routines of one frame: the chips, the modelled response and the saturation curve with its box;
-// - the de-esser's bell reducing 6 dB, with its meter and figure, while its AUTO analyses.
+// - the de-esser's bell reducing 6 dB, with its meter and figure, while its AUTO analyses;
+// - the dynamics layer with both stages on: five traces of 256 points from a history that moves like a voice, the two
+//   static curves of 101 points with their operating points, three value chips, both bars with holds and the glow.
 // Median and worst of 200 single frames; core_share_60Hz is the median's share of one core at 60 frames a second (the
 // whole open editor may cost 5 %).
 
 #include "ScopeEqViews.h"
 #include "ui/displays/PlacedScope.h"
+#include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/rig/SyntheticMouse.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace
@@ -92,8 +96,34 @@ void BM_ScopeDeEsserOverlay (benchmark::State& state)
     o.deEsserMeterPeak.value = 0.6f;
     drawFrames (state, s.scope, { &ScopePanel::drawDeEsserOverlay });
 }
+
+void BM_ScopeDynamicsOverlay (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    PlacedScope s;
+    auto& d = s.scope.getDynamicsHistory();
+    d.dynamicsView.dynLive = true;
+    d.dynamicsView.peakAmount = 0.6f;
+    d.dynamicsView.levelAmount = 0.5f;
+    d.dynPeakGrSmooth = 4.5f;
+    d.dynLevelGrSmooth = 2.2f;
+    d.dynTotalGrSmooth = 6.7f;
+    d.dynamicsPeakHolds[0].value = 0.3f;
+    d.dynamicsPeakHolds[1].value = 0.12f;
+    for (size_t i = 0; i < ScopeDynamicsHistory::historySize; ++i)
+    {
+        const auto syllables = 0.5f + 0.5f * (float) std::sin (0.21 * (double) i) * (float) std::sin (0.047 * (double) i);
+        d.dynamicsHistory[ScopeDynamicsHistory::peakRing][i] = 0.25f * syllables * syllables;
+        d.dynamicsHistory[ScopeDynamicsHistory::levelGrRing][i] = 0.1f * syllables;
+        d.dynamicsHistory[ScopeDynamicsHistory::totalRing][i] = 0.25f * syllables * syllables + 0.1f * syllables;
+        d.dynamicsHistory[ScopeDynamicsHistory::levelRing][i] = 0.55f + 0.4f * syllables;
+    }
+    d.dynamicsHistoryIndex = 77;
+    drawFrames (state, s.scope, { &ScopePanel::drawDynamicsOverlay });
+}
 } // namespace
 
 BENCHMARK (BM_ScopeEqOverlay)->ArgName ("colour")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
 BENCHMARK (BM_ScopeTapeOverlays)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
 BENCHMARK (BM_ScopeDeEsserOverlay)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeDynamicsOverlay)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);

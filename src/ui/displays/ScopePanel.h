@@ -291,6 +291,11 @@ public:
     /** The de-esser's band as a bell on a fixed 20 Hz..20 kHz scale, pressed down by its gain reduction, with the
         reduction's meter and figure while it works and "ANALYZING..." while its AUTO listens; nothing while off. */
     void drawDeEsserOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+    /** The Dynamics section's two compressor stages over the plot while the view is live and a stage is on: a dB
+        grid, the transfer panel with each stage's static curve and operating point, the legend and threshold
+        markers, the last 256 ticks of level and gain reduction as traces, the value chips, the two reduction bars
+        with their holds and a glow along the top while gain is reduced. */
+    void drawDynamicsOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
     /** The floating readout chip: mainText over subText beside the anchor, in the accent colour, kept inside the
         bounds. Nothing for empty bounds or main text, or an alpha below 0.02. */
     static void drawReadoutChip (juce::Graphics&, juce::Rectangle<int> bounds, juce::Point<float> anchor, const juce::String& mainText, const juce::String& subText, juce::Colour accent, float alpha);
@@ -352,7 +357,6 @@ private:
     void drawCleanToolView (juce::Graphics&, juce::Rectangle<int> area, float alpha) const;
     void drawFocusReadout (juce::Graphics&);
     void drawLimiterMeter (juce::Graphics&, float level) const;
-    void drawDynamicsOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
     void drawMasterAutoWorkingOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
 
     // Node editing.

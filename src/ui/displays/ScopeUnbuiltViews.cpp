@@ -1,6 +1,6 @@
 #include "ui/displays/ScopePanel.h"
 
-// The clean tools' view, the focus readout, the limiter meter, the dynamics overlay and the Master AUTO working screen
+// The clean tools' view, the focus readout, the limiter meter and the Master AUTO working screen
 // have their places in the scope's paint but draw nothing yet.
 
 void ScopePanel::drawCleanToolView (juce::Graphics&, juce::Rectangle<int>, float) const {}
@@ -8,7 +8,5 @@ void ScopePanel::drawCleanToolView (juce::Graphics&, juce::Rectangle<int>, float
 void ScopePanel::drawFocusReadout (juce::Graphics&) {}
 
 void ScopePanel::drawLimiterMeter (juce::Graphics&, float) const {}
-
-void ScopePanel::drawDynamicsOverlay (juce::Graphics&, juce::Rectangle<int>) const {}
 
 void ScopePanel::drawMasterAutoWorkingOverlay (juce::Graphics&, juce::Rectangle<int>) const {}

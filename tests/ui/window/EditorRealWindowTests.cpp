@@ -7,6 +7,9 @@
 #include "support/PreparedProcessor.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Signals.h"
+#include "ui/common/UiClock.h"
+#include "ui/displays/ScopeDynamicsHistory.h"
+#include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopeSpectrum.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
@@ -39,6 +42,34 @@ void hostSets (CorvaneAudioProcessor& processor, const char* id, float plainValu
 {
     auto& parameter = *processor.parameters.getParameter (id);
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+}
+
+/** Plays a 220 Hz voice-like tone with its harmonics through the processor for that long, three blocks between the
+    message thread's work, calling `everyPump (seconds played)` before each turn of the message loop. */
+template <typename EveryPump>
+void playVoiceLikeTone (PreparedProcessor& processor, double durationMs, EveryPump&& everyPump)
+{
+    juce::AudioBuffer<float> block (2, 256);
+    juce::int64 sample = 0;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() - start < durationMs)
+    {
+        for (int b = 0; b < 3; ++b, sample += 256)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                const auto t = (double) (sample + i) / processor.sampleRate;
+                float x = 0.0f;
+                for (int h = 1; h <= 6; ++h)
+                    x += 0.3f / (float) h * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * h * t);
+                block.setSample (0, i, x);
+                block.setSample (1, i, x);
+            }
+            processor.process (block);
+        }
+        everyPump ((double) sample / processor.sampleRate);
+        MessagePump::runFor (16);
+    }
 }
 } // namespace
 
@@ -97,29 +128,41 @@ TEST_F (RealWindowEditor, TheScopeShowsTheSpectrumOfWhatPlays)
     DesktopWindow window (editor, "Corvane");
     ASSERT_TRUE (window.waitUntilShown());
 
-    // A 220 Hz voice-like tone with its harmonics, played here between the message thread's work.
-    juce::AudioBuffer<float> block (2, 256);
-    juce::int64 sample = 0;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    while (juce::Time::getMillisecondCounterHiRes() - start < 3000.0)
-    {
-        for (int b = 0; b < 3; ++b, sample += 256)
-        {
-            for (int i = 0; i < 256; ++i)
-            {
-                const auto t = (double) (sample + i) / processor.sampleRate;
-                float x = 0.0f;
-                for (int h = 1; h <= 6; ++h)
-                    x += 0.3f / (float) h * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * h * t);
-                block.setSample (0, i, x);
-                block.setSample (1, i, x);
-            }
-            processor.process (block);
-        }
-        MessagePump::runFor (16);
-    }
+    playVoiceLikeTone (processor, 3000.0, [] (double) {});
     EXPECT_GT (editor.getScopeArea().getSpectrum().getUpdateCount(), 30u) << "the scope drew the spectrum";
     EXPECT_FALSE (saveScreenshot ("editor_scope_window") == juce::File());
+}
+
+TEST_F (RealWindowEditor, TheScopeShowsTheDynamicsStagesAtWork)
+{
+    const QuietEditorStart quiet;
+    PreparedProcessor processor (256);
+    CorvaneAudioProcessorEditor editor (*processor.processor);
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+
+    // The Dynamics view and its panel's touch, written as the editor's tick writes them, with both stages pressing
+    // the tone in syllables.
+    auto& scope = editor.getScopeArea();
+    auto& view = scope.getDynamicsHistory().dynamicsView;
+    view.dynLive = true;
+    view.peakAmount = 0.6f;
+    view.levelAmount = 0.5f;
+    playVoiceLikeTone (processor, 3000.0, [&] (double seconds)
+                       {
+                           const auto syllable = (float) std::pow (std::sin (juce::MathConstants<double>::pi * 2.2 * seconds), 2.0);
+                           view.peakGrDb = 7.0f * syllable;
+                           view.levelGrDb = 2.0f + 1.5f * syllable;
+                           view.totalGrDb = view.peakGrDb + view.levelGrDb;
+                           view.dynLevelDb = -14.0f + 8.0f * syllable;
+                           auto& o = scope.getOverlayAnimation();
+                           o.focusSection = SectionID::dynamics;
+                           o.focusSectionTime = UiClock::current().highResolutionMs() * 0.001; });
+    const auto& history = scope.getDynamicsHistory();
+    EXPECT_GT (history.dynTotalGrSmooth, 0.5f);
+    EXPECT_GT (*std::max_element (history.dynamicsHistory[ScopeDynamicsHistory::totalRing].begin(), history.dynamicsHistory[ScopeDynamicsHistory::totalRing].end()), 0.2f)
+        << "the scope recorded the reductions";
+    EXPECT_FALSE (saveScreenshot ("editor_scope_dynamics") == juce::File());
 }
 
 TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGone)

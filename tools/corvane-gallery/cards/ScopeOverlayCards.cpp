@@ -1,18 +1,20 @@
 #include "GalleryCard.h"
 #include "StoppedClock.h"
 
+#include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/displays/ScopeReadoutChip.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/theme/HeaderLook.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
 // Each section overlay of the scope alone, at full strength over the dark screen of a 528 x 186 plot, as the scope's
 // paint composites it: the input filters, the tape view, the Mic Pre's band per mode, the EQ's tone, cleanup and
-// colour pages, the de-esser working and analysing, and the readout chip near each edge.
+// colour pages, the de-esser working and analysing, the dynamics layer per stage and the readout chip near each edge.
 namespace
 {
 using Routine = void (ScopePanel::*) (juce::Graphics&, juce::Rectangle<int>) const;
@@ -113,6 +115,34 @@ Preparation deEsser (float grDb, bool analysing)
     };
 }
 
+/** The Dynamics view with the stages asked for, after a few seconds of a voice pushing them: the history moves in
+    syllables, the smoothed reductions and the holds stand where such a voice leaves them. */
+Preparation dynamics (bool peakOn, bool levelOn)
+{
+    return [peakOn, levelOn] (ScopePanel& scope)
+    {
+        auto& d = scope.getDynamicsHistory();
+        d.dynamicsView.dynLive = true;
+        d.dynamicsView.peakAmount = peakOn ? 0.6f : 0.0f;
+        d.dynamicsView.levelAmount = levelOn ? 0.5f : 0.0f;
+        const auto peakShare = peakOn ? 0.25f : 0.0f, levelShare = levelOn ? 0.12f : 0.0f;
+        for (size_t i = 0; i < ScopeDynamicsHistory::historySize; ++i)
+        {
+            const auto syllables = 0.5f + 0.5f * (float) std::sin (0.21 * (double) i) * (float) std::sin (0.047 * (double) i);
+            d.dynamicsHistory[ScopeDynamicsHistory::peakRing][i] = peakShare * syllables * syllables;
+            d.dynamicsHistory[ScopeDynamicsHistory::levelGrRing][i] = levelShare * syllables;
+            d.dynamicsHistory[ScopeDynamicsHistory::totalRing][i] = peakShare * syllables * syllables + levelShare * syllables;
+            d.dynamicsHistory[ScopeDynamicsHistory::levelRing][i] = 0.55f + 0.4f * syllables;
+        }
+        d.dynamicsHistoryIndex = 0;
+        d.dynPeakGrSmooth = peakOn ? 4.6f : 0.0f;
+        d.dynLevelGrSmooth = levelOn ? 2.1f : 0.0f;
+        d.dynTotalGrSmooth = d.dynPeakGrSmooth + d.dynLevelGrSmooth;
+        d.dynamicsPeakHolds[0].value = peakOn ? 0.26f : 0.0f;
+        d.dynamicsPeakHolds[1].value = levelOn ? 0.11f : 0.0f;
+    };
+}
+
 /** The chip with a frequency and its note, as the scope reads a point, anchored near each edge of the plot. */
 class ReadoutChipsPlate final : public juce::Component
 {
@@ -179,6 +209,9 @@ void addScopeOverlayCards (GalleryCards& cards)
                   showEq (scope, state); });
     addPlate (cards, "de-esser at 7 kHz reducing 6 dB", { &ScopePanel::drawDeEsserOverlay }, deEsser (-6.0f, false));
     addPlate (cards, "de-esser AUTO analysing", { &ScopePanel::drawDeEsserOverlay }, deEsser (0.0f, true));
+    addPlate (cards, "dynamics, both stages reducing", { &ScopePanel::drawDynamicsOverlay }, dynamics (true, true));
+    addPlate (cards, "dynamics, level stage only", { &ScopePanel::drawDynamicsOverlay }, dynamics (false, true));
+    addPlate (cards, "dynamics, peak stage only", { &ScopePanel::drawDynamicsOverlay }, dynamics (true, false));
     cards.push_back ({ "Scope overlay, 528 x 186: readout chips near each edge", 528, 186, []
                        { return std::make_unique<ReadoutChipsPlate>(); },
                        HeaderLook::screenInner });

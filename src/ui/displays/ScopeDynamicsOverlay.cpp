@@ -1,0 +1,378 @@
+#include "ui/displays/ScopeDynamicsOverlay.h"
+
+#include "dsp/common/Clamp01.h"
+#include "ui/displays/ScopeDynamicsHistory.h"
+#include "ui/displays/ScopePanel.h"
+#include "ui/theme/CvFonts.h"
+#include "ui/theme/HeaderLook.h"
+#include "ui/theme/Shading.h"
+
+#include <array>
+#include <cmath>
+
+namespace ScopeDynamicsOverlay
+{
+float outputDb (const Stage& s, float u) noexcept
+{
+    const auto t = s.thresholdDb, r = s.ratio, k = s.kneeDb;
+    if (u <= t - 0.5f * k || r <= 1.0f)
+        return u;
+    if (u - t < 0.5f * k)
+    {
+        const auto into = u - t + 0.5f * k;
+        return u + (1.0f / r - 1.0f) * into * into / (2.0f * k);
+    }
+    return t + (u - t) / r;
+}
+
+bool hasCurve (const Stage& s) noexcept
+{
+    return s.ratio > 1.01f;
+}
+
+std::optional<juce::Point<float>> operatingPoint (const Stage& s, float grDb, bool show) noexcept
+{
+    const auto reduction = std::abs (grDb);
+    if (! show || ! (reduction >= 0.05f))
+        return std::nullopt;
+    const auto input = hasCurve (s) ? s.thresholdDb + reduction * s.ratio / (s.ratio - 1.0f) : s.thresholdDb;
+    const auto held = [] (float db)
+    { return juce::jlimit (-48.0f, 0.0f, db); };
+    return juce::Point<float> { held (input), held (outputDb (s, input)) };
+}
+
+Layout::Layout (juce::Rectangle<int> area) noexcept
+    : x ((float) area.getX()), y ((float) area.getY()), w ((float) area.getWidth()), h ((float) area.getHeight()), bottom (y + h), traceWidth (w - 23.0f), panelWidth (0.35f * traceWidth)
+{
+}
+
+juce::Point<float> Layout::inPanel (float inputDb, float outputDb) const noexcept
+{
+    const auto u = juce::jlimit (-48.0f, 0.0f, inputDb), o = juce::jlimit (-48.0f, 0.0f, outputDb);
+    return { x + 2.0f + (panelWidth - 4.0f) * (u + 48.0f) / 48.0f, bottom - 2.0f - (h - 4.0f) * (o + 48.0f) / 48.0f };
+}
+
+void addSmoothCurve (juce::Path& path, const juce::Point<float>* p, int count)
+{
+    if (count <= 0)
+        return;
+    const auto at = [p, count] (int j)
+    { return p[juce::jlimit (0, count - 1, j)]; };
+    path.startNewSubPath (p[0]);
+    for (int j = 0; j + 1 < count; ++j)
+        path.cubicTo (at (j) + (at (j + 1) - at (j - 1)) / 6.0f, at (j + 1) - (at (j + 2) - at (j)) / 6.0f, at (j + 1));
+}
+} // namespace ScopeDynamicsOverlay
+
+namespace
+{
+using namespace ScopeDynamicsOverlay;
+using Shading::faded;
+using Shading::tone;
+
+const juce::Colour totalColour { 0xffff6b35 };
+const auto peakColour = HeaderLook::accentOrange;
+const auto levelColour = HeaderLook::accentTeal;
+
+juce::PathStrokeType softStroke (float thickness)
+{
+    return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+}
+
+void strokeLine (juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.drawLine (x1, y1, x2, y2, thickness);
+}
+
+/** Draws the dynamics layer in the order it lies from back to front; every part works on the same area values. */
+class DynamicsPainter
+{
+public:
+    DynamicsPainter (juce::Graphics& graphics, juce::Rectangle<int> area, const ScopeDynamicsHistory& history)
+        : g (graphics), a (area), d (history), v (history.dynamicsView), pOn (v.peakAmount > 0.001f), lOn (v.levelAmount > 0.001f), pn (clamp01 (d.dynPeakGrSmooth / 24.0f)), vn (clamp01 (d.dynLevelGrSmooth / 24.0f)), tn (clamp01 (d.dynTotalGrSmooth / 24.0f))
+    {
+    }
+
+    bool shows() const noexcept { return v.dynLive && (pOn || lOn); }
+
+    void draw()
+    {
+        drawGrid();
+        drawTransferPanel();
+        drawStaticCurve (levelStage(), levelColour, 0.7f, lOn);
+        drawStaticCurve (peakStage(), peakColour, 0.9f, pOn);
+        if (pOn)
+            drawOperatingPoint (peakStage(), d.dynPeakGrSmooth, peakColour, pn > 0.001f);
+        if (lOn)
+            drawOperatingPoint (levelStage(), d.dynLevelGrSmooth, levelColour, vn > 0.001f);
+        drawLegend();
+        if (pOn)
+            drawThresholdMarker (v.peakThresholdDb, peakColour);
+        if (lOn)
+            drawThresholdMarker (v.levelThresholdDb, levelColour);
+        drawTraces();
+        drawValueChips();
+        drawBars();
+        drawTopGlow();
+    }
+
+private:
+    Stage peakStage() const noexcept { return { v.peakThresholdDb, v.peakRatio, v.peakKneeDb }; }
+    Stage levelStage() const noexcept { return { v.levelThresholdDb, v.levelRatio, v.levelKneeDb }; }
+
+    void drawGrid()
+    {
+        g.setFont (CvFonts::mono (13.8f, true));
+        const auto right = a.x + a.traceWidth;
+        for (const auto db : { 0, -6, -12, -18, -24, -36, -48 })
+        {
+            const auto yG = a.bottom - a.h * ((float) std::min (db, 0) + 80.0f) / 80.0f;
+            if (yG < a.y || yG > a.bottom)
+                continue;
+            const bool solid = db == 0 || db == -6 || db == -12 || db == -24;
+            if (solid)
+                strokeLine (g, a.x, yG, right, yG, db == 0 ? 0.8f : 0.5f, tone (HeaderLook::inkLight, 0x14));
+            else
+            {
+                g.setColour (tone (HeaderLook::inkLight, 0x0a));
+                for (auto xs = a.x; xs < right; xs += 7.0f)
+                    g.drawLine (xs, yG, std::min (xs + 4.0f, right), yG, 0.4f);
+            }
+            g.setColour (tone (HeaderLook::inkLight, solid ? 0x59 : 0x33));
+            g.drawText (juce::String (db), juce::Rectangle<int> ((int) (right - 44.0f), (int) (yG - 10.0f), 42, 20), juce::Justification::centredRight, false);
+        }
+    }
+
+    void drawTransferPanel()
+    {
+        const auto width = a.panelWidth + 10.0f;
+        g.setGradientFill (juce::ColourGradient (tone (juce::Colours::black, 0x4c), a.x, a.y, tone (juce::Colours::black, 0), a.x + width, a.y, false));
+        g.fillRect (juce::Rectangle<float> (a.x, a.y, width, a.h));
+        strokeLine (g, a.x + 2.0f, a.bottom - 2.0f, a.x + a.panelWidth - 2.0f, a.y + 2.0f, 0.8f, tone (HeaderLook::inkLight, 0x1f));
+    }
+
+    void drawStaticCurve (const Stage& stage, juce::Colour c, float strength, bool on)
+    {
+        if (! on || ! hasCurve (stage))
+            return;
+        juce::Path curve;
+        curve.preallocateSpace (3 * 101);
+        for (int i = 0; i <= 100; ++i)
+        {
+            const auto u = -48.0f + 48.0f * (float) i / 100.0f;
+            const auto p = a.inPanel (u, outputDb (stage, u));
+            if (i == 0)
+                curve.startNewSubPath (p);
+            else
+                curve.lineTo (p);
+        }
+        g.setColour (faded (c, 0.18f * strength));
+        g.strokePath (curve, softStroke (4.0f));
+        g.setColour (faded (c, 0.9f * strength));
+        g.strokePath (curve, softStroke (1.8f));
+
+        const auto t = stage.thresholdDb, k = stage.kneeDb;
+        const auto xT = a.inPanel (t, t).x;
+        const auto lowest = a.bottom - 2.0f;
+        g.setColour (tone (c, 0x38));
+        for (auto ys = a.y + 2.0f; ys < lowest; ys += 5.5f)
+            g.drawLine (xT, ys, xT, std::min (ys + 3.0f, lowest), 0.5f);
+
+        if (k > 0.5f)
+        {
+            const auto yK = a.inPanel (t, t).y;
+            const auto xFrom = a.inPanel (t - 0.5f * k, t).x, xTo = a.inPanel (t + 0.5f * k, t).x;
+            g.setColour (tone (c, 0x33));
+            g.drawLine (xFrom, yK - 3.0f, xFrom, yK + 3.0f, 0.8f);
+            g.drawLine (xTo, yK - 3.0f, xTo, yK + 3.0f, 0.8f);
+            g.drawLine (xFrom, yK, xTo, yK, 0.5f);
+        }
+    }
+
+    void drawOperatingPoint (const Stage& stage, float grDb, juce::Colour c, bool show)
+    {
+        const auto point = operatingPoint (stage, grDb, show);
+        if (! point.has_value())
+            return;
+        const auto centre = a.inPanel (point->x, point->y);
+        const auto disc = [&] (float diameter, juce::Colour colour)
+        {
+            g.setColour (colour);
+            g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+        };
+        disc (16.0f, tone (c, 0x26));
+        disc (8.0f, tone (c, 0xd9));
+        disc (3.0f, c.brighter (0.5f));
+    }
+
+    void drawLegend()
+    {
+        g.setFont (CvFonts::mono (8.0f, true));
+        auto lx = a.x + 5.0f;
+        if (pOn)
+        {
+            g.setColour (tone (peakColour, 0xa6));
+            g.drawText ("PEAK", juce::Rectangle<int> ((int) lx, (int) (a.y + 5.0f), 32, 10), juce::Justification::centredLeft, false);
+            lx += 34.0f;
+        }
+        if (lOn)
+        {
+            g.setColour (tone (levelColour, 0xa6));
+            g.drawText ("LEVEL", juce::Rectangle<int> ((int) lx, (int) (a.y + 5.0f), 36, 10), juce::Justification::centredLeft, false);
+        }
+    }
+
+    void drawThresholdMarker (float thresholdDb, juce::Colour c)
+    {
+        const auto yT = a.y + 0.15f * a.h + 0.7f * a.h * (-thresholdDb / 48.0f);
+        const auto xe = a.x + a.traceWidth - 30.0f;
+        g.setColour (tone (c, 0x2e));
+        for (auto xs = a.x + a.panelWidth; xs < xe; xs += 8.0f)
+            g.drawLine (xs, yT, std::min (xs + 5.0f, xe), yT, 0.6f);
+    }
+
+    /** The ring from its oldest entry to its newest as a smooth path across the history's width, y from the value. */
+    template <typename HeightOf>
+    juce::Path trace (ScopeDynamicsHistory::Ring ring, HeightOf&& heightOf) const
+    {
+        constexpr auto n = ScopeDynamicsHistory::historySize;
+        const auto& values = d.dynamicsHistory[(size_t) ring];
+        std::array<juce::Point<float>, n> points;
+        for (int k = 0; k < n; ++k)
+            points[(size_t) k] = { a.x + a.traceWidth * (float) k / (float) (n - 1), heightOf (values[(size_t) ((d.dynamicsHistoryIndex + k) % n)]) };
+        juce::Path path;
+        path.preallocateSpace (7 * n + 8);
+        addSmoothCurve (path, points.data(), n);
+        return path;
+    }
+
+    juce::Path closedAlong (const juce::Path& open, float edgeY) const
+    {
+        auto closed = open;
+        closed.lineTo (a.x + a.traceWidth, edgeY);
+        closed.lineTo (a.x, edgeY);
+        closed.closeSubPath();
+        return closed;
+    }
+
+    void strokeTwice (const juce::Path& path, juce::Colour c, int wideAlpha, float wide, int coreAlpha, float core)
+    {
+        g.setColour (tone (c, wideAlpha));
+        g.strokePath (path, softStroke (wide));
+        g.setColour (tone (c, coreAlpha));
+        g.strokePath (path, softStroke (core));
+    }
+
+    void drawTraces()
+    {
+        const auto level = trace (ScopeDynamicsHistory::levelRing, [this] (float l)
+                                  { return a.y + a.h * (-juce::jlimit (-24.0f, 0.0f, 60.0f * l - 60.0f) / 24.0f); });
+        g.setGradientFill (juce::ColourGradient::vertical (tone (HeaderLook::inkLight, 0x0d), a.y, tone (HeaderLook::inkLight, 0x04), a.bottom));
+        g.fillPath (closedAlong (level, a.bottom));
+        g.setColour (tone (HeaderLook::inkLight, 0x1a));
+        g.strokePath (level, softStroke (0.8f));
+
+        const auto reductionHeight = [this] (float value)
+        { return a.y + a.h * value; };
+        const auto total = trace (ScopeDynamicsHistory::totalRing, reductionHeight);
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0x08ff6b35), a.y, juce::Colour (0x33ff6b35), a.bottom));
+        g.fillPath (closedAlong (total, a.y));
+        strokeTwice (total, totalColour, 0x1f, 4.0f, 0xd9, 1.6f);
+
+        if (pOn && lOn)
+        {
+            strokeTwice (trace (ScopeDynamicsHistory::peakRing, reductionHeight), peakColour, 0x14, 3.0f, 0x73, 1.0f);
+            strokeTwice (trace (ScopeDynamicsHistory::levelGrRing, reductionHeight), levelColour, 0x14, 3.0f, 0x66, 1.0f);
+        }
+        else if (pOn)
+            strokeTwice (trace (ScopeDynamicsHistory::peakRing, reductionHeight), peakColour, 0x1a, 3.5f, 0x8c, 1.2f);
+        else
+            strokeTwice (trace (ScopeDynamicsHistory::levelGrRing, reductionHeight), levelColour, 0x1a, 3.5f, 0x8c, 1.2f);
+    }
+
+    void drawValueChips()
+    {
+        g.setFont (CvFonts::mono (9.0f, true));
+        auto rowY = (int) (a.y + 4.0f);
+        const auto drawValueChip = [&] (const char* label, float value, juce::Colour c)
+        {
+            if (std::abs (value) < 0.05f)
+                return;
+            const juce::Rectangle<int> chip ((int) a.chipX(), rowY, 74, 13);
+            g.setColour (tone (juce::Colours::black, 0x66));
+            g.fillRoundedRectangle (chip.toFloat(), 4.0f);
+            g.setColour (c);
+            g.drawText (juce::String (label) + " " + juce::String (value, 1) + " dB", chip, juce::Justification::centred, false);
+            rowY += 15;
+        };
+        if (pOn)
+            drawValueChip ("P", d.dynPeakGrSmooth, peakColour);
+        if (lOn)
+            drawValueChip ("L", d.dynLevelGrSmooth, levelColour);
+        if (pOn && lOn && std::abs (d.dynTotalGrSmooth) > 0.05f)
+            drawValueChip ("GR", d.dynTotalGrSmooth, totalColour);
+    }
+
+    void drawBars()
+    {
+        const auto separatorX = a.x + a.w - 24.0f;
+        strokeLine (g, separatorX, a.y + 2.0f, separatorX, a.bottom - 2.0f, 0.5f, tone (HeaderLook::inkLight, 0x0f));
+        const auto top = a.barTop(), height = a.barHeight();
+        const auto drawBar = [&] (float column, float amount, float hold, juce::Colour c, bool on)
+        {
+            g.setColour (tone (juce::Colours::black, 0x4c));
+            g.fillRoundedRectangle (column, top, 5.0f, height, 2.0f);
+            if (const auto length = amount * height; length > 0.5f)
+            {
+                g.setGradientFill (juce::ColourGradient::vertical (tone (c, on ? 0x80 : 0x1f), top, tone (c, on ? 0xe6 : 0x33), top + length));
+                g.fillRoundedRectangle (column, top, 5.0f, length, 2.0f);
+            }
+            if (hold > 0.01f)
+            {
+                const auto yHold = top + std::min (1.0f, hold) * height;
+                strokeLine (g, column, yHold, column + 5.0f, yHold, 1.4f, tone (c, on ? 0xf2 : 0x33));
+            }
+        };
+        drawBar (a.peakBarX(), pn, d.dynamicsPeakHolds[0].value, peakColour, pOn);
+        drawBar (a.levelBarX(), vn, d.dynamicsPeakHolds[1].value, levelColour, lOn);
+
+        for (const auto share : { 0.25f, 0.5f })
+            strokeLine (g, a.x + a.w - 23.0f, top + share * height, a.x + a.w - 6.0f, top + share * height, 0.4f, tone (HeaderLook::inkLight, 0x1f));
+
+        g.setFont (CvFonts::mono (7.0f, true));
+        const auto label = [&] (const char* text, float column, juce::Colour c, bool on)
+        {
+            g.setColour (tone (c, on ? 0x99 : 0x26));
+            g.drawText (text, juce::Rectangle<int> ((int) column, (int) (a.bottom - 12.0f), 5, 10), juce::Justification::centred, false);
+        };
+        label ("P", a.peakBarX(), peakColour, pOn);
+        label ("L", a.levelBarX(), levelColour, lOn);
+    }
+
+    void drawTopGlow()
+    {
+        if (tn <= 0.005f)
+            return;
+        const auto k = std::min (1.0f, 2.0f * tn);
+        strokeLine (g, a.x, a.y + 0.5f, a.x + a.w, a.y + 0.5f, 1.5f, faded (totalColour, 0.4f * k));
+        const auto depth = 0.05f * a.h;
+        g.setGradientFill (juce::ColourGradient::vertical (faded (totalColour, 0.07f * k), a.y, faded (totalColour, 0.0f), a.y + depth));
+        g.fillRect (juce::Rectangle<float> (a.x, a.y, a.w, depth));
+    }
+
+    juce::Graphics& g;
+    const Layout a;
+    const ScopeDynamicsHistory& d;
+    const ScopeDynamicsHistory::View& v;
+    const bool pOn, lOn;
+    const float pn, vn, tn;
+};
+} // namespace
+
+void ScopePanel::drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    DynamicsPainter painter (g, area, *dynamicsHistory);
+    if (painter.shows())
+        painter.draw();
+}

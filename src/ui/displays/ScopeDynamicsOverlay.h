@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+
+/** The numbers behind the scope's dynamics overlay: a compressor stage's static curve and operating point, where the
+    overlay's parts lie in the plot, and the smooth path its history traces follow. */
+namespace ScopeDynamicsOverlay
+{
+/** A compressor stage's static curve: threshold and knee width in dB, ratio. */
+struct Stage
+{
+    float thresholdDb = -18.0f;
+    float ratio = 4.0f;
+    float kneeDb = 2.0f;
+};
+
+/** The stage's output level for an input level, in dB: unchanged below the knee, a quadratic bend across it, the
+    ratio above it. */
+float outputDb (const Stage&, float inputDb) noexcept;
+
+/** Whether the stage draws a static curve at all: only above a ratio of 1.01. */
+bool hasCurve (const Stage&) noexcept;
+
+/** Where the stage works while it reduces by grDb, as (input dB, output dB) on its curve: the input that reduces by
+    that much at the ratio (the threshold at a ratio of 1.01 or less), both held within -48..0 dB. Nothing when not
+    shown or below 0.05 dB of reduction. */
+std::optional<juce::Point<float>> operatingPoint (const Stage&, float grDb, bool show) noexcept;
+
+/** Where the overlay's parts lie in the plot area: the history traces across its width but for the 23 px of the bars
+    at the right, the transfer panel over the left 35 % of that. */
+struct Layout
+{
+    explicit Layout (juce::Rectangle<int> area) noexcept;
+
+    /** A level pair (input, output dB, each held within -48..0) in the transfer panel. */
+    juce::Point<float> inPanel (float inputDb, float outputDb) const noexcept;
+
+    /** The left edge of a value chip, and of the peak and level stages' bars. */
+    float chipX() const noexcept { return x + w - 23.0f - 74.0f - 4.0f; }
+    float peakBarX() const noexcept { return x + w - 21.0f; }
+    float levelBarX() const noexcept { return x + w - 13.0f; }
+    float barTop() const noexcept { return y + 4.0f; }
+    float barHeight() const noexcept { return h - 18.0f; }
+
+    float x, y, w, h, bottom;
+    float traceWidth; ///< W: the history's width
+    float panelWidth; ///< the transfer panel's width
+};
+
+/** Appends to the path a smooth curve through the points: cubic segments from p(j) to p(j+1) with control points
+    p(j) + (p(j+1) - p(j-1)) / 6 and p(j+1) - (p(j+2) - p(j)) / 6, the ends standing in for the points beyond them. */
+void addSmoothCurve (juce::Path&, const juce::Point<float>* points, int count);
+} // namespace ScopeDynamicsOverlay

@@ -2,6 +2,7 @@
 
 #include "dsp/common/Clamp01.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
+#include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
@@ -96,21 +97,28 @@ public:
 
     bool shows() const noexcept { return v.dynLive && (pOn || lOn); }
 
-    void draw()
+    /** The still part from the backdrop's picture (painted first when the settings it shows changed), then what
+        moves. */
+    void draw (Backdrop& backdrop, juce::Rectangle<int> area)
     {
-        drawGrid();
-        drawTransferPanel();
-        drawStaticCurve (levelStage(), levelColour, 0.7f, lOn);
-        drawStaticCurve (peakStage(), peakColour, 0.9f, pOn);
+        const Backdrop::Key key { area.getWidth(), area.getHeight(), pOn, lOn, peakStage(), levelStage() };
+        if (! (backdrop.key.has_value() && *backdrop.key == key))
+        {
+            backdrop.picture.invalidate();
+            backdrop.key = key;
+        }
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (area.getPosition());
+            backdrop.picture.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& picture)
+                                   {
+                                       ++backdrop.builds;
+                                       DynamicsPainter (picture, area.withZeroOrigin(), d).drawStill(); });
+        }
         if (pOn)
             drawOperatingPoint (peakStage(), d.dynPeakGrSmooth, peakColour, pn > 0.001f);
         if (lOn)
             drawOperatingPoint (levelStage(), d.dynLevelGrSmooth, levelColour, vn > 0.001f);
-        drawLegend();
-        if (pOn)
-            drawThresholdMarker (v.peakThresholdDb, peakColour);
-        if (lOn)
-            drawThresholdMarker (v.levelThresholdDb, levelColour);
         drawTraces();
         drawValueChips();
         drawBars();
@@ -118,6 +126,19 @@ public:
     }
 
 private:
+    void drawStill()
+    {
+        drawGrid();
+        drawTransferPanel();
+        drawStaticCurve (levelStage(), levelColour, 0.7f, lOn);
+        drawStaticCurve (peakStage(), peakColour, 0.9f, pOn);
+        drawLegend();
+        if (pOn)
+            drawThresholdMarker (v.peakThresholdDb, peakColour);
+        if (lOn)
+            drawThresholdMarker (v.levelThresholdDb, levelColour);
+    }
+
     Stage peakStage() const noexcept { return { v.peakThresholdDb, v.peakRatio, v.peakKneeDb }; }
     Stage levelStage() const noexcept { return { v.levelThresholdDb, v.levelRatio, v.levelKneeDb }; }
 
@@ -374,5 +395,5 @@ void ScopePanel::drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> ar
 {
     DynamicsPainter painter (g, area, *dynamicsHistory);
     if (painter.shows())
-        painter.draw();
+        painter.draw (paintCaches->dynamicsBackdrop, area);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/PictureCache.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
@@ -14,6 +16,8 @@ struct Stage
     float thresholdDb = -18.0f;
     float ratio = 4.0f;
     float kneeDb = 2.0f;
+
+    bool operator== (const Stage& other) const noexcept { return thresholdDb == other.thresholdDb && ratio == other.ratio && kneeDb == other.kneeDb; }
 };
 
 /** The stage's output level for an input level, in dB: unchanged below the knee, a quadratic bend across it, the
@@ -47,6 +51,28 @@ struct Layout
     float x, y, w, h, bottom;
     float traceWidth; ///< W: the history's width
     float panelWidth; ///< the transfer panel's width
+};
+
+/** The part of the layer that stays while the stages' settings stay (the grid, the transfer panel with its curves and
+    marks, the legend and the threshold markers), kept as a picture of the area for the settings it shows. */
+struct Backdrop
+{
+    /** What the picture shows: the area's size, which stages are on and their curves. */
+    struct Key
+    {
+        int width = 0, height = 0;
+        bool peakOn = false, levelOn = false;
+        Stage peak, level;
+
+        bool operator== (const Key& o) const noexcept
+        {
+            return width == o.width && height == o.height && peakOn == o.peakOn && levelOn == o.levelOn && peak == o.peak && level == o.level;
+        }
+    };
+
+    std::optional<Key> key;
+    PictureCache picture;
+    int builds = 0; ///< how often the picture was painted
 };
 
 /** Appends to the path a smooth curve through the points: cubic segments from p(j) to p(j+1) with control points

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/PictureCache.h"
+#include "ui/displays/ScopeDynamicsOverlay.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/displays/ScopeTraceStrokes.h"
 
@@ -40,6 +41,7 @@ struct ScopePaintCaches
     PictureCache grid;                             ///< the grid lines and the labels, in the plot
     PictureCache glass;                            ///< the glass, in the plot
     std::optional<ScopePanel::ScopeMode> glassMode;
+    ScopeDynamicsOverlay::Backdrop dynamicsBackdrop; ///< the still part of the dynamics layer, in the plot
 
     int gridLabelBuilds = 0; ///< how often the label image was made
     int eqCurveBuilds = 0;   ///< how often the EQ curve was built from its response

@@ -2,6 +2,7 @@
 
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeDynamicsOverlay.h"
+#include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopeTestRig.h"
 #include "ui/rig/Drawing.h"
 #include "ui/theme/CvFonts.h"
@@ -388,4 +389,56 @@ TEST (ScopeDynamicsOverlay, AStaticCurveDrawsItsThresholdAlwaysAndItsKneeMarksFr
 
     const auto noCurve = withLevelStage ({ -20.0f, 1.01f, 10.0f });
     EXPECT_EQ (countPixels (noCurve, { layout.x, layout.y + 16.0f, layout.panelWidth, layout.h - 20.0f }, teal), 0) << "ratio 1.01: no curve, no marks";
+}
+
+TEST (ScopeDynamicsOverlay, TheStillPartIsPaintedAgainOnlyWhenTheStagesSettingsOrTheAreaChange)
+{
+    DynamicsScope s (true, true);
+    const auto builds = [&]
+    { return s.placed.scope.getPaintCaches().dynamicsBackdrop.builds; };
+    auto& d = s.history();
+    const auto first = s.paint();
+    EXPECT_EQ (builds(), 1);
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        int buildsAfter;
+    };
+    const Step steps[] = {
+        { "nothing", [] {}, 1 },
+        { "the reductions and the history", [&]
+          {
+              s.smoothed (5.0f, 2.0f, 7.0f);
+              s.fillRings (0.2f, 0.1f, 0.3f, 0.8f);
+              d.dynamicsPeakHolds[0].value = 0.4f; },
+          1 },
+        { "the level stage's threshold", [&]
+          { d.dynamicsView.levelThresholdDb = -26.0f; },
+          2 },
+        { "the peak stage's ratio", [&]
+          { d.dynamicsView.peakRatio = 8.0f; },
+          3 },
+        { "the peak stage off", [&]
+          { d.dynamicsView.peakAmount = 0.0f; },
+          4 },
+    };
+    for (const auto& step : steps)
+    {
+        step.apply();
+        s.paint();
+        EXPECT_EQ (builds(), step.buildsAfter) << step.change;
+    }
+
+    // Back where it started, the kept picture gives the pixels of the first paint.
+    DynamicsScope again (true, true);
+    again.paint();
+    EXPECT_TRUE (samePixels (again.paint().image, first.image));
+    EXPECT_EQ (again.placed.scope.getPaintCaches().dynamicsBackdrop.builds, 1);
+
+    const auto smaller = drawing (400, 150, [&] (juce::Graphics& g)
+                                  { again.placed.scope.drawDynamicsOverlay (g, { 0, 0, 400, 150 }); });
+    EXPECT_EQ (again.placed.scope.getPaintCaches().dynamicsBackdrop.builds, 2) << "a smaller area";
+    EXPECT_FALSE (isBlank (smaller));
 }

@@ -15,9 +15,11 @@ void eqAutoCapture (benchmark::State& state)
     EqStage stage;
     stage.prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
     const auto block = Signals::noise (7, 2, blockSize, 0.2f);
+    if (collecting)
+        stage.startAutoDetect(); // makes the collection, off the clock
     const int blocksPerCollection = stage.autoCapture.collectionSize() / blockSize;
 
-    int blocksCollected = blocksPerCollection;
+    int blocksCollected = 1;
     const juce::ScopedNoDenormals noDenormals; // as in the block callback
     for (auto _ : state)
     {

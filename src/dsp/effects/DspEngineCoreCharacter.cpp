@@ -41,6 +41,14 @@ void DspEngineCore::prepareCharacter (double baseRate, int maxBlock)
 {
     auto& c = suite.character;
     c.coefficients = CharacterState::Coefficients (baseRate);
+    if (liveChain)
+    {
+        // As with Harmony: nothing of Character runs here but its level match, on time.
+        suite.characterLatencySamples = 0;
+        characterReference.prepare (0, maxBlock);
+        return;
+    }
+
     c.tracker.prepare (baseRate);
     c.shifter.prepare (baseRate);
     c.subsonicCut.prepare (baseRate);

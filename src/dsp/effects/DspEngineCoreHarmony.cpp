@@ -19,13 +19,21 @@ constexpr int maxHarmonyChannels = 2;
 void DspEngineCore::prepareHarmony (double baseRate, int maxBlock)
 {
     auto& h = suite.harmony;
+    h.gainCoefficient = OnePole::increment (0.018, baseRate);
+    if (liveChain)
+    {
+        // The voice passes Harmony on time here: its level match compares with the voice as it enters.
+        suite.harmonyLatencySamples = 0;
+        harmonyReference.prepare (0, maxBlock);
+        return;
+    }
+
     h.tracker.prepare (baseRate);
     for (auto& voice : h.voices)
         voice.prepare (baseRate);
     for (auto& cut : h.subsonicCuts)
         cut.prepare (baseRate);
     suite.harmonyLatencySamples = h.voices[0].getLatencySamples();
-    h.gainCoefficient = OnePole::increment (0.018, baseRate);
     ToolSetup::prepareTouched (h.alignmentRings, maxHarmonyChannels, suite.harmonyLatencySamples + maxBlock + 4);
     harmonyReference.prepare (suite.harmonyLatencySamples, maxBlock);
     h.doubleVoice.prepare (baseRate);

@@ -50,9 +50,12 @@ void DspEngineCore::prepare (const juce::dsp::ProcessSpec& chainSpec, const juce
     eqStage.prepare (chainSpec);
     prepareTape (chainRate);
 
-    vocoderShifter.setUp (baseRate);
+    // Harmony and Character never run on the LIVE chain: its pitch worker stays unbuilt and asleep.
+    if (! liveChain)
+        vocoderShifter.setUp (baseRate);
     prepareEffects (baseSpec);
-    vocoderShifter.startWorker();
+    if (! liveChain)
+        vocoderShifter.startWorker();
 }
 
 void DspEngineCore::setUpForMode (bool live) noexcept

@@ -31,7 +31,9 @@ public:
 
     // Prepares every module: chainSpec is the chain's own rate, block and channels, baseSpec the host
     // rate and block at which the Vocal Suite runs. Stops the pitch worker first and starts it again
-    // last, so nothing it uses is rebuilt while it runs. Allocates; never while a block is processed.
+    // last, so nothing it uses is rebuilt while it runs. A chain marked liveChain beforehand leaves out
+    // what only the POST chain runs (Harmony's and Character's voices, the pitch worker): their memory
+    // stays unmade and the worker unstarted. Allocates; never while a block is processed.
     void prepare (const juce::dsp::ProcessSpec& chainSpec, const juce::dsp::ProcessSpec& baseSpec);
 
     // Runs the chain's stages on one block in place: mic pre, EQ, de-esser before or after the

@@ -19,8 +19,9 @@ int preRollLength (double rate) noexcept
 void EqAutoCapture::prepare (double sampleRate)
 {
     // Built outside the lock and written in full, so that the audio thread never meets a page it has not touched.
+    // The collection is made by the first start: an instance whose EQ AUTO never listens never holds it.
     std::vector<float> ring ((size_t) std::max (0, (int) (ringSeconds * sampleRate)), 0.0f);
-    std::vector<float> collection ((size_t) std::max (minimumCollect, (int) (collectSeconds * sampleRate)), 0.0f);
+    std::vector<float> collection;
     std::vector<float> roll;
     roll.reserve ((size_t) std::max (minimumPreRollRoom, preRollLength (sampleRate)));
 
@@ -31,6 +32,7 @@ void EqAutoCapture::prepare (double sampleRate)
     captureWritePos = 0;
     captureFilled = 0;
     collectBuffer.swap (collection);
+    collectCapacity = std::max (minimumCollect, (int) (collectSeconds * sampleRate));
     collectCount = 0;
     preRoll.swap (roll);
     collecting = false;
@@ -82,7 +84,15 @@ void EqAutoCapture::writeMono (const juce::AudioBuffer<float>& block, int from, 
 
 void EqAutoCapture::start()
 {
+    // The first start after a preparation makes the collection, written in full outside the lock (the audio thread
+    // only writes it once collecting is set, below); later starts reuse it.
+    std::vector<float> collection;
+    if (collectionSize() != collectCapacity)
+        collection.assign ((size_t) collectCapacity, 0.0f);
+
     const juce::SpinLock::ScopedLockType lock (captureLock);
+    if (! collection.empty())
+        collectBuffer.swap (collection);
     preRoll.clear();
 
     const int n = std::min (captureFilled, preRollLength (rate));

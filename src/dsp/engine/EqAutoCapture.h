@@ -17,14 +17,16 @@
 class EqAutoCapture
 {
 public:
-    /** Sizes the ring, the collection and the pre-roll for the rate and restarts everything empty and idle. */
+    /** Sizes the ring and the pre-roll for the rate, lets any collection go (the next start makes one for the rate)
+        and restarts everything empty and idle. */
     void prepare (double sampleRate);
 
     /** Audio thread: the block's mono signal (the mean of the first two channels, or the only one) into the ring and,
         while collecting, into the collection. */
     void capture (const juce::AudioBuffer<float>& block) noexcept;
 
-    /** Starts a collection: the pre-roll becomes the most recent 2.75 s of the ring, oldest first. */
+    /** Starts a collection: the pre-roll becomes the most recent 2.75 s of the ring, oldest first. Message thread:
+        the first start after a preparation allocates the collection and writes all of it. */
     void start();
 
     /** Once the collection is full: the pre-roll followed by the collection, and the collecting ends. Otherwise nothing,
@@ -44,7 +46,8 @@ public:
     int filledCount() const noexcept { return captureFilled; }
     float ringSample (int slot) const noexcept { return captureRing[(size_t) slot]; }
 
-    /** The capacity of one collection, without the pre-roll. */
+    /** The collection as made: empty until the first start after a preparation, then max(16384, 4 x rate) samples,
+        without the pre-roll. Read it only on the thread that starts collections. */
     int collectionSize() const noexcept { return (int) collectBuffer.size(); }
 
     /** Guards everything below. The audio thread only tries it; the start, the take-over and the reset hold it. */
@@ -59,6 +62,7 @@ private:
     int captureWritePos = 0;
     int captureFilled = 0;
     std::vector<float> collectBuffer;
+    int collectCapacity = 0; // its size once made
     int collectCount = 0;
     std::vector<float> preRoll;
     bool collecting = false;

@@ -75,6 +75,8 @@ void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int fac
 
     oversamplingFactor = factor;
     cleanCore.prepareCleanup (sampleRate, maxBlock, channels);
+    liveCore.liveChain = true; // before its preparation, which leaves out what only the POST chain runs
+    postCore.liveChain = false;
     liveCore.prepare (processSpec, processSpec);
     postCore.prepare ({ sampleRate * factor, (juce::uint32) (maxBlock * factor), (juce::uint32) channels }, processSpec);
 

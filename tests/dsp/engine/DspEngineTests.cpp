@@ -1,7 +1,11 @@
 #include "dsp/common/StageSwitch.h"
 #include "dsp/engine/DspEngine.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 TEST (DspEngine, OversampledPostChainUsesTheDoubledRateForItsStagesAndTheHostRateForItsSuite)
 {
@@ -56,4 +60,42 @@ TEST (DspEngine, PreparationSizesTheTuningRoadAndTheOutputGain)
     EXPECT_EQ (engine.outputGain.gain.getGainLinear(), 1.0f);
     EXPECT_FALSE (engine.outputGain.gain.isSmoothing());
     EXPECT_EQ (engine.router.modeSwitch.fadeLength, 662);
+}
+
+TEST (DspEngine, TheLiveChainLeavesOutHarmonyCharacterAndThePitchWorkerAndPassesTheVoiceThemOnTime)
+{
+    DspEngine engine;
+    engine.prepare (48000.0, 512, 2, 2);
+    auto& router = engine.router;
+
+    EXPECT_FALSE (router.liveCore.vocoderShifter.isWorkerRunning());
+    EXPECT_FALSE (router.liveCore.vocoderShifter.voices[0].synthReady) << "no synthesizer made for the LIVE chain";
+    EXPECT_TRUE (router.postCore.vocoderShifter.isWorkerRunning());
+    EXPECT_TRUE (router.postCore.vocoderShifter.voices[0].synthReady);
+    EXPECT_EQ (router.liveCore.suite.harmonyLatencySamples, 0);
+    EXPECT_EQ (router.liveCore.suite.characterLatencySamples, 0);
+    EXPECT_GT (router.postCore.suite.harmonyLatencySamples, 0);
+    EXPECT_EQ (router.postCore.suite.characterLatencySamples, router.postCore.vocoderShifter.latencySamples);
+
+    // Harmony (a third up and a Double) and Character (an octave down) switched on in LIVE: the suite runs their
+    // level matches and fades, and the voice comes out as it went in.
+    auto& suite = router.liveCore.suite;
+    suite.effectOn = suite.effectHarmonyOn = suite.effectCharacterOn = true;
+    suite.effectHarmonyVoices = { 3, 7, 0 };
+    suite.effectHarmonyLevels = { 1.0f, 1.0f, 0.0f };
+    suite.effectHarmonyMix = suite.effectCharacterMix = 1.0f;
+    suite.effectCharacterPitch = -12.0f;
+
+    float largestDifference = 0.0f;
+    for (int n = 0; n < 200; ++n)
+    {
+        auto tone = Signals::sine (2, 512, 220.0, 48000.0, 0.4f, (int64_t) n * 512);
+        auto processed = tone;
+        router.applyEffects (processed);
+        if (n >= 20)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    largestDifference = std::max (largestDifference, std::abs (processed.getSample (ch, i) - tone.getSample (ch, i)));
+    }
+    EXPECT_LT (largestDifference, 2.0e-3f);
 }

@@ -178,8 +178,10 @@ TEST (EqAutoCapture, ResetEndsACollectionWithEmptyStrengthsAndKeepsCentresAndQ)
 TEST (EqAutoCapture, PrepareRestartsTheCaptureIdleAndKeepsTheResult)
 {
     auto stage = stageAt (8000.0);
+    EXPECT_EQ (stage->autoCapture.collectionSize(), 0) << "no collection until EQ AUTO listens";
     RampFeeder feeder { *stage };
     stage->startAutoDetect();
+    EXPECT_EQ (stage->autoCapture.collectionSize(), 32000);
     feeder.feed (40000, 512);
     stage->resultMudHz = 320.0f;
     stage->resultReady = true;
@@ -192,6 +194,14 @@ TEST (EqAutoCapture, PrepareRestartsTheCaptureIdleAndKeepsTheResult)
     EXPECT_FALSE (stage->collectAutoDetectAudio().has_value());
     EXPECT_EQ (stage->resultMudHz, 320.0f);
     EXPECT_TRUE (stage->resultReady);
+
+    EXPECT_EQ (stage->autoCapture.collectionSize(), 0) << "the collection for the old rate is let go";
+    stage->startAutoDetect();
+    EXPECT_EQ (stage->autoCapture.collectionSize(), 64000) << "and the next start makes one for the new rate";
+    feeder.feed (64000, 512);
+    const auto audio = stage->collectAutoDetectAudio();
+    ASSERT_TRUE (audio.has_value());
+    EXPECT_EQ (audio->size(), 64000u) << "no pre-roll: the ring restarted empty";
 }
 
 TEST (EqAutoCapture, AnUnpreparedStageCapturesNothing)

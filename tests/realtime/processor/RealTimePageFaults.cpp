@@ -13,8 +13,9 @@
 
 // A page of memory that the audio thread writes for the first time costs it a trip into the kernel (a minor page
 // fault, tens of microseconds on a busy machine). Preparation must have touched every page the block callback will
-// write, and so must the timer that hands the track analyzers their captures once the Clean section is on: these
-// tests count the faults of the thread that plays the part of the host's audio thread, across that hand-over.
+// write, and so must the timer that hands the track analyzers their captures once the Clean section is on, and so
+// must EQ AUTO's start, which makes the collections the audio thread then fills: these tests count the faults of the
+// thread that plays the part of the host's audio thread, across those hand-overs.
 
 namespace
 {
@@ -105,11 +106,15 @@ TEST (RealTimePageFaults, SixtySecondsOfRollingAfterPreparationTakeNoPageFaultOn
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
         EXPECT_FALSE (measured.p->clickAnalyzer.holdsCaptureStore()) << "preparation made no capture";
         measured.p->timerCallback();
+        for (const auto chain : { EqAutoDetectStages::Chain::live, EqAutoDetectStages::Chain::post })
+            measured.p->eqAutoDetect.start (chain); // the editor's EQ AUTO listens to both chains
         handedOver.store (true);
         audioThread.join();
 
         const auto& capture = measured.p->clickAnalyzer;
         EXPECT_EQ (capture.captureLen, capture.captureLimit) << "the whole capture was written";
+        EXPECT_TRUE (measured.p->eqAutoDetect.takeCollected (EqAutoDetectStages::Chain::post).has_value())
+            << "the POST chain's EQ AUTO collection was filled";
         EXPECT_EQ (faults, 0) << (mapsReady ? "map-following cleanup tools" : "captures into every analyzer");
     }
 }

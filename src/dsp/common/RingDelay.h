@@ -16,6 +16,23 @@ inline int process (float* samples, int numSamples, float* ring, int ringLength,
     if (ringLength < 1 || delay < 0 || delay >= ringLength)
         return writePos;
 
+    // Without delay every sample comes out as it is stored, and the ring keeps the last of them where storing them one
+    // at a time would leave them (a short ring would otherwise take the block one sample per piece).
+    if (delay == 0)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = samples[i] - samples[i] == 0.0f ? samples[i] : 0.0f;
+
+        const int kept = std::min (numSamples, ringLength);
+        int pos = (int) (((long long) writePos + numSamples - kept) % ringLength);
+        for (int i = numSamples - kept; i < numSamples; ++i)
+        {
+            ring[pos] = samples[i];
+            pos = pos + 1 == ringLength ? 0 : pos + 1;
+        }
+        return pos;
+    }
+
     int readPos = writePos - delay < 0 ? writePos - delay + ringLength : writePos - delay;
 
     // Piece by piece, where neither position wraps, the samples go into the ring and then the delayed ones come out.

@@ -1,18 +1,18 @@
 #include "dsp/engine/DeEsserProcessor.h"
 
+#include "dsp/common/ApproxMath.h"
 #include "dsp/common/DecibelGain.h"
 #include "dsp/common/OnePole.h"
 #include "dsp/common/RingDelay.h"
 #include "dsp/common/ToolSetup.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <limits>
 
 namespace
 {
-using Coefficients = juce::dsp::IIR::Coefficients<float>;
-using Raw = std::array<float, 6>; // b0, b1, b2, a0, a1, a2
+using Section = BiquadSection::Coefficients;
 
 constexpr double sqrt2 = juce::MathConstants<double>::sqrt2;
 constexpr float restingFrequencyHz = 6500.0f;
@@ -24,43 +24,33 @@ constexpr float detectorFloor = 0.00001f;
 constexpr float transientFloor = 0.000001f;
 
 /** Second-order Butterworth high-pass (bilinear form). */
-Raw highPass (double rate, double hz)
+Section highPass (double rate, double hz)
 {
     const double k = std::tan (juce::MathConstants<double>::pi * hz / rate);
     const double c = 1.0 / (1.0 + sqrt2 * k + k * k);
-    return { (float) c, (float) (-2.0 * c), (float) c, 1.0f, (float) (2.0 * c * (k * k - 1.0)), (float) (c * (1.0 - sqrt2 * k + k * k)) };
+    return { (float) c, (float) (-2.0 * c), (float) c, (float) (2.0 * c * (k * k - 1.0)), (float) (c * (1.0 - sqrt2 * k + k * k)) };
 }
 
 /** Second-order Butterworth low-pass (bilinear form). */
-Raw lowPass (double rate, double hz)
+Section lowPass (double rate, double hz)
 {
     const double n = 1.0 / std::tan (juce::MathConstants<double>::pi * hz / rate);
     const double c = 1.0 / (1.0 + sqrt2 * n + n * n);
-    return { (float) c, (float) (2.0 * c), (float) c, 1.0f, (float) (2.0 * c * (1.0 - n * n)), (float) (c * (1.0 - sqrt2 * n + n * n)) };
+    return { (float) c, (float) (2.0 * c), (float) c, (float) (2.0 * c * (1.0 - n * n)), (float) (c * (1.0 - sqrt2 * n + n * n)) };
 }
 
 /** Constant-peak band-pass (bilinear form). */
-Raw bandPass (double rate, double hz, double q)
+Section bandPass (double rate, double hz, double q)
 {
     const double n = 1.0 / std::tan (juce::MathConstants<double>::pi * hz / rate);
     const double c = 1.0 / (1.0 + n / q + n * n);
-    return { (float) (c * n / q), 0.0f, (float) (-c * n / q), 1.0f, (float) (2.0 * c * (1.0 - n * n)), (float) (c * (1.0 - n / q + n * n)) };
+    return { (float) (c * n / q), 0.0f, (float) (-c * n / q), (float) (2.0 * c * (1.0 - n * n)), (float) (c * (1.0 - n / q + n * n)) };
 }
 
-/** One filter per channel, all sharing one set of coefficients, from rest. */
-void shareCoefficients (std::vector<juce::dsp::IIR::Filter<float>>& filters, int channels, const Coefficients::Ptr& coefficients)
+/** The envelope's finite lanes as they are, the others 0. */
+FloatLanes4 finiteOrZero (FloatLanes4 lanes) noexcept
 {
-    filters.clear();
-    filters.reserve ((size_t) channels);
-    for (int ch = 0; ch < channels; ++ch)
-        filters.emplace_back (coefficients);
-}
-
-void filterInPlace (juce::dsp::IIR::Filter<float>& filter, float* samples, int numSamples) noexcept
-{
-    float* channels[] = { samples };
-    juce::dsp::AudioBlock<float> block (channels, 1, (size_t) numSamples);
-    filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    return select (magnitude (lanes) < FloatLanes4::all (std::numeric_limits<float>::infinity()), lanes, FloatLanes4::all (0.0f));
 }
 } // namespace
 
@@ -102,15 +92,10 @@ void DeEsserProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
     numChannels = processSpec.numChannels >= 2 ? (int) processSpec.numChannels : 1;
     const double fs = sampleRate;
 
-    highSplitCoefficients = new Coefficients (highPass (fs, restingFrequencyHz));
-    lowSplitCoefficients = new Coefficients (lowPass (fs, restingFrequencyHz));
-    bandCoefficients = new Coefficients (bandPass (fs, restingFrequencyHz, 2.0));
-    shareCoefficients (highSplitA, numChannels, highSplitCoefficients);
-    shareCoefficients (highSplitB, numChannels, highSplitCoefficients);
-    shareCoefficients (lowSplitA, numChannels, lowSplitCoefficients);
-    shareCoefficients (lowSplitB, numChannels, lowSplitCoefficients);
-    shareCoefficients (bandDetect, numChannels, bandCoefficients);
-    shareCoefficients (bandRemove, numChannels, bandCoefficients);
+    highSplit = highPass (fs, restingFrequencyHz);
+    lowSplit = lowPass (fs, restingFrequencyHz);
+    band = bandPass (fs, restingFrequencyHz, 2.0);
+    channelPairs.assign ((size_t) (numChannels + 1) / 2, ChannelPair {});
 
     ToolSetup::resetRamp (frequency, fs, 0.02, restingFrequencyHz);
     ToolSetup::resetRamp (width, fs, 0.02, 0.62f);
@@ -118,8 +103,6 @@ void DeEsserProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
     ToolSetup::resetRamp (amount, fs, 0.02, 0.5f);
     ToolSetup::resetRamp (release, fs, 0.05, 90.0f);
 
-    for (auto* envelope : { &bandPower, &lowEnvelope, &highFastEnvelope, &highSlowEnvelope })
-        envelope->assign ((size_t) numChannels, 0.0f);
     gain = 1.0f;
     blockReductionDb = smoothedReductionDb = smoothedActivity = 0.0f;
     holdCounter = 0;
@@ -138,9 +121,10 @@ void DeEsserProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
         ToolSetup::prepareLine (*line, numChannels, preparedLookahead + 1);
     writeIndex = 0;
 
-    for (auto* scratch : { &highBand, &lowBand, &bandScratch })
+    for (auto* scratch : { &highBand, &lowBand })
         ToolSetup::prepareLine (*scratch, numChannels, maxBlockSize);
-    gainCuts.assign ((size_t) std::max (maxBlockSize, 1), 0.0f);
+    for (auto* perSample : { &bandLevels, &lowLevels, &transients, &detectorValues, &gainCuts })
+        perSample->assign ((size_t) std::max (maxBlockSize, 1), 0.0f);
 
     lastFrequency = lastWidth = -1.0f;
 }
@@ -197,11 +181,14 @@ void DeEsserProcessor::processPiece (juce::AudioBuffer<float>& block) noexcept
 
     Curve curve;
     stepControls (n, curve);
-    splitBands (block, k, n);
+    for (int pair = 0; 2 * pair < k; ++pair)
+        splitAndFollow (block, pair, k, n);
+    findDetectorValues (n);
 
     float minimumGain = 1.0f, activity = 0.0f;
-    followDetector (k, n, envelopes, curve, minimumGain, activity);
+    followGain (n, curve, minimumGain, activity);
     removeBand (block, k, n);
+    forgetWhatIsNotFinite();
     updateReadings (n, minimumGain, activity);
 }
 
@@ -241,72 +228,97 @@ void DeEsserProcessor::makeCoefficients (float detectorHz, float detectorWidth) 
     const double split = std::clamp (splitRatio * detectorHz, lowestSplitHz, std::max (lowestSplitHz, highestFraction * fs));
     const double q = 6.0 - 5.5 * detectorWidth;
 
-    // In place: the filters share these objects, and assigning keeps their storage.
-    *highSplitCoefficients = highPass (fs, split);
-    *lowSplitCoefficients = lowPass (fs, split);
-    *bandCoefficients = bandPass (fs, detectorHz, q);
+    highSplit = highPass (fs, split);
+    lowSplit = lowPass (fs, split);
+    band = bandPass (fs, detectorHz, q);
 }
 
-void DeEsserProcessor::splitBands (const juce::AudioBuffer<float>& block, int channels, int n) noexcept
+void DeEsserProcessor::splitAndFollow (const juce::AudioBuffer<float>& block, int pair, int channels, int n) noexcept
 {
-    for (int ch = 0; ch < channels; ++ch)
+    // Lanes 0 and 1 are the pair's two channels (the same one twice for a lone last channel); the crossover runs the
+    // high sections in lanes 0 and 1 and the low ones in lanes 2 and 3, so its output is (high, high, low, low).
+    const int left = 2 * pair, right = std::min (left + 1, channels - 1);
+    const float* inLeft = block.getReadPointer (left);
+    const float* inRight = block.getReadPointer (right);
+    float* highLeft = highBand.getWritePointer (left);
+    float* highRight = highBand.getWritePointer (right);
+    float* lowLeft = lowBand.getWritePointer (left);
+    float* lowRight = lowBand.getWritePointer (right);
+
+    auto& filters = channelPairs[(size_t) pair];
+    auto splitA = filters.splitA, splitB = filters.splitB, detect = filters.bandDetect;
+    auto levels = filters.levels, highEnvelopes = filters.highEnvelopes;
+    const auto split = BiquadLanes::pairs (highSplit, lowSplit);
+    const auto bandPassLanes = BiquadLanes::pairs (band, band);
+
+    // The level lanes: band power (attack 1 ms, release from the control) and low band level (30 / 120 ms), each
+    // coefficient chosen per lane by whether its input rises above it. The high envelopes are plain one-poles.
+    const auto& e = envelopes;
+    const auto levelAttack = FloatLanes4::of (e.bandAttack, e.bandAttack, e.lowAttack, e.lowAttack);
+    const auto levelRelease = FloatLanes4::of (e.bandRelease, e.bandRelease, e.lowRelease, e.lowRelease);
+    const auto levelAttackRest = FloatLanes4::all (1.0f) - levelAttack, levelReleaseRest = FloatLanes4::all (1.0f) - levelRelease;
+    const auto highCoefficients = FloatLanes4::of (e.highFast, e.highFast, e.highSlow, e.highSlow);
+    const auto highRest = FloatLanes4::all (1.0f) - highCoefficients;
+    const auto firstPair = FloatLanes4::lanes (true, true, false, false);
+    const auto powerOffset = FloatLanes4::all (1.0e-12f), slowFloor = FloatLanes4::all (transientFloor), zero = FloatLanes4::all (0.0f);
+
+    // The first pair writes the detector's per-sample maxima, later pairs raise them.
+    const bool raise = pair > 0;
+    for (int i = 0; i < n; ++i)
     {
-        const auto c = (size_t) ch;
-        float* high = highBand.getWritePointer (ch);
-        float* low = lowBand.getWritePointer (ch);
-        float* detector = bandScratch.getWritePointer (ch);
+        const auto x = FloatLanes4::of (inLeft[i], inRight[i], inLeft[i], inRight[i]);
+        const auto bands = BiquadLanes::process (split, splitB, BiquadLanes::process (split, splitA, x));
+        alignas (16) float split4[4];
+        bands.storeTo (split4);
+        highLeft[i] = split4[0];
+        highRight[i] = split4[1];
+        lowLeft[i] = split4[2];
+        lowRight[i] = split4[3];
 
-        juce::FloatVectorOperations::copy (high, block.getReadPointer (ch), n);
-        filterInPlace (highSplitA[c], high, n);
-        filterInPlace (highSplitB[c], high, n);
+        const auto detected = BiquadLanes::process (bandPassLanes, detect, bands);
+        const auto levelInput = select (firstPair, detected * detected, magnitude (bands));
+        const auto rising = levelInput > levels;
+        levels = select (rising, levelAttack, levelRelease) * levels + select (rising, levelAttackRest, levelReleaseRest) * levelInput;
+        highEnvelopes = highCoefficients * highEnvelopes + highRest * magnitude (bands).firstPairTwice();
 
-        juce::FloatVectorOperations::copy (low, block.getReadPointer (ch), n);
-        filterInPlace (lowSplitA[c], low, n);
-        filterInPlace (lowSplitB[c], low, n);
+        // Lane 0 of each: the larger of the two channels' band level, low level and fast / slow ratio (a ratio
+        // counts only while its slow envelope is above the floor).
+        const auto levelsOut = select (firstPair, squareRoot (levels + powerOffset), levels);
+        const auto levelMaxima = larger (levelsOut, levelsOut.pairsSwapped());
+        const auto slow = highEnvelopes.secondPairTwice();
+        const auto ratios = select (slow > slowFloor, highEnvelopes / slow, zero);
+        const float bandLevel = levelMaxima.first(), lowLevel = levelMaxima.secondPairTwice().first();
+        const float transient = larger (ratios, ratios.pairsSwapped()).first();
 
-        juce::FloatVectorOperations::copy (detector, high, n);
-        filterInPlace (bandDetect[c], detector, n);
+        bandLevels[(size_t) i] = raise ? std::max (bandLevels[(size_t) i], bandLevel) : bandLevel;
+        lowLevels[(size_t) i] = raise ? std::max (lowLevels[(size_t) i], lowLevel) : lowLevel;
+        transients[(size_t) i] = raise ? std::max (transients[(size_t) i], transient) : transient;
     }
+
+    filters.splitA = splitA;
+    filters.splitB = splitB;
+    filters.bandDetect = detect;
+    filters.levels = levels;
+    filters.highEnvelopes = highEnvelopes;
 }
 
-void DeEsserProcessor::followDetector (int channels, int n, const Envelopes& coefficients, const Curve& curve, float& minimumGain,
-                                       float& activity) noexcept
+void DeEsserProcessor::findDetectorValues (int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
-        float transient = 0.0f, bandLevel = 0.0f, lowLevel = 0.0f;
+        const auto s = (size_t) i;
+        const float excess = 0.3f * (transients[s] - 1.0f);
+        const float transientFactor = ApproxMath::select (excess < 0.0f, 1.0f, 1.0f + ApproxMath::min (excess, 0.6f));
+        detectorValues[s] = transientFactor * bandLevels[s] / (lowLevels[s] + detectorFloor);
+    }
+}
 
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const auto c = (size_t) ch;
-
-            const float band = bandScratch.getSample (ch, i);
-            const float bandSquared = band * band;
-            float& power = bandPower[c];
-            const float powerCoefficient = bandSquared > power ? coefficients.bandAttack : coefficients.bandRelease;
-            power = powerCoefficient * power + (1.0f - powerCoefficient) * bandSquared;
-
-            const float low = std::abs (lowBand.getSample (ch, i));
-            float& lowLevelOfChannel = lowEnvelope[c];
-            const float lowCoefficient = low > lowLevelOfChannel ? coefficients.lowAttack : coefficients.lowRelease;
-            lowLevelOfChannel = lowCoefficient * lowLevelOfChannel + (1.0f - lowCoefficient) * low;
-
-            const float high = std::abs (highBand.getSample (ch, i));
-            float& fast = highFastEnvelope[c];
-            float& slow = highSlowEnvelope[c];
-            fast = coefficients.highFast * fast + (1.0f - coefficients.highFast) * high;
-            slow = coefficients.highSlow * slow + (1.0f - coefficients.highSlow) * high;
-            if (slow > transientFloor)
-                transient = std::max (transient, fast / slow);
-
-            bandLevel = std::max (bandLevel, std::sqrt (power + 1.0e-12f));
-            lowLevel = std::max (lowLevel, lowLevelOfChannel);
-        }
-
-        const float excess = 0.3f * (transient - 1.0f);
-        const float transientFactor = excess < 0.0f ? 1.0f : 1.0f + std::min (0.6f, excess);
-        const float detector = transientFactor * bandLevel / (lowLevel + detectorFloor);
-
+void DeEsserProcessor::followGain (int n, const Curve& curve, float& minimumGain, float& activity) noexcept
+{
+    const auto& coefficients = envelopes;
+    for (int i = 0; i < n; ++i)
+    {
+        const float detector = detectorValues[(size_t) i];
         if (detector > 0.85f * curve.threshold)
             holdCounter = holdLength;
 
@@ -339,29 +351,53 @@ void DeEsserProcessor::removeBand (juce::AudioBuffer<float>& block, int channels
     int nextWriteIndex = writeIndex;
     for (int ch = 0; ch < channels; ++ch)
     {
-        float* high = highBand.getWritePointer (ch);
-        float* low = lowBand.getWritePointer (ch);
-        float* removed = bandScratch.getWritePointer (ch);
-        float* output = block.getWritePointer (ch);
-
-        RingDelay::process (high, n, highDelay.getWritePointer (ch), ringLength, writeIndex, ringLength - 1);
-        nextWriteIndex = RingDelay::process (low, n, lowDelay.getWritePointer (ch), ringLength, writeIndex, ringLength - 1);
-
-        juce::FloatVectorOperations::copy (removed, high, n);
-        filterInPlace (bandRemove[(size_t) ch], removed, n);
-        juce::FloatVectorOperations::multiply (removed, gainCuts.data(), n);
-
-        if (listenDelta)
-        {
-            juce::FloatVectorOperations::copy (output, removed, n);
-        }
-        else
-        {
-            juce::FloatVectorOperations::add (output, low, high, n);
-            juce::FloatVectorOperations::subtract (output, removed, n);
-        }
+        RingDelay::process (highBand.getWritePointer (ch), n, highDelay.getWritePointer (ch), ringLength, writeIndex, ringLength - 1);
+        nextWriteIndex = RingDelay::process (lowBand.getWritePointer (ch), n, lowDelay.getWritePointer (ch), ringLength, writeIndex,
+                                             ringLength - 1);
     }
     writeIndex = nextWriteIndex;
+
+    const auto bandPassLanes = BiquadLanes::pairs (band, band);
+    for (int pair = 0; 2 * pair < channels; ++pair)
+    {
+        const int left = 2 * pair, right = std::min (left + 1, channels - 1);
+        const float* highLeft = highBand.getReadPointer (left);
+        const float* highRight = highBand.getReadPointer (right);
+        const float* lowLeft = lowBand.getReadPointer (left);
+        const float* lowRight = lowBand.getReadPointer (right);
+        float* outLeft = block.getWritePointer (left);
+        float* outRight = block.getWritePointer (right);
+        auto remove = channelPairs[(size_t) pair].bandRemove;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto delayedHigh = FloatLanes4::of (highLeft[i], highRight[i], highLeft[i], highRight[i]);
+            const auto removed = BiquadLanes::process (bandPassLanes, remove, delayedHigh) * FloatLanes4::all (gainCuts[(size_t) i]);
+            alignas (16) float removed4[4];
+            removed.storeTo (removed4);
+            outLeft[i] = listenDelta ? removed4[0] : (lowLeft[i] + highLeft[i]) - removed4[0];
+            outRight[i] = listenDelta ? removed4[1] : (lowRight[i] + highRight[i]) - removed4[1];
+        }
+
+        channelPairs[(size_t) pair].bandRemove = remove;
+    }
+}
+
+void DeEsserProcessor::forgetWhatIsNotFinite() noexcept
+{
+    for (auto& pair : channelPairs)
+    {
+        for (auto* filter : { &pair.splitA, &pair.splitB, &pair.bandDetect, &pair.bandRemove })
+            BiquadLanes::settle (*filter);
+        pair.levels = finiteOrZero (pair.levels);
+        pair.highEnvelopes = finiteOrZero (pair.highEnvelopes);
+    }
+
+    if (! std::isfinite (gain))
+    {
+        gain = 1.0f;
+        holdCounter = 0;
+    }
 }
 
 void DeEsserProcessor::updateReadings (int n, float minimumGain, float activity) noexcept

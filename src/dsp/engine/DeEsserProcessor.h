@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/common/BiquadLanes.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
@@ -10,7 +12,8 @@
     A fourth-order crossover (two cascaded Butterworth sections per side) splits the signal into a low and a high
     band. A band-pass on the high band measures sibilance against the low band's level; when the ratio rises above
     the threshold, a smoothed gain turns a second band-pass of the high band down, on a copy of both bands delayed
-    by the lookahead so that the gain arrives in time. With `listenDelta` set the block carries only what is
+    by the lookahead so that the gain arrives in time. Channels go in pairs: the filters and envelopes of both run
+    side by side in the lanes of one register, with the same single-precision steps as one channel at a time. With `listenDelta` set the block carries only what is
     removed. With an amount of 0 the stage is the lookahead delay plus the crossover's all-pass.
 
     The chain core decides where it runs, fades it in and out and sets `running`; the block callback sets the
@@ -65,17 +68,21 @@ public:
     bool running = false;     // set by the chain core every block; while clear, process only clears the readings
     bool listenDelta = false; // output the removed band instead of the corrected signal
 
-    using Filter = juce::dsp::IIR::Filter<float>;
-    std::vector<Filter> highSplitA, highSplitB; // crossover high side, per channel
-    std::vector<Filter> lowSplitA, lowSplitB;   // crossover low side, per channel
-    std::vector<Filter> bandDetect;             // band-pass on the current high band (detector)
-    std::vector<Filter> bandRemove;             // band-pass on the delayed high band (what is removed)
+    /** The filters and envelopes of two channels side by side in lanes (a lone last channel takes both sides). */
+    struct ChannelPair
+    {
+        BiquadLanes::State splitA, splitB;                   // crossover sections; lanes: high left, high right, low left, low right
+        BiquadLanes::State bandDetect;                       // band-pass on the current high band (detector); lanes 0, 1
+        BiquadLanes::State bandRemove;                       // band-pass on the delayed high band (what is removed); lanes 0, 1
+        FloatLanes4 levels = FloatLanes4::all (0.0f);        // band-pass power envelope left, right; low band level left, right
+        FloatLanes4 highEnvelopes = FloatLanes4::all (0.0f); // 0.8 ms envelope of the high band left, right; 10 ms left, right
+    };
+    std::vector<ChannelPair> channelPairs;
+
+    // The coefficients every channel's filters share, made for the detector frequency and width in use.
+    BiquadSection::Coefficients highSplit, lowSplit, band;
 
     juce::SmoothedValue<float> frequency, width, sensitivity, amount, release;
-
-    std::vector<float> bandPower;                          // per channel: band-pass power envelope
-    std::vector<float> lowEnvelope;                        // per channel: low band level envelope
-    std::vector<float> highFastEnvelope, highSlowEnvelope; // per channel: 0.8 ms and 10 ms envelopes of the high band
 
     float gain = 1.0f; // smoothed linear gain of the sibilant band
     float blockReductionDb = 0.0f;
@@ -111,14 +118,15 @@ private:
     void processPiece (juce::AudioBuffer<float>& block) noexcept;
     void stepControls (int numSamples, Curve& curve) noexcept;
     void makeCoefficients (float detectorHz, float detectorWidth) noexcept;
-    void splitBands (const juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
-    void followDetector (int channels, int numSamples, const Envelopes& envelopes, const Curve& curve, float& minimumGain,
-                         float& activity) noexcept;
+    void splitAndFollow (const juce::AudioBuffer<float>& block, int pair, int channels, int numSamples) noexcept;
+    void findDetectorValues (int numSamples) noexcept;
+    void followGain (int numSamples, const Curve& curve, float& minimumGain, float& activity) noexcept;
     void removeBand (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
+    void forgetWhatIsNotFinite() noexcept;
     void updateReadings (int numSamples, float minimumGain, float activity) noexcept;
 
-    juce::dsp::IIR::Coefficients<float>::Ptr highSplitCoefficients, lowSplitCoefficients, bandCoefficients;
-    juce::AudioBuffer<float> bandScratch; // the detector's band, then the removed band
-    std::vector<float> gainCuts;          // per sample: 1 - gain
+    // Per sample of the block: the detector's band level, low level and transient ratio (each the largest over the
+    // channels), the detector value, and 1 - gain.
+    std::vector<float> bandLevels, lowLevels, transients, detectorValues, gainCuts;
     Envelopes envelopes {};
 };

@@ -46,6 +46,26 @@ TEST (RingDelay, DelaysAcrossCallsAndWrapsOrLeavesAnImpossibleDelayAlone)
             }
         }
     }
+
+    // Calls without delay still leave their samples in the ring: a delay taken up afterwards reads them.
+    for (int callLength : { 1, 3, 5, 13 })
+    {
+        std::vector<float> ring (8, 0.0f);
+        int writePos = 3, next = 1;
+        for (const int delay : { 0, 0, 0, 5 })
+        {
+            std::vector<float> samples;
+            for (int i = 0; i < callLength; ++i)
+                samples.push_back ((float) next++);
+            const int firstValue = (int) samples.front();
+            writePos = RingDelay::process (samples.data(), callLength, ring.data(), 8, writePos, delay);
+
+            for (int i = 0; i < callLength; ++i)
+                EXPECT_EQ (samples[(size_t) i], firstValue + i - delay >= 1 ? (float) (firstValue + i - delay) : 0.0f)
+                    << callLength << " delay " << delay << " sample " << firstValue + i;
+        }
+        EXPECT_EQ (writePos, (3 + 4 * callLength) % 8) << callLength;
+    }
 }
 
 TEST (RingDelay, NonFiniteInputLeavesAsSilenceAndChannelsShareThePosition)

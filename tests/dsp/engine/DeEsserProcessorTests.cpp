@@ -159,6 +159,12 @@ BurstLoss measureBurstLoss (const SibilantScene& scene, const Controls& controls
     return { lossOver (scene.noiseBurst), lossOver (scene.toneBurst), vowelChange };
 }
 
+/** The gain of a section at a frequency. */
+double magnitudeAt (const BiquadSection::Coefficients& c, double hz, double sampleRate)
+{
+    return juce::dsp::IIR::Coefficients<float> (c.b0, c.b1, c.b2, 1.0f, c.a1, c.a2).getMagnitudeForFrequency (hz, sampleRate);
+}
+
 /** The impulse response of a fresh stage, one channel, 8192 samples. */
 std::vector<float> impulseResponse (const Controls& c, double sampleRate = rate)
 {
@@ -253,10 +259,9 @@ TEST (DeEsserProcessor, DetectorFrequencyAndSplitStayWithinTheirLimits)
         auto& s = stage.stage;
 
         EXPECT_EQ (s.frequencyReading, c.usedHz) << c.rate << " " << c.frequencyHz;
-        for (auto* split : { &s.lowSplitA[0], &s.highSplitB[1] }) // each section is 3 dB down at the split
-            EXPECT_NEAR (split->coefficients->getMagnitudeForFrequency (c.splitHz, c.rate), std::sqrt (0.5), 1.0e-3)
-                << c.rate << " " << c.frequencyHz;
-        EXPECT_NEAR (s.bandDetect[0].coefficients->getMagnitudeForFrequency (c.usedHz, c.rate), 1.0, 1.0e-3);
+        for (const auto& split : { s.lowSplit, s.highSplit }) // each section is 3 dB down at the split
+            EXPECT_NEAR (magnitudeAt (split, c.splitHz, c.rate), std::sqrt (0.5), 1.0e-3) << c.rate << " " << c.frequencyHz;
+        EXPECT_NEAR (magnitudeAt (s.band, c.usedHz, c.rate), 1.0, 1.0e-3);
     }
 }
 
@@ -269,14 +274,14 @@ TEST (DeEsserProcessor, WidthSetsTheDetectorBandwidth)
         controls.width = width;
         Stage stage (controls);
         stage.run (Signals::constant (2, 512, 0.0f));
-        const auto& band = *stage.stage.bandRemove[1].coefficients;
+        const auto& band = stage.stage.band;
 
         const double warpedCentre = std::tan (juce::MathConstants<double>::pi * 6500.0 / rate);
         for (const double sign : { -1.0, 1.0 })
         {
             const double ratio = (std::sqrt (1.0 + 4.0 * q * q) + sign) / (2.0 * q);
             const double edgeHz = std::atan (ratio * warpedCentre) * rate / juce::MathConstants<double>::pi;
-            EXPECT_NEAR (band.getMagnitudeForFrequency (edgeHz, rate), std::sqrt (0.5), 2.0e-3) << width << " " << sign;
+            EXPECT_NEAR (magnitudeAt (band, edgeHz, rate), std::sqrt (0.5), 2.0e-3) << width << " " << sign;
         }
     }
 }

@@ -229,6 +229,8 @@ public:
     const std::optional<FocusEvent>& getFocus() const noexcept { return currentFocus; }
     double getFocusStartTime() const noexcept { return focusStartTime; }
     double getFocusTouchTime() const noexcept { return focusTouchTime; }
+    /** The focus readout's opacity as the latest paint left it. */
+    float getFocusAlpha() const noexcept { return focusAlpha; }
     bool isBootActive() const noexcept { return bootActive; }
     bool isHoldEnabled() const noexcept { return holdEnabled; }
     bool isSafeMode() const noexcept { return safeMode; }
@@ -296,6 +298,18 @@ public:
         markers, the last 256 ticks of level and gain reduction as traces, the value chips, the two reduction bars
         with their holds and a glow along the top while gain is reduced. */
     void drawDynamicsOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+    /** What the selected Clean tool is doing, over the area at that alpha: the gate's threshold, closed zone,
+        reduction and openness; the reduction scale, weighting and history of de-room, de-noise and de-breath; the
+        de-click activity with its click marks; for every tool the reduction meter at the right edge and a caption
+        chip at the top right. */
+    void drawCleanToolView (juce::Graphics&, juce::Rectangle<int> area, float alpha) const;
+    /** The latest focus report's readout over the plot, at the opacity it has reached: first moves that opacity
+        toward the report's fade (by the clock), then draws the report's kind, and drops the report once it has faded
+        out. Nothing without a report. */
+    void drawFocusReadout (juce::Graphics&);
+    /** The output limiter's meter at the plot's right edge for a level of 0..1 (24 dB of reduction is 1) with its
+        peak, "LIM" and the reduction; on a plot 34 px high or less only the texts. */
+    void drawLimiterMeter (juce::Graphics&, float level) const;
     /** The floating readout chip: mainText over subText beside the anchor, in the accent colour, kept inside the
         bounds. Nothing for empty bounds or main text, or an alpha below 0.02. */
     static void drawReadoutChip (juce::Graphics&, juce::Rectangle<int> bounds, juce::Point<float> anchor, const juce::String& mainText, const juce::String& subText, juce::Colour accent, float alpha);
@@ -354,9 +368,6 @@ private:
     void drawHoverReadout (juce::Graphics&) const;
     template <typename Draw>
     void drawAtEmphasis (juce::Graphics&, float emphasis, Draw&& draw);
-    void drawCleanToolView (juce::Graphics&, juce::Rectangle<int> area, float alpha) const;
-    void drawFocusReadout (juce::Graphics&);
-    void drawLimiterMeter (juce::Graphics&, float level) const;
     void drawMasterAutoWorkingOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
 
     // Node editing.
@@ -366,6 +377,8 @@ private:
     std::optional<FocusEvent> currentFocus;
     double focusStartTime = 0.0;
     double focusTouchTime = 0.0;
+    float focusAlpha = 0.0f;
+    double focusAlphaTime = 0.0; ///< the clock of the paint that last moved focusAlpha; 0 before the first
     std::unique_ptr<ScopeOverlayAnimation> overlays;
     std::unique_ptr<ScopeDynamicsHistory> dynamicsHistory;
     std::unique_ptr<ScopeEqEditing> eqEditing;

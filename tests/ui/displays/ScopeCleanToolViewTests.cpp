@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "ui/displays/ScopeCleanToolView.h"
+#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopeTestRig.h"
+#include "ui/rig/Drawing.h"
+#include "ui/theme/HeaderLook.h"
+
+#include <cmath>
+
+namespace
+{
+using Tool = ScopeCleanView::Tool;
+
+/** A scope of the editor's size (a 528 x 186 plot) showing a Clean tool; the view is painted alone over its plot on
+    black. */
+struct CleanScope
+{
+    explicit CleanScope (int tool)
+    {
+        auto& o = overlays();
+        o.cleanView.tool = tool;
+        o.cleanView.live = true;
+    }
+
+    ScopeOverlayAnimation& overlays() { return placed.scope.getOverlayAnimation(); }
+    juce::Rectangle<int> plot() const { return placed.scope.getPlotBounds(); }
+
+    Painting paint (float alpha = 1.0f)
+    {
+        const auto area = plot();
+        return drawing (
+            area.getWidth(), area.getHeight(), [&] (juce::Graphics& g)
+            {
+                            g.setOrigin (-area.getPosition());
+                            placed.scope.drawCleanToolView (g, area, alpha); },
+            juce::Colours::black);
+    }
+
+    /** The painting's pixel at a point of the scope. */
+    juce::Colour at (const Painting& p, float x, float y) const
+    {
+        return p.image.getPixelAt ((int) x - plot().getX(), (int) y - plot().getY());
+    }
+
+    /** The most strongly teal row of a column: where a teal line crosses it. */
+    int strongestRow (const Painting& p, float x) const
+    {
+        int best = -1, bestGreen = -1;
+        for (int y = plot().getY(); y < plot().getBottom(); ++y)
+            if (const auto green = (int) at (p, x, (float) y).getGreen(); green > bestGreen)
+            {
+                bestGreen = green;
+                best = y;
+            }
+        return best;
+    }
+
+    const ScopeSwitches switches;
+    ScopeInEditor placed;
+};
+
+bool inked (juce::Colour c)
+{
+    return c.getRed() + c.getGreen() + c.getBlue() > 3;
+}
+} // namespace
+
+TEST (ScopeCleanToolView, TheGateLineStandsAtItsThresholdHeldToMinus80)
+{
+    const juce::Rectangle<int> plot { 20, 44, 528, 186 };
+    struct Case
+    {
+        float thresholdDb, y;
+    };
+    for (const auto& c : { Case { -70.0f, 44.0f + 12.0f + 0.875f * 162.0f }, Case { 0.0f, 56.0f }, Case { -40.0f, 56.0f + 81.0f }, Case { -90.0f, 230.0f - 12.0f }, Case { 6.0f, 56.0f } })
+        EXPECT_FLOAT_EQ (ScopeCleanView::gateLineY (plot, c.thresholdDb), c.y) << c.thresholdDb;
+
+    for (const auto threshold : { -70.0f, 0.0f, -90.0f })
+    {
+        CleanScope s (Tool::gate);
+        s.overlays().cleanView.gateThresholdDb = threshold;
+        const auto painted = s.paint();
+        const auto lineY = ScopeCleanView::gateLineY (s.plot(), threshold);
+        EXPECT_NEAR ((float) s.strongestRow (painted, (float) s.plot().getCentreX()), lineY, 1.0f) << threshold;
+    }
+}
+
+TEST (ScopeCleanToolView, TheGateCaptionShowsTheReductionOnceItWorksAndTheThresholdAsSet)
+{
+    struct Case
+    {
+        float reductionDb, thresholdDb;
+        const char* caption;
+    };
+    const Case cases[] = {
+        { 0.0f, -70.0f, "GATE OPEN  \xc2\xb7  THR -70 dB" },
+        { -0.8f, -70.0f, "GATE OPEN  \xc2\xb7  THR -70 dB" },
+        { -1.2f, -47.3f, "GATE GR 1.2 dB  \xc2\xb7  THR -47.3 dB" },
+        { -12.34f, -90.0f, "GATE GR 12.3 dB  \xc2\xb7  THR -90 dB" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ScopeCleanView::gateCaption (c.reductionDb, c.thresholdDb), juce::String (juce::CharPointer_UTF8 (c.caption))) << c.caption;
+}
+
+TEST (ScopeCleanToolView, TheOpennessBarTurnsGreenAboveNinetyPercent)
+{
+    struct Case
+    {
+        float open;
+        juce::Colour bar;
+    };
+    for (const auto& c : { Case { 0.95f, juce::Colour (0xff4ade80) }, Case { 0.9f, HeaderLook::accentTeal } })
+    {
+        CleanScope s (Tool::gate);
+        s.overlays().cleanSmoothed[1] = c.open;
+        const auto painted = s.paint();
+        const auto barPixel = s.at (painted, (float) s.plot().getX() + 11.0f, (float) s.plot().getBottom() - 20.0f);
+        const auto expected = juce::Colours::black.overlaidWith (juce::Colours::black.withAlpha (0.35f)).overlaidWith (c.bar.withAlpha (0.85f));
+        EXPECT_LE (colourDistance (barPixel, expected), 4) << c.open;
+    }
+}
+
+TEST (ScopeCleanToolView, HistoryTracesRunOldestFirstAcrossTheTraceWidth)
+{
+    const juce::Rectangle<int> plot { 20, 44, 528, 186 };
+    std::array<float, ScopeOverlayAnimation::historySize> ring {};
+    const int next = 100;
+    for (int i = 0; i < ScopeOverlayAnimation::historySize; ++i)
+        ring[(size_t) ((next + i) % ScopeOverlayAnimation::historySize)] = (float) i / 255.0f;
+
+    const auto trace = ScopeCleanView::historyTrace (ring, next, plot, 508.0f);
+    EXPECT_EQ (trace.getPointAlongPath (0.0f), juce::Point<float> (20.0f, 44.0f)) << "the oldest value, 0, at the top left";
+    EXPECT_EQ (trace.getCurrentPosition(), juce::Point<float> (528.0f, 230.0f)) << "the newest, 1, at the bottom of the trace's right end";
+    const auto bounds = trace.getBounds();
+    EXPECT_NEAR (bounds.getY(), 44.0f, 0.01f);
+    EXPECT_NEAR (bounds.getBottom(), 230.0f, 0.01f);
+    EXPECT_NEAR (trace.getLength(), std::hypot (508.0f, 186.0f), 0.5f) << "a ramp stays a straight line";
+
+    ring.fill (0.0f);
+    ring[(size_t) next] = 3.0f;
+    const auto spike = ScopeCleanView::historyTrace (ring, next, plot, 508.0f);
+    EXPECT_EQ (spike.getPointAlongPath (0.0f), juce::Point<float> (20.0f, 230.0f)) << "values held to 1";
+}
+
+TEST (ScopeCleanToolView, ReducingToolsWeightTheirOwnRegionAndShowTheLiveDotOnlyWhileWorking)
+{
+    struct Case
+    {
+        int tool;
+        float tWeighted, tUnweighted;
+    };
+    for (const auto& c : { Case { Tool::deNoise, 0.9f, 0.1f }, Case { Tool::deRoom, 0.35f, 0.85f }, Case { Tool::deBreath, 0.55f, 0.05f } })
+    {
+        CleanScope s (c.tool);
+        s.overlays().cleanSmoothed = { 0.0f, 0.0f, -24.0f, -24.0f, -24.0f, 0.0f };
+        const auto painted = s.paint();
+        const auto row = (float) s.plot().getY() + 0.3f * 186.0f; // between the -6 and -12 dB lines, below the trace
+        const auto column = [&] (float t)
+        { return (float) s.plot().getX() + 4.0f * std::floor (t * 508.0f / 4.0f) + 2.0f; };
+        EXPECT_GE (s.at (painted, column (c.tWeighted), row).getGreen(), 4) << c.tool;
+        EXPECT_FALSE (inked (s.at (painted, column (c.tUnweighted), row))) << c.tool;
+    }
+
+    struct DotCase
+    {
+        float reductionDb;
+        bool dot;
+    };
+    for (const auto& c : { DotCase { -0.1f, false }, DotCase { -0.2f, true } })
+    {
+        CleanScope s (Tool::deNoise);
+        auto& o = s.overlays();
+        o.cleanSmoothed[2] = c.reductionDb;
+        o.cleanHistory[0].fill (0.5f);
+        const auto painted = s.paint();
+        const auto newest = s.at (painted, (float) s.plot().getX() + 508.0f + 2.0f, (float) s.plot().getY() + 93.0f);
+        EXPECT_EQ (newest.getGreen() > 0x60, c.dot) << c.reductionDb;
+    }
+}
+
+TEST (ScopeCleanToolView, CaptionsNameTheToolAndItsState)
+{
+    ScopeOverlayAnimation::CleanView view;
+    EXPECT_EQ (ScopeCleanView::deBreathCaption (view, {}), "DEBREATH [RT]");
+    view.breathMapInUse = true;
+    view.breathMapCount = 3;
+    view.breathMapStatus = 2;
+    view.breathMapPeak = 0.25f;
+    view.breathMapTime = 48000;
+    EXPECT_EQ (ScopeCleanView::deBreathCaption (view, "  4.5 dB"), "DEBREATH [A] n=3 st=2/3 pk=0.250 t=48000  4.5 dB");
+
+    EXPECT_EQ (ScopeCleanView::deClickCaption (3), "DECLICK  hits: 3");
+    EXPECT_EQ (ScopeCleanView::deClickCaption (0), "DECLICK");
+
+    struct Case
+    {
+        int tool;
+        const char* label;
+    };
+    for (const auto& c : { Case { Tool::gate, "GR" }, Case { Tool::deRoom, "GR" }, Case { Tool::deNoise, "GR" }, Case { Tool::deBreath, "GR" }, Case { Tool::deClick, "ACT" }, Case { 0, "WORK" }, Case { 9, "WORK" } })
+        EXPECT_EQ (ScopeCleanView::meterLabel (c.tool), c.label) << c.tool;
+}
+
+TEST (ScopeCleanToolView, ClickMarksFadeWithTheSquareOfTheirRemainingTime)
+{
+    struct Case
+    {
+        double age;
+        float k;
+    };
+    const Case cases[] = { { 0.0, 1.0f }, { 0.6, 0.25f }, { 1.2, 0.0f }, { 1.3, 0.0f }, { -0.1, 0.0f } };
+    for (const auto& c : cases)
+    {
+        CleanScope s (Tool::deClick);
+        const auto now = s.placed.now();
+        const auto xFraction = 250.5f / 508.0f; // the mark's centre on a pixel's centre
+        s.overlays().clickMarkers.append ({ now - c.age, 0.5f, xFraction }, now - std::max (c.age, 0.0));
+        const auto painted = s.paint();
+        const auto mark = s.at (painted, (float) s.plot().getX() + 250.0f, (float) s.plot().getY() + 120.0f);
+        const auto expected = 1.0f - (1.0f - 0.06f * c.k) * (1.0f - 0.25f * c.k);
+        EXPECT_NEAR (mark.getGreen(), juce::roundToInt (255.0f * expected * (float) HeaderLook::accentTeal.getGreen() / 255.0f), 2) << c.age;
+    }
+}
+
+TEST (ScopeCleanToolView, TheReductionMeterShowsPostOnlyAndTheViewFollowsCleansFadeAndEmphasis)
+{
+    CleanScope unmarked (0), postOnly (0);
+    postOnly.overlays().cleanView.postOnly = true;
+    const auto centre = [] (CleanScope& s, const Painting& p)
+    {
+        int ink = 0;
+        const auto c = s.plot().getCentre();
+        for (int x = c.x - 30; x < c.x + 30; ++x)
+            ink += inked (s.at (p, (float) x, (float) c.y)) ? 1 : 0;
+        return ink;
+    };
+    EXPECT_EQ (centre (unmarked, unmarked.paint()), 0);
+    EXPECT_GT (centre (postOnly, postOnly.paint()), 5);
+
+    const auto painted = [] (float fade, float emphasis)
+    {
+        CleanScope s (Tool::gate);
+        auto& o = s.overlays();
+        o.cleanSmoothed[0] = -24.0f;
+        o.cleanFade = fade;
+        o.layerEmphasis[ScopeOverlayAnimation::cleanLayer] = emphasis;
+        s.placed.clock.setNow (PlacedScope::createdMs + 2000.0);
+        return Painting::of (s.placed.scope);
+    };
+    const auto barGreen = [] (const Painting& p)
+    { return (float) p.image.getPixelAt (568 - 20 - 10, 44 + 40).getGreen(); };
+
+    const auto without = painted (0.0f, 1.0f);
+    const auto full = barGreen (painted (1.0f, 1.0f)) - barGreen (without);
+    EXPECT_GT (full, 80.0f) << "the meter's bar over the screen";
+    EXPECT_NEAR (barGreen (painted (1.0f, 0.1f)) - barGreen (without), 0.1f * full, 3.0f) << "a tenth of the strength";
+
+    struct Case
+    {
+        float fade, emphasis, alpha;
+    };
+    for (const auto& c : { Case { 1.0f, 0.1f, 0.1f }, Case { 0.5f, 0.4f, 0.2f }, Case { 1.0f, 0.005f, 0.0f }, Case { 0.008f, 1.0f, 0.0f } })
+        EXPECT_TRUE (samePixels (painted (c.fade, c.emphasis).image, c.alpha > 0.0f ? painted (c.alpha, 1.0f).image : without.image)) << c.fade << " x " << c.emphasis;
+}

@@ -11,6 +11,7 @@
 // whole open editor may cost 5 %).
 
 #include "ScopeEqViews.h"
+#include "ScopePlotFrames.h"
 #include "ui/displays/PlacedScope.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
@@ -18,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -26,31 +26,13 @@ namespace
 {
 using Routine = void (ScopePanel::*) (juce::Graphics&, juce::Rectangle<int>) const;
 
-double worst (const std::vector<double>& runs)
-{
-    return *std::max_element (runs.begin(), runs.end());
-}
-
-/** Draws the routines of one frame over the plot into an image of its size; the first frame, before the timing, lays
-    out the fonts' glyphs as a window's first paint does. */
+/** Draws the routines of one frame over the plot. */
 void drawFrames (benchmark::State& state, const ScopePanel& scope, std::initializer_list<Routine> routines)
 {
-    const auto plot = scope.getPlotBounds();
-    juce::Image image (juce::Image::ARGB, plot.getWidth(), plot.getHeight(), true);
-    const auto frame = [&]
-    {
-        juce::Graphics g (image);
-        g.setOrigin (-plot.getPosition());
-        for (auto routine : routines)
-            (scope.*routine) (g, plot);
-    };
-    frame();
-    for (auto _ : state)
-    {
-        frame();
-        benchmark::DoNotOptimize (image.getPixelAt (plot.getWidth() / 2, plot.getHeight() / 2));
-    }
-    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    timePlotFrames (state, scope, [&] (juce::Graphics& g, juce::Rectangle<int> plot)
+                    {
+                        for (auto routine : routines)
+                            (scope.*routine) (g, plot); });
 }
 
 void BM_ScopeEqOverlay (benchmark::State& state)
@@ -123,7 +105,7 @@ void BM_ScopeDynamicsOverlay (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_ScopeEqOverlay)->ArgName ("colour")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopeTapeOverlays)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopeDeEsserOverlay)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopeDynamicsOverlay)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeEqOverlay)->ArgName ("colour")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeTapeOverlays)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeDeEsserOverlay)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeDynamicsOverlay)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);

@@ -41,6 +41,7 @@ void addOutputSectionCards (GalleryCards& cards);
 void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);
 void addScopeOverlayCards (GalleryCards& cards);
+void addScopeReadoutCards (GalleryCards& cards);
 void addEffectsSectionCards (GalleryCards& cards);
 void addVocalToolsCards (GalleryCards& cards);
 void addTuningPanelCards (GalleryCards& cards);

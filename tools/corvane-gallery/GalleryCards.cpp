@@ -20,6 +20,7 @@ GalleryCards allGalleryCards()
     addHeaderBarCards (cards);
     addScopeCards (cards);
     addScopeOverlayCards (cards);
+    addScopeReadoutCards (cards);
     addEffectsSectionCards (cards);
     addVocalToolsCards (cards);
     addTuningPanelCards (cards);

@@ -165,6 +165,36 @@ TEST_F (RealWindowEditor, TheScopeShowsTheDynamicsStagesAtWork)
     EXPECT_FALSE (saveScreenshot ("editor_scope_dynamics") == juce::File());
 }
 
+TEST_F (RealWindowEditor, TurningADeEsserKnobShowsItsBandOverThePlayingVoiceThenTheReadoutGoes)
+{
+    const QuietEditorStart quiet;
+    PreparedProcessor processor (256);
+    CorvaneAudioProcessorEditor editor (*processor.processor);
+    DesktopWindow window (editor, "Corvane");
+    ASSERT_TRUE (window.waitUntilShown());
+    playVoiceLikeTone (processor, 700.0, [] (double) {});
+
+    // The panel's reports go to the scope as the editor forwards them.
+    auto& deEsser = dynamic_cast<DeEsserSection&> (editor.getPanel ((int) SectionID::deEsser));
+    auto& scope = editor.getScopeArea();
+    if (deEsser.onScopeEvent == nullptr)
+        deEsser.onScopeEvent = [&scope] (const ScopePanel::FocusEvent& report)
+        { scope.setFocus (report); };
+    deEsser.getKnob (DeEsserSection::Knob::frequency).setValue (5200.0, juce::sendNotificationSync);
+    ASSERT_TRUE (scope.getFocus().has_value());
+    EXPECT_EQ (scope.getFocus()->kind, ScopePanel::frequencyBand);
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        { return scope.getFocusAlpha() > 0.8f; },
+                                        1000))
+        << "the readout is up while the report is fresh";
+    EXPECT_FALSE (saveScreenshot ("editor_scope_focus_readout") == juce::File());
+
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        { return ! scope.getFocus().has_value(); },
+                                        3000))
+        << "dropped once faded out";
+}
+
 TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGone)
 {
     ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);

@@ -1,6 +1,7 @@
 #include "dsp/engine/EqStage.h"
 
 #include "dsp/common/Clamp01.h"
+#include "dsp/common/DecibelGain.h"
 #include "dsp/common/OnePole.h"
 #include "dsp/common/PageTouch.h"
 #include "dsp/common/RampTarget.h"
@@ -86,7 +87,10 @@ void EqStage::process (juce::AudioBuffer<float>& block) noexcept
     captureToRingBuffer (block);
 
     if (! enabled || maxBlockSize <= 0)
+    {
+        publishReadings();
         return;
+    }
 
     const int channels = std::min (block.getNumChannels(), numChannels);
     const int numSamples = block.getNumSamples();
@@ -105,6 +109,28 @@ void EqStage::process (juce::AudioBuffer<float>& block) noexcept
 
     if (cleanupMode)
         processCleanup (block, channels, numSamples);
+
+    publishReadings();
+}
+
+void EqStage::publishReadings() noexcept
+{
+    const bool running = enabled && maxBlockSize > 0;
+    const bool cutting = running && cleanupMode;
+    const bool colouring = running && colourActive();
+
+    EqStageReadings::Values values;
+    values.mudBaseHz = mudBaseHz;
+    values.boxBaseHz = boxBaseHz;
+    values.mudCutDb = cutting ? std::min (0.0f, DecibelGain::fromGain (mudGain, -96.0f)) : 0.0f;
+    values.boxCutDb = cutting ? std::min (0.0f, DecibelGain::fromGain (boxGain, -96.0f)) : 0.0f;
+    for (size_t band = 0; band < (size_t) numColourBands; ++band)
+    {
+        const float gain = colourGain[band];
+        values.colourBoostDb[band] = colouring && gain > 1.0f ? DecibelGain::fromGain (gain) : 0.0f;
+        values.colourLiveDb = std::max (values.colourLiveDb, values.colourBoostDb[band]);
+    }
+    readings.store (values);
 }
 
 void EqStage::setToneParams (float body, float clarity, float air) noexcept

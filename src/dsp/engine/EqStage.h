@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/EqStageReadings.h"
 #include "dsp/common/CookbookBiquad.h"
 #include "dsp/engine/EqAutoCapture.h"
 #include "dsp/engine/EqBandFilter.h"
@@ -143,9 +144,11 @@ public:
     std::array<juce::SmoothedValue<float>, numPeqBands> peqGainDb;
     bool peqDirty = false;
 
-    // The cleanup centres in use.
+    // The cleanup centres in use, and their base before the user's offsets.
     float mudHz = 250.0f;
     float boxHz = 500.0f;
+    float mudBaseHz = 250.0f;
+    float boxBaseHz = 800.0f;
 
     // Detector state; the detectors listen to the first channel and their gains act on every channel.
     float broadbandEnv = 0.0f; // shared by the Colour and Cleanup detectors
@@ -159,6 +162,9 @@ public:
 
     /** What EQ AUTO hears at this stage's position. */
     EqAutoCapture autoCapture;
+
+    /** What the scope's EQ view shows of this stage, stored after every block. */
+    EqStageReadings readings;
 
     // EQ AUTO's last result, written and read on the message thread.
     float resultMudHz = 250.0f;
@@ -175,6 +181,7 @@ private:
     void applyDirty (juce::AudioBuffer<float>& block, int channels, int numSamples) const noexcept;
     void updateCleanupCentresIfMoved() noexcept;
     void processCleanup (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
+    void publishReadings() noexcept;
     void copyDeltaDry (const juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
     void applyCleanupCut (EqBandFilter& bell, float gain, float hz, juce::AudioBuffer<float>& block, int channels) noexcept;
     CookbookBiquad::Raw colourBandCoeffs (int band, float gainDb) const noexcept;

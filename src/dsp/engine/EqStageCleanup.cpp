@@ -73,12 +73,12 @@ void EqStage::updateDynamicCleanupCoeffs() noexcept
 {
     // The flag is read first: the message thread stores the centres before it sets it.
     const bool custom = customCentresOn.load();
-    const float mudBase = custom ? customMudHz.load() : 150.0f + 200.0f * rangePosition;
-    const float boxBase = custom ? customBoxHz.load() : 700.0f + 200.0f * rangePosition;
     const float tune = std::exp2 (cleanupTune);
+    mudBaseHz = (custom ? customMudHz.load() : 150.0f + 200.0f * rangePosition) * tune;
+    boxBaseHz = (custom ? customBoxHz.load() : 700.0f + 200.0f * rangePosition) * tune;
 
-    mudHz = std::clamp (mudBase * tune * std::exp2 (mudOffset), 20.0f, 20000.0f);
-    boxHz = std::clamp (boxBase * tune * std::exp2 (boxOffset), 20.0f, 20000.0f);
+    mudHz = std::clamp (mudBaseHz * std::exp2 (mudOffset), 20.0f, 20000.0f);
+    boxHz = std::clamp (boxBaseHz * std::exp2 (boxOffset), 20.0f, 20000.0f);
 
     const float q = cleanupQ.load (std::memory_order_relaxed);
     const float detectorQ = std::clamp (0.8f * q, 0.45f, 2.2f);

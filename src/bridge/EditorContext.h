@@ -3,6 +3,7 @@
 #include "bridge/AnalysisResults.h"
 #include "bridge/AnalyzerStatus.h"
 #include "bridge/EqAutoDetectStages.h"
+#include "bridge/EqStageReadings.h"
 #include "bridge/MeterDataBus.h"
 #include "bridge/MeterReadings.h"
 #include "bridge/SpscSampleFifo.h"
@@ -137,6 +138,13 @@ struct EditorContext
         const std::atomic<bool>& fading;
     };
 
+    /** What the LIVE and the POST chain's EQ stage show the scope. */
+    struct EqReadings
+    {
+        const EqStageReadings& live;
+        const EqStageReadings& post;
+    };
+
     juce::AudioProcessorValueTreeState& parameters;
     MeterDataBus& meterBus;
     MeterReadings& meters;
@@ -149,4 +157,5 @@ struct EditorContext
     EditorActions& actions;
     PresetManager& presets;                      // the factory and user presets, and the settings export
     const std::atomic<float>& learnedOutputTrim; // the output trim Output Auto learned, a linear gain (1: none)
+    EqReadings eqReadings;
 };

@@ -10,7 +10,6 @@
 #include "processor/PluginProcessor.h"
 #include "state/StateProperties.h"
 #include "ui/common/UiClock.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/theme/Theme.h"
 #include "ui/theme/UIRev.h"
 
@@ -57,7 +56,13 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     panels.clean.findTrackMedia = [] (const juce::String& trackName)
     { return ReaperIntegration::getTrackMediaFiles (trackName); };
     addAndMakeVisible (scopePanel);
+    wireScopeFocus();
+    cvAppendLoadLog ("Editor ctor: Focus overlay wiring attached");
     connectScope();
+    wireEqOverlay();
+    scopeNodeHandlers.installOn (scopePanel);
+    wireSectionViews();
+    mirrorGateAmount();
 
     headerBar->toFront (false);
     scopePanel.toFront (false);
@@ -204,7 +209,6 @@ void CorvaneAudioProcessorEditor::connectScope()
     cvAppendLoadLog ("Editor ctor: ScopePanel fifos set");
     scopePanel.micPreInFifo = &context.fifos.micPreInput;
     scopePanel.micPreOutFifo = &context.fifos.micPreOutput;
-    scopePanel.getOverlayAnimation().tapeView = panels.tape.getTapeOverlayInfo();
 }
 
 void CorvaneAudioProcessorEditor::followProcessorRate()
@@ -216,11 +220,15 @@ void CorvaneAudioProcessorEditor::followProcessorRate()
 void CorvaneAudioProcessorEditor::timerCallback()
 {
     const auto nowMs = UiClock::current().highResolutionMs();
+    autoTickInput = AutoTickInput::take (context.meters, UiClock::current());
     refreshScaleIfDue (nowMs);
     restoreHoverTooltipsIfReady();
     followProcessorRate();
-    showModesOnHeader();
     panels.clean.refreshToolViewIfStale();
+    feedMicPreView();
+    feedCleanAndDynamicsViews (nowMs * 0.001);
+    pushEqOverlay();
+    showModesOnHeader();
     panels.repaintSwitchedPanels();
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "bridge/EditorContext.h"
+#include "editor/AutoTickInput.h"
 #include "editor/CleanAnalysisActions.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorPanels.h"
 #include "editor/GearMenuModel.h"
 #include "editor/HeaderSwitches.h"
+#include "editor/MasterAutoRecord.h"
 #include "editor/ParameterTipBindings.h"
+#include "editor/PlainParameters.h"
+#include "editor/ScopeNodeHandlers.h"
 #include "editor/SettingsExportDialog.h"
 #include "editor/UserPresetDialogs.h"
 #include "ui/common/PictureCache.h"
@@ -106,6 +110,10 @@ public:
     HeaderBar& getHeaderBar() noexcept { return *headerBar; }
     ScopePanel& getScopeArea() noexcept { return scopePanel; }
     MeterStrip& getMeterStripArea() noexcept { return meterStrip; }
+    /** The gate threshold the scope's Clean view draws, in dB, mirrored from "cleanGateAmount". */
+    float getGateThresholdDb() const noexcept { return gateThresholdDb; }
+    /** What the listen passes heard on the latest tick. */
+    const AutoTickInput& getAutoTickInput() const noexcept { return autoTickInput; }
     /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
     SectionBase& getPanel (int index) noexcept { return *panels.inSignalOrder()[(size_t) index]; }
 
@@ -131,17 +139,31 @@ private:
     void speakTip (const ParameterTips::Tip& tip, float plainValue);
     /** The flag of a once-per-editor tip; none for an ordinary one. */
     bool* firstTimeTipFlag (ParameterTips::FirstTime which);
-    /** Whether a Master AUTO run is setting parameters; none runs in this editor. */
-    bool isMasterAutoRunning() const noexcept { return false; }
+    /** Whether a Master AUTO run is setting parameters. */
+    bool isMasterAutoRunning() const noexcept { return masterAuto.masterAutoActive; }
 
     // The header's callbacks and what the tick shows on it (PluginEditorHeader.cpp).
     void wireHeader();
     static HeaderBar::BeatInfo beatFrom (const EditorContext::Transport&);
     void showModesOnHeader();
-    /** Points the scope at the processor's taps and gives it the rate and the Tape view. */
+    /** Points the scope at the processor's taps and gives it the rate. */
     void connectScope();
     /** The scope takes the processor's rate while it is above 0. */
     void followProcessorRate();
+
+    // What the panels and the scope tell each other through the editor, and what the tick copies into the scope's
+    // section views (PluginEditorScope.cpp).
+    void wireScopeFocus();
+    void wireEqOverlay();
+    void wireSectionViews();
+    void mirrorGateAmount();
+    /** The EQ view from the panels, the parameters and the live EQ stage of the chain in force. */
+    ScopePanel::EqOverlayState buildEqOverlayState();
+    void offerNodeTip (ScopeNodeHandlers::Tip);
+    const EqStageReadings& activeEqStage() const;
+    void feedMicPreView();
+    void feedCleanAndDynamicsViews (double nowSeconds);
+    void pushEqOverlay();
 
     // The gear menu's preferences (PluginEditorGearMenu.cpp).
     void toggleTooltips();
@@ -191,6 +213,23 @@ private:
     ScopePanel scopePanel;
     MeterStrip meterStrip;
     EditorPanels panels { context.parameters, context.analyses };
+
+    PlainParameters plainParameters { context.parameters };
+    std::function<void()> refreshEqOverlay; // pushes the EQ view to the scope and repaints its plot
+    ScopeNodeHandlers scopeNodeHandlers { context.parameters, { [this]
+                                                                { return activeEqStage().load(); },
+                                                                [this]
+                                                                { refreshEqOverlay(); },
+                                                                [this] (ScopeNodeHandlers::Tip tip)
+                                                                { offerNodeTip (tip); } } };
+    bool eqBandAddedTipShown = false;
+    bool eqBandsBusyTipShown = false;
+    bool eqNodeTypeTipShown = false;
+    bool eqNodeQTipShown = false;
+    std::unique_ptr<juce::ParameterAttachment> gateAmountAttachment; // mirrors "cleanGateAmount" into gateThresholdDb
+    float gateThresholdDb = -70.0f;                                  // the gate threshold the scope's Clean view draws
+    AutoTickInput autoTickInput;                                     // what this tick's listen passes hear
+    MasterAutoRecord masterAuto;
 
     PictureCache backdrop { PictureCache::Coverage::opaque }; // painted once per size and scale
     bool headerShowsModes = false;                            // the header has been shown the parameters' modes once

@@ -96,7 +96,8 @@ EditorContext CorvaneAudioProcessor::editorContext()
              eqAutoDetect,
              *this,
              presetManager,
-             autoLevelTrim };
+             autoLevelTrim,
+             { engine.router.liveCore.eqStage.readings, engine.router.postCore.eqStage.readings } };
 }
 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()

@@ -32,7 +32,7 @@ juce::StringArray openingLines (bool firstInProcess, const juce::String& scaleLi
     juce::StringArray lines { "Processor: createEditor", "Editor ctor: begin", "Editor module: ",
                               "Editor UIRev: " + UIRev::getUIRev(), "Editor ctor: LookAndFeel set",
                               "Editor ctor: HeaderBar created", "Editor ctor: MeterStrip wired",
-                              "Editor ctor: ScopePanel fifos set" };
+                              "Editor ctor: Focus overlay wiring attached", "Editor ctor: ScopePanel fifos set" };
     if (firstInProcess)
         lines.add ("Editor resized: first call");
     lines.add (scaleLine);

@@ -141,20 +141,20 @@ TEST_F (RealWindowEditor, TheScopeShowsTheDynamicsStagesAtWork)
     DesktopWindow window (editor, "Corvane");
     ASSERT_TRUE (window.waitUntilShown());
 
-    // The Dynamics view and its panel's touch, written as the editor's tick writes them, with both stages pressing
-    // the tone in syllables.
+    // Both stages on, their readings on the meter bus after each turn of blocks pressing the tone in syllables, and
+    // the panel's touch: the editor's tick makes the Dynamics view of them.
+    processor.set (ParameterIds::dynamicsOn, 1.0f);
+    processor.set (ParameterIds::peak, 0.6f);
+    processor.set (ParameterIds::level, 0.5f);
     auto& scope = editor.getScopeArea();
-    auto& view = scope.getDynamicsHistory().dynamicsView;
-    view.dynLive = true;
-    view.peakAmount = 0.6f;
-    view.levelAmount = 0.5f;
+    auto& bus = processor->meterBus;
     playVoiceLikeTone (processor, 3000.0, [&] (double seconds)
                        {
                            const auto syllable = (float) std::pow (std::sin (juce::MathConstants<double>::pi * 2.2 * seconds), 2.0);
-                           view.peakGrDb = 7.0f * syllable;
-                           view.levelGrDb = 2.0f + 1.5f * syllable;
-                           view.totalGrDb = view.peakGrDb + view.levelGrDb;
-                           view.dynLevelDb = -14.0f + 8.0f * syllable;
+                           bus.dynPeakReductionDb = -7.0f * syllable;
+                           bus.dynLevelReductionDb = -(2.0f + 1.5f * syllable);
+                           bus.dynTotalReductionDb = bus.dynPeakReductionDb + bus.dynLevelReductionDb;
+                           bus.dynInputDb = -14.0f + 8.0f * syllable;
                            auto& o = scope.getOverlayAnimation();
                            o.focusSection = SectionID::dynamics;
                            o.focusSectionTime = UiClock::current().highResolutionMs() * 0.001; });

@@ -227,6 +227,7 @@ float ScopePanel::computeEqResponseDb (float hz) const
 
 void ScopePanel::mouseMove (const juce::MouseEvent& e)
 {
+    mouseOverPanel = e.getPosition();
     setMouseCursor (hitTestEqNode (e.position) != DraggedNode::none ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     if (draggedNode == DraggedNode::none && plotBounds.contains (e.getPosition()))
         repaintPlotArea(); // the hover readout
@@ -234,6 +235,7 @@ void ScopePanel::mouseMove (const juce::MouseEvent& e)
 
 void ScopePanel::mouseDown (const juce::MouseEvent& e)
 {
+    mouseOverPanel = e.getPosition();
     auto& editing = *eqEditing;
     const auto node = hitTestEqNode (e.position);
     const auto band = bandValues (editing.eqState, node);
@@ -258,6 +260,7 @@ void ScopePanel::mouseDown (const juce::MouseEvent& e)
 
 void ScopePanel::mouseDrag (const juce::MouseEvent& e)
 {
+    mouseOverPanel = e.getPosition();
     if (draggedNode == DraggedNode::none || ! onNodeDragged)
         return;
     auto& editing = *eqEditing;

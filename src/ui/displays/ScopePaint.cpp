@@ -6,6 +6,7 @@
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/displays/ScopePaintCaches.h"
+#include "ui/displays/ScopePlotSurface.h"
 #include "ui/displays/ScopeReadoutChip.h"
 #include "ui/displays/ScopeScreen.h"
 #include "ui/displays/ScopeSpectrum.h"
@@ -65,23 +66,22 @@ juce::Colour ScopePanel::modeAccent() const noexcept
 void ScopePanel::paint (juce::Graphics& g)
 {
     paintScreen (g);
+    if (! plotSurface->isVisible())
+        drawBootStatic (g); // with no plot to show it on, the static still ends on time
+}
+
+void ScopePanel::paintPlot (juce::Graphics& g)
+{
+    drawPlotFace (g);
 
     const juce::Graphics::ScopedSaveState onScreen (g);
     g.reduceClipRegion (ScopeScreen::screenShape (plotBounds));
-    const bool hasPlot = plotBounds.getWidth() > 0 && plotBounds.getHeight() > 0;
     const auto& o = *overlays;
-    if (hasPlot)
-    {
-        drawMicPreCurve (g);
-        drawGridAndLabels (g);
-        if (o.cleanFade > 0.01f && o.layerEmphasis[Layer::cleanLayer] > 0.01f)
-            drawCleanToolView (g, plotBounds, o.cleanFade * o.layerEmphasis[Layer::cleanLayer]);
-        drawSpectrumTrace (g);
-        drawSectionOverlays (g);
-    }
+    if (o.cleanFade > 0.01f && o.layerEmphasis[Layer::cleanLayer] > 0.01f)
+        drawCleanToolView (g, plotBounds, o.cleanFade * o.layerEmphasis[Layer::cleanLayer]);
+    drawSpectrumTrace (g);
+    drawSectionOverlays (g);
     drawBootStatic (g);
-    if (! hasPlot)
-        return;
 
     if (currentFocus.has_value())
         drawFocusReadout (g);
@@ -109,7 +109,7 @@ void ScopePanel::paintScreen (juce::Graphics& g)
                             { ScopeScreen::paintCase (picture, { getWidth(), getHeight(), topBarBounds, screenBounds, plotBounds }, modeAccent()); });
 }
 
-void ScopePanel::drawGridAndLabels (juce::Graphics& g)
+void ScopePanel::drawPlotFace (juce::Graphics& g)
 {
     auto& caches = *paintCaches;
     const auto eqView = eqEditing->eqState.enabled;
@@ -123,12 +123,31 @@ void ScopePanel::drawGridAndLabels (juce::Graphics& g)
         caches.gridLabelKey = key;
         ++caches.gridLabelBuilds;
         caches.grid.invalidate();
+        caches.caseWithGrid.invalidate();
     }
-    drawInPlot (g, caches.grid, plotBounds, [&] (juce::Graphics& picture)
-                {
-                    ScopeScreen::paintGrid (picture, plotBounds, sampleRate, eqView, modeAccent());
-                    picture.setColour (juce::Colours::white);
-                    picture.drawImageAt (caches.gridLabelImage, plotBounds.getX(), plotBounds.getY()); });
+    const auto paintGridAndLabels = [&] (juce::Graphics& picture)
+    {
+        ScopeScreen::paintGrid (picture, plotBounds, sampleRate, eqView, modeAccent());
+        picture.setColour (juce::Colours::white);
+        picture.drawImageAt (caches.gridLabelImage, plotBounds.getX(), plotBounds.getY());
+    };
+
+    const auto& curve = spectrum->micPre;
+    if (curve.micPreDeltaPath.isEmpty() || curve.micPreCurveFade <= 0.01f)
+    {
+        // Nothing goes between the case and the grid: both come from one opaque picture.
+        caches.caseWithGrid.draw (g, getWidth(), getHeight(), [&] (juce::Graphics& picture)
+                                  {
+                                      ScopeScreen::paintCase (picture, { getWidth(), getHeight(), topBarBounds, screenBounds, plotBounds }, modeAccent());
+                                      picture.reduceClipRegion (ScopeScreen::screenShape (plotBounds));
+                                      paintGridAndLabels (picture); });
+        return;
+    }
+    paintScreen (g);
+    const juce::Graphics::ScopedSaveState onScreen (g);
+    g.reduceClipRegion (ScopeScreen::screenShape (plotBounds));
+    drawMicPreCurve (g);
+    drawInPlot (g, caches.grid, plotBounds, paintGridAndLabels);
 }
 
 void ScopePanel::drawMicPreCurve (juce::Graphics& g) const
@@ -248,6 +267,8 @@ void ScopePanel::drawGlass (juce::Graphics& g)
     if (caches.glassMode != currentMode)
         caches.glass.invalidate();
     caches.glassMode = currentMode;
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (ScopeScreen::glassArea (plotBounds)); // most of the plot has no glass on it
     drawInPlot (g, caches.glass, plotBounds, [this] (juce::Graphics& picture)
                 { ScopeScreen::paintGlass (picture, plotBounds, modeAccent()); });
 }

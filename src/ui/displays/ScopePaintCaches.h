@@ -10,7 +10,8 @@
 
 /** What the scope's paint keeps from one paint to the next. The case, the grid with its labels and the glass change
     only with the panel's size, the mode, the EQ view and the rate, so each is painted once into an image that every
-    frame draws; between them a frame draws only what moves. */
+    frame draws; between them a frame draws only what moves. While the mic-pre curve, which goes between the case and
+    the grid, is hidden, the plot's face comes from one opaque image of the case with the grid on it. */
 struct ScopePaintCaches
 {
     /** What the grid labels show: the plot's bounds, the mode, the EQ view and the rate. */
@@ -36,10 +37,11 @@ struct ScopePaintCaches
 
     ScopeTraceStrokes::Scratch traceScratch; ///< the spectrum trace's strokes
 
-    PictureCache screenCase;                       ///< the body, top bar, bezel, well and face, in the panel
-    std::optional<ScopePanel::ScopeMode> caseMode; ///< the mode whose colour the case was painted in
-    PictureCache grid;                             ///< the grid lines and the labels, in the plot
-    PictureCache glass;                            ///< the glass, in the plot
+    PictureCache screenCase;                                      ///< the body, top bar, bezel, well and face, in the panel
+    std::optional<ScopePanel::ScopeMode> caseMode;                ///< the mode whose colour the case was painted in
+    PictureCache grid;                                            ///< the grid lines and the labels, in the plot (under the mic-pre curve)
+    PictureCache caseWithGrid { PictureCache::Coverage::opaque }; ///< the case with the grid and labels on its screen
+    PictureCache glass;                                           ///< the glass, in the plot
     std::optional<ScopePanel::ScopeMode> glassMode;
     ScopeDynamicsOverlay::Backdrop dynamicsBackdrop; ///< the still part of the dynamics layer, in the plot
 

@@ -9,6 +9,7 @@
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopePanelMasterAutoButton.h"
+#include "ui/displays/ScopePlotSurface.h"
 #include "ui/displays/ScopeSpectrum.h"
 #include "ui/theme/HeaderLook.h"
 
@@ -25,7 +26,9 @@ ScopePanel::ScopePanel()
       eqEditing (std::make_unique<ScopeEqEditing>()),
       masterAutoButton (std::make_unique<MasterAutoButton>()),
       spectrum (std::make_unique<ScopeSpectrum>()),
-      paintCaches (std::make_unique<ScopePaintCaches>())
+      paintCaches (std::make_unique<ScopePaintCaches>()),
+      plotSurface (std::make_unique<ScopePlotSurface> ([this] (juce::Graphics& g)
+                                                       { paintPlot (g); }))
 {
     setOpaque (false);
     setInterceptsMouseClicks (true, true);
@@ -47,7 +50,7 @@ ScopePanel::ScopePanel()
         holdEnabled = holdButton.getToggleState();
         repaint();
     };
-    for (auto* child : std::initializer_list<juce::Component*> { &inButton, &outButton, &holdButton, masterAutoButton.get() })
+    for (auto* child : std::initializer_list<juce::Component*> { plotSurface.get(), &inButton, &outButton, &holdButton, masterAutoButton.get() })
         addAndMakeVisible (child);
 
     createdAtMs = UiClock::current().highResolutionMs();
@@ -71,7 +74,17 @@ ScopePanel::Pointer ScopePanel::pointer() const
 {
     if (pointerSource)
         return pointerSource();
-    return { getMouseXYRelative(), isShowing() };
+    return { mouseOverPanel.value_or (juce::Point<int>()), mouseOverPanel.has_value() && isShowing() };
+}
+
+void ScopePanel::mouseEnter (const juce::MouseEvent& e)
+{
+    mouseOverPanel = e.getPosition();
+}
+
+void ScopePanel::mouseExit (const juce::MouseEvent&)
+{
+    mouseOverPanel.reset();
 }
 
 void ScopePanel::setMode (ScopeMode mode)
@@ -124,15 +137,14 @@ void ScopePanel::resized()
     outButton.setBounds (layout->outPill);
     holdButton.setBounds (layout->holdPill);
     masterAutoButton->setBounds (layout->masterAuto);
+    plotSurface->setBounds (plotBounds);
+    plotSurface->setVisible (! plotBounds.isEmpty());
 }
 
 void ScopePanel::repaintPlotArea()
 {
-    if (plotBounds.getWidth() < 1 || plotBounds.getHeight() < 1)
-    {
+    if (plotSurface->isVisible())
+        plotSurface->repaint();
+    else
         repaint();
-        return;
-    }
-    if (const auto area = plotBounds.getIntersection (getLocalBounds()); ! area.isEmpty())
-        repaint (area);
 }

@@ -16,6 +16,7 @@ struct ScopeDynamicsHistory;
 struct ScopeEqEditing;
 struct ScopeSpectrum;
 struct ScopePaintCaches;
+class ScopePlotSurface;
 
 /** The spectrum scope of the editor: a CRT screen under a top bar with the IN/OUT source pills, the Master AUTO
     button and the HOLD pill. It shows the input or the output spectrum, lays the focused section's overlay over it
@@ -206,8 +207,9 @@ public:
     /** The rate of the analysed audio, kept up to date by the editor. */
     double sampleRate = 48000.0;
 
-    /** Reads the pointer for hover, tooltips and the hover readout. Unset: the real mouse and whether the panel is
-        showing. Tests put a pointer of their own here. */
+    /** Reads the pointer for hover, tooltips and the hover readout. Unset: where the mouse was last seen over the
+        panel (or dragging from it) and whether the panel is showing with the mouse over it, as its mouse events told
+        it, so that a frame asks the display nothing. Tests put a pointer of their own here. */
     std::function<Pointer()> pointerSource;
     Pointer pointer() const;
 
@@ -319,11 +321,15 @@ public:
     /** The images and counts the paint keeps between frames. */
     const ScopePaintCaches& getPaintCaches() const noexcept { return *paintCaches; }
 
-    /** Draws the case, the screen with its grid, the spectrum, the section overlays, the power-on static, the source
-        label, the glass and the hover readout; the children draw themselves on top. What does not move comes from
-        kept images. Ends the power-on static once its time is over and builds the EQ curve when it is marked. */
+    /** Draws the case around the screen. The plot (the screen face with its grid, the spectrum, the section overlays,
+        the power-on static, the source label, the glass and the hover readout) is drawn by a child laid over it, so
+        that a frame repaints only the plot; the other children draw themselves on top. What does not move comes from
+        kept images. Ends the power-on static once its time is over (also without a plot) and builds the EQ curve when
+        it is marked. */
     void paint (juce::Graphics&) override;
 
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -358,7 +364,8 @@ private:
     // Painting (ScopePaint.cpp), and the views that draw nothing yet (ScopeUnbuiltViews.cpp).
     juce::Colour modeAccent() const noexcept;
     void paintScreen (juce::Graphics&);
-    void drawGridAndLabels (juce::Graphics&);
+    void paintPlot (juce::Graphics&);
+    void drawPlotFace (juce::Graphics&);
     void drawMicPreCurve (juce::Graphics&) const;
     void drawSpectrumTrace (juce::Graphics&) const;
     void drawSectionOverlays (juce::Graphics&);
@@ -397,6 +404,8 @@ private:
     ScopeMode currentMode = ScopeMode::output;
     std::unique_ptr<ScopeSpectrum> spectrum;
     std::unique_ptr<ScopePaintCaches> paintCaches;
+    std::unique_ptr<ScopePlotSurface> plotSurface;
+    std::optional<juce::Point<int>> mouseOverPanel; ///< where the last mouse event over the panel was
     double lastTickTime = 0.0;
     double frameDt = 1.0 / 60.0;
     int framesRun = 0;

@@ -159,6 +159,26 @@ void drawGlowLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle
         pass (tone (colour, 0x2e), offset.x, offset.y);
     pass (tone (colour.brighter (0.45f), 0xf2), 0, 0);
 }
+
+/** Where the glass's parts lie: the two reflections (ellipses), the shades along the bottom and right edges and the
+    inner outline. */
+struct GlassParts
+{
+    juce::Rectangle<float> topReflection, innerReflection, bottomShade, rightShade, rim;
+};
+
+GlassParts glassParts (juce::Rectangle<int> plot)
+{
+    const auto p = box (plot);
+    const auto glassHeight = juce::jlimit (24.0f, 52.0f, 0.18f * p.getHeight());
+    return { box (p.getX() + 0.02f * p.getWidth(), p.getY() - 0.45f * glassHeight, 0.76f * p.getWidth(), 1.45f * glassHeight),
+             box (p.getX() + 0.05f * p.getWidth(), p.getY() + 0.05f * p.getHeight(), 0.5f * p.getWidth(), 0.18f * p.getHeight()),
+             box (p.getX() + 14.0f, p.getBottom() - 24.0f, p.getWidth() - 28.0f, 24.0f),
+             box (p.getRight() - 22.0f, p.getY() + 14.0f, 22.0f, p.getHeight() - 28.0f),
+             box (p.getX() + 1.0f, p.getY() + 1.0f, p.getWidth() - 2.0f, p.getHeight() - 2.0f) };
+}
+
+constexpr float rimRadius = 13.0f;
 } // namespace
 
 namespace ScopeScreen
@@ -207,8 +227,7 @@ void paintGridLabels (juce::Graphics& g, juce::Rectangle<int> plot, double sampl
 
 void paintGlass (juce::Graphics& g, juce::Rectangle<int> plot, juce::Colour accent)
 {
-    const auto p = box (plot);
-    const auto glassHeight = juce::jlimit (24.0f, 52.0f, 0.18f * p.getHeight());
+    const auto parts = glassParts (plot);
     const auto reflection = [&] (juce::Rectangle<float> e, float cx, float cy, juce::uint8 centreAlpha, double middle, juce::uint8 middleAlpha)
     {
         juce::ColourGradient shine (tone (white, centreAlpha), e.getX() + cx * e.getWidth(), e.getY() + cy * e.getHeight(),
@@ -217,18 +236,36 @@ void paintGlass (juce::Graphics& g, juce::Rectangle<int> plot, juce::Colour acce
         g.setGradientFill (shine);
         g.fillEllipse (e);
     };
-    reflection (box (p.getX() + 0.02f * p.getWidth(), p.getY() - 0.45f * glassHeight, 0.76f * p.getWidth(), 1.45f * glassHeight), 0.24f,
-                0.58f, 0x07, 0.44, 0x02);
-    reflection (box (p.getX() + 0.05f * p.getWidth(), p.getY() + 0.05f * p.getHeight(), 0.5f * p.getWidth(), 0.18f * p.getHeight()), 0.22f,
-                0.42f, 0x03, 0.46, 0x01);
+    reflection (parts.topReflection, 0.24f, 0.58f, 0x07, 0.44, 0x02);
+    reflection (parts.innerReflection, 0.22f, 0.42f, 0x03, 0.46, 0x01);
 
-    const auto bottom = box (p.getX() + 14.0f, p.getBottom() - 24.0f, p.getWidth() - 28.0f, 24.0f);
-    g.setGradientFill (vertical (juce::Colours::transparentBlack, tone (black, 0x1f), bottom));
-    g.fillRoundedRectangle (bottom, 8.0f);
-    const auto right = box (p.getRight() - 22.0f, p.getY() + 14.0f, 22.0f, p.getHeight() - 28.0f);
-    g.setGradientFill (horizontal (juce::Colours::transparentBlack, tone (black, 0x14), right));
-    g.fillRoundedRectangle (right, 8.0f);
-    outline (g, box (p.getX() + 1.0f, p.getY() + 1.0f, p.getWidth() - 2.0f, p.getHeight() - 2.0f), 13.0f, 0.8f, tone (accent, 0x11));
+    g.setGradientFill (vertical (juce::Colours::transparentBlack, tone (black, 0x1f), parts.bottomShade));
+    g.fillRoundedRectangle (parts.bottomShade, 8.0f);
+    g.setGradientFill (horizontal (juce::Colours::transparentBlack, tone (black, 0x14), parts.rightShade));
+    g.fillRoundedRectangle (parts.rightShade, 8.0f);
+    outline (g, parts.rim, rimRadius, 0.8f, tone (accent, 0x11));
+}
+
+juce::RectangleList<int> glassArea (juce::Rectangle<int> plot)
+{
+    const auto parts = glassParts (plot);
+    juce::RectangleList<int> area;
+    for (const auto& part : { parts.topReflection, parts.innerReflection, parts.bottomShade, parts.rightShade })
+        area.add (part.getSmallestIntegerContainer().expanded (1));
+
+    // The outline's thin stroke runs along the rim's edges and turns through its corners within a radius of them.
+    const auto rim = parts.rim.getSmallestIntegerContainer().expanded (1);
+    constexpr int edge = 3;
+    const auto corner = (int) rimRadius + 2;
+    area.add (rim.withHeight (edge));
+    area.add (rim.withTrimmedTop (rim.getHeight() - edge));
+    area.add (rim.withWidth (edge));
+    area.add (rim.withTrimmedLeft (rim.getWidth() - edge));
+    for (const auto& at : { rim.getTopLeft(), rim.getTopRight().translated (-corner, 0), rim.getBottomLeft().translated (0, -corner),
+                            rim.getBottomRight().translated (-corner, -corner) })
+        area.add ({ at.x, at.y, corner, corner });
+    area.clipTo (plot);
+    return area;
 }
 
 std::optional<float> bootStaticAmount (double seconds) noexcept

@@ -25,6 +25,7 @@ constexpr Stroke strokes[] = {
     { 1.5f, (float) 0x59 / 255.0f, true, false },
 };
 constexpr float ghostDx = 0.6f, ghostDy = 0.4f;
+constexpr int bandColumns = 8; ///< the width of the bands the layer is cleared and laid over the plot in
 
 /** A segment of the trace, ready for distances to it. */
 struct Segment
@@ -83,7 +84,9 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     if (! layer.isValid() || layer.getWidth() != width || layer.getHeight() != height)
         layer = juce::Image (juce::Image::ARGB, width, height, true);
     else
-        layer.clear (layer.getBounds());
+        for (const auto& band : scratch.drawnBands)
+            layer.clear (band);
+    scratch.drawnBands.clear();
 
     auto& points = scratch.points;
     points.clear();
@@ -143,10 +146,16 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     const Rgb mode (accent);
     const auto byte = [] (float v)
     { return (juce::uint8) juce::roundToInt (255.0f * std::min (v, 1.0f)); };
+    juce::Rectangle<int> band;
     for (int column = 0; column < width; ++column)
     {
         auto& from = scratch.touchedTop[(size_t) column];
         auto& to = scratch.touchedBottom[(size_t) column];
+        if (from <= to)
+            band = band.isEmpty() ? juce::Rectangle<int> (column, from, 1, to + 1 - from)
+                                  : band.getUnion ({ column, from, 1, to + 1 - from });
+        if (! band.isEmpty() && (column % bandColumns == bandColumns - 1 || column == width - 1))
+            scratch.drawnBands.push_back (std::exchange (band, {}));
         const Rgb glow (glowLeft.interpolatedWith (glowRight, juce::jlimit (0.0f, 1.0f, ((float) column + 0.5f) / (float) width)));
         for (int row = from; row <= to; ++row)
         {
@@ -167,7 +176,11 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         to = -1;
     }
 
+    juce::RectangleList<int> drawn;
+    for (const auto& b : scratch.drawnBands)
+        drawn.add ((b.toFloat() / scale).getSmallestIntegerContainer().expanded (1) + plot.getPosition());
     const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (drawn);
     g.setOpacity (1.0f);
     g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / scale).translated ((float) plot.getX(), (float) plot.getY()));
 }

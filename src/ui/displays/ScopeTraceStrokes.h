@@ -20,6 +20,9 @@ struct Scratch
         no segment came near (the rows a frame measured are put back afterwards). */
     std::vector<float> nearest, nearestGhost;
     std::vector<int> touchedTop, touchedBottom; ///< per column, the rows a frame measured (top > bottom: none)
+    /** Bands of a few columns each with the rows the last frame drew in, in layer pixels: only those are laid over the
+        plot, and only those are cleared for the next frame. */
+    std::vector<juce::Rectangle<int>> drawnBands;
 };
 
 /** Draws the strokes of the trace (a path of line segments with x rising, as the spectrum builds it) over the plot;

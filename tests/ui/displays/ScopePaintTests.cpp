@@ -6,8 +6,11 @@
 #include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopeScreen.h"
+#include "ui/displays/ScopeSpectrum.h"
 #include "ui/rig/Drawing.h"
+#include "ui/theme/HeaderLook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -93,6 +96,92 @@ TEST (ScopePaint, WithoutARateTheGridSpansTwentyFourKilohertzAsFortyEightKiloher
     const auto at48k = s.paint();
     s.scope.sampleRate = 0.0;
     EXPECT_TRUE (samePixels (s.paint().image, at48k.image));
+}
+
+TEST (ScopePaint, ThePlotsFaceIsTheCaseWithTheGridOnItWhetherOrNotTheMicPreCurveGoesBetween)
+{
+    // Without the curve the face comes from one picture of the case with the grid and labels on it; with it, the
+    // case, the curve and the grid are laid one over the other. A curve too faint to show must leave the same face.
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto eqView : { false, true })
+        {
+            Screen s;
+            if (eqView)
+                s.show (EqScope::eqOn());
+            const auto merged = Painting::of (s.scope, scale);
+            auto& curve = s.scope.getSpectrum().micPre;
+            curve.micPreDeltaPath.startNewSubPath (s.area().toFloat().getTopLeft().translated (0.0f, 10.0f));
+            curve.micPreDeltaPath.lineTo (s.area().toFloat().getTopRight().translated (0.0f, 10.0f));
+            curve.micPreCurveFade = 0.011f; // an alpha byte of 0
+            const auto layered = Painting::of (s.scope, scale);
+
+            const auto pixels = merged.pixelsOf (s.area().toFloat());
+            int largest = 0;
+            for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+                for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                    largest = std::max (largest, colourDistance (merged.image.getPixelAt (x, y), layered.image.getPixelAt (x, y)));
+            // Laying the labels' glow on the case in one step or through the grid's picture rounds a little apart.
+            EXPECT_LE (largest, 4) << "scale " << scale << (eqView ? ", EQ view" : "");
+        }
+}
+
+TEST (ScopePaint, AFramePaintsThePlotWithNothingBeneathItWhileTheMouseStillReachesThePanel)
+{
+    const ScopeSwitches switches;
+    ManualUiClock clock { PlacedScope::createdMs };
+    struct Backdrop final : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics&) override { ++paints; }
+    } editor;
+    ScopePanel scope;
+    editor.setBounds (0, 0, 840, 1140);
+    editor.addAndMakeVisible (scope);
+    scope.setBounds (40, 216, 568, 250);
+    editor.setVisible (true);
+    clock.advance (2000.0);
+    const auto plot = scope.getPlotBounds() + scope.getPosition();
+
+    const auto whole = drawing (840, 1140, [&] (juce::Graphics& g)
+                                { editor.paintEntireComponent (g, true); });
+    editor.paints = 0;
+    const auto frame = drawing (840, 1140, [&] (juce::Graphics& g)
+                                {
+                                    g.reduceClipRegion (plot);
+                                    editor.paintEntireComponent (g, true); });
+    EXPECT_EQ (editor.paints, 0) << "the backdrop is not painted under the plot";
+    EXPECT_TRUE (samePixels (frame.image.getClippedImage (plot).createCopy(), whole.image.getClippedImage (plot).createCopy()))
+        << "the plot paints all of itself";
+    EXPECT_TRUE (nothingOutside (frame, plot.toFloat()));
+    EXPECT_EQ (editor.getComponentAt (plot.getCentre()), &scope) << "the plot's mouse events go to the panel";
+}
+
+TEST (ScopeScreen, TheGlassPutsInkOnlyWithinItsAreaAFewBandsAlongThePlotsEdges)
+{
+    for (const auto plot : { juce::Rectangle<int> { 20, 44, 528, 186 }, juce::Rectangle<int> { 20, 44, 1160, 540 }, juce::Rectangle<int> { 20, 44, 90, 30 },
+                             juce::Rectangle<int> { 20, 44, 30, 8 } })
+        for (const auto scale : { 1.0f, 2.0f, 0.65f })
+        {
+            const auto glass = drawing (
+                plot.getRight() + 20, plot.getBottom() + 20, [&] (juce::Graphics& g)
+                {
+                                            g.reduceClipRegion (ScopeScreen::screenShape (plot)); // as the scope draws it
+                                            ScopeScreen::paintGlass (g, plot, HeaderLook::accentOrange); },
+                {}, scale);
+            const auto area = ScopeScreen::glassArea (plot);
+            int outside = 0;
+            for (int y = 0; y < glass.image.getHeight(); ++y)
+                for (int x = 0; x < glass.image.getWidth(); ++x)
+                    if (glass.image.getPixelAt (x, y).getAlpha() > 0
+                        && ! area.intersects (juce::Rectangle<float> ((float) x, (float) y, 1.0f, 1.0f).transformedBy (juce::AffineTransform::scale (1.0f / scale)).getSmallestIntegerContainer()))
+                        ++outside;
+            EXPECT_EQ (outside, 0) << plot.toString() << " at scale " << scale;
+        }
+    const juce::Rectangle<int> plot { 20, 44, 528, 186 };
+    juce::int64 covered = 0;
+    for (const auto& r : ScopeScreen::glassArea (plot))
+        covered += (juce::int64) r.getWidth() * r.getHeight();
+    EXPECT_LT ((double) covered, 0.45 * plot.getWidth() * plot.getHeight());
 }
 
 TEST (ScopePaint, TheLabelImageIsMadeAgainExactlyWhenWhatItShowsChanges)

@@ -3,6 +3,7 @@
 #include "ui/displays/ScopeSpectrum.h"
 #include "ui/displays/ScopeTestRig.h"
 #include "ui/rig/MessagePump.h"
+#include "ui/rig/SyntheticMouse.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <algorithm>
@@ -379,17 +380,33 @@ TEST (ScopePanel, HoldFollowsItsPillAndRepaintsThePanel)
     }
 }
 
-TEST (ScopePanel, ThePointerIsTheMouseUnlessATestSetsOne)
+TEST (ScopePanel, ThePointerIsWhereTheMouseWasLastSeenOverThePanelUnlessATestSetsOne)
 {
     const ScopeSwitches switches;
     ScopeInEditor s;
-    EXPECT_FALSE (s.scope.pointer().showing) << "a panel without a window is not showing";
-    EXPECT_EQ (s.scope.pointer().position, s.scope.getMouseXYRelative());
+    auto& scope = s.scope;
+    const auto plot = scope.getPlotBounds();
+    EXPECT_FALSE (scope.pointer().showing) << "no mouse seen yet";
+    EXPECT_FALSE (plot.contains (scope.pointer().position));
 
-    s.scope.pointerSource = []
+    // Each event moves it (a drag also off the panel); leaving the panel takes it away.
+    const auto mouse = [&] (void (ScopePanel::*handler) (const juce::MouseEvent&), juce::Point<int> p)
+    { (scope.*handler) (SyntheticMouse::at (scope, p.toFloat())); };
+    for (const auto& [handler, p] : { std::pair { &ScopePanel::mouseEnter, juce::Point<int> { 100, 90 } }, std::pair { &ScopePanel::mouseMove, juce::Point<int> { 120, 80 } },
+                                      std::pair { &ScopePanel::mouseDown, juce::Point<int> { 130, 70 } }, std::pair { &ScopePanel::mouseDrag, juce::Point<int> { -30, 400 } } })
+    {
+        mouse (handler, p);
+        EXPECT_EQ (scope.pointer().position, p);
+        EXPECT_FALSE (scope.pointer().showing) << "a panel without a window is not showing";
+    }
+    mouse (&ScopePanel::mouseMove, { 200, 100 });
+    mouse (&ScopePanel::mouseExit, { 600, 100 });
+    EXPECT_FALSE (plot.contains (scope.pointer().position)) << "no hover once the mouse has left";
+
+    scope.pointerSource = []
     { return ScopePanel::Pointer { { 120, 80 }, true }; };
-    EXPECT_TRUE (s.scope.pointer().showing);
-    EXPECT_EQ (s.scope.pointer().position, juce::Point<int> (120, 80));
+    EXPECT_TRUE (scope.pointer().showing);
+    EXPECT_EQ (scope.pointer().position, juce::Point<int> (120, 80));
 }
 
 TEST (ScopePanel, SurvivesBeingMadeAndDestroyedWhileItsTimerRuns)

@@ -108,3 +108,32 @@ TEST (ScopeTraceStrokes, NothingForAnEmptyTraceOrPlot)
     EXPECT_TRUE (isBlank (drawing (568, 250, [&] (juce::Graphics& g)
                                    { ScopeTraceStrokes::draw (g, trace, {}, HeaderLook::accentOrange, scratch); })));
 }
+
+TEST (ScopeTraceStrokes, AFrameShowsItsOwnTraceAloneWhateverTheFrameBeforeDrew)
+{
+    const auto trace = voiceTrace();
+    juce::Path elsewhere (trace);
+    elsewhere.applyTransform (juce::AffineTransform::translation (0.0f, -60.0f));
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        const auto fresh = [&] (const juce::Path& path)
+        {
+            ScopeTraceStrokes::Scratch scratch;
+            return drawing (
+                568, 250, [&] (juce::Graphics& g)
+                { ScopeTraceStrokes::draw (g, path, plot, HeaderLook::accentOrange, scratch); },
+                HeaderLook::screenInner, scale);
+        };
+        ScopeTraceStrokes::Scratch kept;
+        const auto frame = [&] (const juce::Path& path)
+        {
+            return drawing (
+                568, 250, [&] (juce::Graphics& g)
+                { ScopeTraceStrokes::draw (g, path, plot, HeaderLook::accentOrange, kept); },
+                HeaderLook::screenInner, scale);
+        };
+        frame (trace);
+        EXPECT_TRUE (samePixels (frame (elsewhere).image, fresh (elsewhere).image)) << "scale " << scale;
+        EXPECT_TRUE (samePixels (frame (trace).image, fresh (trace).image)) << "scale " << scale;
+    }
+}

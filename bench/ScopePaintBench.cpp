@@ -1,7 +1,8 @@
 // The scope's paint on a 568 x 250 scope at its place in the editor (840 x 1140), showing a voice-like spectrum with
 // the EQ view on its colour page, the de-esser's overlay at emphasis 0.5 and the hover readout:
 // - the plot repaint a tick asks for, the editor's backdrop beneath it drawn from its kept image or painted anew;
-// - a paint of the whole scope, as after a mode change.
+// - a paint of the whole scope, as after a mode change;
+// - the trace's strokes alone, by the scope's rasteriser, at scales 1 and 2.
 // Median and worst of 200 single runs; core_share_60Hz is a run's share of one core at 60 repaints a second.
 
 #include "editor/EditorBackdrop.h"
@@ -10,6 +11,8 @@
 #include "ui/displays/ScopeEqEditing.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopeSpectrum.h"
+#include "ui/displays/ScopeTraceStrokes.h"
+#include "ui/theme/HeaderLook.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,8 +132,33 @@ void BM_ScopeFullPaint (benchmark::State& state)
                    g.setOrigin (showing.scope.scope.getPosition());
                    showing.scope.scope.paintEntireComponent (g, true); });
 }
+
+void BM_ScopeTraceStrokes (benchmark::State& state)
+{
+    const auto scale = (float) state.range (0);
+    const juce::ScopedJuceInitialiser_GUI framework;
+    ShowingScope showing;
+    const auto& trace = showing.scope.scope.getSpectrum().spectrumPath;
+    const auto plot = showing.scope.scope.getPlotBounds();
+    ScopeTraceStrokes::Scratch scratch;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (568 * scale), juce::roundToInt (250 * scale), true);
+    const auto stroke = [&]
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        ScopeTraceStrokes::draw (g, trace, plot, HeaderLook::accentOrange, scratch);
+    };
+    stroke(); // sizes the scratch, as the first frame does
+    for (auto _ : state)
+    {
+        stroke();
+        benchmark::DoNotOptimize (image.getPixelAt (300, 100));
+    }
+    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
 BENCHMARK (BM_ScopePlotRepaint_BackdropKept)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
 BENCHMARK (BM_ScopePlotRepaint_BackdropPainted)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
 BENCHMARK (BM_ScopeFullPaint)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeTraceStrokes)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (10)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);

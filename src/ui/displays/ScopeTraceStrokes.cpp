@@ -98,10 +98,8 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
 
     const auto glowLeft = HeaderLook::accentTeal.withSaturation (1.0f);
     const auto glowRight = HeaderLook::accentOrange.withSaturation (1.0f);
-    const auto reach = (3.3f + 1.0f) * scale;
+    const auto reach = (3.3f + 1.0f) * scale; // beyond it no main stroke reaches, nor the ghost's, shifted less
     const juce::Point<float> ghostOffset { ghostDx * scale, ghostDy * scale };
-    const auto ghostReach = (1.5f + 0.5f) * scale + ghostOffset.getDistanceFromOrigin();
-    const auto ghostReachSquared = ghostReach * ghostReach;
     const auto infinite = std::numeric_limits<float>::max();
     const auto cells = (size_t) width * (size_t) height;
     if (scratch.nearest.size() != cells)
@@ -112,31 +110,37 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         scratch.touchedBottom.assign ((size_t) width, -1);
     }
 
-    // Each segment measures the pixels within reach of it (its ghost's too), column by column.
+    // Each segment measures the pixels within reach of it, column by column: the rows of its box that a column's
+    // distance from the segment's ends still leaves within reach. The ghost's distance is to the segment shifted by
+    // the ghost's offset.
     for (size_t k = 0; k + 1 < points.size(); ++k)
     {
         const auto a = points[k], b = points[k + 1];
-        const Segment segment (a, b);
-        const auto left = std::max (0, (int) std::floor (std::min (a.x, b.x) - reach));
-        const auto right = std::min (width - 1, (int) std::ceil (std::max (a.x, b.x) + reach + ghostOffset.x));
-        const auto top = std::max (0, (int) std::floor (std::min (a.y, b.y) - reach));
-        const auto bottom = std::min (height - 1, (int) std::ceil (std::max (a.y, b.y) + reach + ghostOffset.y));
+        const Segment segment (a, b), ghost (a + ghostOffset, b + ghostOffset);
+        const auto lowX = std::min (a.x, b.x), highX = std::max (a.x, b.x);
+        const auto lowY = std::min (a.y, b.y), highY = std::max (a.y, b.y);
+        const auto left = std::max (0, (int) std::floor (lowX - reach));
+        const auto right = std::min (width - 1, (int) std::ceil (highX + reach));
         for (int column = left; column <= right; ++column)
         {
+            const auto x = (float) column + 0.5f;
+            const auto gap = std::max ({ 0.0f, lowX - x, x - highX });
+            if (gap >= reach)
+                continue;
+            const auto rise = std::sqrt (reach * reach - gap * gap);
+            const auto top = std::max (0, (int) std::floor (lowY - rise));
+            const auto bottom = std::min (height - 1, (int) std::ceil (highY + rise));
             auto& from = scratch.touchedTop[(size_t) column];
             auto& to = scratch.touchedBottom[(size_t) column];
             from = std::min (from, top);
             to = std::max (to, bottom);
-            const auto x = (float) column + 0.5f;
             auto* nearest = scratch.nearest.data() + (size_t) column * (size_t) height;
             auto* nearestGhost = scratch.nearestGhost.data() + (size_t) column * (size_t) height;
             for (int row = top; row <= bottom; ++row)
             {
                 const auto y = (float) row + 0.5f;
-                const auto d = segment.squaredDistance (x, y);
-                nearest[row] = std::min (nearest[row], d);
-                if (d < ghostReachSquared) // further away, the ghost's point is out of its stroke's reach too
-                    nearestGhost[row] = std::min (nearestGhost[row], segment.squaredDistance (x - ghostOffset.x, y - ghostOffset.y));
+                nearest[row] = std::min (nearest[row], segment.squaredDistance (x, y));
+                nearestGhost[row] = std::min (nearestGhost[row], ghost.squaredDistance (x, y));
             }
         }
     }
@@ -163,11 +167,10 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
             const auto nearest = std::sqrt (std::exchange (scratch.nearest[cell], infinite));
             const auto nearestGhost = std::sqrt (std::exchange (scratch.nearestGhost[cell], infinite));
             Premultiplied pixel;
-            for (const auto& stroke : strokes)
+            for (const auto& stroke : strokes) // a stroke that does not cover the pixel lays nothing over it
             {
                 const auto cover = juce::jlimit (0.0f, 1.0f, stroke.halfWidth * scale - (stroke.ghost ? nearestGhost : nearest) + 0.5f);
-                if (cover > 0.0f)
-                    pixel.layOver (stroke.gradient ? glow : mode, stroke.alpha * cover);
+                pixel.layOver (stroke.gradient ? glow : mode, stroke.alpha * cover);
             }
             if (pixel.a > 0.0f)
                 reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row))->setARGB (byte (pixel.a), byte (pixel.r), byte (pixel.g), byte (pixel.b));

@@ -3,7 +3,8 @@
 // settling time it measures for a while and prints the CPU time that the message thread (the process's main
 // thread), the X server and the playing thread used, as shares of one core.
 //
-// Usage: corvane-editor-load [--closed] [--seconds S] [--settle S]     (30 s measured after 2 s by default)
+// Usage: corvane-editor-load [--closed | --without-scope] [--seconds S] [--settle S]   (30 s after 2 s by default)
+// --without-scope hides the scope and stops its tick, so that what the rest of the editor costs shows alone.
 // Run it on a display of its own, where nothing else draws: scripts/measure-editor-cpu.sh does.
 
 #include "editor/PluginEditor.h"
@@ -31,6 +32,7 @@ constexpr int blockSize = 512;
 struct Options
 {
     bool open = true;
+    bool withScope = true;
     double seconds = 30.0;
     double settleSeconds = 2.0;
 };
@@ -43,6 +45,8 @@ std::optional<Options> parse (int argc, char** argv)
         const juce::String argument (argv[i]);
         if (argument == "--closed")
             options.open = false;
+        else if (argument == "--without-scope")
+            options.withScope = false;
         else if ((argument == "--seconds" || argument == "--settle") && i + 1 < argc)
         {
             const auto value = juce::String (argv[++i]).getDoubleValue();
@@ -248,7 +252,7 @@ int main (int argc, char** argv)
     const auto options = parse (argc, argv);
     if (! options.has_value())
     {
-        std::cerr << "usage: corvane-editor-load [--closed] [--seconds S] [--settle S]\n";
+        std::cerr << "usage: corvane-editor-load [--closed | --without-scope] [--seconds S] [--settle S]\n";
         return 2;
     }
 
@@ -262,6 +266,12 @@ int main (int argc, char** argv)
     if (options->open)
     {
         editor.reset (processor->createEditor());
+        if (auto* corvaneEditor = dynamic_cast<CorvaneAudioProcessorEditor*> (editor.get()); corvaneEditor != nullptr && ! options->withScope)
+        {
+            auto& scope = corvaneEditor->getScopeArea();
+            UiTick::stop (scope);
+            scope.setVisible (false);
+        }
         window = std::make_unique<EditorWindow> (*editor);
     }
 
@@ -287,7 +297,7 @@ int main (int argc, char** argv)
     player.reset();
 
     const auto wall = std::chrono::duration<double> (end.wall - start.wall).count();
-    std::cout << "editor " << (options->open ? "open" : "closed");
+    std::cout << "editor " << (options->open ? (options->withScope ? "open" : "open without its scope") : "closed");
     if (auto* e = dynamic_cast<CorvaneAudioProcessorEditor*> (editor.get()))
         std::cout << " at scale " << juce::String (e->getAppliedScale(), 2) << " (" << e->getScreenBounds().toString() << ")";
     std::cout << ", " << juce::String (wall, 1) << " s: message thread " << share (end.messageThread - start.messageThread, wall)

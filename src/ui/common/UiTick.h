@@ -17,6 +17,13 @@ struct UiTick
         timerOf (component).timerCallback();
     }
 
+    /** Stops the component's timer: its ticks end until the component starts it again. */
+    template <typename TimerDriven>
+    static void stop (TimerDriven& component)
+    {
+        timerOf (component).stopTimer();
+    }
+
     /** Whether the component's timer is running, and at which interval (0 when it is stopped). */
     template <typename TimerDriven>
     static bool isRunning (const TimerDriven& component)

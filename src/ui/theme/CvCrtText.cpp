@@ -1,6 +1,9 @@
 #include "ui/theme/CvCrt.h"
 
 #include "ui/theme/CvFonts.h"
+#include "ui/theme/TextGlow.h"
+
+#include <array>
 
 namespace CvCrt
 {
@@ -28,6 +31,23 @@ void drawAt (juce::Graphics& g, const TextLine& line, float dx, float dy)
     g.drawFittedText (line.text, line.bounds.translated (dx, dy).toNearestInt(), line.justification, 1);
 }
 
+/** Three rings of eight faint copies around the text, each copy where its bounds, moved, round to. */
+void drawGlow (juce::Graphics& g, const TextLine& line)
+{
+    const auto area = line.bounds.toNearestInt();
+    std::array<TextGlow::Layer, std::size (glowRings) * 8> layers;
+    auto* layer = layers.data();
+    for (const auto ring : glowRings)
+    {
+        const auto alpha = line.colour.withAlpha (ring.alpha).getAlpha();
+        const auto r = ring.radius;
+        const auto d = 0.7071f * r;
+        for (const auto [dx, dy] : { std::pair (r, 0.0f), { -r, 0.0f }, { 0.0f, r }, { 0.0f, -r }, { d, d }, { -d, d }, { d, -d }, { -d, -d } })
+            *layer++ = { line.bounds.translated (dx, dy).toNearestInt().getPosition() - area.getPosition(), alpha };
+    }
+    TextGlow::draw (g, line.text, area, line.justification, line.colour, layers);
+}
+
 void drawLine (juce::Graphics& g, const TextLine& line)
 {
     if (line.text.isEmpty() || line.bounds.getWidth() < 2.0f || line.bounds.getHeight() < 2.0f)
@@ -35,14 +55,7 @@ void drawLine (juce::Graphics& g, const TextLine& line)
 
     g.setFont (fontOf (line));
     if (line.glow)
-        for (const auto ring : glowRings)
-        {
-            g.setColour (line.colour.withAlpha (ring.alpha));
-            const auto r = ring.radius;
-            const auto d = 0.7071f * r;
-            for (const auto [dx, dy] : { std::pair (r, 0.0f), { -r, 0.0f }, { 0.0f, r }, { 0.0f, -r }, { d, d }, { -d, d }, { d, -d }, { -d, -d } })
-                drawAt (g, line, dx, dy);
-        }
+        drawGlow (g, line);
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x12));
     drawAt (g, line, 1.0f, 1.0f);

@@ -1,0 +1,75 @@
+#include "ui/theme/TextGlow.h"
+
+#include <cmath>
+
+namespace TextGlow
+{
+namespace
+{
+/** The text over the area, at the pixel density, in the colour at full strength: its alpha is how much of each pixel
+    the text covers as the renderer covers it in that colour. */
+juce::Image coverageOf (const juce::Graphics& g, const juce::String& text, juce::Rectangle<int> textArea, juce::Justification justification, juce::Colour colour, juce::Rectangle<int> area, float scale)
+{
+    juce::Image coverage (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) area.getWidth() * scale)),
+                          juce::jmax (1, (int) std::ceil ((float) area.getHeight() * scale)), true);
+    juce::Graphics mask (coverage);
+    mask.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+    mask.setFont (g.getCurrentFont());
+    mask.setColour (colour.withAlpha ((juce::uint8) 0xff));
+    mask.drawFittedText (text, textArea, justification, 1);
+    return coverage;
+}
+
+/** The copies laid in turn over nothing, each pixel blended as a glyph's fill blends it (a fully covered pixel takes
+    the colour, a partly covered one the colour at its coverage), so that each step rounds as drawing it would. */
+juce::Image haloOf (const juce::Image& coverage, std::span<const Layer> layers, juce::Colour colour, float scale)
+{
+    const auto width = coverage.getWidth(), height = coverage.getHeight();
+    juce::Image halo (juce::Image::ARGB, width, height, true);
+    const juce::Image::BitmapData source (coverage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target (halo, juce::Image::BitmapData::readWrite);
+    for (const auto& layer : layers)
+    {
+        const auto ink = colour.withAlpha (layer.alpha).getPixelARGB();
+        const auto dx = juce::roundToInt ((float) layer.offset.x * scale);
+        const auto dy = juce::roundToInt ((float) layer.offset.y * scale);
+        const auto left = juce::jmax (0, dx), right = juce::jmin (width, width + dx);
+        for (int y = juce::jmax (0, dy); y < juce::jmin (height, height + dy); ++y)
+        {
+            const auto* covered = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (y - dy)) - dx;
+            auto* row = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
+            for (int x = left; x < right; ++x)
+            {
+                const auto level = covered[x].getAlpha();
+                if (level == 0xff)
+                    row[x].blend (ink);
+                else if (level != 0)
+                    row[x].blend (ink, level);
+            }
+        }
+    }
+    return halo;
+}
+} // namespace
+
+void draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification, juce::Colour colour, std::span<const Layer> layers)
+{
+    if (text.isEmpty() || area.isEmpty() || layers.empty())
+        return;
+    int reach = 0;
+    for (const auto& layer : layers)
+        reach = juce::jmax (reach, std::abs (layer.offset.x), std::abs (layer.offset.y));
+    const auto covered = area.expanded (reach);
+    if (! g.clipRegionIntersects (covered))
+        return;
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto coverage = coverageOf (g, text, area, justification, colour, covered, scale);
+    const auto halo = haloOf (coverage, layers, colour, scale);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (halo, juce::AffineTransform::scale (1.0f / scale).translated ((float) covered.getX(), (float) covered.getY()));
+}
+} // namespace TextGlow

@@ -39,6 +39,8 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     { return MascotAnchor::forTooltip (*this, juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), logoAreaInEditor()); };
     setLookAndFeel (&customLookAndFeel);
     cvAppendLoadLog ("Editor ctor: LookAndFeel set");
+    // The backdrop covers every pixel with full opacity: nothing behind the editor needs painting.
+    setOpaque (true);
 
     headerBar = std::make_unique<HeaderBar>();
     addAndMakeVisible (*headerBar);

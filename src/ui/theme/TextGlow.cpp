@@ -1,6 +1,8 @@
 #include "ui/theme/TextGlow.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace TextGlow
 {
@@ -20,6 +22,23 @@ juce::Image coverageOf (const juce::Graphics& g, const juce::String& text, juce:
     return coverage;
 }
 
+/** Where each row of an image holds any alpha: the first column and one past the last (equal when none). */
+std::vector<std::pair<int, int>> inkedSpans (const juce::Image::BitmapData& pixels, int width, int height)
+{
+    std::vector<std::pair<int, int>> spans ((size_t) height, { 0, 0 });
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+        auto first = 0, end = width;
+        while (first < end && row[first].getAlpha() == 0)
+            ++first;
+        while (end > first && row[end - 1].getAlpha() == 0)
+            --end;
+        spans[(size_t) y] = { first, end };
+    }
+    return spans;
+}
+
 /** The copies laid in turn over nothing, each pixel blended as a glyph's fill blends it (a fully covered pixel takes
     the colour, a partly covered one the colour at its coverage), so that each step rounds as drawing it would. */
 juce::Image haloOf (const juce::Image& coverage, std::span<const Layer> layers, juce::Colour colour, float scale)
@@ -28,17 +47,18 @@ juce::Image haloOf (const juce::Image& coverage, std::span<const Layer> layers, 
     juce::Image halo (juce::Image::ARGB, width, height, true);
     const juce::Image::BitmapData source (coverage, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData target (halo, juce::Image::BitmapData::readWrite);
+    const auto spans = inkedSpans (source, width, height);
     for (const auto& layer : layers)
     {
         const auto ink = colour.withAlpha (layer.alpha).getPixelARGB();
         const auto dx = juce::roundToInt ((float) layer.offset.x * scale);
         const auto dy = juce::roundToInt ((float) layer.offset.y * scale);
-        const auto left = juce::jmax (0, dx), right = juce::jmin (width, width + dx);
         for (int y = juce::jmax (0, dy); y < juce::jmin (height, height + dy); ++y)
         {
+            const auto [first, end] = spans[(size_t) (y - dy)];
             const auto* covered = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (y - dy)) - dx;
             auto* row = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
-            for (int x = left; x < right; ++x)
+            for (int x = juce::jmax (0, first + dx); x < juce::jmin (width, end + dx); ++x)
             {
                 const auto level = covered[x].getAlpha();
                 if (level == 0xff)

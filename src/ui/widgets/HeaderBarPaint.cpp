@@ -112,12 +112,14 @@ void HeaderBar::paintBurst (juce::Graphics& g) const
         return;
     const auto area = layout.burstArea.toFloat();
     const auto burst = waveformart::buildBurst (area, 0.5f, beat.isValid(), beat.getPulse(), (float) beat.getPhase());
-    const juce::PathStrokeType stroke (juce::jmax (0.13f * area.getHeight(), 1.5f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    // The outline is worked out once and filled twice: its shadow a pixel lower, then the line itself.
+    juce::Path stroked;
+    juce::PathStrokeType (juce::jmax (0.13f * area.getHeight(), 1.5f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (stroked, burst, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
 
     g.setColour (tone (juce::Colours::black, 0x0f));
-    g.strokePath (burst, stroke, juce::AffineTransform::translation (0.0f, 1.0f));
+    g.fillPath (stroked, juce::AffineTransform::translation (0.0f, 1.0f));
     g.setGradientFill (juce::ColourGradient (HeaderLook::accentOrange, area.getX(), area.getCentreY(), HeaderLook::accentTeal, area.getRight(), area.getCentreY(), false));
-    g.strokePath (burst, stroke);
+    g.fillPath (stroked);
 }
 
 void HeaderBar::paintSignature (juce::Graphics& g) const

@@ -69,6 +69,28 @@ TEST (EditorLayout, TheEditorPlacesItsChildrenRightOfTheLeftRail)
     Snapshots::save (Painting::of (e).image, "editor_shell");
 }
 
+TEST (EditorLayout, TheEditorIsOpaqueForItsOwnPaintCoversEveryPixel)
+{
+    // Nothing behind an opaque component is painted: a pixel its own paint left uncovered would show garbage.
+    EditorFixture f;
+    auto& e = *f.editor;
+    EXPECT_TRUE (e.isOpaque());
+    for (const auto scale : { 1.0f, 0.65f, 2.0f })
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) e.getWidth() * scale), juce::roundToInt ((float) e.getHeight() * scale), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            e.paint (g);
+        }
+        int uncovered = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                uncovered += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+        EXPECT_EQ (uncovered, 0) << "at scale " << scale;
+    }
+}
+
 TEST (EditorLayout, TheInputPanelWorksOnTheProcessorsParameters)
 {
     EditorFixture f { false };

@@ -42,6 +42,7 @@ void addHeaderBarCards (GalleryCards& cards);
 void addScopeCards (GalleryCards& cards);
 void addScopeOverlayCards (GalleryCards& cards);
 void addScopeReadoutCards (GalleryCards& cards);
+void addScopeMasterAutoCards (GalleryCards& cards);
 void addEffectsSectionCards (GalleryCards& cards);
 void addVocalToolsCards (GalleryCards& cards);
 void addTuningPanelCards (GalleryCards& cards);

@@ -21,6 +21,7 @@ GalleryCards allGalleryCards()
     addScopeCards (cards);
     addScopeOverlayCards (cards);
     addScopeReadoutCards (cards);
+    addScopeMasterAutoCards (cards);
     addEffectsSectionCards (cards);
     addVocalToolsCards (cards);
     addTuningPanelCards (cards);

@@ -50,6 +50,8 @@ ScopePanel::ScopePanel()
         holdEnabled = holdButton.getToggleState();
         repaint();
     };
+    masterAutoButton->onClick = [this]
+    { clickMasterAuto(); };
     for (auto* child : std::initializer_list<juce::Component*> { plotSurface.get(), &inButton, &outButton, &holdButton, masterAutoButton.get() })
         addAndMakeVisible (child);
 

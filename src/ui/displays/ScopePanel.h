@@ -318,6 +318,21 @@ public:
     /** The node under the pressed mouse, or none. */
     DraggedNode getDraggedNode() const noexcept { return draggedNode; }
 
+    /** Master AUTO, driven by the editor's timer. While working, the button fills with the progress (clamped to
+        0..1) and the plot shows the working screen, timed from the first call that started the pass; a call while
+        working withdraws a revert offer. Repaints the button and the plot. */
+    void setMasterAutoWorking (bool working, float progress);
+    /** Offers the revert of the last pass on the button ("REVERT AUTO"), or withdraws it; nothing when unchanged.
+        Repaints the button only. */
+    void setMasterAutoRevertOffer (bool offered);
+    bool isMasterAutoWorking() const noexcept { return masterAutoWorking; }
+    float getMasterAutoProgress() const noexcept { return masterAutoProgress; }
+    /** Seconds on the interface's high-resolution clock when the running pass started; 0 while none runs. */
+    double getMasterAutoStartTime() const noexcept { return masterAutoStartTime; }
+    const MasterAutoButton& getMasterAutoButton() const noexcept { return *masterAutoButton; }
+    /** The working screen over the area while a pass runs; nothing otherwise or for an empty area. */
+    void drawMasterAutoWorkingOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+
     /** The images and counts the paint keeps between frames. */
     const ScopePaintCaches& getPaintCaches() const noexcept { return *paintCaches; }
 
@@ -346,6 +361,7 @@ private:
     bool passesBootAndSettle (double nowMs);
     void repaintPlotArea();
     void writeLoadLogLine();
+    void clickMasterAuto();
 
     // The frame's work, in the order the tick runs it.
     void updateCleanView();
@@ -361,7 +377,7 @@ private:
     void updateSpectrum();
     void updateMicPreCurve();
 
-    // Painting (ScopePaint.cpp), and the views that draw nothing yet (ScopeUnbuiltViews.cpp).
+    // Painting (ScopePaint.cpp).
     juce::Colour modeAccent() const noexcept;
     void paintScreen (juce::Graphics&);
     void paintPlot (juce::Graphics&);
@@ -375,7 +391,6 @@ private:
     void drawHoverReadout (juce::Graphics&) const;
     template <typename Draw>
     void drawAtEmphasis (juce::Graphics&, float emphasis, Draw&& draw);
-    void drawMasterAutoWorkingOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
 
     // Node editing.
     void showBandTypeMenu (DraggedNode, int currentType, juce::Point<int> screenPosition);
@@ -398,6 +413,9 @@ private:
     PillToggle outButton { "OUT" };
     PillToggle holdButton { "HOLD" };
     std::unique_ptr<MasterAutoButton> masterAutoButton;
+    bool masterAutoWorking = false;
+    float masterAutoProgress = 0.0f;
+    double masterAutoStartTime = 0.0;
     bool holdEnabled = false;
     juce::Rectangle<int> topBarBounds, screenBounds, plotBounds;
     DraggedNode draggedNode = DraggedNode::none;

@@ -1,0 +1,46 @@
+// The Master AUTO working screen over the editor's 528 x 186 plot, as the scope draws it on every paint of a pass:
+// 200 frames at 60 a second from 5 s into the pass (past the fade-in, through a glitch near 7.5 s), each into an image
+// of the plot's size. Median and worst of the 200 single frames; core_share_60Hz is the median's share of one core at
+// the scope's 60 frames a second (the whole open editor may cost 5 %).
+
+#include "ui/displays/PlacedScope.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace
+{
+double worst (const std::vector<double>& runs)
+{
+    return *std::max_element (runs.begin(), runs.end());
+}
+
+void BM_ScopeMasterAutoScreen (benchmark::State& state)
+{
+    static int frame = 0; // each repetition paints the next frame of the pass
+    const juce::ScopedJuceInitialiser_GUI framework;
+    PlacedScope s;
+    s.scope.setMasterAutoWorking (true, 0.6f);
+    const auto start = s.clock.highResolutionMs();
+    const auto plot = s.scope.getPlotBounds();
+    juce::Image image (juce::Image::ARGB, plot.getWidth(), plot.getHeight(), true);
+    const auto paintFrame = [&]
+    {
+        juce::Graphics g (image);
+        g.setOrigin (-plot.getPosition());
+        s.scope.drawMasterAutoWorkingOverlay (g, plot);
+    };
+    s.clock.setNow (start + 1000.0);
+    paintFrame(); // lays out the fonts' glyphs, as a window's first paint does
+    s.clock.setNow (start + 5000.0 + 1000.0 / 60.0 * frame++);
+    for (auto _ : state)
+    {
+        paintFrame();
+        benchmark::DoNotOptimize (image.getPixelAt (plot.getWidth() / 2, plot.getHeight() / 2));
+    }
+    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK (BM_ScopeMasterAutoScreen)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);

@@ -1,0 +1,397 @@
+#include "ui/displays/ScopeMasterAutoScreen.h"
+
+#include "ui/theme/CvFonts.h"
+#include "ui/theme/HeaderLook.h"
+#include "ui/theme/Shading.h"
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace ScopeMasterAutoScreen
+{
+namespace
+{
+using juce::Colour;
+using juce::Rectangle;
+using Shading::faded;
+
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+const Colour black { 0xff000000 };
+const Colour white { 0xffffffff };
+const Colour clear { 0x00000000 };
+
+Colour teal() { return HeaderLook::accentTeal.withSaturation (0.98f).withBrightness (0.98f); }
+Colour orange() { return HeaderLook::accentOrange.withSaturation (0.9f).withBrightness (1.0f); }
+
+double fract (double v) { return v - std::floor (v); }
+
+/** The screen's pseudo-random placement: the fraction of a scaled sine. */
+float scatter (double scale, double phase) { return (float) fract (scale * std::sin (phase)); }
+
+juce::AffineTransform moved (float dx, float dy) { return juce::AffineTransform::translation (dx, dy); }
+
+/** A gradient between two points through the stops in the order given (two stops at one position both stay). */
+juce::ColourGradient gradient (juce::Point<float> from, juce::Point<float> to, bool radial, std::initializer_list<std::pair<double, Colour>> stops)
+{
+    juce::ColourGradient result;
+    result.point1 = from;
+    result.point2 = to;
+    result.isRadial = radial;
+    for (const auto& [position, colour] : stops)
+        result.addColour (position, colour);
+    return result;
+}
+
+/** An ellipse filled from its centre outward, reaching the last stop, transparent, at a point given relative to its
+    box. Beyond that point's distance the gradient leaves pixels as they are, so only the square around that circle
+    is filled: the same pixels for far fewer. */
+void glowEllipse (juce::Graphics& g, Rectangle<float> box, juce::Point<float> edge, std::initializer_list<std::pair<double, Colour>> stops)
+{
+    const auto centre = box.getCentre();
+    const auto radius = centre.getDistanceFrom (box.getRelativePoint (edge.x, edge.y));
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre).expanded (2.0f).getSmallestIntegerContainer());
+    g.setGradientFill (gradient (centre, box.getRelativePoint (edge.x, edge.y), true, stops));
+    g.fillEllipse (box);
+}
+
+/** Boxes around the centre, within the area's height, that together fill most of the circle of that radius. */
+juce::RectangleList<int> boxesWithin (juce::Point<float> centre, float radius, float height)
+{
+    juce::RectangleList<int> boxes;
+    for (const auto across : { 0.3f, 0.55f, 0.75f, 0.9f })
+    {
+        const auto halfHeight = std::min (0.5f * height, radius * across);
+        const auto halfWidth = std::sqrt (std::max (radius * radius - halfHeight * halfHeight, 0.0f));
+        boxes.add (Rectangle<float> (2.0f * halfWidth, 2.0f * halfHeight).withCentre (centre).reduced (2.0f).toNearestIntEdges());
+    }
+    return boxes;
+}
+
+Rectangle<int> pixelsAround (float left, float top, float right, float bottom)
+{
+    const auto x0 = (int) std::floor (left), y0 = (int) std::floor (top);
+    return { x0, y0, (int) std::ceil (right) - x0, (int) std::ceil (bottom) - y0 };
+}
+
+void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
+{
+    const auto x = a.getX(), y = a.getY(), w = a.getWidth(), h = a.getHeight();
+    const auto I = f.intensity;
+    const auto t = f.t;
+    const Rectangle<float> inner (x + 1.0f, y + 1.0f, std::max (w - 2.0f, 0.0f), std::max (h - 2.0f, 0.0f));
+
+    g.setColour (faded (black, 0.82f * f.fade));
+    g.fillRoundedRectangle (inner, 12.0f);
+
+    {
+        // The vignette is clear to 0.42 of the way to the corners: the pixels within are left out.
+        const juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& box : boxesWithin (a.getCentre(), 0.42f * a.getCentre().getDistanceFrom (a.getBottomRight()), h))
+            g.excludeClipRegion (box);
+        g.setGradientFill (gradient (a.getCentre(), a.getBottomRight(), true,
+                                     { { 0.0, clear }, { 0.42, clear }, { 1.0, faded (black, 0.46f * f.fade) }, { 1.0, faded (black, 0.48f * f.fade) } }));
+        g.fillRoundedRectangle (inner, 12.0f);
+    }
+
+    for (int step = 5; step >= 0; --step)
+    {
+        const auto k = 0.2f * (float) step;
+        const auto glowAlpha = (0.026f + 0.05f * (1.0f - k)) * I;
+        const auto box = Rectangle<float> (w * (0.5f + 0.55f * k), h * (0.38f + 0.62f * k)).withCentre ({ x + w / 2.0f, y + h / 2.0f + f.drift });
+        glowEllipse (g, box, { 0.52f, 0.52f }, { { 0.0, faded (teal(), glowAlpha) }, { 0.62, faded (teal(), 0.28f * glowAlpha) }, { 1.0, clear } });
+    }
+
+    const auto step = juce::jlimit (5.0f, 8.0f, h / 32.0f);
+    const auto columnsFrom = x + (float) std::fmod (8.0 * t, (double) step);
+    g.setColour (faded (teal(), 0.04f * I));
+    for (int n = 0; columnsFrom + (float) n * step < x + w; ++n)
+        g.fillRect (Rectangle<float> ((float) juce::roundToInt (columnsFrom + (float) n * step), y, 1.0f, h));
+    const auto rowsFrom = y + (float) std::fmod (4.0 * t, (double) step);
+    g.setColour (faded (teal(), 0.028f * I));
+    for (int n = 0; rowsFrom + (float) n * step < y + h; ++n)
+        g.fillRect (Rectangle<float> (x, (float) juce::roundToInt (rowsFrom + (float) n * step), w, 1.0f));
+
+    const auto sweepLine = y + h * (float) std::fmod (0.075 * t, 1.0);
+    const auto bandTop = sweepLine - 0.11f * h;
+    g.setGradientFill (gradient ({ x + w / 2.0f, bandTop }, { x + w / 2.0f, sweepLine }, false,
+                                 { { 0.0, clear }, { 1.0, faded (black, 0.115f * I) }, { 1.0, clear } }));
+    g.fillRect (Rectangle<float> (x, bandTop, w, 0.22f * h));
+}
+
+void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f)
+{
+    const auto x = a.getX(), y = a.getY(), w = a.getWidth(), h = a.getHeight();
+    const auto I = f.intensity;
+    const auto t = f.t;
+
+    for (int i = 0; i < 46; ++i)
+    {
+        const auto b = 0.5f + 0.5f * (float) std::sin (6.127 * i + 3.37 * f.q);
+        g.setColour (faded (i % 7 == 0 ? orange() : teal(), (0.012f + 0.02f * b) * I));
+        const auto px = x + w * scatter (43758.547, 12.9898 * i + 78.233 * f.q);
+        const auto end = std::min (px + 2.0f + 14.0f * b, x + w);
+        if (end <= px)
+            continue;
+        const auto py = (float) juce::roundToInt (y + h * scatter (24634.635, 39.3467 * i + 11.135 * f.q));
+        g.fillRect (Rectangle<float> (px, py, end - px, 1.0f));
+    }
+
+    constexpr std::array<float, 5> streakTop { 0.08f, 0.18f, 0.28f, 0.08f, 0.18f };
+    constexpr std::array<float, 5> streakLength { 0.38f, 0.5f, 0.38f, 0.5f, 0.38f };
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto b = 0.5f + 0.5f * (float) std::sin ((0.72 + 0.13 * i) * t + 2.41 * i);
+        if (b < 0.42f)
+            continue;
+        g.setColour (faded (i % 2 == 0 ? teal() : orange(), 0.02f * b * I));
+        const auto x1 = x + w * scatter (17842.912, 19.191 * f.q2 + 31.731 * i);
+        const auto y1 = y + h * streakTop[(size_t) i];
+        const auto y2 = std::min (y1 + h * streakLength[(size_t) i], y + h);
+        g.drawLine (x1, y1, x1 + 2.0f * (float) std::sin (0.91 * t + i), y2, 1.0f);
+    }
+
+    g.setColour (faded (white, 0.02f * I));
+    for (int j = 0; j < 10; ++j)
+    {
+        const auto diameter = 0.45f + 0.7f * (0.5f + 0.5f * (float) std::sin (5.11 * j + 1.7 * t));
+        g.fillEllipse (x + w * scatter (31415.9, 9.17 * j + 47.23 * f.q2), y + h * scatter (27182.8, 4.71 * j + 13.57 * f.q2), diameter, diameter);
+    }
+}
+
+void drawWord (juce::Graphics& g, const juce::Path& word, const Frame& f)
+{
+    const auto B = word.getBounds();
+    const auto bx = B.getX(), by = B.getY(), bw = B.getWidth(), bh = B.getHeight();
+    const auto W = f.wordIntensity;
+    const auto t = f.t;
+    const auto big = f.big;
+    const auto fill = [&g, &word] (Colour colour, float alpha, juce::AffineTransform where = {})
+    {
+        g.setColour (faded (colour, alpha));
+        g.fillPath (word, where);
+    };
+    const auto stroke = [&g, &word] (Colour colour, float alpha, float thickness, juce::AffineTransform where = {})
+    {
+        g.setColour (faded (colour, alpha));
+        g.strokePath (word, { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded }, where);
+    };
+
+    for (int step = 5; step >= 0; --step)
+    {
+        const auto k = 0.2f * (float) step;
+        const auto box = Rectangle<float> (bw * (1.08f + 0.96f * k), bh * (1.02f + 0.92f * k)).withCentre (B.getCentre());
+        glowEllipse (g, box, { 0.52f, 0.54f }, { { 0.0, faded (teal(), (0.022f + 0.04f * (1.0f - k)) * W) }, { 0.62, faded (teal(), 0.012f * W) }, { 1.0, clear } });
+    }
+
+    fill (black, 0.42f * W, moved (0.0f, 2.5f));
+    for (const auto& [spread, strength] : { std::pair { 1.0f, 1.0f }, std::pair { 0.6f, 1.5f }, std::pair { 0.32f, 2.25f } })
+    {
+        fill (teal().darker (0.15f), 0.04f * strength * W, moved (-1.9f * spread, 0.9f * spread));
+        fill (orange().darker (0.05f), 0.022f * strength * W, moved (1.7f * spread, 1.1f * spread));
+    }
+
+    const auto glow = teal().brighter (0.32f);
+    stroke (glow, 0.055f * W, 10.0f);
+    stroke (glow, 0.11f * W, 6.0f);
+    stroke (glow, 0.22f * W, 3.0f);
+    stroke (teal().brighter (0.45f), (0.075f + 0.03f * f.ease) * W, 1.4f, moved (-0.6f, 0.0f));
+    stroke (orange().brighter (0.12f), 0.045f * W, 1.1f, moved (0.8f, 0.6f));
+
+    fill (teal().brighter (0.24f), 0.22f * W, moved (-1.6f, 0.0f));
+    fill (orange().brighter (0.1f), 0.09f * W, moved (1.4f, 0.8f));
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto v = by + bh * (float) std::fmod (0.055 * t + 0.17 + 0.21 * i, 1.0);
+        const auto sliceHeight = std::max ((0.024f + 0.006f * (float) (i % 2)) * big, 1.6f);
+        const juce::Graphics::ScopedSaveState slice (g);
+        g.reduceClipRegion (pixelsAround (bx - 2.0f, v, bx + bw + 2.0f, v + sliceHeight));
+        const auto d = (0.55f + 0.24f * (float) i) * (float) std::sin ((2.7 + 0.43 * i) * t + 1.91 * i);
+        fill (teal().brighter (0.28f), 0.06f * W, moved (d, 0.0f));
+        fill (orange().brighter (0.08f), 0.032f * W, moved (-0.65f * d, 0.5f));
+    }
+
+    if (f.glitch > 0.01f)
+    {
+        const auto J = f.glitchShift;
+        fill (orange().brighter (0.05f), 0.24f * f.glitch * W, moved (-J, 1.0f));
+        fill (teal().brighter (0.55f), 0.24f * f.glitch * W, moved (J, -1.0f));
+        const auto u = by + bh * (0.32f + 0.18f * (float) std::sin (19.0 * t));
+        const juce::Graphics::ScopedSaveState band (g);
+        g.reduceClipRegion (pixelsAround (bx, u, bx + bw, u + std::max (0.075f * big, 2.0f)));
+        fill (white, 0.25f * f.glitch * W, moved (1.6f * J, 0.0f));
+    }
+
+    fill (teal().brighter (0.34f), (0.92f + 0.08f * f.ease) * W);
+    fill (white, (0.1f + 0.05f * f.ease) * W, moved (0.0f, -1.0f));
+
+    {
+        const juce::Graphics::ScopedSaveState lines (g);
+        g.reduceClipRegion (B.expanded (3.0f).getSmallestIntegerContainer());
+        const auto step = std::max (0.08f * big, 3.0f);
+        g.setColour (faded (black, 0.085f * W));
+        const auto rowsFrom = by + (float) std::fmod (2.0 * t, (double) step);
+        for (int n = 0; rowsFrom + (float) n * step < by + bh; ++n)
+            g.fillRect (Rectangle<float> (bx, (float) juce::roundToInt (rowsFrom + (float) n * step), bw, 1.0f));
+    }
+
+    const auto glint = teal().brighter (0.45f);
+    const auto c = 0.075f * (0.5f + 0.5f * (float) std::sin (8.7 * t));
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto gw = (0.28f + 0.1f * (float) i) * bw;
+        const auto gx = bx + bw / 2.0f - gw / 2.0f + 5.0f * (float) std::sin ((2.1 + i) * t);
+        const auto gy = by + bh * (float) std::fmod (0.19 * i + c + 0.035 * t, 1.0);
+        g.setGradientFill (gradient ({ gx, gy }, { gx + 0.52f * gw, gy }, false,
+                                     { { 0.0, teal().withAlpha ((juce::uint8) 0) }, { 1.0, faded (glint, 0.045f * W) }, { 1.0, teal().withAlpha ((juce::uint8) 0) } }));
+        g.fillRect (Rectangle<float> (gx, gy, gw, 1.0f));
+    }
+
+    for (int k = 4; k >= 1; --k)
+    {
+        g.setColour (faded (glint, (0.05f / (float) k) * W));
+        const auto row = (float) juce::roundToInt (by + bh / 2.0f + 0.018f * (float) k * big);
+        g.fillRect (Rectangle<float> (bx - 0.05f * big, row, bw + 0.1f * big, 1.0f));
+    }
+}
+
+void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const Frame& f, float progress)
+{
+    const auto I = f.intensity;
+    const auto t = f.t;
+    const auto box = block.captionBox;
+
+    const auto pulse = 0.72f + 0.28f * (0.5f + 0.5f * (float) std::sin (3.1 * t));
+    const auto glowBox = box.withSizeKeepingCentre (std::max (box.getWidth() * 1.2f, 0.0f), std::max (box.getHeight() * 2.1f, 0.0f));
+    g.setGradientFill (gradient (glowBox.getCentre(), glowBox.getBottomRight(), true,
+                                 { { 0.0, faded (orange(), 0.05f * I * pulse) }, { 0.65, faded (teal(), 0.014f * I) }, { 1.0, clear } }));
+    g.fillEllipse (glowBox);
+
+    const auto ink = orange().interpolatedWith (teal(), 0.32f);
+    const auto A = 0.92f * I;
+    struct Copy
+    {
+        float dx, dy;
+        Colour colour;
+        float alpha;
+    };
+    const Copy copies[] = {
+        { -2.42f, 0.0f, ink, 0.065f },
+        { 2.42f, 0.0f, ink, 0.065f },
+        { 0.0f, -1.98f, ink, 0.065f },
+        { 0.0f, 1.98f, ink, 0.065f },
+        { -1.32f, 0.0f, ink, 0.13f },
+        { 1.32f, 0.0f, ink, 0.13f },
+        { 0.0f, -1.08f, ink, 0.13f },
+        { 0.0f, 1.08f, ink, 0.13f },
+        { -0.55f, 0.0f, ink, 0.24f },
+        { 0.55f, 0.0f, ink, 0.24f },
+        { 0.0f, -0.45f, ink, 0.24f },
+        { 0.0f, 0.45f, ink, 0.24f },
+        { 2.0f, 2.0f, ink, 0.24f },
+        { 0.0f, 0.0f, ink, 0.95f },
+        { 0.0f, -1.0f, white, 0.11f }
+    };
+    g.setFont (CvFonts::mono (f.mid, true).withExtraKerningFactor (0.085f));
+    for (const auto& copy : copies)
+    {
+        g.setColour (faded (copy.colour, copy.alpha * A));
+        g.drawText ("working...", box.translated (copy.dx, copy.dy), juce::Justification::centred, false);
+    }
+
+    const auto barX = block.barX, barY = block.barY, barW = block.barWidth;
+    g.setColour (faded (teal(), 0.14f * I));
+    g.fillRoundedRectangle (Rectangle<float> (barX - 1.0f, barY - 1.0f, std::max (barW + 2.0f, 0.0f), 4.0f), 2.0f);
+
+    const auto fillWidth = std::max (juce::jlimit (0.0f, 1.0f, progress), 0.035f) * barW;
+    g.setGradientFill (juce::ColourGradient (faded (orange(), 0.9f * I), barX, barY + 1.0f, faded (teal(), A), barX + fillWidth, barY + 1.0f, false));
+    g.fillRoundedRectangle (Rectangle<float> (barX, barY, fillWidth, 2.0f), 1.0f);
+
+    g.setColour (faded (teal().brighter (0.35f), 0.34f * I));
+    g.fillEllipse (Rectangle<float> (5.0f, 5.0f).withCentre ({ barX + f.sweep * barW, barY }));
+}
+
+void drawScanlines (juce::Graphics& g, Rectangle<float> a, const Frame& f)
+{
+    const auto strong = faded (black, 0.036f * f.intensity), weak = faded (black, 0.022f * f.intensity);
+    for (auto yl = a.getY() + 1.0f; yl < a.getBottom(); yl += 4.0f)
+    {
+        g.setColour ((long) std::floor (yl) % 8 == 0 ? strong : weak);
+        g.fillRect (Rectangle<float> (a.getX(), (float) juce::roundToInt (yl), a.getWidth(), 1.0f));
+    }
+}
+} // namespace
+
+Frame frameAt (double secondsSinceStart, float areaHeight) noexcept
+{
+    Frame f;
+    const auto t = std::max (secondsSinceStart, 0.0);
+    const auto h = areaHeight;
+    f.t = t;
+    f.fade = (float) juce::jlimit (0.0, 1.0, t / 0.22);
+    f.intensity = f.fade * (float) (0.78 + 0.22 * (0.5 + 0.5 * std::sin (twoPi * 0.44 * t)));
+    const auto u = 0.5 + 0.5 * std::sin (twoPi * 0.155 * t - juce::MathConstants<double>::halfPi);
+    f.ease = (float) (u * u * (3.0 - 2.0 * u));
+    f.wordIntensity = f.intensity * (0.24f + 0.76f * f.ease);
+    const auto v = std::fmod (t + 0.43 * std::sin (0.71 * t), 7.4);
+    f.glitch = v > 7.12 ? (float) juce::jlimit (0.0, 1.0, (7.4 - v) / 0.28) : 0.0f;
+    f.glitchShift = (float) (1.4 + 1.2 * std::sin (41.0 * t)) * f.glitch;
+    f.wobbleX = (float) (0.55 * std::sin (1.17 * t) + 0.22 * std::sin (3.91 * t));
+    f.wobbleY = (float) (0.38 * std::sin (0.83 * t + 1.4));
+    f.sweep = (float) std::fmod (0.145 * t, 1.0);
+    f.drift = h * (float) (-0.01 + 0.006 * std::sin (0.52 * t));
+    f.big = juce::jlimit (44.0f, 80.0f, 0.36f * h);
+    f.mid = juce::jlimit (13.0f, 22.0f, 0.105f * h);
+    f.small = juce::jlimit (5.0f, 11.0f, 0.035f * h);
+    f.q = std::floor (18.0 * t);
+    f.q2 = std::floor (2.0 * t);
+    return f;
+}
+
+TextBlock textBlockFor (juce::Rectangle<float> area, const Frame& f) noexcept
+{
+    const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    TextBlock b;
+    b.total = f.small + 1.06f * f.big + 1.42f * f.mid + 15.0f;
+    b.top = y + 0.48f * (h - b.total);
+    b.wordBox = { x + 0.196f * w + f.wobbleX, b.top + f.wobbleY, std::max (0.608f * w, 0.0f), std::max (1.06f * f.big, 0.0f) };
+    b.captionBox = { x + 0.18f * w, b.top + 1.06f * f.big + f.small, 0.64f * w, 1.42f * f.mid };
+    b.barX = x + 0.28f * w;
+    b.barWidth = 0.44f * w;
+    b.barY = b.captionBox.getY() + 1.42f * f.mid + 9.0f;
+    return b;
+}
+
+juce::Path wordOutline (juce::Rectangle<float> box, float big, WordFont font)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font (0.92f * big, true).withExtraKerningFactor (0.035f).withHorizontalScale (1.1f), "AUTO", box.getX(), box.getY(),
+                          box.getWidth(), box.getHeight(), juce::Justification::centred, 1, 0.82f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline;
+}
+
+void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& f, float progress, WordFont font)
+{
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+        return;
+    const juce::Graphics::ScopedSaveState onScreen (g);
+    juce::Path screen;
+    screen.addRoundedRectangle (area, 14.0f);
+    g.reduceClipRegion (screen);
+
+    drawBackground (g, area, f);
+    drawInterference (g, area, f);
+    const auto block = textBlockFor (area, f);
+    const auto word = wordOutline (block.wordBox, f.big, font);
+    if (const auto bounds = word.getBounds(); bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
+        drawWord (g, word, f);
+    drawCaptionAndBar (g, block, f, progress);
+    drawScanlines (g, area, f);
+}
+} // namespace ScopeMasterAutoScreen

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include "ui/displays/ScopeMasterAutoScreen.h"
+#include "ui/displays/ScopeTestRig.h"
+#include "ui/rig/DrawCalls.h"
+#include "ui/rig/Drawing.h"
+#include "ui/theme/CvFonts.h"
+#include "ui/theme/HeaderLook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace
+{
+namespace Screen = ScopeMasterAutoScreen;
+const juce::Colour white { 0xffffffff };
+
+/** A scope whose pass started 5 s after it was made, its working screen painted at a time after the start. */
+struct Pass
+{
+    static constexpr double startMs = 5000.0;
+
+    explicit Pass (float progress = 0.4f)
+    {
+        s.clock.setNow (PlacedScope::createdMs + startMs);
+        s.scope.setMasterAutoWorking (true, progress);
+    }
+
+    /** The plot's picture, over a background, that many seconds after the start; the screen drawn over the plot or
+        over another area. */
+    Painting at (double seconds, juce::Colour background = white, std::optional<juce::Rectangle<int>> area = std::nullopt)
+    {
+        s.clock.setNow (PlacedScope::createdMs + startMs + seconds * 1000.0);
+        const auto plot = s.scope.getPlotBounds();
+        const auto drawn = area.value_or (plot);
+        return drawing (
+            plot.getWidth(), plot.getHeight(), [&] (juce::Graphics& g)
+            {
+                            g.setOrigin (-plot.getPosition());
+                            s.scope.drawMasterAutoWorkingOverlay (g, drawn); },
+            background);
+    }
+
+    ScopeInEditor s;
+};
+
+/** The median of each channel over a patch of logical pixels around a point: thin lines and specks drop out. */
+juce::Colour medianAround (const Painting& painting, juce::Point<int> centre, int halfWidth = 4, int halfHeight = 2)
+{
+    std::vector<int> r, g, b;
+    for (int y = centre.y - halfHeight; y <= centre.y + halfHeight; ++y)
+        for (int x = centre.x - halfWidth; x <= centre.x + halfWidth; ++x)
+        {
+            const auto pixel = painting.image.getPixelAt (x, y);
+            r.push_back (pixel.getRed());
+            g.push_back (pixel.getGreen());
+            b.push_back (pixel.getBlue());
+        }
+    const auto median = [] (std::vector<int>& v)
+    {
+        std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+        return (juce::uint8) v[v.size() / 2];
+    };
+    return juce::Colour (median (r), median (g), median (b));
+}
+
+/** A typeface with glyphs that have no outline. */
+class OutlineFreeTypeface final : public juce::Typeface
+{
+public:
+    OutlineFreeTypeface() : juce::Typeface ("Outline free", "Regular") {}
+    float getAscent() const override { return 0.8f; }
+    float getDescent() const override { return 0.2f; }
+    float getHeightToPointsFactor() const override { return 1.0f; }
+    float getStringWidth (const juce::String& text) override { return 0.6f * (float) text.length(); }
+    void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override
+    {
+        xOffsets.add (0.0f);
+        for (int i = 0; i < text.length(); ++i)
+        {
+            glyphs.add ((int) text[i]);
+            xOffsets.add (0.6f * (float) (i + 1));
+        }
+    }
+    bool getOutlineForGlyph (int, juce::Path&) override { return false; }
+};
+
+juce::Font outlineFreeFont (float size, bool)
+{
+    return juce::Font (juce::Typeface::Ptr (new OutlineFreeTypeface())).withHeight (size);
+}
+
+bool isSpan (const DrawCalls::Call& call, float width)
+{
+    return call.kind == DrawCalls::Kind::rectangle && call.bounds.getHeight() == 1.0f && call.bounds.getWidth() == width;
+}
+} // namespace
+
+TEST (ScopeMasterAutoScreen, ShowsNothingWhileNoPassRunsForAnEmptyAreaAtTheFirstPaintOrWithoutAStartTime)
+{
+    const ScopeSwitches switches;
+    {
+        ScopeInEditor idle;
+        const auto plot = idle.scope.getPlotBounds();
+        EXPECT_TRUE (isBlank (drawing (
+                                  plot.getWidth(), plot.getHeight(), [&] (juce::Graphics& g)
+                                  { idle.scope.drawMasterAutoWorkingOverlay (g, plot.withPosition (0, 0)); },
+                                  white),
+                              0))
+            << "not working";
+    }
+    {
+        Pass pass;
+        EXPECT_TRUE (isBlank (pass.at (0.0), 0)) << "t = 0: every layer at alpha 0";
+        for (const auto area : { juce::Rectangle<int> (20, 44, 0, 186), juce::Rectangle<int> (20, 44, 528, 0), juce::Rectangle<int> (20, 44, -5, 186) })
+            EXPECT_TRUE (isBlank (pass.at (1.0, white, area), 0)) << area.toString();
+    }
+    {
+        ScopeInEditor s;
+        s.clock.setNow (0.0); // a pass stamped at 0 s has no start time
+        s.scope.setMasterAutoWorking (true, 0.5f);
+        s.clock.setNow (5000.0);
+        const auto plot = s.scope.getPlotBounds();
+        EXPECT_TRUE (isBlank (drawing (
+                                  plot.getWidth(), plot.getHeight(), [&] (juce::Graphics& g)
+                                  {
+                                           g.setOrigin (-plot.getPosition());
+                                           s.scope.drawMasterAutoWorkingOverlay (g, plot); },
+                                  white),
+                              0))
+            << "t stays 0";
+    }
+}
+
+TEST (ScopeMasterAutoScreen, TheBackdropFadesInToEightyTwoPercentBlackOverAFifthOfASecond)
+{
+    const ScopeSwitches switches;
+    Pass pass;
+    // Below the progress bar, on the middle column: clear of the word, the caption and the vignette.
+    const auto plot = pass.s.scope.getPlotBounds();
+    const juce::Point<int> probe { plot.getWidth() / 2, plot.getHeight() - 10 };
+    struct Case
+    {
+        double seconds;
+        float black;
+    };
+    for (const auto& c : { Case { 0.055, 0.205f }, Case { 0.11, 0.41f }, Case { 0.22, 0.82f }, Case { 2.0, 0.82f } })
+    {
+        // Red only: the faint teal grid lines barely touch it.
+        const auto expected = white.overlaidWith (juce::Colours::black.withAlpha (c.black));
+        const auto seen = medianAround (pass.at (c.seconds), probe);
+        EXPECT_NEAR (seen.getRed(), expected.getRed(), 3) << c.seconds << " s: " << seen.toDisplayString (false) << " vs " << expected.toDisplayString (false);
+    }
+}
+
+TEST (ScopeMasterAutoScreen, TheProgressBarShowsAtLeastItsFirstThreeAndAHalfPercentAndAllOfItFromOne)
+{
+    const ScopeSwitches switches;
+    constexpr double t = 1.0;
+    struct Case
+    {
+        float progress;
+        float along; // where along the bar the probe is, 0..1
+        bool filled;
+    };
+    const Case cases[] = {
+        { 0.0f, 0.02f, true },
+        { 0.0f, 0.08f, false },
+        { -1.0f, 0.08f, false },
+        { 0.5f, 0.45f, true },
+        { 0.5f, 0.55f, false },
+        { 1.0f, 0.97f, true },
+        { 1.5f, 0.97f, true },
+        { 0.9f, 0.97f, false },
+    };
+    for (const auto& c : cases)
+    {
+        Pass pass (c.progress);
+        const auto plot = pass.s.scope.getPlotBounds();
+        const auto local = plot.withZeroOrigin().toFloat();
+        const auto bar = Screen::textBlockFor (local, Screen::frameAt (t, local.getHeight()));
+        const auto painting = pass.at (t, juce::Colours::black);
+        const auto pixel = painting.image.getPixelAt ((int) (bar.barX + c.along * bar.barWidth), (int) (bar.barY + 1.0f));
+        // The fill is drawn at 0.9 of the intensity and more, the track beneath it at 0.14.
+        EXPECT_EQ (pixel.getBrightness() > 0.5f, c.filled) << c.progress << " at " << c.along << ": " << pixel.toDisplayString (false);
+    }
+}
+
+TEST (ScopeMasterAutoScreen, SizesTheWordCaptionAndBlockByTheHeightOfThePlot)
+{
+    struct Case
+    {
+        float height;
+        float big, mid, small, total, topFromY;
+    };
+    for (const auto& c : { Case { 300.0f, 80.0f, 22.0f, 10.5f, 141.54f, 76.0608f }, Case { 80.0f, 44.0f, 13.0f, 5.0f, 85.1f, -2.448f },
+                           Case { 186.0f, 66.96f, 19.53f, 6.51f, 120.2202f, 31.5743f } })
+    {
+        const juce::Rectangle<float> area (10.0f, 20.0f, 600.0f, c.height);
+        const auto frame = Screen::frameAt (0.0, c.height);
+        const auto block = Screen::textBlockFor (area, frame);
+        EXPECT_NEAR (frame.big, c.big, 1e-4) << c.height;
+        EXPECT_NEAR (frame.mid, c.mid, 1e-4) << c.height;
+        EXPECT_NEAR (frame.small, c.small, 1e-4) << c.height;
+        EXPECT_NEAR (block.total, c.total, 1e-3) << c.height;
+        EXPECT_NEAR (block.top, 20.0f + c.topFromY, 1e-3) << c.height;
+        EXPECT_NEAR (block.captionBox.getY(), block.top + 1.06f * c.big + c.small, 1e-3) << c.height;
+        EXPECT_NEAR (block.barY, block.captionBox.getBottom() + 9.0f, 1e-3) << c.height;
+    }
+}
+
+TEST (ScopeMasterAutoScreen, AGlitchStartsFullAsItsPhasePasses712AndFadesOutAtTheWrap)
+{
+    // The glitch phase t + 0.43 sin(0.71 t) grows steadily; find the time it reaches a value, cycle by cycle.
+    const auto timeAtPhase = [] (double phase)
+    {
+        double lo = 0.0, hi = phase + 1.0;
+        for (int i = 0; i < 80; ++i)
+        {
+            const auto mid = 0.5 * (lo + hi);
+            (mid + 0.43 * std::sin (0.71 * mid) < phase ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    };
+    struct Case
+    {
+        double phase;
+        float glitch;
+    };
+    for (const int cycle : { 0, 1, 3 })
+        for (const auto& c : { Case { 7.0, 0.0f }, Case { 7.119, 0.0f }, Case { 7.1201, 1.0f }, Case { 7.26, 0.5f }, Case { 7.399, 0.0f }, Case { 7.5, 0.0f } })
+        {
+            const auto frame = Screen::frameAt (timeAtPhase (7.4 * cycle + c.phase), 186.0f);
+            EXPECT_NEAR (frame.glitch, c.glitch, 0.01f) << "cycle " << cycle << ", phase " << c.phase;
+        }
+}
+
+TEST (ScopeMasterAutoScreen, DashesEverySeventhAndStreaksOneAndThreeAreOrangeTheRestTeal)
+{
+    const auto teal = HeaderLook::accentTeal.withSaturation (0.98f).withBrightness (0.98f);
+    const auto orange = HeaderLook::accentOrange.withSaturation (0.9f).withBrightness (1.0f);
+    const juce::Rectangle<float> area (0.0f, 0.0f, 528.0f, 186.0f);
+    // At 28.5 s every streak shows.
+    const auto frame = Screen::frameAt (28.5, area.getHeight());
+    const auto drawn = DrawCalls::of (528, 186, [&] (juce::Graphics& g)
+                                      { Screen::draw (g, area, frame, 0.5f, &CvFonts::mono); });
+
+    // The dashes are the screen's only fills one pixel high and at most 16 wide; the streaks the thin tall paths.
+    std::vector<juce::Colour> dashes, streaks;
+    for (const auto& call : drawn.calls)
+    {
+        if (call.kind == DrawCalls::Kind::rectangle && call.bounds.getHeight() == 1.0f && call.bounds.getWidth() <= 16.0f)
+            dashes.push_back (call.colour.value_or (juce::Colour()));
+        if (call.kind == DrawCalls::Kind::path && call.bounds.getWidth() < 4.0f && call.bounds.getHeight() > 0.3f * area.getHeight())
+            streaks.push_back (call.colour.value_or (juce::Colour()));
+    }
+    ASSERT_EQ (dashes.size(), 46u);
+    for (size_t i = 0; i < dashes.size(); ++i)
+        EXPECT_EQ (dashes[i].withAlpha ((juce::uint8) 0xff), i % 7 == 0 ? orange : teal) << "dash " << i;
+    ASSERT_EQ (streaks.size(), 5u);
+    for (size_t i = 0; i < streaks.size(); ++i)
+        EXPECT_EQ (streaks[i].withAlpha ((juce::uint8) 0xff), i % 2 == 1 ? orange : teal) << "streak " << i;
+}
+
+TEST (ScopeMasterAutoScreen, AFontWithoutOutlinesLeavesOutTheWordButNotTheCaptionBarOrScanlines)
+{
+    const juce::Rectangle<float> area (0.0f, 0.0f, 528.0f, 186.0f);
+    const auto frame = Screen::frameAt (3.0, area.getHeight());
+    const auto drawnWith = [&] (Screen::WordFont font)
+    {
+        return DrawCalls::of (528, 186, [&] (juce::Graphics& g)
+                              { Screen::draw (g, area, frame, 0.5f, font); })
+            .calls;
+    };
+    const auto withWord = drawnWith (&CvFonts::mono);
+    const auto without = drawnWith (&outlineFreeFont);
+
+    // Without outlines the screen draws what it draws with them, less one run of calls in the middle: the word's.
+    const auto same = [] (const DrawCalls::Call& a, const DrawCalls::Call& b)
+    { return a.kind == b.kind && a.bounds == b.bounds && a.colour == b.colour && a.glyph == b.glyph; };
+    const auto [rest, restWithWord] = std::mismatch (without.begin(), without.end(), withWord.begin(), withWord.end(), same);
+    const auto tail = without.end() - rest;
+    ASSERT_LE (tail, withWord.end() - restWithWord);
+    EXPECT_TRUE (std::equal (rest, without.end(), withWord.end() - tail, same)) << "the word's run is all that is missing";
+    EXPECT_GE (withWord.size() - without.size(), 24u) << "the word's fills and strokes";
+
+    DrawCalls drawn { without };
+    const auto caption = glyphsOf (CvFonts::mono (frame.mid, true).withExtraKerningFactor (0.085f), "working...");
+    EXPECT_EQ (drawn.glyphs().size(), 15 * caption.size()) << "the caption's 15 copies";
+    const auto block = Screen::textBlockFor (area, frame);
+    const auto count = [&without] (auto&& which)
+    { return std::count_if (without.begin(), without.end(), which); };
+    EXPECT_GE (count ([&] (const DrawCalls::Call& call)
+                      { return isSpan (call, area.getWidth()); }),
+               186 / 4)
+        << "the scanlines";
+    EXPECT_GE (count ([&] (const DrawCalls::Call& call)
+                      { return call.kind == DrawCalls::Kind::path && std::abs (call.bounds.getCentreY() - block.barY - 0.5f) < 1.5f; }),
+               3)
+        << "the bar's track, fill and runner";
+}

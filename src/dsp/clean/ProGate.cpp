@@ -3,9 +3,11 @@
 #include "dsp/common/Clamp01.h"
 #include "dsp/common/DecibelGain.h"
 #include "dsp/common/OnePole.h"
+#include "dsp/common/RingDelay.h"
 #include "dsp/common/ToolSetup.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ZuvovIvez
 {
@@ -27,6 +29,25 @@ struct CachedCoefficient
         return coefficient;
     }
 };
+
+/** The framework's state-variable filter coefficients for a cutoff and resonance: g, g + 1/resonance and h. */
+struct SvfCoefficients
+{
+    float g, gPlusR2, h;
+
+    SvfCoefficients (double rate, float cutoffHz, float resonance)
+    {
+        g = (float) std::tan (juce::MathConstants<double>::pi * cutoffHz / rate);
+        const auto r2 = (float) (1.0 / resonance);
+        h = (float) (1.0 / (1.0 + r2 * g + g * g));
+        gPlusR2 = g + r2;
+    }
+};
+
+FloatLanes4 finiteOrZero (FloatLanes4 lanes) noexcept
+{
+    return select (magnitude (lanes) < FloatLanes4::all (std::numeric_limits<float>::infinity()), lanes, FloatLanes4::all (0.0f));
+}
 } // namespace
 
 void ProGate::prepare (double newSampleRate, int maxBlockSize, int numChannels)
@@ -38,14 +59,11 @@ void ProGate::prepare (double newSampleRate, int maxBlockSize, int numChannels)
     ToolSetup::prepareLine (delayBuffer, numChannels, maxLookahead + 1);
     writeIndex = 0;
 
-    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), (juce::uint32) std::max (1, numChannels) };
-    levelFilter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    levelFilter.setCutoffFrequency (80.0f);
-    levelFilter.prepare (processSpec);
-    bandFilter.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
-    bandFilter.setCutoffFrequency (3500.0f);
-    bandFilter.setResonance (0.5f);
-    bandFilter.prepare (processSpec);
+    const SvfCoefficients highPass (sampleRate, 80.0f, (float) (1.0 / std::sqrt (2.0))), bandPass (sampleRate, 3500.0f, 0.5f);
+    filterG = FloatLanes4::of (highPass.g, highPass.g, bandPass.g, bandPass.g);
+    filterGPlusR2 = FloatLanes4::of (highPass.gPlusR2, highPass.gPlusR2, bandPass.gPlusR2, bandPass.gPlusR2);
+    filterH = FloatLanes4::of (highPass.h, highPass.h, bandPass.h, bandPass.h);
+    detectorPairs.assign ((size_t) (std::max (1, numChannels) + 1) / 2, DetectorFilters {});
 
     rmsEnv = peakEnv = bandEnv = 0.0f;
     gain = outputGain = 0.0f;
@@ -92,9 +110,60 @@ void ProGate::setParameters (float amount, bool automatic, float manualAttackMs,
     }
 }
 
+void ProGate::measure (float* const* audio, int start, int n, int numChannels, DetectorInput& input) noexcept
+{
+    // Both filters of a channel pair in one pass; then, channel by channel in order, the sums and the peak.
+    float sumSq[chunkLength], sumBand[chunkLength];
+    const auto highPassLanes = FloatLanes4::lanes (true, true, false, false);
+
+    for (int pair = 0; 2 * pair < numChannels; ++pair)
+    {
+        const int left = 2 * pair, right = std::min (left + 1, numChannels - 1);
+        const float* inLeft = audio[left] + start;
+        const float* inRight = audio[right] + start;
+        auto s1 = detectorPairs[(size_t) pair].s1, s2 = detectorPairs[(size_t) pair].s2;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto x = FloatLanes4::of (inLeft[i], inRight[i], inLeft[i], inRight[i]);
+            const auto highPassed = filterH * (x - s1 * filterGPlusR2 - s2);
+            const auto bandPassed = highPassed * filterG + s1;
+            s1 = highPassed * filterG + bandPassed;
+            const auto lowPassed = bandPassed * filterG + s2;
+            s2 = bandPassed * filterG + lowPassed;
+
+            alignas (16) float y[4]; // high left, high right, band left, band right
+            select (highPassLanes, highPassed, bandPassed).storeTo (y);
+            float squares = pair == 0 ? 0.0f : sumSq[i], bands = pair == 0 ? 0.0f : sumBand[i], peak = pair == 0 ? 0.0f : input.peak[i];
+            squares += y[0] * y[0];
+            bands += std::abs (y[2]);
+            peak = std::max (peak, std::abs (y[0]));
+            if (right != left)
+            {
+                squares += y[1] * y[1];
+                bands += std::abs (y[3]);
+                peak = std::max (peak, std::abs (y[1]));
+            }
+            sumSq[i] = squares;
+            sumBand[i] = bands;
+            input.peak[i] = peak;
+        }
+
+        detectorPairs[(size_t) pair].s1 = s1;
+        detectorPairs[(size_t) pair].s2 = s2;
+    }
+
+    const auto channels = (float) numChannels;
+    for (int i = 0; i < n; ++i)
+    {
+        input.rmsStep[i] = (1.0f - rmsCoef) * std::sqrt (sumSq[i] / channels);
+        input.bandStep[i] = (1.0f - bandCoef) * sumBand[i] / channels;
+    }
+}
+
 void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    const int numChannels = std::min (buffer.getNumChannels(), delayBuffer.getNumChannels());
+    const int numChannels = std::min ({ buffer.getNumChannels(), delayBuffer.getNumChannels(), 2 * (int) detectorPairs.size() });
     const int numSamples = buffer.getNumSamples();
 
     if (numChannels < 1 || numSamples < 1)
@@ -125,108 +194,120 @@ void ProGate::process (juce::AudioBuffer<float>& buffer) noexcept
     const float loudDb = std::max (-13.0f, highestThreshold + 3.0f), quietDb = std::min (-90.0f, lowestThreshold - 7.0f);
     const float loudLevel = 1.001f * DecibelGain::toGain (loudDb), quietLevel = 0.999f * DecibelGain::toGain (quietDb);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        if (ramping)
-        {
-            threshold = thresholdDb.getNextValue();
-            attack = attackMs.getNextValue();
-            hold = holdMs.getNextValue();
-            release = releaseMs.getNextValue();
+        const int n = std::min (chunkLength, numSamples - start);
+        DetectorInput input;
+        measure (audio, start, n, numChannels, input);
 
-            if (const auto next = floorGainDb.getNextValue(); next != floorGainInDb)
+        float gains[chunkLength];
+        for (int i = 0; i < n; ++i)
+        {
+            if (ramping)
             {
-                floorGainInDb = next;
-                floorGain = DecibelGain::toGain (floorGainInDb);
+                threshold = thresholdDb.getNextValue();
+                attack = attackMs.getNextValue();
+                hold = holdMs.getNextValue();
+                release = releaseMs.getNextValue();
+
+                if (const auto next = floorGainDb.getNextValue(); next != floorGainInDb)
+                {
+                    floorGainInDb = next;
+                    floorGain = DecibelGain::toGain (floorGainInDb);
+                }
             }
+
+            const float peak = input.peak[i];
+            rmsEnv = rmsEnv * rmsCoef + input.rmsStep[i];
+            peakEnv = peak > peakEnv ? peakEnv * peakAttackCoef + peak * (1.0f - peakAttackCoef) : peakEnv * peakReleaseCoef;
+            bandEnv = bandCoef * bandEnv + input.bandStep[i];
+
+            const auto level = (0.6f * rmsEnv + 0.4f * peakEnv) * (1.0f + clamp01 (bandEnv / (rmsEnv + 1.0e-9f))) + 1.0e-10f;
+            const auto levelDb = level >= loudLevel ? loudDb : (level <= quietLevel ? quietDb : DecibelGain::fromGain (level));
+
+            if (autoMode)
+            {
+                const auto c = (levelDb >= floorDb + 10.0f && outputGain >= 0.45f) ? floorSlowCoef : floorFastCoef;
+                floorDb = floorDb * c + (1.0f - c) * juce::jlimit (-90.0f, -24.0f, levelDb);
+                auto t = (threshold + 70.0f) * 4.0f / 45.0f + 5.0f + floorDb;
+                t = std::max (std::min (t, threshold + 4.0f), threshold);
+                effectiveThresholdDb = juce::jlimit (-70.0f, -28.0f, t);
+            }
+            else
+            {
+                effectiveThresholdDb = threshold;
+            }
+
+            const auto T = effectiveThresholdDb;
+            float target;
+
+            if (levelDb >= T + 2.0f)
+            {
+                holdCounter = (int) (hold * rate * 0.001f);
+                target = 1.0f;
+            }
+            else if (holdCounter >= 1)
+            {
+                --holdCounter;
+                target = 1.0f;
+            }
+            else if (levelDb > T - 6.0f)
+            {
+                const auto x = (levelDb - (T - 6.0f)) / 12.0f;
+                target = floorGain + (1.0f - floorGain) * (3.0f - 2.0f * x) * x * x;
+            }
+            else
+            {
+                target = floorGain;
+            }
+
+            float k;
+
+            if (target > gain)
+                k = attackCoef.of (attack, rate);
+            else if (autoMode && target < gain)
+                k = autoReleaseCoef.of (release * (1.35f - 0.65f * clamp01 (1.0f - target)), rate);
+            else
+                k = releaseCoef.of (release, rate);
+
+            gain += (1.0f - k) * (target - gain);
+            outputGain = outputCoef * outputGain + (1.0f - outputCoef) * gain;
+            gains[i] = outputGain;
         }
 
-        float sumSq = 0.0f, sumBand = 0.0f, peak = 0.0f;
-
+        // The lookahead delay (the ring keeps a sample that is not finite as 0), then the gain; what it takes away
+        // goes to the delta bus.
+        int nextWriteIndex = writeIndex;
         for (int c = 0; c < numChannels; ++c)
         {
-            const auto x = audio[c][i];
-            const auto h = levelFilter.processSample (c, x);
-            const auto b = bandFilter.processSample (c, x);
-            sumSq += h * h;
-            sumBand += std::abs (b);
-            peak = std::max (peak, std::abs (h));
-        }
-
-        rmsEnv = rmsEnv * rmsCoef + (1.0f - rmsCoef) * std::sqrt (sumSq / (float) numChannels);
-        peakEnv = peak > peakEnv ? peakEnv * peakAttackCoef + peak * (1.0f - peakAttackCoef) : peakEnv * peakReleaseCoef;
-        bandEnv = bandCoef * bandEnv + (1.0f - bandCoef) * sumBand / (float) numChannels;
-
-        const auto level = (0.6f * rmsEnv + 0.4f * peakEnv) * (1.0f + clamp01 (bandEnv / (rmsEnv + 1.0e-9f))) + 1.0e-10f;
-        const auto levelDb = level >= loudLevel ? loudDb : (level <= quietLevel ? quietDb : DecibelGain::fromGain (level));
-
-        if (autoMode)
-        {
-            const auto c = (levelDb >= floorDb + 10.0f && outputGain >= 0.45f) ? floorSlowCoef : floorFastCoef;
-            floorDb = floorDb * c + (1.0f - c) * juce::jlimit (-90.0f, -24.0f, levelDb);
-            auto t = (threshold + 70.0f) * 4.0f / 45.0f + 5.0f + floorDb;
-            t = std::max (std::min (t, threshold + 4.0f), threshold);
-            effectiveThresholdDb = juce::jlimit (-70.0f, -28.0f, t);
-        }
-        else
-        {
-            effectiveThresholdDb = threshold;
-        }
-
-        const auto T = effectiveThresholdDb;
-        float target;
-
-        if (levelDb >= T + 2.0f)
-        {
-            holdCounter = (int) (hold * rate * 0.001f);
-            target = 1.0f;
-        }
-        else if (holdCounter >= 1)
-        {
-            --holdCounter;
-            target = 1.0f;
-        }
-        else if (levelDb > T - 6.0f)
-        {
-            const auto x = (levelDb - (T - 6.0f)) / 12.0f;
-            target = floorGain + (1.0f - floorGain) * (3.0f - 2.0f * x) * x * x;
-        }
-        else
-        {
-            target = floorGain;
-        }
-
-        float k;
-
-        if (target > gain)
-            k = attackCoef.of (attack, rate);
-        else if (autoMode && target < gain)
-            k = autoReleaseCoef.of (release * (1.35f - 0.65f * clamp01 (1.0f - target)), rate);
-        else
-            k = releaseCoef.of (release, rate);
-
-        gain += (1.0f - k) * (target - gain);
-        outputGain = outputCoef * outputGain + (1.0f - outputCoef) * gain;
-
-        int readIndex = writeIndex - lookahead;
-        if (readIndex < 0)
-            readIndex += delayLength;
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            delay[c][writeIndex] = audio[c][i];
-            const auto d = delay[c][readIndex];
-            audio[c][i] = outputGain * d;
-
+            float* samples = audio[c] + start;
+            nextWriteIndex = RingDelay::process (samples, n, delay[c], delayLength, writeIndex, lookahead);
             if (c < deltaChannels)
-                delta[c][i] += d * (1.0f - outputGain);
+                for (int i = 0; i < n; ++i)
+                    delta[c][start + i] += samples[i] * (1.0f - gains[i]);
+            for (int i = 0; i < n; ++i)
+                samples[i] = gains[i] * samples[i];
         }
-
-        if (++writeIndex == delayLength)
-            writeIndex = 0;
+        writeIndex = nextWriteIndex;
     }
 
+    forgetWhatIsNotFinite();
     gainDb = DecibelGain::fromGain (outputGain + 1.0e-10f);
+}
+
+void ProGate::forgetWhatIsNotFinite() noexcept
+{
+    for (auto& pair : detectorPairs)
+    {
+        pair.s1 = finiteOrZero (pair.s1);
+        pair.s2 = finiteOrZero (pair.s2);
+    }
+
+    for (auto* envelope : { &rmsEnv, &peakEnv, &bandEnv, &gain, &outputGain })
+        if (! std::isfinite (*envelope))
+            *envelope = 0.0f;
+    if (! std::isfinite (floorDb))
+        floorDb = -80.0f;
 }
 
 } // namespace ZuvovIvez

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "dsp/common/FloatLanes.h"
+
 #include <juce_dsp/juce_dsp.h>
+
+#include <vector>
 
 namespace ZuvovIvez
 {
@@ -17,8 +21,16 @@ struct ProGate
     int maxLookahead = 0;                 // trunc(0.003 x rate)
     int lookahead = 0;                    // in use: maxLookahead in POST, 0 in LIVE
     int writeIndex = 0;
-    juce::dsp::StateVariableTPTFilter<float> levelFilter; // high-pass 80 Hz
-    juce::dsp::StateVariableTPTFilter<float> bandFilter;  // band-pass 3500 Hz, resonance 0.5
+
+    /** The detector's two state-variable filters (the framework's topology-preserving form): a high-pass at 80 Hz
+        (resonance 1/sqrt 2) and a band-pass at 3500 Hz (resonance 0.5), for two channels side by side in the lanes
+        high-pass left, right, band-pass left, right (a lone last channel takes both sides). */
+    struct DetectorFilters
+    {
+        FloatLanes4 s1 = FloatLanes4::all (0.0f), s2 = FloatLanes4::all (0.0f);
+    };
+    std::vector<DetectorFilters> detectorPairs;
+    FloatLanes4 filterG, filterGPlusR2, filterH; // per lane: the filters' tan (pi fc / rate), g + 1/resonance, 1 / (1 + g/resonance + g^2)
     float rmsEnv = 0.0f;
     float peakEnv = 0.0f;
     float bandEnv = 0.0f;
@@ -42,8 +54,21 @@ struct ProGate
         and release (20..500) ms and hold 110 - 75a ms. */
     void setParameters (float amount, bool automatic, float manualAttackMs, float manualReleaseMs) noexcept;
 
-    /** Gates the first min(buffer, prepared) channels in place. */
+    /** Gates the first min(buffer, prepared) channels in place. A sample that is not finite leaves the detector
+        by the end of its chunk (and comes out as 0). */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+private:
+    static constexpr int chunkLength = 64;
+
+    /** Per sample of a chunk: what the level and band envelopes take in, and the channels' largest high-passed size. */
+    struct DetectorInput
+    {
+        float rmsStep[chunkLength], bandStep[chunkLength], peak[chunkLength];
+    };
+
+    void measure (float* const* audio, int start, int numSamples, int numChannels, DetectorInput& input) noexcept;
+    void forgetWhatIsNotFinite() noexcept;
 };
 
 } // namespace ZuvovIvez

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -14,9 +15,27 @@ using ZuvovIvez::ProGate;
 constexpr double rate = 48000.0;
 constexpr int chunkSize = 64;
 
+/** The detector's filters as the framework makes them, for the gate's prepared rate and channels. */
+struct DetectorFilters
+{
+    juce::dsp::StateVariableTPTFilter<float> level, band;
+
+    DetectorFilters (double sampleRate, int numChannels)
+    {
+        const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) chunkSize, (juce::uint32) numChannels };
+        level.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        level.setCutoffFrequency (80.0f);
+        level.prepare (processSpec);
+        band.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
+        band.setCutoffFrequency (3500.0f);
+        band.setResonance (0.5f);
+        band.prepare (processSpec);
+    }
+};
+
 /** The gate's steps as they read, one sample at a time: every ramp advanced, every coefficient and the floor gain
-    computed where they are used. Runs on a gate prepared like the one under test. */
-void processStepByStep (ProGate& g, juce::AudioBuffer<float>& buffer)
+    computed where they are used. Runs on a gate prepared like the one under test, with the framework's filters. */
+void processStepByStep (ProGate& g, DetectorFilters& filters, juce::AudioBuffer<float>& buffer)
 {
     const int numChannels = std::min (buffer.getNumChannels(), g.delayBuffer.getNumChannels());
     const auto fs = (float) g.sampleRate;
@@ -34,9 +53,9 @@ void processStepByStep (ProGate& g, juce::AudioBuffer<float>& buffer)
         for (int c = 0; c < numChannels; ++c)
         {
             const auto x = buffer.getSample (c, i);
-            const auto h = g.levelFilter.processSample (c, x);
+            const auto h = filters.level.processSample (c, x);
             sumSq += h * h;
-            sumBand += std::abs (g.bandFilter.processSample (c, x));
+            sumBand += std::abs (filters.band.processSample (c, x));
             peak = std::max (peak, std::abs (h));
         }
 
@@ -109,8 +128,9 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
 TEST (ProGate, ComputesWhatItsStepsComputeSampleBySample)
 {
     // Speech-like bursts between silences, with settings that move every half second, so the ramps, the hold, the
-    // soft knee, the automatic floor and every smoothing coefficient take their turn; in POST (lookahead) and LIVE.
-    const auto input = Signals::speechLikeBursts (2, 3 * (int) rate, rate, 5);
+    // soft knee, the automatic floor and every smoothing coefficient take their turn; in POST (lookahead) and LIVE,
+    // one to three channels, in calls of the gate's own chunk length and of a longer one.
+    const auto input = Signals::speechLikeBursts (3, 3 * (int) rate, rate, 5);
     struct Settings
     {
         float amount;
@@ -118,39 +138,88 @@ TEST (ProGate, ComputesWhatItsStepsComputeSampleBySample)
         float attackMs, releaseMs;
     };
     const Settings settings[] = { { 0.5f, true, 5.0f, 100.0f }, { 0.9f, false, 0.5f, 60.0f }, { 0.2f, false, 20.0f, 400.0f }, { 0.8f, true, 5.0f, 100.0f }, { 1.0f, false, 3.0f, 20.0f }, { 0.4f, true, 1.0f, 250.0f } };
+    struct Case
+    {
+        bool live;
+        int channels, callLength;
+    };
 
-    for (const bool live : { false, true })
+    for (const auto [live, channels, callLength] : { Case { false, 2, chunkSize }, Case { true, 2, chunkSize }, Case { false, 1, 150 }, Case { true, 3, 150 } })
     {
         ProGate gate, stepByStep;
+        DetectorFilters filters (rate, channels);
         for (auto* g : { &gate, &stepByStep })
         {
-            g->prepare (rate, chunkSize, 2);
+            g->prepare (rate, callLength, channels);
             g->lookahead = live ? 0 : g->maxLookahead;
         }
 
-        juce::AudioBuffer<float> chunks[2] { { 2, chunkSize }, { 2, chunkSize } }, deltas[2] { { 2, chunkSize }, { 2, chunkSize } };
+        juce::AudioBuffer<float> chunks[2] { { channels, callLength }, { channels, callLength } };
+        juce::AudioBuffer<float> deltas[2] { { channels, callLength }, { channels, callLength } };
         float largest = 0.0f, mostClosedDb = 0.0f;
-        for (int start = 0; start + chunkSize <= input.getNumSamples(); start += chunkSize)
+        for (int start = 0; start + callLength <= input.getNumSamples(); start += callLength)
         {
             const auto& s = settings[(size_t) (start / ((int) rate / 2)) % std::size (settings)];
             for (int which : { 0, 1 })
             {
                 auto& g = which == 0 ? gate : stepByStep;
-                for (int c = 0; c < 2; ++c)
-                    chunks[which].copyFrom (c, 0, input, c, start, chunkSize);
+                for (int c = 0; c < channels; ++c)
+                    chunks[which].copyFrom (c, 0, input, c, start, callLength);
                 deltas[which].clear();
                 g.deltaBus = &deltas[which];
                 g.setParameters (s.amount, s.automatic, s.attackMs, s.releaseMs);
             }
 
             gate.process (chunks[0]);
-            processStepByStep (stepByStep, chunks[1]);
+            processStepByStep (stepByStep, filters, chunks[1]);
             largest = std::max ({ largest, largestDifference (chunks[0], chunks[1]), largestDifference (deltas[0], deltas[1]),
                                   std::abs (gate.gainDb - stepByStep.gainDb) });
             mostClosedDb = std::min (mostClosedDb, gate.gainDb);
         }
 
-        EXPECT_LE (largest, 1.0e-6f) << (live ? "LIVE" : "POST");
+        EXPECT_LE (largest, 1.0e-6f) << (live ? "LIVE " : "POST ") << channels << " channels, calls of " << callLength;
         EXPECT_LT (mostClosedDb, -30.0f) << "the gate closed between the bursts";
     }
+}
+
+TEST (ProGate, ASampleThatIsNotFiniteIsForgottenByTheEndOfItsChunk)
+{
+    // A NaN or an infinity used to stay in the detector for good: the level read as silence and the gate never opened
+    // again. Now the chunk that holds it comes out finite but for that sample's place, and a second later the gate
+    // works as one that never met it.
+    const auto input = Signals::speechLikeBursts (2, 3 * (int) rate, rate, 5);
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        for (const int channels : { 1, 2 })
+        {
+            auto run = [&] (bool spoil)
+            {
+                ProGate gate;
+                gate.prepare (rate, chunkSize, channels);
+                gate.lookahead = gate.maxLookahead;
+                gate.setParameters (0.5f, true, 5.0f, 100.0f);
+                juce::AudioBuffer<float> output (channels, input.getNumSamples());
+                for (int c = 0; c < channels; ++c)
+                    output.copyFrom (c, 0, input, c, 0, input.getNumSamples());
+                if (spoil)
+                    output.setSample (channels - 1, (int) rate / 2 + 10, bad);
+                for (int start = 0; start + chunkSize <= output.getNumSamples(); start += chunkSize)
+                {
+                    juce::AudioBuffer<float> chunk (output.getArrayOfWritePointers(), channels, start, chunkSize);
+                    gate.process (chunk);
+                    EXPECT_TRUE (std::isfinite (gate.gainDb) && std::isfinite (gate.effectiveThresholdDb)) << start;
+                }
+                return output;
+            };
+            const auto clean = run (false), spoiled = run (true);
+
+            float largest = 0.0f;
+            for (int c = 0; c < channels; ++c)
+                for (int i = (int) rate / 2 + chunkSize; i < clean.getNumSamples(); ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (spoiled.getSample (c, i))) << "channel " << c << " sample " << i;
+                    if (i >= 3 * (int) rate / 2)
+                        largest = std::max (largest, std::abs (spoiled.getSample (c, i) - clean.getSample (c, i)));
+                }
+            EXPECT_LT (largest, 1.0e-3f) << channels << " channels, " << bad;
+        }
 }

@@ -51,7 +51,9 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
 
 CorvaneAudioProcessor::~CorvaneAudioProcessor()
 {
-    stopTimer();
+    // A host may destroy the processor on a thread of its own while the message thread ticks: this waits for a tick
+    // under way, and none starts after it.
+    housekeeping.stop();
     stopWorkers();
     for (const auto* identifier : listenedParameters)
         parameters.removeParameterListener (identifier, this);

@@ -12,6 +12,7 @@
 #include "dsp/engine/DspEngine.h"
 #include "dsp/engine/GlobalMeters.h"
 #include "dsp/engine/OversamplingManager.h"
+#include "processor/HousekeepingClock.h"
 #include "processor/InputUtility.h"
 #include "processor/OutputAutoLevelLearner.h"
 #include "processor/RawParamCache.h"
@@ -47,7 +48,6 @@ struct TuningSettings;
     directly by its own parts (block callback, settings, preparation, listeners, state, workers) and by the tests; the
     editor sees it only through its EditorContext and calls only its EditorActions. */
 class CorvaneAudioProcessor : public juce::AudioProcessor,
-                              public juce::Timer,
                               public juce::AudioProcessorValueTreeState::Listener,
                               public EditorActions
 {
@@ -85,7 +85,10 @@ public:
     void updateTrackProperties (const TrackProperties& properties) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void timerCallback() override;
+    /** The housekeeping tick, on the message thread: every 50 ms while blocks run or work waits, else every 500 ms. */
+    void timerCallback();
+    /** The housekeeping tick's interval in force (ms). */
+    int housekeepingInterval() const noexcept { return housekeeping.interval(); }
 
     /** Applies a host track name: a name replaces the earlier one (an empty name too); no name keeps it. */
     void setTrackName (const std::optional<juce::String>& name);
@@ -205,7 +208,9 @@ public:
     std::atomic<int> pendingHostLatency { -1 };
     std::atomic<bool> blockRanSinceTick { false };                      // set by every block, taken by the timer to choose its pace
     std::atomic<juce::Thread::ThreadID> housekeepingThread { nullptr }; // where the timer's ticks run
-    juce::CriticalSection hostLatencyLock;                              // settleHostLatency runs on the timer's and on a host's restoring thread
+    HousekeepingClock housekeeping { [this]
+                                     { timerCallback(); } }; // the destructor stops it before any member goes
+    juce::CriticalSection hostLatencyLock;                   // settleHostLatency runs on the timer's and on a host's restoring thread
 
     // Guards the A/B slots, and the live tree with the gain bypass and the trim while a state is restored, a slot is
     // stored or swapped in, or the defaults come back: hosts may ask for state off the message thread. A restore, a

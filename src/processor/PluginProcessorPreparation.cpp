@@ -234,14 +234,14 @@ void CorvaneAudioProcessor::timerCallback()
 
 void CorvaneAudioProcessor::startHousekeeping()
 {
-    startTimer (housekeepingIntervalMs);
+    housekeeping.start (housekeepingIntervalMs);
 }
 
 void CorvaneAudioProcessor::hurryHousekeeping()
 {
     // The timer is only restarted from the thread its ticks run on, told apart without a lock (the framework's own
     // test takes one, and listeners also run on the audio thread); a request from elsewhere waits for the next tick.
-    if (juce::Thread::getCurrentThreadId() == housekeepingThread.load() && getTimerInterval() != housekeepingIntervalMs)
+    if (juce::Thread::getCurrentThreadId() == housekeepingThread.load() && housekeeping.interval() != housekeepingIntervalMs)
         startHousekeeping();
 }
 
@@ -249,8 +249,8 @@ void CorvaneAudioProcessor::paceHousekeeping (bool workWaited)
 {
     const bool blocksRan = blockRanSinceTick.exchange (false, std::memory_order_relaxed);
     const int interval = blocksRan || workWaited ? housekeepingIntervalMs : idleHousekeepingIntervalMs;
-    if (getTimerInterval() != interval)
-        startTimer (interval);
+    if (housekeeping.interval() != interval)
+        housekeeping.start (interval);
 }
 
 void CorvaneAudioProcessor::printEffectsTrace()

@@ -214,11 +214,11 @@ TEST (HousekeepingTimer, SlowsDownWhileNoBlockRunsAndNothingWaitsAndHurriesBackW
     {
         happening();
         p->timerCallback();
-        return p->getTimerInterval();
+        return p->housekeepingInterval();
     };
     auto nothing = [] {};
 
-    EXPECT_EQ (p->getTimerInterval(), 50);
+    EXPECT_EQ (p->housekeepingInterval(), 50);
     EXPECT_EQ (intervalAfterTick (nothing), 500);
     auto aBlock = [&]
     { p.process (buffer); };
@@ -236,14 +236,14 @@ TEST (HousekeepingTimer, SlowsDownWhileNoBlockRunsAndNothingWaitsAndHurriesBackW
     // A change made on the message thread brings the 50 ms pace back at once, before any tick; one made on another
     // thread (host automation on the audio thread) waits for the next tick.
     p.set (ParameterIds::outputAutoLevel, 1.0f);
-    EXPECT_EQ (p->getTimerInterval(), 50);
+    EXPECT_EQ (p->housekeepingInterval(), 50);
     EXPECT_EQ (intervalAfterTick (nothing), 500);
     std::thread ([&]
                  { p.set (ParameterIds::outputAutoLevel, 0.0f); })
         .join();
-    EXPECT_EQ (p->getTimerInterval(), 500);
+    EXPECT_EQ (p->housekeepingInterval(), 500);
     p->syncLatencyRelevantDspState();
-    EXPECT_EQ (p->getTimerInterval(), 50);
+    EXPECT_EQ (p->housekeepingInterval(), 50);
 }
 
 TEST (AnalyzerCaptures, AReadyMapSurvivesOnlyARateChangeBelowATenthOfAHertz)

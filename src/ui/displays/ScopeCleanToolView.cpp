@@ -1,6 +1,8 @@
 #include "ui/displays/ScopeCleanToolView.h"
 
 #include "ui/common/UiClock.h"
+#include "ui/displays/ScopeHistoryStrokes.h"
+#include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/displays/ScopeTextBox.h"
 #include "ui/theme/CvFonts.h"
@@ -30,11 +32,6 @@ juce::String generalNumber (float value)
     char text[32];
     std::snprintf (text, sizeof (text), "%g", (double) value);
     return text;
-}
-
-juce::PathStrokeType softStroke (float thickness)
-{
-    return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 }
 
 /** The reading and peak of a tool, in dB of reduction, and its history ring. */
@@ -79,6 +76,7 @@ struct CleanPainter
     juce::Rectangle<int> plot;
     const ScopeOverlayAnimation& o;
     float a;
+    ScopeHistoryStrokes::Layer& strokes;
 
     float px() const { return (float) plot.getX(); }
     float py() const { return (float) plot.getY(); }
@@ -183,20 +181,26 @@ struct CleanPainter
         }
     }
 
-    /** The history trace with its fill down from the plot's top and its two strokes. */
+    /** The history trace with its fill down from the plot's top and its two strokes (through the scope's own
+        stroking); gives the trace's path. */
     juce::Path trace (int ring, float fillTop, float fillBottom, float glowWidth, float glowAlpha, float lineWidth, float lineAlpha) const
     {
-        const auto path = ScopeCleanView::historyTrace (o.cleanHistory[(size_t) ring], o.cleanHistoryIndex, plot, traceWidth());
+        const auto& values = o.cleanHistory[(size_t) ring];
+        const auto path = ScopeCleanView::historyTrace (values, o.cleanHistoryIndex, plot, traceWidth());
         auto area = path;
         area.lineTo (px() + traceWidth(), py());
         area.lineTo (px(), py());
         area.closeSubPath();
         g.setGradientFill (juce::ColourGradient (faded (accentTeal, fillTop * a), 0.0f, py(), faded (accentTeal, fillBottom * a), 0.0f, bottom(), false));
         g.fillPath (area);
-        g.setColour (faded (accentTeal, glowAlpha * a));
-        g.strokePath (path, softStroke (glowWidth));
-        g.setColour (faded (accentTeal, lineAlpha * a));
-        g.strokePath (path, softStroke (lineWidth));
+
+        constexpr auto n = ScopeOverlayAnimation::historySize;
+        std::array<float, n> heights;
+        for (int i = 0; i < n; ++i)
+            heights[(size_t) i] = py() + clamp01 (values[(size_t) ((o.cleanHistoryIndex + i) % n)]) * ph();
+        strokes.begin (g, plot);
+        strokes.stroke ({ px(), traceWidth(), heights.data(), n }, { { glowWidth, faded (accentTeal, glowAlpha * a) }, { lineWidth, faded (accentTeal, lineAlpha * a) } });
+        strokes.end (g);
         return path;
     }
 
@@ -397,7 +401,7 @@ void ScopePanel::drawCleanToolView (juce::Graphics& g, juce::Rectangle<int> area
     const auto& o = *overlays;
     const auto tool = o.cleanView.tool;
     const auto reading = readingOf (tool, o);
-    const CleanPainter painter { g, area, o, alpha };
+    const CleanPainter painter { g, area, o, alpha, paintCaches->historyStrokes };
     if (tool == ScopeCleanView::gate)
         painter.gate();
     else if (tool == ScopeCleanView::deClick)

@@ -2,6 +2,7 @@
 
 #include "dsp/common/Clamp01.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
+#include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/theme/CvFonts.h"
@@ -90,8 +91,8 @@ void strokeLine (juce::Graphics& g, float x1, float y1, float x2, float y2, floa
 class DynamicsPainter
 {
 public:
-    DynamicsPainter (juce::Graphics& graphics, juce::Rectangle<int> area, const ScopeDynamicsHistory& history)
-        : g (graphics), a (area), d (history), v (history.dynamicsView), pOn (v.peakAmount > 0.001f), lOn (v.levelAmount > 0.001f), pn (clamp01 (d.dynPeakGrSmooth / 24.0f)), vn (clamp01 (d.dynLevelGrSmooth / 24.0f)), tn (clamp01 (d.dynTotalGrSmooth / 24.0f))
+    DynamicsPainter (juce::Graphics& graphics, juce::Rectangle<int> plotArea, const ScopeDynamicsHistory& history)
+        : g (graphics), area (plotArea), a (plotArea), d (history), v (history.dynamicsView), pOn (v.peakAmount > 0.001f), lOn (v.levelAmount > 0.001f), pn (clamp01 (d.dynPeakGrSmooth / 24.0f)), vn (clamp01 (d.dynLevelGrSmooth / 24.0f)), tn (clamp01 (d.dynTotalGrSmooth / 24.0f))
     {
     }
 
@@ -99,7 +100,7 @@ public:
 
     /** The still part from the backdrop's picture (painted first when the settings it shows changed), then what
         moves. */
-    void draw (Backdrop& backdrop, juce::Rectangle<int> area)
+    void draw (Backdrop& backdrop, ScopeHistoryStrokes::Layer& strokes)
     {
         const Backdrop::Key key { area.getWidth(), area.getHeight(), pOn, lOn, peakStage(), levelStage() };
         if (! (backdrop.key.has_value() && *backdrop.key == key))
@@ -119,7 +120,7 @@ public:
             drawOperatingPoint (peakStage(), d.dynPeakGrSmooth, peakColour, pn > 0.001f);
         if (lOn)
             drawOperatingPoint (levelStage(), d.dynLevelGrSmooth, levelColour, vn > 0.001f);
-        drawTraces();
+        drawTraces (strokes);
         drawValueChips();
         drawBars();
         drawTopGlow();
@@ -253,63 +254,70 @@ private:
             g.drawLine (xs, yT, std::min (xs + 5.0f, xe), yT, 0.6f);
     }
 
-    /** The ring from its oldest entry to its newest as a smooth path across the history's width, y from the value. */
+    using Heights = std::array<float, ScopeDynamicsHistory::historySize>;
+
+    /** The ring's heights in the area from its oldest entry to its newest. */
     template <typename HeightOf>
-    juce::Path trace (ScopeDynamicsHistory::Ring ring, HeightOf&& heightOf) const
+    Heights heights (ScopeDynamicsHistory::Ring ring, HeightOf&& heightOf) const
     {
         constexpr auto n = ScopeDynamicsHistory::historySize;
         const auto& values = d.dynamicsHistory[(size_t) ring];
+        Heights result;
+        for (int k = 0; k < n; ++k)
+            result[(size_t) k] = heightOf (values[(size_t) ((d.dynamicsHistoryIndex + k) % n)]);
+        return result;
+    }
+
+    /** The heights spread across the history's width. */
+    ScopeHistoryStrokes::Trace traceThrough (const Heights& h) const { return { a.x, a.traceWidth, h.data(), (int) h.size() }; }
+
+    /** The smooth curve through the heights, closed along the edge at edgeY, for filling the area between them. */
+    juce::Path areaAlong (const Heights& h, float edgeY) const
+    {
+        constexpr auto n = ScopeDynamicsHistory::historySize;
         std::array<juce::Point<float>, n> points;
         for (int k = 0; k < n; ++k)
-            points[(size_t) k] = { a.x + a.traceWidth * (float) k / (float) (n - 1), heightOf (values[(size_t) ((d.dynamicsHistoryIndex + k) % n)]) };
+            points[(size_t) k] = { a.x + a.traceWidth * (float) k / (float) (n - 1), h[(size_t) k] };
         juce::Path path;
         path.preallocateSpace (7 * n + 8);
         addSmoothCurve (path, points.data(), n);
+        path.lineTo (a.x + a.traceWidth, edgeY);
+        path.lineTo (a.x, edgeY);
+        path.closeSubPath();
         return path;
     }
 
-    juce::Path closedAlong (const juce::Path& open, float edgeY) const
+    /** The traces; their strokes go through the scope's own stroking, in the same order over the fills. */
+    void drawTraces (ScopeHistoryStrokes::Layer& strokes)
     {
-        auto closed = open;
-        closed.lineTo (a.x + a.traceWidth, edgeY);
-        closed.lineTo (a.x, edgeY);
-        closed.closeSubPath();
-        return closed;
-    }
-
-    void strokeTwice (const juce::Path& path, juce::Colour c, int wideAlpha, float wide, int coreAlpha, float core)
-    {
-        g.setColour (tone (c, wideAlpha));
-        g.strokePath (path, softStroke (wide));
-        g.setColour (tone (c, coreAlpha));
-        g.strokePath (path, softStroke (core));
-    }
-
-    void drawTraces()
-    {
-        const auto level = trace (ScopeDynamicsHistory::levelRing, [this] (float l)
-                                  { return a.y + a.h * (-juce::jlimit (-24.0f, 0.0f, 60.0f * l - 60.0f) / 24.0f); });
+        using ScopeHistoryStrokes::Stroke;
+        const auto level = heights (ScopeDynamicsHistory::levelRing, [this] (float l)
+                                    { return a.y + a.h * (-juce::jlimit (-24.0f, 0.0f, 60.0f * l - 60.0f) / 24.0f); });
         g.setGradientFill (juce::ColourGradient::vertical (tone (HeaderLook::inkLight, 0x0d), a.y, tone (HeaderLook::inkLight, 0x04), a.bottom));
-        g.fillPath (closedAlong (level, a.bottom));
-        g.setColour (tone (HeaderLook::inkLight, 0x1a));
-        g.strokePath (level, softStroke (0.8f));
+        g.fillPath (areaAlong (level, a.bottom));
+        strokes.begin (g, area);
+        strokes.stroke (traceThrough (level), { Stroke { 0.8f, tone (HeaderLook::inkLight, 0x1a) } });
+        strokes.end (g);
 
         const auto reductionHeight = [this] (float value)
         { return a.y + a.h * value; };
-        const auto total = trace (ScopeDynamicsHistory::totalRing, reductionHeight);
+        const auto total = heights (ScopeDynamicsHistory::totalRing, reductionHeight);
         g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0x08ff6b35), a.y, juce::Colour (0x33ff6b35), a.bottom));
-        g.fillPath (closedAlong (total, a.y));
-        strokeTwice (total, totalColour, 0x1f, 4.0f, 0xd9, 1.6f);
-
+        g.fillPath (areaAlong (total, a.y));
+        strokes.begin (g, area);
+        strokes.stroke (traceThrough (total), { Stroke { 4.0f, tone (totalColour, 0x1f) }, Stroke { 1.6f, tone (totalColour, 0xd9) } });
+        const auto stage = [&] (ScopeDynamicsHistory::Ring ring, juce::Colour c, int wideAlpha, float wide, int coreAlpha, float core)
+        { strokes.stroke (traceThrough (heights (ring, reductionHeight)), { Stroke { wide, tone (c, wideAlpha) }, Stroke { core, tone (c, coreAlpha) } }); };
         if (pOn && lOn)
         {
-            strokeTwice (trace (ScopeDynamicsHistory::peakRing, reductionHeight), peakColour, 0x14, 3.0f, 0x73, 1.0f);
-            strokeTwice (trace (ScopeDynamicsHistory::levelGrRing, reductionHeight), levelColour, 0x14, 3.0f, 0x66, 1.0f);
+            stage (ScopeDynamicsHistory::peakRing, peakColour, 0x14, 3.0f, 0x73, 1.0f);
+            stage (ScopeDynamicsHistory::levelGrRing, levelColour, 0x14, 3.0f, 0x66, 1.0f);
         }
         else if (pOn)
-            strokeTwice (trace (ScopeDynamicsHistory::peakRing, reductionHeight), peakColour, 0x1a, 3.5f, 0x8c, 1.2f);
+            stage (ScopeDynamicsHistory::peakRing, peakColour, 0x1a, 3.5f, 0x8c, 1.2f);
         else
-            strokeTwice (trace (ScopeDynamicsHistory::levelGrRing, reductionHeight), levelColour, 0x1a, 3.5f, 0x8c, 1.2f);
+            stage (ScopeDynamicsHistory::levelGrRing, levelColour, 0x1a, 3.5f, 0x8c, 1.2f);
+        strokes.end (g);
     }
 
     void drawValueChips()
@@ -383,6 +391,7 @@ private:
     }
 
     juce::Graphics& g;
+    const juce::Rectangle<int> area;
     const Layout a;
     const ScopeDynamicsHistory& d;
     const ScopeDynamicsHistory::View& v;
@@ -395,5 +404,5 @@ void ScopePanel::drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> ar
 {
     DynamicsPainter painter (g, area, *dynamicsHistory);
     if (painter.shows())
-        painter.draw (paintCaches->dynamicsBackdrop, area);
+        painter.draw (paintCaches->dynamicsBackdrop, paintCaches->historyStrokes);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/common/PictureCache.h"
 #include "ui/displays/ScopeDynamicsOverlay.h"
+#include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/displays/ScopeTraceStrokes.h"
 
@@ -44,6 +45,7 @@ struct ScopePaintCaches
     PictureCache glass;                                           ///< the glass, in the plot
     std::optional<ScopePanel::ScopeMode> glassMode;
     ScopeDynamicsOverlay::Backdrop dynamicsBackdrop; ///< the still part of the dynamics layer, in the plot
+    ScopeHistoryStrokes::Layer historyStrokes;       ///< the Clean view's and the dynamics layer's history traces
 
     int gridLabelBuilds = 0; ///< how often the label image was made
     int eqCurveBuilds = 0;   ///< how often the EQ curve was built from its response

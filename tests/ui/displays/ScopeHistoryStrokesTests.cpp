@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "ui/displays/ScopeDynamicsOverlay.h"
+#include "ui/displays/ScopeHistoryStrokes.h"
+#include "ui/rig/Drawing.h"
+#include "ui/theme/HeaderLook.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using ScopeHistoryStrokes::Stroke;
+
+const juce::Rectangle<int> plot { 20, 44, 528, 186 };
+constexpr float traceWidth = 505.0f;
+constexpr int points = 256;
+
+/** A history as a voice leaves it: syllables of reduction with a sharp onset, silent stretches at the top edge, one
+    entry at the bottom edge. */
+std::array<float, points> voiceHistory (float shift = 0.0f)
+{
+    std::array<float, points> heights;
+    for (int i = 0; i < points; ++i)
+    {
+        const auto syllables = std::max (0.0f, (float) std::sin (0.21 * i) * (float) std::sin (0.047 * i));
+        heights[(size_t) i] = (float) plot.getY() + shift + (float) plot.getHeight() * 0.6f * syllables;
+    }
+    heights[131] = (float) plot.getBottom();
+    return heights;
+}
+
+ScopeHistoryStrokes::Trace traceOf (const std::array<float, points>& heights)
+{
+    return { (float) plot.getX(), traceWidth, heights.data(), points };
+}
+
+/** The trace as the smooth path the renderer strokes. */
+juce::Path pathOf (const std::array<float, points>& heights)
+{
+    std::vector<juce::Point<float>> at;
+    for (int i = 0; i < points; ++i)
+        at.push_back ({ (float) plot.getX() + traceWidth * (float) i / (float) (points - 1), heights[(size_t) i] });
+    juce::Path path;
+    ScopeDynamicsOverlay::addSmoothCurve (path, at.data(), points);
+    return path;
+}
+
+const std::vector<Stroke> strokeSets[] = {
+    { { 4.0f, juce::Colour (0x1fff6b35) }, { 1.6f, juce::Colour (0xd9ff6b35) } },
+    { { 0.8f, HeaderLook::inkLight.withAlpha ((juce::uint8) 0x1a) } },
+    { { 3.5f, HeaderLook::accentTeal.withAlpha ((juce::uint8) 0x1a) }, { 1.2f, HeaderLook::accentTeal.withAlpha ((juce::uint8) 0x8c) } },
+};
+
+Painting ours (const std::array<float, points>& heights, const std::vector<Stroke>& strokes, float scale, ScopeHistoryStrokes::Layer& layer)
+{
+    return drawing (
+        568, 250, [&] (juce::Graphics& g)
+        {
+            layer.begin (g, plot);
+            layer.stroke (traceOf (heights), strokes.data(), strokes.size());
+            layer.end (g); },
+        HeaderLook::screenInner, scale);
+}
+} // namespace
+
+TEST (ScopeHistoryStrokes, TheCurvePassesThroughTheSmoothPathsCubics)
+{
+    const auto heights = voiceHistory();
+    const auto trace = traceOf (heights);
+    int checked = 0;
+    juce::Point<float> from;
+    int segment = 0;
+    const auto path = pathOf (heights);
+    for (juce::Path::Iterator i (path); i.next(); ++segment)
+    {
+        if (i.elementType == juce::Path::Iterator::cubicTo && segment > 1 && segment < points - 1) // the end segments' x is not even
+            for (const auto t : { 0.25f, 0.5f, 0.8f })
+            {
+                const auto s = 1.0f - t;
+                const auto bezier = [&] (float p0, float p1, float p2, float p3)
+                { return s * s * s * p0 + 3.0f * s * s * t * p1 + 3.0f * s * t * t * p2 + t * t * t * p3; };
+                const auto x = bezier (from.x, i.x1, i.x2, i.x3), y = bezier (from.y, i.y1, i.y2, i.y3);
+                EXPECT_NEAR (ScopeHistoryStrokes::heightAt (trace, x), y, 0.01f) << "segment " << segment << " t " << t;
+                ++checked;
+            }
+        from = { i.x3, i.y3 };
+        if (i.elementType == juce::Path::Iterator::startNewSubPath)
+            from = { i.x1, i.y1 };
+    }
+    EXPECT_GT (checked, 700);
+}
+
+TEST (ScopeHistoryStrokes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
+{
+    const auto heights = voiceHistory();
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& strokes : strokeSets)
+        {
+            ScopeHistoryStrokes::Layer layer;
+            const auto mine = ours (heights, strokes, scale, layer);
+            const auto theirs = drawing (
+                568, 250, [&] (juce::Graphics& g)
+                {
+                    for (const auto& s : strokes)
+                    {
+                        g.setColour (s.colour);
+                        g.strokePath (pathOf (heights), { s.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
+                    } },
+                HeaderLook::screenInner, scale);
+            double total = 0.0;
+            int inked = 0, far = 0;
+            const auto area = mine.pixelsOf (plot.toFloat());
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto expected = theirs.image.getPixelAt (x, y);
+                    const auto distance = colourDistance (mine.image.getPixelAt (x, y), expected);
+                    if (colourDistance (expected, HeaderLook::screenInner) == 0 && distance == 0)
+                        continue;
+                    ++inked;
+                    total += distance;
+                    far += distance > 24 ? 1 : 0;
+                }
+            ASSERT_GT (inked, 500);
+            EXPECT_LT (total / inked, 4.0) << "scale " << scale << ", over the pixels either inks";
+            // The strokes measure coverage across the curve, the renderer the area: on steep flanks a narrow, strong
+            // stroke's edge pixels differ most.
+            EXPECT_LT ((double) far / inked, 0.02) << "scale " << scale;
+            EXPECT_TRUE (nothingOutside (mine, plot.toFloat()));
+        }
+}
+
+TEST (ScopeHistoryStrokes, AFrameShowsItsOwnTracesAloneWhateverTheFrameBeforeDrew)
+{
+    const auto trace = voiceHistory(), elsewhere = voiceHistory (-30.0f);
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        ScopeHistoryStrokes::Layer kept;
+        ours (trace, strokeSets[0], scale, kept);
+        ScopeHistoryStrokes::Layer fresh;
+        EXPECT_TRUE (samePixels (ours (elsewhere, strokeSets[0], scale, kept).image, ours (elsewhere, strokeSets[0], scale, fresh).image)) << "scale " << scale;
+    }
+}
+
+TEST (ScopeHistoryStrokes, NothingForATraceOfFewerThanTwoPointsOrAnEmptyArea)
+{
+    const auto heights = voiceHistory();
+    ScopeHistoryStrokes::Layer layer;
+    for (const auto& [area, count] : { std::pair { plot, 1 }, std::pair { plot, 0 }, std::pair { juce::Rectangle<int>(), points } })
+        EXPECT_TRUE (isBlank (drawing (568, 250, [&] (juce::Graphics& g)
+                                       {
+                                           layer.begin (g, area);
+                                           layer.stroke ({ (float) plot.getX(), traceWidth, heights.data(), count }, strokeSets[0].data(), strokeSets[0].size());
+                                           layer.end (g); })));
+}

@@ -71,7 +71,7 @@ TEST (DspEngine, TheLiveChainLeavesOutHarmonyCharacterAndThePitchWorkerAndPasses
     EXPECT_FALSE (router.liveCore.vocoderShifter.isWorkerRunning());
     EXPECT_FALSE (router.liveCore.vocoderShifter.voices[0].synthReady) << "no synthesizer made for the LIVE chain";
     EXPECT_TRUE (router.postCore.vocoderShifter.isWorkerRunning());
-    EXPECT_TRUE (router.postCore.vocoderShifter.voices[0].synthReady);
+    EXPECT_FALSE (router.postCore.vocoderShifter.hasAnalysis()) << "made by the worker once Character feeds it";
     EXPECT_EQ (router.liveCore.suite.harmonyLatencySamples, 0);
     EXPECT_EQ (router.liveCore.suite.characterLatencySamples, 0);
     EXPECT_GT (router.postCore.suite.harmonyLatencySamples, 0);

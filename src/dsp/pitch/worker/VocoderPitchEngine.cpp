@@ -67,6 +67,27 @@ void VocoderPitchEngine::setUp (double rate)
     frameCapacity = framesPerWindow + 8;
     maxFramesPerChunk = chunkSize / hopSize + 8;
 
+    releaseAnalysis();
+    inputRing.setUp (nextPowerOfTwo (4 * std::max (windowSize, 4 * chunkSize)));
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = voices[(size_t) v];
+        voice.setUpRing (nextPowerOfTwo (4 * latencySamples));
+        voice.lowShiftLevel = 0.0;
+        voice.outRing.topUpLead (latencySamples);
+    }
+
+    frames.sampleRate = sampleRate;
+    frames.framePeriodSeconds = framePeriodMs / 1000.0;
+    frames.maxFrames = maxFramesPerChunk;
+    f0Guard.floorHz = f0EstimateOption.f0_floor;
+    f0Guard.ceilingHz = f0EstimateOption.f0_ceil;
+    clearAnalysisState();
+    resetRequested.store (false);
+}
+
+void VocoderPitchEngine::makeAnalysis()
+{
     frameTimes.assign ((size_t) frameCapacity, 0.0);
     frameF0.assign ((size_t) frameCapacity, 0.0);
     refinedF0.assign ((size_t) frameCapacity, 0.0);
@@ -83,27 +104,23 @@ void VocoderPitchEngine::setUp (double rate)
     }
     analysisBuffer.assign ((size_t) windowSize, 0.0);
     envelopeShaper.prepare (fftSize, sampleRate);
+    windowRing.assign ((size_t) windowSize, 0.0);
 
-    inputRing.setUp (nextPowerOfTwo (4 * std::max (windowSize, 4 * chunkSize)));
+    for (int v = 0; v < numVoices; ++v)
+        voices[(size_t) v].makeSynthesizer (sampleRate, framePeriodMs, fftSize);
+    analysisMade = true;
+}
 
+void VocoderPitchEngine::releaseAnalysis()
+{
+    for (auto* buffer : { &windowRing, &analysisBuffer, &frameTimes, &frameF0, &refinedF0, &keptTimes, &keptF0,
+                          &spectrogramStore, &aperiodicityStore })
+        std::vector<double>().swap (*buffer);
+    std::vector<double*>().swap (spectrogramRows);
+    std::vector<double*>().swap (aperiodicityRows);
     for (auto& voice : voices)
         voice.destroy();
-    for (int v = 0; v < numVoices; ++v)
-    {
-        auto& voice = voices[(size_t) v];
-        voice.setUp (sampleRate, framePeriodMs, fftSize, nextPowerOfTwo (4 * latencySamples));
-        voice.lowShiftLevel = 0.0;
-        voice.outRing.topUpLead (latencySamples);
-    }
-
-    windowRing.assign ((size_t) windowSize, 0.0);
-    frames.sampleRate = sampleRate;
-    frames.framePeriodSeconds = framePeriodMs / 1000.0;
-    frames.maxFrames = maxFramesPerChunk;
-    f0Guard.floorHz = f0EstimateOption.f0_floor;
-    f0Guard.ceilingHz = f0EstimateOption.f0_ceil;
-    clearAnalysisState();
-    resetRequested.store (false);
+    analysisMade = false;
 }
 
 void VocoderPitchEngine::clearAnalysisState() noexcept

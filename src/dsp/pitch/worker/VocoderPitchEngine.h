@@ -38,15 +38,21 @@ public:
     VocoderPitchEngine();
     ~VocoderPitchEngine();
 
-    /** Sets everything up for the rate (0 or below counts as 44100): sizes, options, rings, synthesizers; every
-        position and the analysis state start afresh, each voice ring with latencySamples zeros ahead of its reader.
-        Allocates; only while no thread runs workChunk and the audio thread is not using the rings. */
+    /** Sets everything up for the rate (0 or below counts as 44100): sizes, options and rings; every position and
+        the analysis state start afresh, each voice ring with latencySamples zeros ahead of its reader. The analysis
+        buffers and the synthesizers (most of the engine's memory) are let go: the first workChunk that finds input
+        makes them, so an engine that is never fed never holds them. Allocates; only while no thread runs workChunk
+        and the audio thread is not using the rings. */
     void setUp (double rate);
 
     /** Processes all input pushed before the call: returns true when it consumed at least one sample. A pending
-        reset is performed first. Once the stop request (when given) is set, it returns after the analysis under way,
-        leaving the rest of the input for the next call. */
+        reset is performed first; the first input since the set-up makes the analysis buffers and synthesizers
+        (allocating, on the worker thread in real time). Once the stop request (when given) is set, it returns after
+        the analysis under way, leaving the rest of the input for the next call. */
     bool workChunk (const std::atomic<bool>* stopRequest = nullptr);
+
+    /** Whether the analysis buffers and synthesizers exist (read by whoever runs workChunk). */
+    bool hasAnalysis() const noexcept { return analysisMade; }
 
     // Audio thread.
 
@@ -124,11 +130,14 @@ public:
 
 private:
     bool tryWork (const std::atomic<bool>* stopRequest);
+    void makeAnalysis();
+    void releaseAnalysis();
     void resetStream() noexcept;
     void clearAnalysisState() noexcept;
     void analyse();
     void synthesiseFrames (int count) noexcept;
 
+    bool analysisMade = false; // written by setUp and by whoever runs workChunk
     std::atomic<bool> exitRequested { false };
     WakeSignal wakeSignal;
 };

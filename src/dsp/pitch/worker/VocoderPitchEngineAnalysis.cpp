@@ -21,6 +21,9 @@ bool VocoderPitchEngine::workChunk (const std::atomic<bool>* stopRequest)
     if (start >= end)
         return false;
 
+    if (! analysisMade)
+        makeAnalysis(); // the first input since the set-up
+
     for (auto position = start; position < end; ++position)
     {
         windowRing[(size_t) ringIndex] = (double) inputRing.at (position);

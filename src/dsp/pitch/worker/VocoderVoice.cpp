@@ -6,12 +6,16 @@ constexpr int synthBufferSize = 64;
 constexpr int synthQueueSlots = 100;
 } // namespace
 
-void VocoderVoice::setUp (int sampleRate, double framePeriodMs, int fftSize, int ringSize)
+void VocoderVoice::setUpRing (int ringSize)
+{
+    outRing.setUp (ringSize);
+}
+
+void VocoderVoice::makeSynthesizer (int sampleRate, double framePeriodMs, int fftSize)
 {
     destroy();
     vocoder::InitializeSynthesizer (sampleRate, framePeriodMs, fftSize, synthBufferSize, synthQueueSlots, &synth);
     synthReady = true;
-    outRing.setUp (ringSize);
 }
 
 void VocoderVoice::destroy()

@@ -21,8 +21,11 @@ struct VocoderVoice
 
     static constexpr int handOverAttempts = 17;
 
-    /** Sets the synthesizer up (5 ms frames, 64-sample buffers, 100 queue slots) and sizes the ring. Allocates. */
-    void setUp (int sampleRate, double framePeriodMs, int fftSize, int ringSize);
+    /** Sizes the ring (a power of two) and zeroes it. Allocates. */
+    void setUpRing (int ringSize);
+
+    /** Sets the synthesizer up afresh (5 ms frames, 64-sample buffers, 100 queue slots). Allocates. */
+    void makeSynthesizer (int sampleRate, double framePeriodMs, int fftSize);
 
     /** Frees the synthesizer, when it was set up. */
     void destroy();

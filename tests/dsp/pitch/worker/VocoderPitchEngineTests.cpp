@@ -42,6 +42,17 @@ TEST (VocoderPitchEngine, SetUpSizesEverythingFromTheRate)
         EXPECT_EQ (engine.maxFramesPerChunk, 13) << c.rate;
         EXPECT_EQ (engine.inputRing.size(), c.inputRing) << c.rate;
         EXPECT_EQ (engine.voices[0].outRing.size(), c.outRing) << c.rate;
+
+        // The analysis and the synthesizer wait for the first input; the set-up lets go of what an earlier one made.
+        EXPECT_FALSE (engine.hasAnalysis()) << c.rate;
+        EXPECT_FALSE (engine.voices[0].synthReady) << c.rate;
+        EXPECT_TRUE (engine.analysisBuffer.empty() && engine.spectrogramStore.empty()) << c.rate;
+        const std::vector<float> block (512, 0.1f);
+        engine.pushInput (block.data(), (int) block.size());
+        EXPECT_TRUE (engine.workChunk());
+        EXPECT_TRUE (engine.hasAnalysis()) << c.rate;
+        EXPECT_EQ ((int) engine.analysisBuffer.size(), c.window) << c.rate;
+        EXPECT_EQ ((int) engine.spectrogramStore.size(), 13 * (c.fft / 2 + 1)) << c.rate;
         EXPECT_TRUE (engine.voices[0].synthReady) << c.rate;
         EXPECT_FALSE (engine.voices[1].synthReady || engine.voices[2].synthReady) << c.rate << ": one voice in use";
         EXPECT_EQ (engine.voices[0].synth.fft_size, c.fft) << c.rate;

@@ -15,7 +15,8 @@ struct VoiceFixture
 
     explicit VoiceFixture (int ringSize = 1 << 15)
     {
-        voice.setUp (44100, 5.0, 2048, ringSize);
+        voice.makeSynthesizer (44100, 5.0, 2048);
+        voice.setUpRing (ringSize);
         envelope.assign ((size_t) voice.synth.bins(), 1.0e-3);
         aperiodicity.assign ((size_t) voice.synth.bins(), 0.2);
     }

@@ -14,6 +14,7 @@ void eqAutoCapture (benchmark::State& state)
     const bool collecting = state.range (1) != 0;
     EqStage stage;
     stage.prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
+    stage.autoCapture.makeRing();
     const auto block = Signals::noise (7, 2, blockSize, 0.2f);
     if (collecting)
         stage.startAutoDetect(); // makes the collection, off the clock

@@ -306,6 +306,7 @@ private:
     void prepareAnalyzerCaptures();
     void prepareOwedAnalyzerCaptures();
     void provideAnalyzerCaptures(); // the analyzers' capture stores, once the Clean section is on
+    void provideEqAutoRings();      // EQ AUTO's capture rings, after a preparation
     void startHousekeeping();
     /** On the thread of the timer's ticks: the timer ticks every 50 ms again at once (it slows down while nothing
         happens); on any other thread, nothing (the audio thread included: no lock is taken). */

@@ -101,6 +101,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     autoLevelLearner.prepare (sampleRate);
 
     prepared.exchange (true);
+    hurryHousekeeping(); // its next tick makes EQ AUTO's rings
     cvAppendLoadLog ("prepareToPlay: end preparedMaxBlockSize=" + juce::String (preparedMaxBlockSize)
                      + " scratchChannels=" + juce::String (channels) + " latency=" + juce::String (getLatencySamples()));
 }
@@ -159,6 +160,16 @@ void CorvaneAudioProcessor::provideAnalyzerCaptures()
     // appending at its first chunk after the hand-over.
     if (prepared.load() && isOn (rawParams.cleanOn))
         ZuvovIvez::provideCaptureStores (breathAnalyzer, roomAnalyzer, noiseAnalyzer, clickAnalyzer);
+}
+
+void CorvaneAudioProcessor::provideEqAutoRings()
+{
+    // EQ AUTO hears the last 5 s of each chain (about 1.9 MB for POST at 2x): preparation leaves the rings to this
+    // tick, so that an instance loads faster. Capture starts with the chain's next block after the hand-over.
+    if (! prepared.load())
+        return;
+    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
+        core->eqStage.autoCapture.makeRing();
 }
 
 void CorvaneAudioProcessor::prepareEngine (int factor)
@@ -220,6 +231,7 @@ void CorvaneAudioProcessor::timerCallback()
     const bool workWaits = oversamplingChangePending.load() || deltaSwitchOffsPending.load() || pendingHostLatency.load() >= 0
                            || analyzerCapturesOwed.load() != 0;
     settleHostLatency();
+    provideEqAutoRings();
 
     if (autoLevelLearner.takeFinished())
         switchParameterOff (ParameterIds::outputAutoLevel, true);

@@ -66,6 +66,7 @@ struct CleanupJobFixture : ::testing::Test
         processor.set (ParameterIds::oversampling, 0.0f);
         processor.set (ParameterIds::mode, (float) mode);
         processor.prepare();
+        processor->timerCallback(); // makes EQ AUTO's rings, as the host's timer would within 50 ms
     }
 
     void play (int blocks)
@@ -210,6 +211,7 @@ TEST_F (CleanupJobFixture, AnOversamplingChangeMidCollectionEndsWithoutAResult)
     processor.set (ParameterIds::mode, 1.0f);
     processor.set (ParameterIds::oversampling, 1.0f);
     processor.prepare();
+    processor->timerCallback();
     play (40);
     ASSERT_TRUE (job.start (nowMs));
     play (40);

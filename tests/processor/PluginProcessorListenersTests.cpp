@@ -173,6 +173,7 @@ TEST (EqAutoDetect, CancelEndsBothChainsCollectionsWithEmptyStrengthsWhetherOrNo
     for (bool collecting : { true, false })
     {
         PreparedProcessor p (512); // POST, so only the POST chain hears audio; the LIVE stage keeps collecting
+        p->timerCallback();        // makes EQ AUTO's rings
         HostRecorder host (*p.processor);
         EqStage* stages[] = { &p->engine.router.liveCore.eqStage, &p->engine.router.postCore.eqStage };
         for (auto* stage : stages)

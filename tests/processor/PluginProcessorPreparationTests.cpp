@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterIds.h"
 #include "support/PreparedProcessor.h"
+#include "support/Signals.h"
 
 #include <thread>
 
@@ -244,6 +245,36 @@ TEST (HousekeepingTimer, SlowsDownWhileNoBlockRunsAndNothingWaitsAndHurriesBackW
     EXPECT_EQ (p->housekeepingInterval(), 500);
     p->syncLatencyRelevantDspState();
     EXPECT_EQ (p->housekeepingInterval(), 50);
+}
+
+TEST (EqAutoRings, PreparationLeavesThemToTheTimersNextTickWhichMakesBothChainsRingsAtTheirRates)
+{
+    PreparedProcessor p (512); // the defaults: POST with 2x oversampling
+    auto& router = p->engine.router;
+    const auto& live = router.liveCore.eqStage.autoCapture;
+    const auto& post = router.postCore.eqStage.autoCapture;
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::Random random (8);
+
+    for (int preparation = 0; preparation < 2; ++preparation)
+    {
+        EXPECT_EQ (live.ringSize(), 0) << preparation;
+        EXPECT_EQ (post.ringSize(), 0) << preparation;
+        Signals::fillNoise (buffer, random, 0.2f);
+        p.process (buffer);
+        EXPECT_EQ (post.filledCount(), 0) << "without its ring the capture hears nothing";
+
+        p->timerCallback();
+        EXPECT_EQ (live.ringSize(), 5 * 48000);
+        EXPECT_EQ (post.ringSize(), 5 * 96000);
+        Signals::fillNoise (buffer, random, 0.2f);
+        p.process (buffer);
+        EXPECT_GT (post.filledCount(), 0) << "the chain's next block is heard";
+        p->timerCallback();
+        EXPECT_EQ (post.ringSize(), 5 * 96000) << "a later tick leaves the ring alone";
+
+        p.prepare();
+    }
 }
 
 TEST (AnalyzerCaptures, AReadyMapSurvivesOnlyARateChangeBelowATenthOfAHertz)

@@ -14,40 +14,71 @@ int preRollLength (double rate) noexcept
 {
     return (int) (preRollSeconds * rate);
 }
+
+int ringLength (double rate) noexcept
+{
+    return std::max (0, (int) (ringSeconds * rate));
+}
 } // namespace
 
 void EqAutoCapture::prepare (double sampleRate)
 {
-    // Built outside the lock and written in full, so that the audio thread never meets a page it has not touched.
-    // The collection is made by the first start: an instance whose EQ AUTO never listens never holds it.
-    std::vector<float> ring ((size_t) std::max (0, (int) (ringSeconds * sampleRate)), 0.0f);
-    std::vector<float> collection;
+    // Preparation makes neither the ring (makeRing does, soon after) nor the collection (the first start does): both
+    // are written in full where they are made, outside the lock, so the audio thread never meets a page it has not
+    // touched, and an instance whose EQ AUTO never listens never holds a collection.
+    std::vector<float> ring, collection;
     std::vector<float> roll;
     roll.reserve ((size_t) std::max (minimumPreRollRoom, preRollLength (sampleRate)));
 
+    {
+        const juce::SpinLock::ScopedLockType lock (captureLock);
+        rate = sampleRate;
+        captureRing.swap (ring);
+        captureSize = 0;
+        captureWritePos = 0;
+        captureFilled = 0;
+        collectBuffer.swap (collection);
+        collectCapacity = std::max (minimumCollect, (int) (collectSeconds * sampleRate));
+        collectCount = 0;
+        preRoll.swap (roll);
+        collecting = false;
+        collectFull = false;
+    }
+    ringPending.store (ringLength (sampleRate) > 0, std::memory_order_release);
+}
+
+bool EqAutoCapture::makeRing()
+{
+    if (! ringPending.load (std::memory_order_acquire))
+        return false;
+
+    double ringRate = 0.0;
+    {
+        const juce::SpinLock::ScopedLockType lock (captureLock);
+        ringRate = rate;
+    }
+    std::vector<float> ring ((size_t) ringLength (ringRate), 0.0f);
+
     const juce::SpinLock::ScopedLockType lock (captureLock);
-    rate = sampleRate;
+    if (rate != ringRate || captureSize > 0)
+        return false; // a preparation for another rate came in between: it owes a ring of its own
     captureRing.swap (ring);
     captureSize = (int) captureRing.size();
     captureWritePos = 0;
     captureFilled = 0;
-    collectBuffer.swap (collection);
-    collectCapacity = std::max (minimumCollect, (int) (collectSeconds * sampleRate));
-    collectCount = 0;
-    preRoll.swap (roll);
-    collecting = false;
-    collectFull = false;
+    ringPending.store (false, std::memory_order_release);
+    return true;
 }
 
 void EqAutoCapture::capture (const juce::AudioBuffer<float>& block) noexcept
 {
     const int length = block.getNumSamples();
-    if (captureSize <= 0 || length <= 0 || block.getNumChannels() <= 0)
+    if (length <= 0 || block.getNumChannels() <= 0)
         return;
 
     const juce::SpinLock::ScopedTryLockType lock (captureLock);
-    if (! lock.isLocked())
-        return; // the message thread has the capture: this block is left out
+    if (! lock.isLocked() || captureSize <= 0)
+        return; // the message thread has the capture, or has not made its ring yet: this block is left out
 
     // A block longer than the ring leaves only its last captureSize samples there.
     const int ringFrom = std::max (0, length - captureSize);

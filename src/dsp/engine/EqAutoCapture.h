@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -17,9 +18,14 @@
 class EqAutoCapture
 {
 public:
-    /** Sizes the ring and the pre-roll for the rate, lets any collection go (the next start makes one for the rate)
-        and restarts everything empty and idle. */
+    /** Sizes the pre-roll for the rate, lets the ring and any collection go (makeRing and the next start make them for
+        the rate) and restarts everything empty and idle. Until makeRing the capture hears nothing. */
     void prepare (double sampleRate);
+
+    /** Message thread, after a preparation: makes the 5-second ring, written in full, and hands it to the audio
+        thread, which captures into it from its next block on. True when it made one; false when the preparation's
+        ring exists already or nothing was prepared. */
+    bool makeRing();
 
     /** Audio thread: the block's mono signal (the mean of the first two channels, or the only one) into the ring and,
         while collecting, into the collection. */
@@ -39,8 +45,8 @@ public:
     /** Whether a collection was started and not yet taken over or reset. */
     bool isCollecting() const;
 
-    /** The ring as it stands: its size, the next slot written and how many slots hold audio. Read them only while the
-        audio thread does not capture. */
+    /** The ring as it stands: its size (0 until makeRing), the next slot written and how many slots hold audio. Read
+        them only while the audio thread does not capture. */
     int ringSize() const noexcept { return captureSize; }
     int writePosition() const noexcept { return captureWritePos; }
     int filledCount() const noexcept { return captureFilled; }
@@ -67,4 +73,5 @@ private:
     std::vector<float> preRoll;
     bool collecting = false;
     bool collectFull = false;
+    std::atomic<bool> ringPending { false }; // set by a preparation, cleared by makeRing
 };

@@ -139,6 +139,7 @@ TEST_F (ChainFixture, EqAutoHearsTheEqInputOncePerSampleWhetherTheEqIsOnOffOrFad
     for (const auto& c : cases)
     {
         core.prepare (processSpec, processSpec);
+        core.eqStage.autoCapture.makeRing();
         core.eqOn = c.onBefore;
         processBlocks (20);
         core.eqOn = c.onDuring;

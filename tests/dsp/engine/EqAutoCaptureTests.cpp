@@ -187,6 +187,11 @@ TEST (EqAutoCapture, PrepareRestartsTheCaptureIdleAndKeepsTheResult)
     stage->resultReady = true;
 
     stage->prepare ({ 16000.0, 512, 2 });
+    EXPECT_EQ (stage->autoCapture.ringSize(), 0) << "the ring waits to be made";
+    feeder.feed (1000, 512);
+    EXPECT_EQ (stage->autoCapture.filledCount(), 0) << "and until then the capture hears nothing";
+    EXPECT_TRUE (stage->autoCapture.makeRing());
+    EXPECT_FALSE (stage->autoCapture.makeRing()) << "once for each preparation";
     EXPECT_EQ (stage->autoCapture.ringSize(), 80000);
     EXPECT_EQ (stage->autoCapture.filledCount(), 0);
     EXPECT_EQ (stage->autoCapture.writePosition(), 0);
@@ -207,6 +212,7 @@ TEST (EqAutoCapture, PrepareRestartsTheCaptureIdleAndKeepsTheResult)
 TEST (EqAutoCapture, AnUnpreparedStageCapturesNothing)
 {
     EqStage stage; // the clean chain's stage is never prepared
+    EXPECT_FALSE (stage.autoCapture.makeRing());
     stage.startAutoDetect();
     RampFeeder feeder { stage };
     feeder.feed (20000, 512);

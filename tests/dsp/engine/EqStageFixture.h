@@ -12,6 +12,7 @@ inline std::unique_ptr<EqStage> prepared (double rate, int maxBlockSize, int cha
 {
     auto stage = std::make_unique<EqStage>();
     stage->prepare ({ rate, (juce::uint32) maxBlockSize, (juce::uint32) channels });
+    stage->autoCapture.makeRing(); // as the processor's housekeeping timer does after a preparation
     stage->enabled = true;
     return stage;
 }

@@ -72,6 +72,7 @@ TEST (EqAutoCaptureAllocations, CollectingFillingAndWrappingNeverAllocate)
         {
             EqStage stage;
             stage.prepare ({ rate, blockSize, 2 });
+            stage.autoCapture.makeRing();
             stage.startAutoDetect();
 
             // Past the full collection buffer and round the 5 s ring once.
@@ -85,6 +86,7 @@ TEST (EqAutoCaptureAllocations, TheLockHeldByAnotherThreadMakesTheCaptureDropBlo
 {
     EqStage stage;
     stage.prepare ({ 48000.0, blockSize, 2 });
+    stage.autoCapture.makeRing();
     stage.startAutoDetect();
     captureBlocks (stage, 10, 2);
 

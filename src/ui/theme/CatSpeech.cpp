@@ -83,4 +83,18 @@ void paint (juce::Graphics& g, const juce::String& text, const BubbleShape& shap
     layOut (text, textColour.withAlpha (0.92f * opacity))
         .draw (g, { body.getX() + 12.0f, body.getY() + 9.0f, juce::jmax (body.getWidth() - 24.0f, 0.0f), juce::jmax (body.getHeight() - 18.0f, 0.0f) });
 }
+
+void KeptBubble::draw (juce::Graphics& g, int width, int height, const juce::String& text, const BubbleShape& shape, juce::Colour outlineColour, juce::Colour textColour, float opacity)
+{
+    Look look { text, width, height, shape, outlineColour, textColour, opacity };
+    if (! (look == shown))
+    {
+        shown = std::move (look);
+        picture.invalidate();
+    }
+    picture.draw (g, width, height, [&] (juce::Graphics& fresh)
+                  {
+                      ++paints;
+                      paint (fresh, text, shape, outlineColour, textColour, opacity); });
+}
 } // namespace catspeech

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/PictureCache.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** How the mascot speaks: the setting of its words and the speech bubble they are drawn in, shared by its comment
@@ -32,6 +34,8 @@ struct BubbleShape
 
     float lowestTailBase() const noexcept;
     float highestTailBase() const noexcept;
+
+    bool operator== (const BubbleShape&) const = default;
 };
 
 /** The outline, clockwise from the top left: corners of radius 9 drawn as quadratic curves and the tail, its base
@@ -42,4 +46,33 @@ juce::Path outline (const BubbleShape& shape);
     paper, the outline 1.6 px wide in the outline colour at 0.9, and the text in the text colour at 0.92, inset
     12 px left, 9 px at the top and 12 and 9 px at the right and bottom of the body. */
 void paint (juce::Graphics& g, const juce::String& text, const BubbleShape& shape, juce::Colour outlineColour, juce::Colour textColour, float opacity);
+
+/** A bubble of a given size kept as a picture: drawn from it while the text, shape, colours and opacity stay as they
+    were, and painted anew (as paint does, over nothing) when any of them changes. A bubble over something that
+    repaints often is then copied rather than laid out and filled again; over a background its pixels are a direct
+    paint's to within a level of rounding. Message thread only. */
+class KeptBubble
+{
+public:
+    void draw (juce::Graphics& g, int width, int height, const juce::String& text, const BubbleShape& shape, juce::Colour outlineColour, juce::Colour textColour, float opacity);
+
+    /** How many times the picture has been painted anew. */
+    int getPaints() const noexcept { return paints; }
+
+private:
+    struct Look
+    {
+        juce::String text;
+        int width = 0, height = 0;
+        BubbleShape shape;
+        juce::Colour outlineColour, textColour;
+        float opacity = 0.0f;
+
+        bool operator== (const Look&) const = default;
+    };
+
+    Look shown;
+    PictureCache picture;
+    int paints = 0;
+};
 } // namespace catspeech

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/CatSpeech.h"
 #include "ui/theme/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,6 +56,8 @@ public:
 
     juce::Rectangle<int> getTooltipBounds (const juce::String& text, juce::Point<int> mousePosition, juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+    /** How many times a tip's bubble has been painted anew rather than copied. */
+    int getTipPaints() const noexcept { return tipBubble.getPaints(); }
 
     /** The value text's colour for a slider's state, in the light or the dark style. */
     struct ValueTextState
@@ -72,6 +75,8 @@ private:
     juce::Point<int> tipPoint { 16, 0 };
     int tipTailLength = 12;
     cvtheme::Theme theme;
+    // A tip over something that moves is drawn again at each of its repaints: it is copied from its picture.
+    catspeech::KeptBubble tipBubble;
 };
 
 /** Gives every combo box in the component's tree the look and feel, and the header palette's colours unless it is a

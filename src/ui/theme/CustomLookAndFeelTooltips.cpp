@@ -55,5 +55,5 @@ void CustomLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
     catspeech::BubbleShape shape { body, tip, 0.0f, tipAnchored ? 3.5f : 7.0f, tipAnchored };
     // The base follows the tip between the places clear of the corners; on a body too narrow for both the lower wins.
     shape.tailBaseX = juce::jmax (shape.lowestTailBase(), juce::jmin (tipX, shape.highestTailBase()));
-    catspeech::paint (g, text, shape, theme.accentAlt, theme.ink, 1.0f);
+    tipBubble.draw (g, width, height, text, shape, theme.accentAlt, theme.ink, 1.0f);
 }

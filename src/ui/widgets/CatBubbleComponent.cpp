@@ -1,7 +1,6 @@
 #include "ui/widgets/CatBubbleComponent.h"
 
 #include "ui/common/UiClock.h"
-#include "ui/theme/CatSpeech.h"
 #include "ui/theme/HeaderLook.h"
 
 namespace
@@ -69,6 +68,7 @@ void CatBubbleComponent::timerCallback()
 {
     const auto hiding = hideTimeHasPassed();
     const auto target = hiding ? 0.0f : 1.0f;
+    const auto shownAlpha = fadeAlpha;
     fadeAlpha += (target - fadeAlpha) * fadeStep;
 
     if (hiding && fadeAlpha < hiddenBelow)
@@ -77,7 +77,9 @@ void CatBubbleComponent::timerCallback()
         setVisible (false);
         return;
     }
-    repaint();
+    // While it stays, the bubble looks as it did: only the fade repaints it.
+    if (fadeAlpha != shownAlpha)
+        repaint();
 }
 
 void CatBubbleComponent::paint (juce::Graphics& g)
@@ -88,5 +90,5 @@ void CatBubbleComponent::paint (juce::Graphics& g)
     // A tip left of the lowest base takes the lowest; otherwise the highest caps it, also where it lies below the
     // lowest (a body too narrow for both).
     shape.tailBaseX = tailTip.x < shape.lowestTailBase() ? shape.lowestTailBase() : juce::jmin (tailTip.x, shape.highestTailBase());
-    catspeech::paint (g, bubbleText, shape, HeaderLook::accentOrange, HeaderLook::inkDark, fadeAlpha);
+    picture.draw (g, getWidth(), getHeight(), bubbleText, shape, HeaderLook::accentOrange, HeaderLook::inkDark, fadeAlpha);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/CatSpeech.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct UiTick;
@@ -28,6 +30,8 @@ public:
     const juce::String& getText() const noexcept { return bubbleText; }
     juce::Point<float> getTailTip() const noexcept { return tailTip; }
     float getFadeAlpha() const noexcept { return fadeAlpha; }
+    /** How many times the bubble has been painted anew rather than copied from its picture. */
+    int getPaints() const noexcept { return picture.getPaints(); }
 
     void paint (juce::Graphics&) override;
 
@@ -46,6 +50,8 @@ private:
     juce::uint32 hideAtMs = 0;
     float fadeAlpha = 0.0f;
     bool fadeRequested = false;
+    // Things beneath the bubble that repaint (the logo's beat) repaint it too: it is copied from its picture.
+    catspeech::KeptBubble picture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CatBubbleComponent)
 };

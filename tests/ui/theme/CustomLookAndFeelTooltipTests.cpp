@@ -140,3 +140,47 @@ TEST (TooltipBubble, TextWiderThanTheBubbleWrapsByWord)
     }
     EXPECT_GE ((int) std::ceil (layout.getHeight()), 2 * textSize ("short").y);
 }
+
+TEST (TooltipBubble, ABubbleIsPaintedAnewOnlyWhenItsTextSizeOrTailChange)
+{
+    CustomLookAndFeel lookAndFeel (cvtheme::Theme::light());
+    const juce::Rectangle<int> parent (0, 0, 800, 600);
+    const auto show = [&] (const juce::String& text, juce::Point<int> anchor)
+    {
+        lookAndFeel.tooltipAnchor = [anchor]
+        { return anchor; };
+        const auto bounds = lookAndFeel.getTooltipBounds (text, { 200, 200 }, parent);
+        juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::darkgrey);
+        lookAndFeel.drawTooltip (g, text, bounds.getWidth(), bounds.getHeight());
+        return image;
+    };
+    const juce::Point<int> noAnchor { noAnchorX, 0 }, logo { 300, 400 };
+    const auto first = show (tip, noAnchor);
+    EXPECT_EQ (lookAndFeel.getTipPaints(), 1);
+    EXPECT_TRUE (samePixels (show (tip, noAnchor), first)) << "the same tip again is its picture";
+    EXPECT_EQ (lookAndFeel.getTipPaints(), 1);
+
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        juce::Point<int> anchor;
+        int paints;
+    } steps[] {
+        { "another text", "Level meters", noAnchor, 2 },
+        { "the same again", "Level meters", noAnchor, 2 },
+        { "anchored: a long tail down to the anchor", "Level meters", logo, 3 },
+        { "the bubble moves with its anchor, the tail as it was", "Level meters", logo + juce::Point<int> (30, 40), 3 },
+        { "near the top the bubble stays and the tail reaches down", "Level meters", { 300, 50 }, 4 },
+        { "further down, a longer tail", "Level meters", { 300, 80 }, 5 },
+        { "the first tip back", tip, noAnchor, 6 },
+    };
+    for (const auto& step : steps)
+    {
+        show (step.text, step.anchor);
+        EXPECT_EQ (lookAndFeel.getTipPaints(), step.paints) << step.what;
+    }
+    EXPECT_TRUE (samePixels (show (tip, noAnchor), first)) << "painted anew, the first tip looks as it did";
+}

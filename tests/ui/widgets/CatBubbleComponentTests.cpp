@@ -2,6 +2,7 @@
 
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/Painting.h"
+#include "ui/rig/RepaintLog.h"
 #include "ui/theme/CatSpeech.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/widgets/CatBubbleComponent.h"
@@ -168,4 +169,35 @@ TEST (CatBubble, ANewTextWhileFadingStartsAfreshAndFadeNowStartsAtTheNextTick)
     f.clock.advance (33.0);
     UiTick::run (f.bubble);
     EXPECT_EQ (f.bubble.getFadeAlpha(), 1.0f) << "a new bubble is not faded by the old request";
+}
+
+TEST (CatBubble, RepaintsOnlyWhileItFadesAndIsCopiedFromItsPictureWhenWhatIsBeneathRepaints)
+{
+    BubbleFixture f;
+    f.parent.setVisible (true);
+    f.bubble.show ("Hello there", 1000, { 400, 600 });
+    RepaintLog repaints (f.bubble);
+    repaints.clear(); // what showing it asked for
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        f.clock.advance (CatBubbleComponent::tickIntervalMs);
+        UiTick::run (f.bubble);
+    }
+    EXPECT_TRUE (repaints.areas().empty()) << "a bubble that stays looks as it did";
+
+    // Painted again and again (as the beat's repaints beneath it do), it is painted anew only once.
+    const auto first = Painting::of (f.bubble);
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_TRUE (samePixels (Painting::of (f.bubble).image, first.image));
+    EXPECT_EQ (f.bubble.getPaints(), 1);
+
+    // Each step of the fade repaints it and paints its picture anew at the new opacity.
+    f.clock.advance (1000.0);
+    for (int step = 1; step <= 3; ++step)
+    {
+        UiTick::run (f.bubble);
+        EXPECT_EQ ((int) repaints.areas().size(), step);
+        Painting::of (f.bubble);
+        EXPECT_EQ (f.bubble.getPaints(), 1 + step);
+    }
 }

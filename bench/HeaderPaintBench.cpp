@@ -1,7 +1,8 @@
 // One paint of the editor's header (760 x 190) with its children: the stamped logo, title, burst and signature, the
 // pocket with its rockers and status screen, and the utility buttons, into an image as the window would; and the
-// repaint a beat pulse asks for (the logo and the burst), which runs up to 30 times a second while the host plays.
+// repaints a beat pulse asks for (the burst, the turned logo at most), up to 30 times a second while the host plays.
 
+#include "ui/common/UiTick.h"
 #include "ui/widgets/HeaderBar.h"
 
 #include <benchmark/benchmark.h>
@@ -27,15 +28,28 @@ void BM_HeaderPulseRepaint (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI framework;
     HeaderBar header;
     header.setSize (760, 190);
-    const auto& layout = header.getLayout();
-    const auto pulseArea = layout.logoArea.getUnion (layout.burstArea).expanded (6);
+    // A host playing at 96 bpm, followed at the header's 33 ms ticks: one tick and its repaint per iteration, the
+    // logo's steps painted once each before the timing starts.
+    double beats = 0.0;
+    header.beatInfoProvider = [&beats]
+    { return HeaderBar::BeatInfo { 96.0, beats, true, juce::Time::getMillisecondCounter() }; };
+    juce::RectangleList<int> pulseAreas (header.getLogoReach());
+    pulseAreas.add (header.getLayout().burstArea.expanded (6));
     juce::Image image (juce::Image::ARGB, 760, 190, true);
+    const auto tickAndRepaint = [&]
+    {
+        beats += 96.0 / 60.0 * 0.033;
+        UiTick::run (header);
+        juce::Graphics g (image);
+        g.reduceClipRegion (pulseAreas);
+        header.paintEntireComponent (g, true);
+    };
+    for (int tick = 0; tick < 2000; ++tick)
+        tickAndRepaint();
     for (auto _ : state)
     {
-        juce::Graphics g (image);
-        g.reduceClipRegion (pulseArea);
-        header.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelAt (pulseArea.getX(), pulseArea.getY()));
+        tickAndRepaint();
+        benchmark::DoNotOptimize (image.getPixelAt (pulseAreas.getBounds().getX(), pulseAreas.getBounds().getY()));
     }
 }
 } // namespace

@@ -97,16 +97,21 @@ void HeaderBar::timerCallback()
 {
     beat.follow (beatInfoProvider);
     const auto pulse = beat.getPulse();
+    // The burst follows every pulse change of more than a step; the logo, kept at its steps, repaints when its
+    // step changes. Each repaints only its own area, not the title between them.
     if (std::abs (pulse - lastPaintedPulse) > repaintStep)
     {
         lastPaintedPulse = pulse;
-        auto area = layout.logoArea;
-        if (area.isEmpty())
-            area = layout.burstArea;
-        else if (! layout.burstArea.isEmpty())
-            area = area.getUnion (layout.burstArea);
-        lastPulseRepaint = area.expanded (6).getIntersection (getLocalBounds());
+        lastPulseRepaint = layout.burstArea.expanded (6).getIntersection (getLocalBounds());
         ++pulseRepaints;
-        repaint (lastPulseRepaint);
+        if (! layout.burstArea.isEmpty())
+            repaint (lastPulseRepaint);
+    }
+    if (const auto step = logoStepFor (beat.isValid(), pulse); step != shownLogoStep)
+    {
+        shownLogoStep = step;
+        ++logoRepaints;
+        if (! layout.logoArea.isEmpty())
+            repaint (getLogoReach().getIntersection (getLocalBounds()));
     }
 }

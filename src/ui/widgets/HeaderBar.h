@@ -6,6 +6,7 @@
 #include "ui/widgets/LogoMark.h"
 #include "ui/widgets/PocketComponent.h"
 
+#include <array>
 #include <functional>
 
 /** The strip across the top of the editor: the logo mark that tilts with the host's beat, the stamped title with the
@@ -95,9 +96,20 @@ public:
     float getBeatPulse() const { return beat.getPulse(); }
     double getBeatPhase() const { return beat.getPhase(); }
     bool isBeatActive() const { return beat.isValid(); }
-    /** The area the last pulse change repainted and how many times the pulse has repainted. */
+    /** The area the last pulse change repainted (the burst's) and how many times the pulse has repainted. */
     juce::Rectangle<int> getLastPulseRepaint() const { return lastPulseRepaint; }
     int getPulseRepaints() const { return pulseRepaints; }
+
+    /** The logo turns in steps: a pulse is shown at the nearest of logoSteps steps between level (0) and a full pulse,
+        within 1/128 of it, which is less than the 0.008 a pulse may move without a repaint. */
+    static constexpr int logoSteps = 64;
+    /** The step the logo shows: 0 (level) without a beat or at a pulse of 0.01 or less, else the nearest, at least 1. */
+    static int logoStepFor (bool beatActive, float pulse) noexcept;
+    /** How far the logo reaches at any step (the area its repaints cover) and how many times it has repainted. */
+    juce::Rectangle<int> getLogoReach() const;
+    int getLogoRepaints() const { return logoRepaints; }
+    /** How many times a step of the turned logo has been painted anew rather than copied from its picture. */
+    int getLogoStepPaints() const { return logoStepPaints; }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -115,15 +127,20 @@ private:
 
     Layout layout;
     LogoMark logo;
-    // What does not move is painted once per layout and scale: the three stamped layers of the logo (turned as one
-    // image with the beat), the title and the signature. Only the burst is drawn at every paint.
+    // What does not move is painted once per layout and scale: the three stamped layers of the logo, the logo turned
+    // as one image at each step of the beat (painted at the step's first paint), the title and the signature. Only
+    // the burst is drawn at every paint.
     PictureCache logoPicture { PictureCache::Coverage::partial, juce::Graphics::mediumResamplingQuality };
+    std::array<PictureCache, logoSteps + 1> logoStepPictures;
     PictureCache titlePicture;
     PictureCache signaturePicture;
     BeatPulse beat;
     float lastPaintedPulse = -1.0f;
     juce::Rectangle<int> lastPulseRepaint;
     int pulseRepaints = 0;
+    int shownLogoStep = 0;
+    int logoRepaints = 0;
+    int logoStepPaints = 0;
     GearButton gearButton;
     FxButton fxButton;
 

@@ -184,6 +184,8 @@ void HeaderBar::resized()
     logoArea = layout.logoArea;
     for (auto* picture : { &logoPicture, &titlePicture, &signaturePicture })
         picture->invalidate();
+    for (auto& picture : logoStepPictures)
+        picture.invalidate();
     pocket.setBounds (layout.pocketBounds);
     pocket.headerInnerHeight = layout.innerArea.getHeight();
     gearButton.setBounds (layout.gearBounds);

@@ -28,18 +28,31 @@ void strokeAndFill (juce::Graphics& g, const juce::Path& path, float width, juce
 }
 
 /** Draws what `paint` paints within the area (in the caller's coordinates) through the cache, which holds that area
-    only. */
+    only; the picture is painted first if the cache does not hold it at the context's pixel scale. */
 template <typename Paint>
-void drawCached (juce::Graphics& g, PictureCache& cache, juce::Rectangle<int> area, Paint&& paint)
+void drawPicture (juce::Graphics& g, PictureCache& cache, juce::Rectangle<int> area, Paint&& paint)
 {
-    if (area.isEmpty() || ! g.clipRegionIntersects (area))
-        return;
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOrigin (area.getPosition());
     cache.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& picture)
                 {
                     picture.setOrigin (-area.getPosition());
                     paint (picture); });
+}
+
+/** As drawPicture, where the clip reaches the area. */
+template <typename Paint>
+void drawCached (juce::Graphics& g, PictureCache& cache, juce::Rectangle<int> area, Paint&& paint)
+{
+    if (! area.isEmpty() && g.clipRegionIntersects (area))
+        drawPicture (g, cache, area, paint);
+}
+
+/** The beat's turn of the logo at a pulse: a rotation about the middle of its bottom edge, then a move down. */
+juce::AffineTransform logoTurn (juce::Rectangle<int> logoArea, float pulse)
+{
+    return juce::AffineTransform::rotation (-0.045f * pulse, (float) logoArea.getCentreX(), (float) logoArea.getBottom())
+        .translated (0.0f, 1.2f * pulse);
 }
 
 void outline (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour)
@@ -59,14 +72,26 @@ void HeaderBar::paint (juce::Graphics& g)
     }
     if (logo.ink.isValid() && ! layout.logoArea.isEmpty())
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        const auto area = layout.logoArea;
-        if (const auto pulse = beat.getPulse(); beat.isValid() && pulse > 0.01f)
-            g.addTransform (juce::AffineTransform::rotation (-0.045f * pulse, (float) area.getCentreX(), (float) area.getBottom())
-                                .translated (0.0f, 1.2f * pulse));
-        // The shadow and highlight layers sit a pixel either side of the logo's square.
-        drawCached (g, logoPicture, area.expanded (1), [this] (juce::Graphics& picture)
-                    { paintLogo (picture); });
+        const auto step = logoStepFor (beat.isValid(), beat.getPulse());
+        drawCached (g, logoStepPictures[(size_t) step], getLogoReach(), [this, step] (juce::Graphics& frame)
+                    {
+                        ++logoStepPaints;
+                        // The shadow and highlight layers sit a pixel either side of the logo's square.
+                        const auto layers = layout.logoArea.expanded (1);
+                        const auto paintLevel = [this] (juce::Graphics& picture)
+                        { paintLogo (picture); };
+                        if (step > 0)
+                        {
+                            // The level picture is made at the frame's own pixel scale first: a turned context reads
+                            // its scale back a hair off, and a picture painted at that scale would be resampled.
+                            {
+                                const juce::Graphics::ScopedSaveState unseen (frame);
+                                frame.excludeClipRegion (frame.getClipBounds());
+                                drawPicture (frame, logoPicture, layers, paintLevel);
+                            }
+                            frame.addTransform (logoTurn (layout.logoArea, (float) step / (float) logoSteps));
+                        }
+                        drawCached (frame, logoPicture, layers, paintLevel); });
     }
     // The title's strokes reach past its area by their width and offsets, the signature's stamp by its margin.
     drawCached (g, titlePicture, layout.titleArea.expanded (4), [this] (juce::Graphics& picture)
@@ -75,6 +100,21 @@ void HeaderBar::paint (juce::Graphics& g)
         paintBurst (g);
     drawCached (g, signaturePicture, layout.signatureArea.expanded (6, 5), [this] (juce::Graphics& picture)
                 { paintSignature (picture); });
+}
+
+int HeaderBar::logoStepFor (bool beatActive, float pulse) noexcept
+{
+    if (! beatActive || ! (pulse > 0.01f))
+        return 0;
+    return juce::jlimit (1, logoSteps, juce::roundToInt (pulse * (float) logoSteps));
+}
+
+juce::Rectangle<int> HeaderBar::getLogoReach() const
+{
+    // The logo's layers turned as far as a full pulse takes them (the turn between keeps within a hundredth of a pixel
+    // of the two), and a pixel beyond for the resampling's spread.
+    const auto layers = layout.logoArea.expanded (1).toFloat();
+    return layers.getUnion (layers.transformedBy (logoTurn (layout.logoArea, 1.0f))).getSmallestIntegerContainer().expanded (1);
 }
 
 void HeaderBar::paintLogo (juce::Graphics& g) const

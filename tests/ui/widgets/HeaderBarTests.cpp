@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "support/ScopedEnvironment.h"
+#include "ui/rig/ImageDifference.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/Painting.h"
+#include "ui/rig/RepaintLog.h"
 #include "ui/rig/Snapshots.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/theme/Branding.h"
@@ -237,34 +239,133 @@ TEST (HeaderBar, AStaleOrMissingBeatLevelsTheLogoAndLetsThePulseDecay)
     }
 }
 
-TEST (HeaderBar, OnlyAPulseThatMovesRepaintsAndOnlyTheLogoAndBurst)
+TEST (HeaderBar, OnlyAPulseThatMovesRepaintsTheBurstAndOnlyAStepThatChangesTheLogo)
 {
     Header h;
+    h.header.setVisible (true);
+    RepaintLog repaints (h.header);
+    repaints.clear(); // what showing it asked for
+    const auto burst = h.layout().burstArea.expanded (6).getIntersection (h.header.getLocalBounds());
+    const auto logo = h.header.getLogoReach();
+    EXPECT_TRUE (logo.contains (h.layout().logoArea.expanded (1)));
+    EXPECT_GE (logo.getWidth(), h.layout().logoArea.getWidth() + 7) << "the logo's top turns by about 5.5 px";
+    EXPECT_FALSE (logo.intersects (h.layout().titleArea)) << "the title between them is not repainted";
+
     h.header.beatInfoProvider = [&h]
     { return playing (h.clock.millisecondCounter()); };
     UiTick::run (h.header);
     EXPECT_EQ (h.header.getPulseRepaints(), 1);
-    const auto expected = h.layout().logoArea.getUnion (h.layout().burstArea).expanded (6).getIntersection (h.header.getLocalBounds());
-    EXPECT_EQ (h.header.getLastPulseRepaint(), expected);
+    EXPECT_EQ (h.header.getLastPulseRepaint(), burst);
+    EXPECT_EQ (h.header.getLogoRepaints(), 1);
+    EXPECT_EQ (repaints.areas(), (std::vector<juce::Rectangle<int>> { burst, logo }));
 
-    // Without a beat the pulse decays by 0.22 of itself per tick until a step is 0.008 or less.
+    // Without a beat the pulse decays by 0.22 of itself per tick: the burst repaints until a step is 0.008 or less,
+    // the logo whenever its step changes, until it is level.
     h.header.beatInfoProvider = nullptr;
     auto pulse = h.header.getBeatPulse();
-    int expectedRepaints = 1;
+    int expectedBurst = 1, expectedLogo = 1;
     auto lastPainted = pulse;
+    auto step = HeaderBar::logoStepFor (true, pulse);
     for (int tick = 0; tick < 40; ++tick)
     {
+        repaints.clear();
         pulse -= 0.22f * pulse;
+        std::vector<juce::Rectangle<int>> expected;
         if (std::abs (pulse - lastPainted) > 0.008f)
         {
             lastPainted = pulse;
-            ++expectedRepaints;
+            ++expectedBurst;
+            expected.push_back (burst);
+        }
+        if (HeaderBar::logoStepFor (false, pulse) != step)
+        {
+            step = 0;
+            ++expectedLogo;
+            expected.push_back (logo);
         }
         UiTick::run (h.header);
+        EXPECT_EQ (repaints.areas(), expected) << "tick " << tick;
     }
-    EXPECT_EQ (h.header.getPulseRepaints(), expectedRepaints);
-    EXPECT_LT (expectedRepaints, 30) << "a still pulse stops repainting";
+    EXPECT_EQ (h.header.getPulseRepaints(), expectedBurst);
+    EXPECT_EQ (h.header.getLogoRepaints(), 2) << "without a beat the logo is level at once";
+    EXPECT_LT (expectedBurst, 30) << "a still pulse stops repainting";
     EXPECT_EQ (UiTick::intervalMs (h.header), 33);
+}
+
+TEST (HeaderBar, ALogoStepIsShownAtTheNearestOfSixtyFourAndLevelAtOrBelowAHundredth)
+{
+    const struct
+    {
+        bool active;
+        float pulse;
+        int step;
+    } cases[] {
+        { false, 0.8f, 0 },
+        { true, 0.0f, 0 },
+        { true, 0.01f, 0 },
+        { true, 0.0101f, 1 },
+        { true, 0.6f / 64.0f + 0.01f, 1 },
+        { true, 1.49f / 64.0f, 1 },
+        { true, 1.51f / 64.0f, 2 },
+        { true, 0.65f, 42 },
+        { true, 1.0f, 64 },
+        { true, 1.2f, 64 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (HeaderBar::logoStepFor (c.active, c.pulse), c.step) << c.active << " " << c.pulse;
+}
+
+TEST (HeaderBar, TheTurnedLogoIsItsLevelPictureTurnedAtItsStepAndPaintedOncePerStep)
+{
+    // The level logo alone, on nothing, as the header keeps it.
+    Header level;
+    const auto reach = level.header.getLogoReach();
+    const auto layers = level.layout().logoArea.expanded (1);
+    const auto levelLogo = Painting::of (level.header).image.getClippedImage (layers);
+
+    Header h;
+    auto beatAt = 0u;
+    h.header.beatInfoProvider = [&]
+    { return playing (beatAt); };
+    beatAt = h.clock.millisecondCounter();
+    UiTick::run (h.header);
+    const auto pulse = h.header.getBeatPulse();
+    const auto step = HeaderBar::logoStepFor (true, pulse);
+    ASSERT_EQ (step, 42);
+
+    // What the logo showed before: its picture resampled at medium quality, turned at the step's pulse (over the
+    // backdrop, so that a level of rounding in a faint pixel stays a level).
+    juce::Image expected (juce::Image::ARGB, h.header.getWidth(), h.header.getHeight(), true);
+    {
+        juce::Graphics g (expected);
+        g.fillAll (backdrop);
+        const auto stepPulse = (float) step / (float) HeaderBar::logoSteps;
+        const auto area = h.layout().logoArea;
+        g.addTransform (juce::AffineTransform::rotation (-0.045f * stepPulse, (float) area.getCentreX(), (float) area.getBottom()).translated (0.0f, 1.2f * stepPulse));
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        g.drawImageAt (levelLogo, layers.getX(), layers.getY());
+    }
+    const auto painted = Painting::of (h.header, 1.0f, backdrop);
+    EXPECT_LE (largestChannelDifference (painted.image.getClippedImage (reach), expected.getClippedImage (reach)), 1);
+    EXPECT_EQ (h.header.getLogoStepPaints(), 1);
+
+    // Painted again at the same step, the step is copied; a new step is painted once.
+    Painting::of (h.header);
+    h.clock.advance (1.0); // on the next beat the pulse rises toward 1 again
+    beatAt = h.clock.millisecondCounter();
+    UiTick::run (h.header);
+    const auto nextStep = HeaderBar::logoStepFor (true, h.header.getBeatPulse());
+    ASSERT_NE (nextStep, step);
+    Painting::of (h.header);
+    Painting::of (h.header);
+    EXPECT_EQ (h.header.getLogoStepPaints(), 2);
+
+    // A new layout or scale paints the step anew.
+    h.header.setSize (761, 190);
+    Painting::of (h.header);
+    EXPECT_EQ (h.header.getLogoStepPaints(), 3);
+    Painting::of (h.header, 2.0f);
+    EXPECT_EQ (h.header.getLogoStepPaints(), 4);
 }
 
 TEST (HeaderBar, TheStatusScreenShowsTheModeAndQuality)

@@ -14,28 +14,16 @@
 
 namespace
 {
-void keepFrameworkUp()
-{
-    static const juce::ScopedJuceInitialiser_GUI framework;
-}
-
 double worst (const std::vector<double>& runs)
 {
     return *std::max_element (runs.begin(), runs.end());
 }
 
-LevelBarsComponent& barsAtMinusSix()
+void settleAtMinusSix (LevelBarsComponent& bars)
 {
-    keepFrameworkUp();
-    static LevelBarsComponent bars;
-    [[maybe_unused]] static const bool settled = []
-    {
-        bars.setSize (140, 653);
-        for (int i = 0; i < 200; ++i)
-            bars.setLevelsWithDt (1.0f / 30.0f, 0.5f, 0.45f);
-        return true;
-    }();
-    return bars;
+    bars.setSize (140, 653);
+    for (int i = 0; i < 200; ++i)
+        bars.setLevelsWithDt (1.0f / 30.0f, 0.5f, 0.45f);
 }
 
 template <typename Paint>
@@ -55,16 +43,21 @@ void paintRuns (benchmark::State& state, Paint&& paint)
     state.counters["core_share_30Hz"] = benchmark::Counter ((double) state.iterations() / 30.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Each run holds the framework for as long as its bars live.
 void BM_LevelBarsPaint_FromImages (benchmark::State& state)
 {
-    auto& bars = barsAtMinusSix();
+    const juce::ScopedJuceInitialiser_GUI framework;
+    LevelBarsComponent bars;
+    settleAtMinusSix (bars);
     paintRuns (state, [&bars] (juce::Graphics& g)
                { bars.paintEntireComponent (g, true); });
 }
 
 void BM_LevelBarsPaint_Direct (benchmark::State& state)
 {
-    auto& bars = barsAtMinusSix();
+    const juce::ScopedJuceInitialiser_GUI framework;
+    LevelBarsComponent bars;
+    settleAtMinusSix (bars);
     const auto layout = LevelBarsLayout::forSize (140, 653);
     const auto look = LevelBarsLook::fromEnvironment();
     const auto levels = LevelBarsComponent::effectiveLevels (look, { bars.getChannel (0), bars.getChannel (1) });

@@ -64,52 +64,47 @@ private:
     bool fromImage;
 };
 
-/** The framework stays up for every run, so that a run times the work and not the framework's start. */
-void keepFrameworkUp()
-{
-    static const juce::ScopedJuceInitialiser_GUI framework;
-}
-
 double worst (const std::vector<double>& runs)
 {
     return *std::max_element (runs.begin(), runs.end());
 }
 
-/** The one strip on its backdrop of each kind, ticked once and painted once: the first paint makes the images, as
-    a window's first paint does. */
+/** The strip on its backdrop ticked once and painted once: the first paint makes the images, as a window's first
+    paint does. Each run makes its own, under the framework it holds for as long as the strip lives. */
 template <typename Strip>
-StripOnBackdrop<Strip>& paintedOnce (bool backdropFromImage)
+void paintOnce (StripOnBackdrop<Strip>& editor)
 {
-    keepFrameworkUp();
-    static StripOnBackdrop<Strip> editor (backdropFromImage);
-    [[maybe_unused]] static const bool painted = []
-    {
-        UiTick::run (editor.strip);
-        juce::Image image (juce::Image::ARGB, 840, 1140, true);
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
-        return true;
-    }();
-    return editor;
+    UiTick::run (editor.strip);
+    juce::Image image (juce::Image::ARGB, 840, 1140, true);
+    juce::Graphics g (image);
+    editor.paintEntireComponent (g, true);
 }
 
 void BM_MeterStripTick (benchmark::State& state)
 {
-    auto& editor = paintedOnce<MeterStrip> (true);
+    const juce::ScopedJuceInitialiser_GUI framework;
+    StripOnBackdrop<MeterStrip> editor (true);
+    paintOnce (editor);
     float level = 0.0f;
-    for (auto _ : state)
+    const auto tick = [&]
     {
         level = level > 0.9f ? 0.01f : level * 1.3f + 0.01f;
         editor.meters.inputPeakLeft = level;
         editor.meters.inputRmsRight = 0.5f * level;
         UiTick::run (editor.strip);
-    }
+    };
+    for (int i = 0; i < 30; ++i) // the timed tick is one of a running strip's, not its first
+        tick();
+    for (auto _ : state)
+        tick();
 }
 
 template <typename Strip>
 void tickRepaint (benchmark::State& state, bool backdropFromImage)
 {
-    auto& editor = paintedOnce<Strip> (backdropFromImage);
+    const juce::ScopedJuceInitialiser_GUI framework;
+    StripOnBackdrop<Strip> editor (backdropFromImage);
+    paintOnce (editor);
     juce::Image image (juce::Image::ARGB, 840, 1140, true);
     const auto area = editor.tickArea();
     for (auto _ : state)

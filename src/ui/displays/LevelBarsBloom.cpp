@@ -1,17 +1,93 @@
 #include "ui/displays/LevelBarsDrawing.h"
 
+#include "ui/theme/Shading.h"
+
 #include <cmath>
+#include <optional>
 
 namespace LevelBarsDrawing
 {
 namespace
 {
-/** Both bars' glow, laid out from the whole pixel nearest the bars area's corner over the area's whole-pixel size. */
+/** Where the glow is laid out: from the whole pixel nearest the bars area's corner over the area's whole-pixel size. */
+struct GlowPlace
+{
+    juce::Point<int> origin;
+    float w = 0.0f, h = 0.0f;
+    std::array<juce::Rectangle<float>, 2> bars; ///< relative to the origin
+
+    static GlowPlace of (const LevelBarsLayout& layout)
+    {
+        GlowPlace place;
+        place.origin = { juce::roundToInt (layout.barsArea.getX()), juce::roundToInt (layout.barsArea.getY()) };
+        place.w = (float) juce::roundToInt (layout.barsArea.getWidth());
+        place.h = (float) juce::roundToInt (layout.barsArea.getHeight());
+        const auto barW = juce::jlimit (10.0f, 40.0f, (place.w - 18.0f) / 2.0f);
+        place.bars = { juce::Rectangle<float> { place.w / 2.0f - 9.0f - barW, 0.0f, barW, place.h }, { place.w / 2.0f + 9.0f, 0.0f, barW, place.h } };
+        return place;
+    }
+};
+
+/** The rectangles one bar's glow fills, in drawing order, with their colours before they are laid twice. */
+struct BloomFills
+{
+    std::optional<juce::Rectangle<float>> wide;
+    juce::Rectangle<float> tight, strip, cap;
+    juce::Colour wideColour, tightColour, stripColour, capColour;
+
+    /** Nothing when the lit part is 0.5 px or less. */
+    static std::optional<BloomFills> of (juce::Rectangle<float> bar, const EffectiveLevels& levels, const LevelBarsLook& look)
+    {
+        const auto w2 = juce::jmax (bar.getWidth() - 4.0f, 0.0f), h2 = juce::jmax (bar.getHeight() - 4.0f, 0.0f);
+        const auto y2 = bar.getY() + 2.0f, bottom2 = y2 + h2;
+        const auto top = juce::jlimit (y2, bottom2, yForDb (levels.barDb, bar));
+        const auto fillH = bottom2 - top;
+        if (fillH <= 0.5f)
+            return std::nullopt;
+
+        const auto sx = juce::jmax (1.5f, 0.26f * w2);
+        const auto columnX = bar.getX() + 2.0f + sx, columnW = juce::jmax (w2 - 2.0f * sx, 0.0f);
+        auto core = juce::Rectangle<float> (columnX + 0.3f * columnW, top, 0.4f * columnW, fillH);
+        if (0.4f * columnW < 1.0f)
+            core = { columnX, top, columnW, fillH };
+
+        const auto c = zoneColour (levels.barDb);
+        const auto strength = BloomStrength::of (levels, look);
+        const auto spreadAround = [&core] (int x, int y)
+        {
+            return juce::Rectangle<float> (core.getX() - (float) x, core.getY() - (float) y, juce::jmax (core.getWidth() + 2.0f * (float) x, 0.0f),
+                                           juce::jmax (core.getHeight() + 2.0f * (float) y, 0.0f));
+        };
+        BloomFills fills;
+        if (strength.wide > 0.0f)
+            fills.wide = spreadAround (look.bloomWideX, look.bloomWideY);
+        fills.tight = spreadAround (look.bloomTightX, look.bloomTightY);
+        fills.strip = { core.getCentreX() - look.coreStripW / 2.0f, top, look.coreStripW, fillH };
+        fills.cap = { core.getX(), top - 0.5f, core.getWidth(), 1.35f };
+        fills.wideColour = laidTwice (Shading::faded (c, strength.wide), look);
+        fills.tightColour = laidTwice (Shading::faded (c, strength.tight), look);
+        fills.stripColour = laidTwice (Shading::faded (juce::Colours::white, strength.strip), look);
+        fills.capColour = laidTwice (Shading::faded (juce::Colours::white, strength.cap), look);
+        return fills;
+    }
+
+    /** Whole pixels covering every fill. */
+    juce::Rectangle<int> bounds() const
+    {
+        auto all = tight.getUnion (strip).getUnion (cap);
+        if (wide)
+            all = all.getUnion (*wide);
+        return all.getSmallestIntegerContainer();
+    }
+};
+
+/** Both bars' glow. */
 void paintGlow (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
 {
     const juce::Graphics::ScopedSaveState saved (g);
-    g.setOrigin ({ juce::roundToInt (layout.barsArea.getX()), juce::roundToInt (layout.barsArea.getY()) });
-    const auto w = (float) juce::roundToInt (layout.barsArea.getWidth()), h = (float) juce::roundToInt (layout.barsArea.getHeight());
+    const auto place = GlowPlace::of (layout);
+    g.setOrigin (place.origin);
+    const auto w = place.w, h = place.h;
     if (look.debug)
     {
         g.setColour (laidTwice (juce::Colour (0x1fff0000), look));
@@ -20,8 +96,7 @@ void paintGlow (juce::Graphics& g, const LevelBarsLayout& layout, const std::arr
         g.drawLine (0.0f, 0.0f, w, h, 5.0f);
     }
 
-    const auto barW = juce::jlimit (10.0f, 40.0f, (w - 18.0f) / 2.0f);
-    const juce::Rectangle<float> bars[] { { w / 2.0f - 9.0f - barW, 0.0f, barW, h }, { w / 2.0f + 9.0f, 0.0f, barW, h } };
+    const auto& bars = place.bars;
     const auto whole = [h] (juce::Rectangle<float> bar)
     { return juce::Rectangle<int> (juce::roundToInt (bar.getX()), 0, juce::roundToInt (bar.getWidth()), (int) h); };
     if (look.debug)
@@ -55,38 +130,27 @@ BloomStrength BloomStrength::of (const EffectiveLevels& levels, const LevelBarsL
 
 void drawBloom (juce::Graphics& g, juce::Rectangle<float> bar, const EffectiveLevels& levels, const LevelBarsLook& look)
 {
-    const auto w2 = juce::jmax (bar.getWidth() - 4.0f, 0.0f), h2 = juce::jmax (bar.getHeight() - 4.0f, 0.0f);
-    const auto y2 = bar.getY() + 2.0f, bottom2 = y2 + h2;
-    const auto top = juce::jlimit (y2, bottom2, yForDb (levels.barDb, bar));
-    const auto fillH = bottom2 - top;
-    if (fillH <= 0.5f)
+    const auto fills = BloomFills::of (bar, levels, look);
+    if (! fills)
         return;
-
-    const auto sx = juce::jmax (1.5f, 0.26f * w2);
-    const auto columnX = bar.getX() + 2.0f + sx, columnW = juce::jmax (w2 - 2.0f * sx, 0.0f);
-    auto core = juce::Rectangle<float> (columnX + 0.3f * columnW, top, 0.4f * columnW, fillH);
-    if (0.4f * columnW < 1.0f)
-        core = { columnX, top, columnW, fillH };
-
-    const auto c = zoneColour (levels.barDb);
-    const auto strength = BloomStrength::of (levels, look);
-    const auto spreadAround = [&core] (int x, int y)
+    if (fills->wide)
     {
-        return juce::Rectangle<float> (core.getX() - (float) x, core.getY() - (float) y, juce::jmax (core.getWidth() + 2.0f * (float) x, 0.0f),
-                                       juce::jmax (core.getHeight() + 2.0f * (float) y, 0.0f));
-    };
-    if (strength.wide > 0.0f)
-    {
-        g.setColour (laidTwice (withAlpha (c, strength.wide), look));
-        g.fillRect (spreadAround (look.bloomWideX, look.bloomWideY));
+        g.setColour (fills->wideColour);
+        g.fillRect (*fills->wide);
     }
-    g.setColour (laidTwice (withAlpha (c, strength.tight), look));
-    g.fillRect (spreadAround (look.bloomTightX, look.bloomTightY));
+    g.setColour (fills->tightColour);
+    g.fillRect (fills->tight);
+    g.setColour (fills->stripColour);
+    g.fillRect (fills->strip);
+    g.setColour (fills->capColour);
+    g.fillRect (fills->cap);
+}
 
-    g.setColour (laidTwice (withAlpha (juce::Colours::white, strength.strip), look));
-    g.fillRect (core.getCentreX() - look.coreStripW / 2.0f, top, look.coreStripW, fillH);
-    g.setColour (laidTwice (withAlpha (juce::Colours::white, strength.cap), look));
-    g.fillRect (core.getX(), top - 0.5f, core.getWidth(), 1.35f);
+juce::Rectangle<int> bloomArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook& look)
+{
+    const auto place = GlowPlace::of (layout);
+    const auto fills = BloomFills::of (place.bars[bar], levels, look);
+    return fills ? (fills->bounds() + place.origin).expanded (1) : juce::Rectangle<int>();
 }
 
 void paintBloom (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)

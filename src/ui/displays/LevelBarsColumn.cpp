@@ -2,6 +2,7 @@
 
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/MeterLook.h"
+#include "ui/theme/Shading.h"
 
 #include <optional>
 
@@ -14,11 +15,6 @@ void drawLines (juce::Graphics& g, const std::vector<Line>& lines)
         g.setColour (line.colour);
         g.drawLine (line.x0, line.y, line.x1, line.y, line.thickness);
     }
-}
-
-juce::Colour withAlpha (juce::Colour colour, float alpha)
-{
-    return colour.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
 }
 
 juce::Colour zoneTeal()
@@ -102,27 +98,48 @@ void drawFillColumn (juce::Graphics& g, juce::Rectangle<float> bar, const Effect
     const auto highlightW = juce::jlimit (1.0f, 2.0f, 0.1f * coreW);
     const auto highlightX = coreX + 0.3f * coreW;
     g.setGradientFill (juce::ColourGradient (juce::Colours::transparentWhite, highlightX + highlightW / 2.0f, bottom2,
-                                             withAlpha (juce::Colours::white, 0.05f + 0.05f * hot), highlightX + highlightW / 2.0f, top, false));
+                                             Shading::faded (juce::Colours::white, 0.05f + 0.05f * hot), highlightX + highlightW / 2.0f, top, false));
     g.fillRect (highlightX, top, highlightW, fillH);
 
-    g.setGradientFill (juce::ColourGradient (withAlpha (c, 0.06f + 0.1f * hot), coreCentre, capY, c.withAlpha ((juce::uint8) 0), coreCentre, capY + capH, false));
+    g.setGradientFill (juce::ColourGradient (Shading::faded (c, 0.06f + 0.1f * hot), coreCentre, capY, c.withAlpha ((juce::uint8) 0), coreCentre, capY + capH, false));
     g.fillRect (coreX, capY, coreW, capH);
+}
+
+juce::RectangleList<int> levelsArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook& look)
+{
+    const auto spare = [] (float left, float top, float right, float bottom)
+    { return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom).getSmallestIntegerContainer().expanded (1); };
+    const auto barArea = bar == 0 ? layout.leftBar : layout.rightBar;
+    juce::RectangleList<int> area;
+    if (const auto column = Column::of (barArea, levels.barDb))
+        area.add (spare (column->coreX, juce::jmin (column->capY, column->top), column->coreX + column->coreW, column->bottom));
+    for (const auto& line : peakMarkerLines (layout.barsArea, barArea, levels.peakDb, look))
+        area.add (spare (line.x0, line.y - line.thickness / 2.0f, line.x1, line.y + line.thickness / 2.0f));
+    return area;
 }
 
 juce::RectangleList<int> levelsArea (const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
 {
-    const auto spare = [] (float left, float top, float right, float bottom)
-    { return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom).getSmallestIntegerContainer().expanded (1); };
-    juce::RectangleList<int> area;
-    const juce::Rectangle<float> bars[] { layout.leftBar, layout.rightBar };
-    for (size_t i = 0; i < 2; ++i)
-    {
-        if (const auto column = Column::of (bars[i], levels[i].barDb))
-            area.add (spare (column->coreX, juce::jmin (column->capY, column->top), column->coreX + column->coreW, column->bottom));
-        for (const auto& line : peakMarkerLines (layout.barsArea, bars[i], levels[i].peakDb, look))
-            area.add (spare (line.x0, line.y - line.thickness / 2.0f, line.x1, line.y + line.thickness / 2.0f));
-    }
+    auto area = levelsArea (layout, 0, levels[0], look);
+    area.add (levelsArea (layout, 1, levels[1], look));
     return area;
+}
+
+bool drawsSame (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& a, const EffectiveLevels& b, const LevelBarsLook& look)
+{
+    if (a.peakDb != b.peakDb)
+        return false;
+    if (a.barDb == b.barDb && a.glowDb == b.glowDb)
+        return true;
+    // The bar's and glow's levels show only through a column or a glow.
+    const auto shows = [&] (const EffectiveLevels& levels)
+    { return Column::of (bar == 0 ? layout.leftBar : layout.rightBar, levels.barDb).has_value() || ! bloomArea (layout, bar, levels, look).isEmpty(); };
+    return ! shows (a) && ! shows (b);
+}
+
+juce::Rectangle<int> barArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook& look)
+{
+    return levelsArea (layout, bar, levels, look).getBounds().getUnion (bloomArea (layout, bar, levels, look));
 }
 
 std::array<Line, 5> peakMarkerLines (juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook& look)
@@ -137,10 +154,10 @@ std::array<Line, 5> peakMarkerLines (juce::Rectangle<float> barsArea, juce::Rect
     const auto glow = juce::jlimit (0.06f, 0.28f, look.peakGlowA);
     return { {
         { left - 1.0f, right + 1.0f, y + 1.5f, juce::Colour (0x40000000), 2.0f },
-        { left - 6.0f, right + 6.0f, y, withAlpha (p, 0.4f * glow), 12.0f },
-        { left - 3.5f, right + 3.5f, y, withAlpha (p, 0.9f * glow), 6.0f },
-        { left - 1.7f, right + 1.7f, y, withAlpha (p, 2.0f * glow), 3.2f },
-        { left - 1.0f, right + 1.0f, y, withAlpha (p, core), 1.4f },
+        { left - 6.0f, right + 6.0f, y, Shading::faded (p, 0.4f * glow), 12.0f },
+        { left - 3.5f, right + 3.5f, y, Shading::faded (p, 0.9f * glow), 6.0f },
+        { left - 1.7f, right + 1.7f, y, Shading::faded (p, 2.0f * glow), 3.2f },
+        { left - 1.0f, right + 1.0f, y, Shading::faded (p, core), 1.4f },
     } };
 }
 

@@ -38,7 +38,7 @@ public:
     LevelBarsComponent() = default;
 
     /** One tick: dt in seconds (zero, negative or non-finite reads 1/30 s; at least 1/240 s), the block peaks as
-        linear amplitudes (silence, non-finite and missing values read as the floor). Repaints when a bar moved. */
+        linear amplitudes (silence, non-finite and missing values read as the floor). Repaints where a bar moved. */
     void setLevelsWithDt (float dt, float leftPeak, float rightPeak);
 
     const ChannelState& getChannel (int index) const noexcept { return channels[(size_t) index]; }
@@ -56,8 +56,8 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    /** The area a change of the levels repaints. */
-    juce::Rectangle<int> movingArea() const;
+    /** Repaints what a change of the levels from those moved: per bar, where it drew and where it draws now. */
+    void repaintMoved (const std::array<ChannelState, 2>& before);
     void paintFromImages (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
     void paintBackground (juce::Graphics&) const;
     void invalidateImages();

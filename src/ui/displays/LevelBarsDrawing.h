@@ -31,8 +31,6 @@ juce::Colour zoneOrange();
 juce::Colour markerOrange();
 /** A bar's colour at a level: teal up to -18 dB, blending to orange at 0 dB and to red at +6 dB. */
 juce::Colour zoneColour (float db);
-/** The colour with a fractional alpha, limited to 0..1. */
-juce::Colour withAlpha (juce::Colour colour, float alpha);
 
 // Scale --------------------------------------------------------------------------------------------------------------
 
@@ -63,6 +61,13 @@ void drawFillColumn (juce::Graphics&, juce::Rectangle<float> bar, const Effectiv
 /** Where the lit columns and the peak markers can draw (whole pixels, with a pixel to spare for smoothing); at
     least as large as what they draw, outside it paintLevels leaves every pixel as it was. */
 juce::RectangleList<int> levelsArea (const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&);
+/** The same for one bar (0 left, 1 right). */
+juce::RectangleList<int> levelsArea (const LevelBarsLayout&, size_t bar, const EffectiveLevels&, const LevelBarsLook&);
+/** Everything one bar's levels draw, its column, marker and glow (whole pixels, a pixel to spare): outside it a
+    change of that bar's levels leaves every pixel as it was. */
+juce::Rectangle<int> barArea (const LevelBarsLayout&, size_t bar, const EffectiveLevels&, const LevelBarsLook&);
+/** Whether one bar draws the same pixels at both levels: the same marker, and the same column and glow or none. */
+bool drawsSame (const LevelBarsLayout&, size_t bar, const EffectiveLevels&, const EffectiveLevels&, const LevelBarsLook&);
 /** The marker's shadow, three glow lines and its core, in drawing order. */
 std::array<Line, 5> peakMarkerLines (juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook&);
 void drawPeakMarker (juce::Graphics&, juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook&);
@@ -96,6 +101,8 @@ struct BloomStrength
 
 /** The colour that, laid once, shows what laying it at the look's two bloom opacities in turn shows. */
 juce::Colour laidTwice (juce::Colour, const LevelBarsLook&);
+/** Where one bar's glow can draw (whole pixels, a pixel to spare); empty when it draws none. */
+juce::Rectangle<int> bloomArea (const LevelBarsLayout&, size_t bar, const EffectiveLevels&, const LevelBarsLook&);
 /** One bar's glow, laid twice (the second time fainter) in one pass of colours from laidTwice. */
 void drawBloom (juce::Graphics&, juce::Rectangle<float> bar, const EffectiveLevels&, const LevelBarsLook&);
 /** Both bars' glow over the well, reaching 1 px beyond it (clipped to the well's outline widened by 1 px). */

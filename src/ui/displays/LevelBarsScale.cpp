@@ -2,6 +2,7 @@
 
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
+#include "ui/theme/Shading.h"
 
 #include <cmath>
 
@@ -22,7 +23,7 @@ bool isMajor (float db)
 
 juce::Colour majorColour (const LevelBarsLook& look)
 {
-    return withAlpha (HeaderLook::inkDark, look.labelMajorA);
+    return Shading::faded (HeaderLook::inkDark, look.labelMajorA);
 }
 
 juce::String markText (float db)
@@ -54,7 +55,7 @@ std::vector<Line> scaleLines (const LevelBarsLayout& layout, const LevelBarsLook
         const auto db = -60.0f + 3.0f * (float) step;
         const auto y = scaleY (db, area);
         const auto majorMark = isMajor (db);
-        lines.push_back ({ bx, bx + area.getWidth(), y, withAlpha (juce::Colours::black, majorMark ? look.gridMajorA : look.gridMinorA), majorMark ? 0.5f : 0.3f });
+        lines.push_back ({ bx, bx + area.getWidth(), y, Shading::faded (juce::Colours::black, majorMark ? look.gridMajorA : look.gridMinorA), majorMark ? 0.5f : 0.3f });
         if (step == 20) // 0 dB
         {
             lines.push_back ({ from, bx + 4.0f, y + 1.2f, juce::Colour (0x2e000000), 2.0f });
@@ -72,7 +73,7 @@ std::vector<Line> scaleLines (const LevelBarsLayout& layout, const LevelBarsLook
         }
         else
         {
-            lines.push_back ({ from, bx - 2.0f, y, withAlpha (HeaderLook::inkDark, look.tickMinorA), 0.35f });
+            lines.push_back ({ from, bx - 2.0f, y, Shading::faded (HeaderLook::inkDark, look.tickMinorA), 0.35f });
         }
     }
 
@@ -99,7 +100,7 @@ std::vector<ScaleLabel> scaleLabels (const LevelBarsLayout& layout, const LevelB
 {
     std::vector<ScaleLabel> labels;
     for (const auto db : majorMarks)
-        labels.push_back (scaleLabel (db, markText (db), db == 0.0f ? withAlpha (HeaderLook::inkDark, look.labelZeroA) : majorColour (look), layout));
+        labels.push_back (scaleLabel (db, markText (db), db == 0.0f ? Shading::faded (HeaderLook::inkDark, look.labelZeroA) : majorColour (look), layout));
     return labels;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/displays/LevelBarsDrawing.h"
 
 #include "ui/theme/HeaderLook.h"
+#include "ui/theme/Shading.h"
 
 #include <cmath>
 
@@ -78,9 +79,9 @@ void drawTrack (juce::Graphics& g, juce::Rectangle<float> bar, const LevelBarsLo
     const auto ri = bar.toNearestInt(), r1i = r1.toNearestInt(), r2i = r2.toNearestInt();
     const auto f1 = r1i.toFloat(), f2 = r2i.toFloat();
 
-    g.setColour (withAlpha (black, look.trackOuterA));
+    g.setColour (Shading::faded (black, look.trackOuterA));
     g.fillRect (ri);
-    g.setColour (withAlpha (black, look.trackInnerA));
+    g.setColour (Shading::faded (black, look.trackInnerA));
     g.fillRect (r1i);
     fillRadial (g, r1i, blackOf (0x0d), f1.getTopLeft(), black.withAlpha ((juce::uint8) 0), f1.getCentre());
     fillRadial (g, r1i, juce::Colours::transparentWhite, f1.getCentre(), whiteOf (0x0a), f1.getBottomRight());
@@ -137,11 +138,11 @@ void drawLedBed (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBa
     const auto dark = juce::jlimit (0.05f, 0.14f, look.ledBedDark);
     const auto topMul = juce::jlimit (0.35f, 0.8f, look.ledBedTopMul);
 
-    g.setGradientFill (juce::ColourGradient (withAlpha (black, dark * topMul), area.getX(), area.getY(), withAlpha (black, dark), area.getX(), area.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (Shading::faded (black, dark * topMul), area.getX(), area.getY(), Shading::faded (black, dark), area.getX(), area.getBottom(), false));
     g.fillRoundedRectangle (area, radius);
 
     const auto sideW = juce::jlimit (4.0f, 10.0f, 0.12f * area.getWidth());
-    const auto side = withAlpha (black, 0.18f * dark);
+    const auto side = Shading::faded (black, 0.18f * dark);
     const auto clear = black.withAlpha ((juce::uint8) 0);
     const auto middle = area.getCentreY();
     g.setGradientFill (juce::ColourGradient (side, area.getX(), middle, clear, area.getX() + sideW, middle, false));
@@ -150,7 +151,7 @@ void drawLedBed (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBa
     g.fillRect (area.withLeft (area.getRight() - sideW));
 
     // The vignette reaches the corners of the bars area.
-    juce::ColourGradient vignette (clear, area.getCentre(), withAlpha (black, 0.12f * dark), area.getTopLeft(), true);
+    juce::ColourGradient vignette (clear, area.getCentre(), Shading::faded (black, 0.12f * dark), area.getTopLeft(), true);
     vignette.addColour (0.72, clear);
     g.setGradientFill (vignette);
     g.fillRoundedRectangle (area, radius);
@@ -172,7 +173,7 @@ void drawSheen (juce::Graphics& g, const LevelBarsLayout& layout)
     {
         const auto x = area.getX() + dust.nextFloat() * area.getWidth();
         const auto y = area.getY() + dust.nextFloat() * area.getHeight();
-        g.setColour (withAlpha (white, 0.028f + 0.024f * dust.nextFloat()));
+        g.setColour (Shading::faded (white, 0.028f + 0.024f * dust.nextFloat()));
         g.fillRect (x, y, 1.0f, 1.0f);
     }
 
@@ -206,16 +207,16 @@ void drawGlass (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBar
         band.lineTo (bx + 0.84f * B, by + 0.8f * hTop);
         band.cubicTo (bx + 0.66f * B, by + hTop, bx + 0.32f * B, by + 0.94f * hTop, bx + 0.14f * B, by + 0.68f * hTop);
         band.closeSubPath();
-        juce::ColourGradient bandFill (withAlpha (white, topA), bx + B / 2.0f, by, juce::Colours::transparentWhite, bx + B / 2.0f, by + hTop, false);
-        bandFill.addColour (0.55, withAlpha (white, 0.2f * topA));
+        juce::ColourGradient bandFill (Shading::faded (white, topA), bx + B / 2.0f, by, juce::Colours::transparentWhite, bx + B / 2.0f, by + hTop, false);
+        bandFill.addColour (0.55, Shading::faded (white, 0.2f * topA));
         g.setGradientFill (bandFill);
         g.fillPath (band);
 
         const auto diagA = 0.55f * juce::jlimit (0.0f, 0.2f, look.glassDiagA);
         const juce::Rectangle<float> streak (bx + 0.1f * B, by + 0.08f * H, 0.72f * B, 0.26f * H);
         const juce::Point<float> centre (streak.getX() + 0.25f * streak.getWidth(), streak.getY() + 0.4f * streak.getHeight());
-        juce::ColourGradient streakFill (withAlpha (white, 0.42f * diagA), centre, juce::Colours::transparentWhite, streak.getBottomRight(), true);
-        streakFill.addColour (0.46, withAlpha (white, 0.1f * diagA));
+        juce::ColourGradient streakFill (Shading::faded (white, 0.42f * diagA), centre, juce::Colours::transparentWhite, streak.getBottomRight(), true);
+        streakFill.addColour (0.46, Shading::faded (white, 0.1f * diagA));
         g.setGradientFill (streakFill);
         g.fillEllipse (streak);
     }

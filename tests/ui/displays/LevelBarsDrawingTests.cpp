@@ -427,21 +427,78 @@ TEST (LevelBarsPaint, TheImagesKeptBetweenPaintsShowWhatADirectPaintShows)
     EXPECT_TRUE (samePixels (Painting::of (b.bars).image, before.image));
 }
 
-TEST (LevelBarsPaint, ATickRepaintsOnlyTheWellAndItsOutline)
+TEST (LevelBarsPaint, ATickRepaintsOnlyWhereABarMoved)
 {
     const DefaultBarLook defaults;
+    const ScopedEnvironment quickMarkers ("CV_METER_PEAK_FALL_DBPS", "60");
+    const auto plate = HeaderLook::metalBaseTop;
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (juce::String (scale) + " x");
+        juce::Component parent;
+        LevelBarsComponent bars;
+        parent.setSize (200, 700);
+        parent.addAndMakeVisible (bars);
+        parent.setVisible (true);
+        bars.setBounds (30, 20, 140, 653);
+        bars.setBackground ([plate] (juce::Graphics& g)
+                            { g.fillAll (plate); });
+        RepaintLog repaints { parent };
+
+        // What the window shows: painted whole once, then only where each tick asks.
+        auto shown = Painting::of (bars, scale, plate);
+        const auto wholeSurface = surfaceArea (LevelBarsLayout::forSize (140, 653)) + bars.getPosition();
+        const struct
+        {
+            float left, right;
+            int ticks;
+        } passages[] = {
+            { 0.5f, 0.25f, 12 },  // both rise from silence
+            { 0.5f, 0.25f, 40 },  // settle; the markers' hold runs out
+            { 0.05f, 0.25f, 30 }, // the left falls under its marker, the right stays
+            { 1.6f, 1.2f, 8 },    // over full scale
+            { 0.0f, 0.0f, 110 },  // silence: the columns fall out of sight, the markers to the foot
+        };
+        const auto middle = (float) bars.getX() + LevelBarsLayout::forSize (140, 653).barsArea.getCentreX();
+        int quietTicks = 0;
+        for (const auto& passage : passages)
+            for (int t = 0; t < passage.ticks; ++t)
+            {
+                const auto rightAsBefore = bars.getChannel (1);
+                repaints.clear();
+                bars.setLevelsWithDt (1.0f / 30.0f, passage.left, passage.right);
+                juce::RectangleList<int> asked;
+                for (const auto& area : repaints.areas())
+                {
+                    EXPECT_TRUE (wholeSurface.contains (area)) << area.toString();
+                    if (bars.getChannel (1) == rightAsBefore)
+                        EXPECT_LT ((float) area.getRight(), middle) << "only the left bar moved: " << area.toString();
+                    asked.add (area - bars.getPosition());
+                }
+                if (asked.isEmpty())
+                    ++quietTicks;
+                else
+                {
+                    juce::Graphics g (shown.image);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.reduceClipRegion (asked);
+                    bars.paintEntireComponent (g, true);
+                }
+                if (t % 4 == 3 || t + 1 == passage.ticks)
+                    ASSERT_TRUE (samePixels (shown.image, Painting::of (bars, scale, plate).image)) << passage.left << " / " << passage.right << ", tick " << t;
+            }
+        EXPECT_GT (quietTicks, 10) << "once the columns and markers rest at the foot nothing is repainted";
+    }
+
+    // Small bars draw no levels apart from the rest: a tick repaints them whole.
     juce::Component parent;
     LevelBarsComponent bars;
     parent.setSize (200, 700);
     parent.addAndMakeVisible (bars);
     parent.setVisible (true);
+    bars.setBounds (10, 20, 50, 653);
     RepaintLog repaints { parent };
-    for (const auto& [size, area] : { std::pair { juce::Rectangle<int> (10, 20, 140, 653), juce::Rectangle<int> (81, 27, 48, 639) },
-                                      std::pair { juce::Rectangle<int> (10, 20, 50, 653), juce::Rectangle<int> (10, 20, 50, 653) } })
-    {
-        bars.setBounds (size);
-        repaints.clear();
-        bars.setLevelsWithDt (1.0f / 30.0f, 0.5f, 0.4f);
-        EXPECT_EQ (repaints.areas(), std::vector<juce::Rectangle<int>> { area }) << size.toString();
-    }
+    repaints.clear();
+    bars.setLevelsWithDt (1.0f / 30.0f, 0.5f, 0.4f);
+    EXPECT_EQ (repaints.areas(), std::vector<juce::Rectangle<int>> { bars.getBounds() });
 }

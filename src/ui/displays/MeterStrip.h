@@ -113,7 +113,8 @@ public:
         /** Takes the tick's readings and repaints the value of each row whose text changed. */
         void show (const Readings& readings);
         const Readings& getReadings() const noexcept { return readings; }
-        Texts texts() const;
+        /** The rows' texts as the last readings give them. */
+        const Texts& texts() const noexcept { return shown; }
         bool isBooting() const noexcept { return boot.active; }
 
         /** An RMS or PEAK row: "--", "-inf" or dB with one decimal, then " dB". */
@@ -125,6 +126,12 @@ public:
         void paint (juce::Graphics&) override;
 
     private:
+        /** A row's text as a tick makes it, without allocating: compared at every tick, made into a String only when
+            it changed (room for any float with one decimal). */
+        using RowChars = std::array<char, 48>;
+        static RowChars levelChars (bool hasMeters, float amplitude);
+        static RowChars loudnessChars (bool ready, float lufs);
+
         /** Where a row's label and value go, and their sizes. */
         struct RowPlace
         {
@@ -140,6 +147,8 @@ public:
         void paintRows (juce::Graphics&);
 
         Readings readings;
+        std::array<RowChars, 3> shownChars;
+        Texts shown;
         CvCrt::BootStatic boot;
         CrtScreenLayers layers;
         std::array<CrtTextPicture, 3> labelPictures, valuePictures;

@@ -6,6 +6,8 @@
 #include "ui/theme/CvFonts.h"
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -27,7 +29,9 @@ bool bootWanted()
 } // namespace
 
 MeterStrip::ReadoutsComponent::ReadoutsComponent()
-    : boot { nowSeconds(), bootWanted() }
+    : shownChars { levelChars (false, 0.0f), levelChars (false, 0.0f), loudnessChars (false, 0.0f) },
+      shown { shownChars[0].data(), shownChars[1].data(), shownChars[2].data() },
+      boot { nowSeconds(), bootWanted() }
 {
     if (boot.active)
         startTimerHz (30);
@@ -38,40 +42,60 @@ MeterStrip::ReadoutsComponent::~ReadoutsComponent()
     stopTimer();
 }
 
+MeterStrip::ReadoutsComponent::RowChars MeterStrip::ReadoutsComponent::levelChars (bool hasMeters, float amplitude)
+{
+    // One decimal as the framework writes a number with one decimal place (fixed, nearest).
+    RowChars text {};
+    if (! hasMeters || amplitude < 0.0f)
+        std::snprintf (text.data(), text.size(), "-- dB");
+    else if (const auto db = amplitude > 0.0f ? 20.0f * std::log10 (amplitude) : -100.0f; db > -99.95f)
+        std::snprintf (text.data(), text.size(), "%.1f dB", (double) db);
+    else
+        std::snprintf (text.data(), text.size(), "-inf dB");
+    return text;
+}
+
+MeterStrip::ReadoutsComponent::RowChars MeterStrip::ReadoutsComponent::loudnessChars (bool ready, float lufs)
+{
+    RowChars text {};
+    if (! ready || ! std::isfinite (lufs))
+        std::snprintf (text.data(), text.size(), "%s", noLoudness);
+    else if (lufs <= -99.95f)
+        std::snprintf (text.data(), text.size(), "-inf");
+    else
+        std::snprintf (text.data(), text.size(), "%.1f", (double) lufs);
+    return text;
+}
+
 juce::String MeterStrip::ReadoutsComponent::levelText (bool hasMeters, float amplitude)
 {
-    if (! hasMeters || amplitude < 0.0f)
-        return "-- dB";
-    const auto db = amplitude > 0.0f ? 20.0f * std::log10 (amplitude) : -100.0f;
-    return (db > -99.95f ? juce::String (db, 1) : juce::String ("-inf")) + " dB";
+    return levelChars (hasMeters, amplitude).data();
 }
 
 juce::String MeterStrip::ReadoutsComponent::loudnessText (bool ready, float lufs)
 {
-    if (! ready || ! std::isfinite (lufs))
-        return noLoudness;
-    return lufs <= -99.95f ? juce::String ("-inf") : juce::String (lufs, 1);
-}
-
-MeterStrip::ReadoutsComponent::Texts MeterStrip::ReadoutsComponent::texts() const
-{
-    const auto first = readings.source == Source::input ? 0 : 2;
-    return { levelText (readings.hasMeters, readings.values[(size_t) first]),
-             levelText (readings.hasMeters, readings.values[(size_t) first + 1]),
-             loudnessText (readings.loudnessReady, readings.loudnessLufs) };
+    return loudnessChars (ready, lufs).data();
 }
 
 void MeterStrip::ReadoutsComponent::show (const Readings& newReadings)
 {
-    const auto before = texts();
     readings = newReadings;
-    const auto after = texts();
-    // Only a value whose text changed is drawn again.
-    const auto rows = rowPlaces();
-    const juce::String Texts::*const fields[] { &Texts::rms, &Texts::peak, &Texts::lufs };
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (before.*fields[i] != after.*fields[i])
-            repaint (rows[i].value.toNearestInt());
+    const auto first = readings.source == Source::input ? 0 : 2;
+    const std::array<RowChars, 3> now { levelChars (readings.hasMeters, readings.values[(size_t) first]),
+                                        levelChars (readings.hasMeters, readings.values[(size_t) first + 1]),
+                                        loudnessChars (readings.loudnessReady, readings.loudnessLufs) };
+    // Only a value whose text changed is made into a String and drawn again; the rows are measured only then.
+    std::optional<std::array<RowPlace, 3>> rows;
+    juce::String Texts::*const fields[] { &Texts::rms, &Texts::peak, &Texts::lufs };
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != shownChars[i])
+        {
+            shownChars[i] = now[i];
+            shown.*fields[i] = now[i].data();
+            if (! rows)
+                rows = rowPlaces();
+            repaint ((*rows)[i].value.toNearestInt());
+        }
 }
 
 void MeterStrip::ReadoutsComponent::timerCallback()
@@ -145,7 +169,6 @@ std::array<MeterStrip::ReadoutsComponent::RowPlace, 3> MeterStrip::ReadoutsCompo
 
 void MeterStrip::ReadoutsComponent::paintRows (juce::Graphics& g)
 {
-    const auto shown = texts();
     const juce::String values[] { shown.rms, shown.peak, shown.lufs };
     const auto rows = rowPlaces();
     for (size_t i = 0; i < rows.size(); ++i)

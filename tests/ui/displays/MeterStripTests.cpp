@@ -132,6 +132,21 @@ TEST (MeterStripReadouts, TextsOfTheRows)
         EXPECT_EQ (Readouts::loudnessText (c.ready, c.lufs), c.text) << c.lufs;
 }
 
+TEST (MeterStripReadouts, TextsAreWrittenAsTheFrameworkWritesOneDecimal)
+{
+    // The rows' numbers are written without the framework's String (at every tick, without allocating): they must
+    // read as String (value, 1) reads, halves and negative zero included.
+    for (int i = 0; i <= 4000; ++i)
+    {
+        const auto amplitude = std::pow (10.0f, -4.99f + 6.2f * (float) i / 4000.0f);
+        EXPECT_EQ (Readouts::levelText (true, amplitude), juce::String (20.0f * std::log10 (amplitude), 1) + " dB") << amplitude;
+        const auto lufs = -99.9f + 0.02497f * (float) i;
+        EXPECT_EQ (Readouts::loudnessText (true, lufs), juce::String (lufs, 1)) << lufs;
+    }
+    for (const auto lufs : { -0.04f, -0.05f, 0.05f, -12.25f, -12.35f, 1.0e30f })
+        EXPECT_EQ (Readouts::loudnessText (true, lufs), juce::String (lufs, 1)) << lufs;
+}
+
 TEST (MeterStripReadouts, ShowTheSelectedPointAndDashesWithoutMeters)
 {
     {
@@ -428,8 +443,10 @@ TEST (MeterStripPaint, ATickRepaintsOnlyTheReadingsThatChanged)
     EXPECT_LT (rms.getBottom(), readouts.getY() + readouts.getHeight() / 2) << rms.toString();
     EXPECT_LT (rms.getHeight(), readouts.getHeight() / 3);
 
-    // A steady RMS repaints nothing more.
+    // A steady RMS, or one that moves within the shown tenth of a dB, repaints nothing more.
     repaints.clear();
+    f.tick();
+    f.meters.inputRmsLeft = f.meters.inputRmsRight = 0.2501f;
     f.tick();
     EXPECT_TRUE (repaints.areas().empty());
 

@@ -156,11 +156,14 @@ void StatusPanelComponent::update (float leftPeak, float rightPeak, float dt)
 
 void StatusPanelComponent::repaintIfShownDifferently (const Display& before)
 {
-    if (getDisplay() == before)
+    const auto shown = getDisplay();
+    if (shown == before)
         return;
-    // What the screen shows lies within its value and label; around them nothing changed.
+    // What the screen shows lies within its value and label, each drawn within its own place; around them nothing
+    // changed. A new value in the same colour changes its own place only.
     const auto place = valuePlace (screenArea());
-    repaint (place.content.getUnion (place.value).getUnion (place.label).getSmallestIntegerContainer());
+    const auto changed = shown.colour == before.colour ? place.value : place.content.getUnion (place.value).getUnion (place.label);
+    repaint (changed.getSmallestIntegerContainer());
 }
 
 void StatusPanelComponent::mouseDown (const juce::MouseEvent&)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ui/displays/MeterFixture.h"
+#include "ui/rig/ImageDifference.h"
 #include "ui/rig/Painting.h"
+#include "ui/rig/RepaintLog.h"
 #include "ui/rig/Snapshots.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/theme/HeaderLook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -180,5 +183,56 @@ TEST (StatusPanel, ALookSettingAppliesAtTheNextPaint)
     {
         const ScopedEnvironment scanlines ("CV_SCREEN_SCANLINES", "0");
         EXPECT_FALSE (samePixels (Painting::of (f.panel).image, before.image));
+    }
+}
+
+TEST (StatusPanel, ANewValueInTheSameColourRepaintsItsOwnLineWhichShowsAllThatChanged)
+{
+    PanelFixture f;
+    f.panel.setVisible (true);
+    f.settleAt (0.1f); // +20.0 dB, calm
+    RepaintLog repaints (f.panel);
+    // On a 140 x 78 panel the value's line is 20 .. 120 across and 19 .. 42 down; the label lies below it.
+    const juce::Rectangle<int> valueLine (20, 19, 100, 23);
+    const auto paintedWithin = [&f] (const juce::Image& before, const std::vector<juce::Rectangle<int>>& areas)
+    {
+        auto image = before.createCopy();
+        juce::Graphics g (image);
+        juce::RectangleList<int> clip;
+        for (const auto area : areas)
+            clip.add (area);
+        g.reduceClipRegion (clip);
+        g.fillAll (HeaderLook::metalBaseTop); // as the window paints what lies beneath the panel
+        f.panel.paintEntireComponent (g, true);
+        return image;
+    };
+
+    const struct
+    {
+        const char* what;
+        float peak;
+        int ticks;
+        const char* text;
+        bool onlyTheValue;
+    } steps[] {
+        { "a lower level, still calm", 0.05f, 1, "+20.1 dB", true },
+        { "a higher one, still calm", 0.9f, 1, "+18.6 dB", true },
+        { "within 6 dB: another colour, the label's too", 0.6f, 200, "+4.4 dB", false },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const auto before = Painting::of (f.panel, 1.0f, HeaderLook::metalBaseTop).image;
+        repaints.clear();
+        for (int i = 0; i < step.ticks; ++i)
+            f.panel.update (step.peak, step.peak, tick);
+        ASSERT_EQ (f.panel.getDisplay().text, step.text);
+        ASSERT_FALSE (repaints.areas().empty());
+        const auto withinTheValue = [&] (juce::Rectangle<int> area)
+        { return valueLine.contains (area); };
+        EXPECT_EQ (std::all_of (repaints.areas().begin(), repaints.areas().end(), withinTheValue), step.onlyTheValue);
+        // Within a level: the renderer rounds the field's fill a level apart in the column at a clip's edge.
+        EXPECT_LE (largestChannelDifference (paintedWithin (before, repaints.areas()), Painting::of (f.panel, 1.0f, HeaderLook::metalBaseTop).image), 1)
+            << "what the repaints covered shows all that changed";
     }
 }

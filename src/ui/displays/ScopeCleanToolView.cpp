@@ -77,6 +77,7 @@ struct CleanPainter
     const ScopeOverlayAnimation& o;
     float a;
     ScopeHistoryStrokes::Layer& strokes;
+    ScopeCleanView::KeptScale& keptScale;
 
     float px() const { return (float) plot.getX(); }
     float py() const { return (float) plot.getY(); }
@@ -167,6 +168,22 @@ struct CleanPainter
         }
     }
 
+    /** The scale from its kept picture, painted first when the plot's size or the view's alpha changed. */
+    void scaleFromPicture() const
+    {
+        if (keptScale.alpha != a)
+        {
+            keptScale.picture.invalidate();
+            keptScale.alpha = a;
+        }
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (plot.getPosition());
+        keptScale.picture.draw (g, plot.getWidth(), plot.getHeight(), [this] (juce::Graphics& picture)
+                                {
+                                    ++keptScale.builds;
+                                    CleanPainter { picture, plot.withZeroOrigin(), o, a, strokes, keptScale }.scale(); });
+    }
+
     void weightingBars (int tool, float f) const
     {
         const auto w = traceWidth();
@@ -207,7 +224,7 @@ struct CleanPainter
     void reducingTool (int tool, const ToolReading& reading) const
     {
         const auto f = clamp01 (reading.reductionDb / -fullScaleDb);
-        scale();
+        scaleFromPicture();
         weightingBars (tool, f);
         const auto path = trace (reading.ring, 0.12f, 0.02f, 4.0f, 0.1f, 1.5f, 0.7f);
         if (f > 0.005f)
@@ -401,7 +418,7 @@ void ScopePanel::drawCleanToolView (juce::Graphics& g, juce::Rectangle<int> area
     const auto& o = *overlays;
     const auto tool = o.cleanView.tool;
     const auto reading = readingOf (tool, o);
-    const CleanPainter painter { g, area, o, alpha, paintCaches->historyStrokes };
+    const CleanPainter painter { g, area, o, alpha, paintCaches->historyStrokes, paintCaches->cleanScale };
     if (tool == ScopeCleanView::gate)
         painter.gate();
     else if (tool == ScopeCleanView::deClick)

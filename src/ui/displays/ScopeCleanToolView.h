@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/common/PictureCache.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 
 #include <juce_graphics/juce_graphics.h>
+
+#include <optional>
 
 /** The parts of the Clean tool view (ScopePanel::drawCleanToolView) that are worth naming: the tools, their texts,
     where the gate's threshold stands, the history trace and the caption chip. */
@@ -15,6 +18,15 @@ enum Tool : int
     deNoise = 3,
     deClick = 4,
     deBreath = 5
+};
+
+/** The reduction scale of de-room, de-noise and de-breath (its lines and labels), which stays while the plot's size
+    and the view's alpha stay, kept as a picture of the plot. */
+struct KeptScale
+{
+    std::optional<float> alpha; ///< the view's alpha the picture was painted at
+    PictureCache picture;
+    int builds = 0; ///< how often the picture was painted
 };
 
 /** Where the gate's threshold line stands: 12 px below the plot's top for 0 dB, 12 px above its bottom for -80 dB

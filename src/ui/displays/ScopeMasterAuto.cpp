@@ -2,6 +2,7 @@
 
 #include "ui/common/UiClock.h"
 #include "ui/displays/ScopeMasterAutoScreen.h"
+#include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopePanelMasterAutoButton.h"
 #include "ui/theme/CvFonts.h"
 
@@ -45,5 +46,6 @@ void ScopePanel::drawMasterAutoWorkingOverlay (juce::Graphics& g, juce::Rectangl
     const auto now = UiClock::current().highResolutionMs() * 0.001;
     const auto seconds = masterAutoStartTime == 0.0 ? 0.0 : now - masterAutoStartTime;
     const auto screen = area.toFloat();
-    ScopeMasterAutoScreen::draw (g, screen, ScopeMasterAutoScreen::frameAt (seconds, screen.getHeight()), masterAutoProgress, &CvFonts::mono);
+    ScopeMasterAutoScreen::draw (g, screen, ScopeMasterAutoScreen::frameAt (seconds, screen.getHeight()), masterAutoProgress, &CvFonts::mono,
+                                 &paintCaches->masterAutoBackdrop);
 }

@@ -77,24 +77,40 @@ Rectangle<int> pixelsAround (float left, float top, float right, float bottom)
     return { x0, y0, (int) std::ceil (right) - x0, (int) std::ceil (bottom) - y0 };
 }
 
-void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
+/** The backdrop and its vignette, darkening towards the corners. */
+void drawBackdrop (juce::Graphics& g, Rectangle<float> a, float fade)
+{
+    const Rectangle<float> inner (a.getX() + 1.0f, a.getY() + 1.0f, std::max (a.getWidth() - 2.0f, 0.0f), std::max (a.getHeight() - 2.0f, 0.0f));
+    g.setColour (faded (black, 0.82f * fade));
+    g.fillRoundedRectangle (inner, 12.0f);
+
+    // The vignette is clear to 0.42 of the way to the corners: the pixels within are left out.
+    const juce::Graphics::ScopedSaveState saved (g);
+    for (const auto& box : boxesWithin (a.getCentre(), 0.42f * a.getCentre().getDistanceFrom (a.getBottomRight()), a.getHeight()))
+        g.excludeClipRegion (box);
+    g.setGradientFill (gradient (a.getCentre(), a.getBottomRight(), true,
+                                 { { 0.0, clear }, { 0.42, clear }, { 1.0, faded (black, 0.46f * fade) }, { 1.0, faded (black, 0.48f * fade) } }));
+    g.fillRoundedRectangle (inner, 12.0f);
+}
+
+void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f, Backdrop* kept)
 {
     const auto x = a.getX(), y = a.getY(), w = a.getWidth(), h = a.getHeight();
     const auto I = f.intensity;
     const auto t = f.t;
-    const Rectangle<float> inner (x + 1.0f, y + 1.0f, std::max (w - 2.0f, 0.0f), std::max (h - 2.0f, 0.0f));
 
-    g.setColour (faded (black, 0.82f * f.fade));
-    g.fillRoundedRectangle (inner, 12.0f);
-
+    if (kept != nullptr && f.fade >= 1.0f)
     {
-        // The vignette is clear to 0.42 of the way to the corners: the pixels within are left out.
         const juce::Graphics::ScopedSaveState saved (g);
-        for (const auto& box : boxesWithin (a.getCentre(), 0.42f * a.getCentre().getDistanceFrom (a.getBottomRight()), h))
-            g.excludeClipRegion (box);
-        g.setGradientFill (gradient (a.getCentre(), a.getBottomRight(), true,
-                                     { { 0.0, clear }, { 0.42, clear }, { 1.0, faded (black, 0.46f * f.fade) }, { 1.0, faded (black, 0.48f * f.fade) } }));
-        g.fillRoundedRectangle (inner, 12.0f);
+        g.addTransform (juce::AffineTransform::translation (x, y));
+        kept->picture.draw (g, juce::roundToInt (w), juce::roundToInt (h), [&] (juce::Graphics& picture)
+                            {
+                                ++kept->builds;
+                                drawBackdrop (picture, a.withZeroOrigin(), 1.0f); });
+    }
+    else
+    {
+        drawBackdrop (g, a, f.fade);
     }
 
     for (int step = 5; step >= 0; --step)
@@ -376,7 +392,7 @@ juce::Path wordOutline (juce::Rectangle<float> box, float big, WordFont font)
     return outline;
 }
 
-void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& f, float progress, WordFont font)
+void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& f, float progress, WordFont font, Backdrop* kept)
 {
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
         return;
@@ -385,7 +401,7 @@ void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& f, float
     screen.addRoundedRectangle (area, 14.0f);
     g.reduceClipRegion (screen);
 
-    drawBackground (g, area, f);
+    drawBackground (g, area, f, kept);
     drawInterference (g, area, f);
     const auto block = textBlockFor (area, f);
     const auto word = wordOutline (block.wordBox, f.big, font);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/PictureCache.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** The animated screen that covers the scope's plot while a Master AUTO pass runs: a dark backdrop with a teal core
@@ -49,6 +51,15 @@ using WordFont = juce::Font (*) (float size, bool bold);
     glyphs for it. */
 juce::Path wordOutline (juce::Rectangle<float> wordBox, float big, WordFont font);
 
-/** Draws one frame over the area; progress is clamped to 0..1. Nothing for an empty area. */
-void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& frame, float progress, WordFont font);
+/** The backdrop with its vignette, which stays the same once the screen has faded in, kept as one picture of the
+    area's size. */
+struct Backdrop
+{
+    PictureCache picture;
+    int builds = 0; ///< how often the picture was painted
+};
+
+/** Draws one frame over the area; progress is clamped to 0..1. Nothing for an empty area. Once the screen has faded
+    in, the backdrop and vignette come from the kept picture when one is given (within a level of drawing them). */
+void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& frame, float progress, WordFont font, Backdrop* kept = nullptr);
 } // namespace ScopeMasterAutoScreen

@@ -2,11 +2,13 @@
 
 #include "ui/displays/ScopeCleanToolView.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopeTestRig.h"
 #include "ui/rig/Drawing.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -262,4 +264,59 @@ TEST (ScopeCleanToolView, TheReductionMeterShowsPostOnlyAndTheViewFollowsCleansF
     };
     for (const auto& c : { Case { 1.0f, 0.1f, 0.1f }, Case { 0.5f, 0.4f, 0.2f }, Case { 1.0f, 0.005f, 0.0f }, Case { 0.008f, 1.0f, 0.0f } })
         EXPECT_TRUE (samePixels (painted (c.fade, c.emphasis).image, c.alpha > 0.0f ? painted (c.alpha, 1.0f).image : without.image)) << c.fade << " x " << c.emphasis;
+}
+
+TEST (ScopeCleanToolView, TheReductionScaleIsPaintedAgainOnlyWhenTheViewsAlphaOrThePlotChanges)
+{
+    CleanScope s (Tool::deBreath);
+    const auto builds = [&]
+    { return s.placed.scope.getPaintCaches().cleanScale.builds; };
+    const auto first = s.paint();
+    EXPECT_EQ (builds(), 1);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        float alpha;
+        int builds;
+    };
+    const Step steps[] = {
+        { "readings and history", [&]
+          {
+              s.overlays().cleanSmoothed[4] = -9.0f;
+              s.overlays().cleanHistory[4].fill (0.4f);
+          },
+          1.0f, 1 },
+        { "de-noise", [&]
+          { s.overlays().cleanView.tool = Tool::deNoise; },
+          1.0f, 1 },
+        { "de-room", [&]
+          { s.overlays().cleanView.tool = Tool::deRoom; },
+          1.0f, 1 },
+        { "half the alpha", [] {}, 0.5f, 2 },
+        { "the same alpha", [] {}, 0.5f, 2 },
+        { "the gate, without a scale", [&]
+          { s.overlays().cleanView.tool = Tool::gate; },
+          1.0f, 2 },
+        { "de-breath again at full alpha", [&]
+          {
+              s.overlays().cleanView.tool = Tool::deBreath;
+              s.overlays().cleanSmoothed[4] = 0.0f;
+              s.overlays().cleanHistory[4].fill (0.0f);
+          },
+          1.0f, 3 },
+    };
+    Painting last;
+    for (const auto& step : steps)
+    {
+        step.change();
+        last = s.paint (step.alpha);
+        EXPECT_EQ (builds(), step.builds) << step.what;
+    }
+    EXPECT_TRUE (samePixels (last.image, first.image)) << "the picture painted again gives the first paint's pixels";
+
+    s.placed.scope.setBounds (s.placed.scope.getBounds().withSizeKeepingCentre (s.placed.scope.getWidth() - 40, s.placed.scope.getHeight()));
+    s.paint();
+    EXPECT_EQ (builds(), 4) << "a narrower plot";
 }

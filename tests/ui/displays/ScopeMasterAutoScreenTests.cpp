@@ -155,6 +155,55 @@ TEST (ScopeMasterAutoScreen, TheBackdropFadesInToEightyTwoPercentBlackOverAFifth
     }
 }
 
+TEST (ScopeMasterAutoScreen, OnceFadedInTheBackdropComesFromOnePicturePaintedAgainOnlyForANewSize)
+{
+    Screen::Backdrop kept;
+    const auto frameOver = [&] (juce::Rectangle<float> area, double seconds, Screen::Backdrop* backdrop)
+    {
+        return drawing (
+            568, 250, [&] (juce::Graphics& g)
+            { Screen::draw (g, area, Screen::frameAt (seconds, area.getHeight()), 0.5f, &CvFonts::mono, backdrop); },
+            white);
+    };
+    /** Where the kept picture and the direct drawing differ by more than a level: only where the screen's rounded
+        corners cut through the backdrop's (the corner clip weighs the two fills as one there), by a few levels. */
+    struct Difference
+    {
+        int beyondALevel = 0, largest = 0;
+    };
+    const auto differenceOf = [] (const Painting& a, const Painting& b, juce::Rectangle<float> area)
+    {
+        Difference d;
+        const auto inACorner = [area] (float x, float y)
+        {
+            return (x < area.getX() + 14.0f || x > area.getRight() - 14.0f) && (y < area.getY() + 14.0f || y > area.getBottom() - 14.0f);
+        };
+        for (int y = 0; y < a.image.getHeight(); ++y)
+            for (int x = 0; x < a.image.getWidth(); ++x)
+                if (const auto distance = colourDistance (a.image.getPixelAt (x, y), b.image.getPixelAt (x, y)); distance > 1)
+                {
+                    EXPECT_TRUE (inACorner ((float) x + 0.5f, (float) y + 0.5f)) << x << ", " << y;
+                    ++d.beyondALevel;
+                    d.largest = std::max (d.largest, distance);
+                }
+        return d;
+    };
+    const juce::Rectangle<float> plot (20.0f, 44.0f, 528.0f, 186.0f), smaller (20.0f, 44.0f, 400.0f, 150.0f);
+    struct Case
+    {
+        juce::Rectangle<float> area;
+        double seconds;
+        int builds;
+    };
+    for (const auto& c : { Case { plot, 0.1, 0 }, Case { plot, 0.3, 1 }, Case { plot, 5.0, 1 }, Case { plot, 7.3, 1 }, Case { smaller, 2.0, 2 }, Case { plot, 9.0, 3 } })
+    {
+        const auto d = differenceOf (frameOver (c.area, c.seconds, &kept), frameOver (c.area, c.seconds, nullptr), c.area);
+        EXPECT_LE (d.beyondALevel, 40) << c.seconds << " s";
+        EXPECT_LE (d.largest, 12) << c.seconds << " s";
+        EXPECT_EQ (kept.builds, c.builds) << c.seconds << " s: painted while fading in, or again for the same size";
+    }
+}
+
 TEST (ScopeMasterAutoScreen, TheProgressBarShowsAtLeastItsFirstThreeAndAHalfPercentAndAllOfItFromOne)
 {
     const ScopeSwitches switches;

@@ -307,6 +307,7 @@ private:
     void prepareOwedAnalyzerCaptures();
     void provideAnalyzerCaptures(); // the analyzers' capture stores, once the Clean section is on
     void provideEqAutoRings();      // EQ AUTO's capture rings, after a preparation
+    void provideDelayLines();       // the Delay's lines, once a chunk found it on
     void startHousekeeping();
     /** On the thread of the timer's ticks: the timer ticks every 50 ms again at once (it slows down while nothing
         happens); on any other thread, nothing (the audio thread included: no lock is taken). */

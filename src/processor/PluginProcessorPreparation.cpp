@@ -172,8 +172,19 @@ void CorvaneAudioProcessor::provideEqAutoRings()
         core->eqStage.autoCapture.makeRing();
 }
 
+void CorvaneAudioProcessor::provideDelayLines()
+{
+    // The Delay's lines (2 s per channel in each chain) are made once it is switched on: the chunk that finds it on
+    // asks, this tick makes them, and the echoes start with the chunk after. Offline, the block callback makes them.
+    // The lock keeps a preparation on another thread (a host's) apart.
+    const juce::ScopedLock holdPreparation (hostLatencyLock);
+    if (prepared.load() && ! isNonRealtime())
+        engine.router.makeWantedDelayLines();
+}
+
 void CorvaneAudioProcessor::prepareEngine (int factor)
 {
+    engine.router.delayLinesOnDemand = true;
     engine.prepare (preparedSampleRate, preparedMaxBlockSize, scratchChannels(), factor);
     engine.meterDataBus = &meterBus;
 }
@@ -232,6 +243,7 @@ void CorvaneAudioProcessor::timerCallback()
                            || analyzerCapturesOwed.load() != 0;
     settleHostLatency();
     provideEqAutoRings();
+    provideDelayLines();
 
     if (autoLevelLearner.takeFinished())
         switchParameterOff (ParameterIds::outputAutoLevel, true);

@@ -121,6 +121,8 @@ bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& cl
         core->suite.effectHarmonyScaleAware = suite.harmonyScaleAware;
         core->suite.effectHarmonyWidth = suite.harmonyWidth;
         core->suite.effectDelayOn = suite.delayOn;
+        if (suite.delayOn)
+            core->suite.delay.wantLines();
         core->suite.delayParams = suite.delay;
         core->suite.effectReverbOn = suite.reverbOn;
         core->suite.reverbParams = suite.reverb;

@@ -19,6 +19,16 @@ struct SuiteProcessor : PreparedProcessor
         set (ParameterIds::effectOn, 1.0f);
     }
 };
+
+/** Where the left channel is loudest after the impulse at its first sample: the echo. */
+int loudestAfterTheImpulse (const juce::AudioBuffer<float>& out)
+{
+    int loudest = 1;
+    for (int i = 1; i < out.getNumSamples(); ++i)
+        if (std::abs (out.getSample (0, i)) > std::abs (out.getSample (0, loudest)))
+            loudest = i;
+    return loudest;
+}
 } // namespace
 
 TEST (ProcessBlockSuite, PushesTheHarmonyCharacterDelayReverbAndTempoIntoBothChainsEveryChunk)
@@ -123,6 +133,7 @@ TEST (ProcessBlockSuite, SyncedEchoFollowsTheHostTempoOrOneHundredTwentyWithoutO
         silence.clear();
         for (int n = 0; n < 5; ++n) // the suite and the delay fade in
             p.process (silence);
+        p->timerCallback(); // makes the Delay's lines, which the chunks asked for
 
         auto out = Signals::impulse (2, 24000);
         for (int start = 0; start < out.getNumSamples(); start += 480)
@@ -131,11 +142,7 @@ TEST (ProcessBlockSuite, SyncedEchoFollowsTheHostTempoOrOneHundredTwentyWithoutO
             p.process (chunk);
         }
 
-        int echo = 1;
-        for (int i = 1; i < out.getNumSamples(); ++i)
-            if (std::abs (out.getSample (0, i)) > std::abs (out.getSample (0, echo)))
-                echo = i;
-        EXPECT_NEAR (echo, c.expectedMs * 48.0, 1.0) << c.what;
+        EXPECT_NEAR (loudestAfterTheImpulse (out), c.expectedMs * 48.0, 1.0) << c.what;
     }
 }
 
@@ -175,5 +182,45 @@ TEST (ProcessBlockSuite, PitchWorkersWorkOnTheirThreadsOnlyWhileTheHostRendersIn
         EXPECT_EQ (router.liveCore.vocoderShifter.workerEnabled.load(), ! offline) << "offline " << offline;
         EXPECT_EQ (router.postCore.vocoderShifter.workerEnabled.load(), ! offline) << "offline " << offline;
         EXPECT_TRUE (router.cleanCore.vocoderShifter.workerEnabled.load()) << "the clean chain's worker is never driven";
+    }
+}
+
+TEST (ProcessBlockSuite, TheDelaysLinesAreMadeOnceAChunkFindsItOnByTheNextTickOrOfflineAtOnce)
+{
+    for (const bool offline : { false, true })
+    {
+        SuiteProcessor p;
+        p->setNonRealtime (offline);
+        const auto& router = p->engine.router;
+        const auto hasLines = [&]
+        { return router.liveCore.suite.delay.hasLines() && router.postCore.suite.delay.hasLines(); };
+        juce::AudioBuffer<float> silence (2, 480);
+        silence.clear();
+        p.process (silence);
+        p->timerCallback();
+        EXPECT_FALSE (router.liveCore.suite.delay.hasLines()) << "an instance whose Delay is off holds no lines";
+        EXPECT_FALSE (router.postCore.suite.delay.hasLines());
+
+        p.set (ParameterIds::effectDelayOn, 1.0f);
+        p.set (ParameterIds::effectDelayTimeMs, 100.0f);
+        p.set (ParameterIds::effectDelayFeedback, 0.0f);
+        p.set (ParameterIds::effectDelayMix, 1.0f);
+        p.process (silence);
+        EXPECT_EQ (hasLines(), offline) << "offline the chunk makes them itself";
+        p->timerCallback();
+        EXPECT_TRUE (hasLines()) << "offline " << offline;
+
+        for (int n = 0; n < 5; ++n) // the delay fades in
+            p.process (silence);
+        auto out = Signals::impulse (2, 9600);
+        for (int start = 0; start < out.getNumSamples(); start += 480)
+        {
+            juce::AudioBuffer<float> chunk (out.getArrayOfWritePointers(), 2, start, 480);
+            p.process (chunk);
+        }
+        EXPECT_NEAR (loudestAfterTheImpulse (out), 4800, 1.0) << "the echo, 100 ms on; offline " << offline;
+
+        p.prepare();
+        EXPECT_FALSE (router.postCore.suite.delay.hasLines()) << "a preparation lets them go until a chunk asks again";
     }
 }

@@ -55,6 +55,10 @@ void expectDecayWithinTheReportedTail (const std::string& what, const std::funct
     p.chainSectionsOff();
     p.set (ParameterIds::effectOn, 1.0f);
     configure (p);
+    juce::AudioBuffer<float> silence (2, blockSize);
+    silence.clear();
+    p.process (silence);
+    p->timerCallback(); // makes the Delay's lines, which the chunk asked for
 
     const double tail = p->getTailLengthSeconds();
     const double decay = measuredDecaySeconds (p, tail);

@@ -59,7 +59,7 @@ void DspEngineCore::prepareEffects (const juce::dsp::ProcessSpec& baseSpec)
 
     prepareHarmony (rate, maxBlock);
     prepareCharacter (rate, maxBlock);
-    suite.delay.prepare (rate, (int) baseSpec.numChannels, suite.delayParams.mix);
+    suite.delay.prepare (rate, (int) baseSpec.numChannels, suite.delayParams.mix, delayLinesOnDemand);
     suite.reverb.prepare (rate, suite.reverbParams.mix);
     suite.characterMixSmoothed = suite.effectCharacterMix;
 

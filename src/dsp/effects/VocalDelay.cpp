@@ -57,13 +57,42 @@ struct VocalDelay::Voicing
     std::array<double, 2> lfoDepth {};
 };
 
-void VocalDelay::prepare (double newSampleRate, int numChannels, float mixNow)
+void VocalDelay::prepare (double newSampleRate, int numChannels, float mixNow, bool linesOnDemand)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     numLines = std::clamp (numChannels, 0, maxChannels);
+    maxDelay = std::ceil (2.0 * sampleRate);
 
-    const int maximum = (int) std::ceil (2.0 * sampleRate);
-    maxDelay = (double) maximum;
+    linesReady.store (false);
+    linesWanted.store (! linesOnDemand);
+    if (linesOnDemand)
+        for (auto& line : lines)
+            line = Line(); // lets an earlier preparation's lines go
+    else
+        makeLines();
+
+    timeCoefficient = OnePole::increment (0.04, sampleRate);
+    wetGain.prepare (sampleRate, 0.012, 0.008, 0.3, 16.0f, mixNow);
+
+    dirty = true;
+    reset();
+}
+
+void VocalDelay::wantLines() noexcept
+{
+    if (! linesReady.load (std::memory_order_relaxed))
+        linesWanted.store (true, std::memory_order_relaxed);
+}
+
+bool VocalDelay::makeLines()
+{
+    if (linesReady.load (std::memory_order_acquire) || ! linesWanted.load (std::memory_order_relaxed))
+        return false;
+    bool claimed = false;
+    if (! makingLines.compare_exchange_strong (claimed, true))
+        return false; // another thread makes them
+
+    const int maximum = (int) maxDelay;
     for (int ch = 0; ch < numLines; ++ch)
     {
         auto& line = lines[(size_t) ch];
@@ -74,12 +103,9 @@ void VocalDelay::prepare (double newSampleRate, int numChannels, float mixNow)
         for (int i = 0; i <= maximum + 1; ++i)
             line.pushSample (0, 0.0f);
     }
-
-    timeCoefficient = OnePole::increment (0.04, sampleRate);
-    wetGain.prepare (sampleRate, 0.012, 0.008, 0.3, 16.0f, mixNow);
-
-    dirty = true;
-    reset();
+    linesReady.store (true, std::memory_order_release);
+    makingLines.store (false);
+    return true;
 }
 
 void VocalDelay::reset() noexcept
@@ -87,8 +113,9 @@ void VocalDelay::reset() noexcept
     if (! dirty)
         return;
 
-    for (int ch = 0; ch < numLines; ++ch)
-        lines[(size_t) ch].reset();
+    if (hasLines())
+        for (int ch = 0; ch < numLines; ++ch)
+            lines[(size_t) ch].reset();
     channels = {};
     for (auto& generator : noise)
         generator.reset();
@@ -191,6 +218,11 @@ void VocalDelay::process (juce::AudioBuffer<float>& block, const Params& params,
     const int numSamples = block.getNumSamples();
     if (numChannels < 1 || numSamples < 1 || numChannels > numLines)
         return;
+    if (! hasLines())
+    {
+        wantLines();
+        return; // no echoes until makeLines has made the lines
+    }
 
     const auto v = voicingFor (params, hostTempoBpm);
     if (smoothedDelay <= 1.0)

@@ -6,6 +6,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <atomic>
 
 /**
     The Vocal Suite's Delay: echoes of the voice, free in milliseconds or synced to the host tempo, in four
@@ -13,7 +14,8 @@
     repeats feed back through a tilt, a saturation and a band filter; in stereo the width sends the feedback to the
     other side (ping-pong at 1). Ducking lowers the echoes while the voice is loud.
 
-    Mono or stereo. prepare sizes everything; process and reset neither allocate nor lock.
+    Mono or stereo. prepare sizes everything (the lines too, unless they are made on demand); process and reset
+    neither allocate nor lock.
 */
 class VocalDelay
 {
@@ -42,8 +44,20 @@ public:
 
     static constexpr int maxChannels = 2;
 
-    /** One delay line per channel (at most two) of 2 s and a bit, every state cleared, the mix follower at mixNow. */
-    void prepare (double sampleRate, int numChannels, float mixNow);
+    /** One delay line per channel (at most two) of 2 s and a bit, every state cleared, the mix follower at mixNow.
+        With linesOnDemand the lines are not made here (an earlier preparation's go): wantLines asks for them and
+        makeLines makes them; until then a block passes without echoes. Never while makeLines runs. */
+    void prepare (double sampleRate, int numChannels, float mixNow, bool linesOnDemand = false);
+
+    /** Audio thread: asks for the lines, when they are made on demand and not made yet. */
+    void wantLines() noexcept;
+
+    /** Off the audio thread, never while prepare runs: makes the lines that were asked for, every page written, and
+        hands them to the audio thread, whose next block echoes. True when it made them (false also while another
+        thread makes them). */
+    bool makeLines();
+
+    bool hasLines() const noexcept { return linesReady.load (std::memory_order_acquire); }
 
     /** Lines, filters, modulation and ducking back to silence, the noise back to its seeds; the time then jumps to
         the next block's setting instead of gliding. The mix follower keeps its value. */
@@ -81,6 +95,9 @@ private:
     int numLines = 0;
     double sampleRate = 44100.0;
     double maxDelay = 0.0;
+    std::atomic<bool> linesReady { false };  // the lines are made: only then does the audio thread touch them
+    std::atomic<bool> linesWanted { false }; // a block asked for them
+    std::atomic<bool> makingLines { false }; // held by the thread that makes them
 
     std::array<ChannelState, maxChannels> channels {};
     std::array<LcgNoise, maxChannels> noise { LcgNoise (0x13579BDFu), LcgNoise (0x2468ACE1u) };

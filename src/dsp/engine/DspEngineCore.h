@@ -99,6 +99,7 @@ public:
 
     bool cleanEnabled = false;
     bool liveChain = false;
+    bool delayLinesOnDemand = false; // set before a preparation: the Delay's lines are made when asked for
     bool gateEnabled = false;
     bool deroomEnabled = false;
     bool denoiseEnabled = false;

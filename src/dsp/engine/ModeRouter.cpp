@@ -77,6 +77,7 @@ void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int fac
     cleanCore.prepareCleanup (sampleRate, maxBlock, channels);
     liveCore.liveChain = true; // before its preparation, which leaves out what only the POST chain runs
     postCore.liveChain = false;
+    liveCore.delayLinesOnDemand = postCore.delayLinesOnDemand = delayLinesOnDemand;
     liveCore.prepare (processSpec, processSpec);
     postCore.prepare ({ sampleRate * factor, (juce::uint32) (maxBlock * factor), (juce::uint32) channels }, processSpec);
 
@@ -99,6 +100,13 @@ void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int fac
     currentMode.store (LIVE, relaxed);
     targetMode.store (LIVE, relaxed);
     modeSwitch.selectImmediately (false);
+}
+
+bool ModeRouter::makeWantedDelayLines()
+{
+    const bool liveMade = liveCore.suite.delay.makeLines();
+    const bool postMade = postCore.suite.delay.makeLines();
+    return liveMade || postMade;
 }
 
 void ModeRouter::setModeImmediate (int mode) noexcept

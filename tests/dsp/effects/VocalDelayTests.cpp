@@ -324,3 +324,34 @@ TEST (VocalDelay, DigitalAtFullFeedbackStaysBoundedForAMinute)
     EXPECT_LT (largest, 5.0f);
     EXPECT_LT (std::sqrt (lastSecondSquares), 1.0);
 }
+
+TEST (VocalDelay, LinesMadeOnDemandComeWhenAskedForAndTheVoicePassesWithoutEchoesUntilThen)
+{
+    const auto params = singleEcho (100.0f);
+    const int echoAt = (int) (0.1 * rate);
+    VocalDelay delay;
+    for (int preparation = 0; preparation < 2; ++preparation) // the second lets the first one's lines go
+    {
+        delay.prepare (rate, 2, params.mix, true);
+        EXPECT_FALSE (delay.hasLines()) << preparation;
+        EXPECT_FALSE (delay.makeLines()) << "nothing asked for them yet";
+
+        auto before = Signals::impulse (2, echoAt + 2000);
+        const auto dry = before;
+        render (delay, before, params);
+        EXPECT_FALSE (delay.hasLines());
+        EXPECT_EQ (Measures::largestDifference (before, dry), 0.0f) << "no echoes while the lines are missing";
+
+        ASSERT_TRUE (delay.makeLines()) << "the blocks asked for them";
+        EXPECT_TRUE (delay.hasLines());
+        EXPECT_FALSE (delay.makeLines()) << "made once";
+        auto after = Signals::impulse (2, echoAt + 2000);
+        render (delay, after, params);
+        EXPECT_NEAR (echoPeakPosition (after, 0), echoAt, 1.0);
+        EXPECT_NEAR (echoPeakPosition (after, 1), echoAt, 1.0);
+    }
+
+    delay.prepare (rate, 2, params.mix); // made at once, unasked
+    EXPECT_TRUE (delay.hasLines());
+    EXPECT_FALSE (delay.makeLines());
+}

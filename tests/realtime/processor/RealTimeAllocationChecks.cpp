@@ -72,7 +72,7 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
     for (int hostBlock : { 64, 512, 1000 }) // 1000 is cut into chunks of the prepared 512
     {
         PreparedProcessor p (blockSize); // POST with 2x oversampling, output section and limiter on
-        for (const auto* on : { ParameterIds::inputHpfEnable, ParameterIds::inputLpfEnable, ParameterIds::inputMono, ParameterIds::inputPolarity, ParameterIds::outputAutoLevel, ParameterIds::cleanOn })
+        for (const auto* on : { ParameterIds::inputHpfEnable, ParameterIds::inputLpfEnable, ParameterIds::inputMono, ParameterIds::inputPolarity, ParameterIds::outputAutoLevel, ParameterIds::cleanOn, ParameterIds::effectOn, ParameterIds::effectDelayOn })
             p.set (on, 1.0f);
         p.set (ParameterIds::limiterLookaheadMs, 5.0f);
         FakePlayHead playHead; // playing, so the idle analyzers capture
@@ -103,7 +103,9 @@ TEST (RealTimeAllocation, BlockCallbackAllocatesNothingAfterPreparation)
                 playHead.timeInSamples += hostBlock;
             }
             counted += allocations.count();
+            p->timerCallback(); // after the first segment: the Delay's lines, which its chunks asked for
         }
+        EXPECT_TRUE (p->engine.router.postCore.suite.delay.hasLines());
         EXPECT_GT (p->breathAnalyzer.captureLen, 0);
         p->setPlayHead (nullptr);
         EXPECT_EQ (counted, 0u) << "host block " << hostBlock;

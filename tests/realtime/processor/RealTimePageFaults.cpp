@@ -14,8 +14,9 @@
 // A page of memory that the audio thread writes for the first time costs it a trip into the kernel (a minor page
 // fault, tens of microseconds on a busy machine). Preparation must have touched every page the block callback will
 // write, and so must the timer that hands the track analyzers their captures once the Clean section is on, and so
-// must EQ AUTO's start, which makes the collections the audio thread then fills: these tests count the faults of the
-// thread that plays the part of the host's audio thread, across those hand-overs.
+// must EQ AUTO's start, which makes the collections the audio thread then fills, and the tick that makes the Delay's
+// lines once a chunk found it on: these tests count the faults of the thread that plays the part of the host's audio
+// thread, across those hand-overs.
 
 namespace
 {
@@ -88,7 +89,8 @@ TEST (RealTimePageFaults, SixtySecondsOfRollingAfterPreparationTakeNoPageFaultOn
         // code and the thread's stack, so that only the measured instance's own memory can fault.
         RollingInstance warmUp (mapsReady);
         RollingInstance measured (mapsReady);
-        warmUp.p->timerCallback(); // hands over its captures: the Clean section is on
+        warmUp.roll (signal, 1);   // its chains ask for the Delay's lines
+        warmUp.p->timerCallback(); // makes them and hands over its captures: the Clean section is on
         std::atomic<bool> rolling { false }, handedOver { false };
         long faults = -1;
         std::thread audioThread ([&]
@@ -105,6 +107,7 @@ TEST (RealTimePageFaults, SixtySecondsOfRollingAfterPreparationTakeNoPageFaultOn
             std::this_thread::yield();
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
         EXPECT_FALSE (measured.p->clickAnalyzer.holdsCaptureStore()) << "preparation made no capture";
+        EXPECT_FALSE (measured.p->engine.router.postCore.suite.delay.hasLines()) << "nor the Delay's lines";
         measured.p->timerCallback();
         for (const auto chain : { EqAutoDetectStages::Chain::live, EqAutoDetectStages::Chain::post })
             measured.p->eqAutoDetect.start (chain); // the editor's EQ AUTO listens to both chains
@@ -115,6 +118,7 @@ TEST (RealTimePageFaults, SixtySecondsOfRollingAfterPreparationTakeNoPageFaultOn
         EXPECT_EQ (capture.captureLen, capture.captureLimit) << "the whole capture was written";
         EXPECT_TRUE (measured.p->eqAutoDetect.takeCollected (EqAutoDetectStages::Chain::post).has_value())
             << "the POST chain's EQ AUTO collection was filled";
+        EXPECT_TRUE (measured.p->engine.router.postCore.suite.delay.hasLines()) << "the tick made the Delay's lines";
         EXPECT_EQ (faults, 0) << (mapsReady ? "map-following cleanup tools" : "captures into every analyzer");
     }
 }

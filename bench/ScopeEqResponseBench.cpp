@@ -3,6 +3,7 @@
 // colour page's four amounts and both cleanup cuts in the sum. The curve is rebuilt whenever the view is marked
 // dirty, up to 60 times a second while a node is dragged; "core_share_60Hz" is the share of one core that takes.
 
+#include "RunStatistics.h"
 #include "ScopeEqViews.h"
 #include "ui/displays/PlacedScope.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
@@ -27,7 +28,7 @@ void BM_ScopeEqCurve (benchmark::State& state)
             sum += s.scope.computeEqResponseDb (20.0f * std::pow (1000.0f, (float) i / (points - 1)));
         benchmark::DoNotOptimize (sum);
     }
-    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportCoreShare (state, 60);
 }
 } // namespace
 

@@ -3,19 +3,13 @@
 // of the plot's size. Median and worst of the 200 single frames; core_share_60Hz is the median's share of one core at
 // the scope's 60 frames a second (the whole open editor may cost 5 %).
 
+#include "RunStatistics.h"
 #include "ui/displays/PlacedScope.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
 namespace
 {
-double worst (const std::vector<double>& runs)
-{
-    return *std::max_element (runs.begin(), runs.end());
-}
-
 void BM_ScopeMasterAutoScreen (benchmark::State& state)
 {
     static int frame = 0; // each repetition paints the next frame of the pass
@@ -39,8 +33,8 @@ void BM_ScopeMasterAutoScreen (benchmark::State& state)
         paintFrame();
         benchmark::DoNotOptimize (image.getPixelAt (plot.getWidth() / 2, plot.getHeight() / 2));
     }
-    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportCoreShare (state, 60);
 }
 } // namespace
 
-BENCHMARK (BM_ScopeMasterAutoScreen)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeMasterAutoScreen)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);

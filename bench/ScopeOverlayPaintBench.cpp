@@ -10,6 +10,7 @@
 // Median and worst of 200 single frames; core_share_60Hz is the median's share of one core at 60 frames a second (the
 // whole open editor may cost 5 %).
 
+#include "RunStatistics.h"
 #include "ScopeEqViews.h"
 #include "ScopePlotFrames.h"
 #include "ui/displays/PlacedScope.h"
@@ -105,7 +106,7 @@ void BM_ScopeDynamicsOverlay (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_ScopeEqOverlay)->ArgName ("colour")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopeTapeOverlays)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopeDeEsserOverlay)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopeDynamicsOverlay)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeEqOverlay)->ArgName ("colour")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopeTapeOverlays)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopeDeEsserOverlay)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopeDynamicsOverlay)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);

@@ -5,6 +5,7 @@
 // - the trace's strokes alone, by the scope's rasteriser, at scales 1 and 2.
 // Median and worst of 200 single runs; core_share_60Hz is a run's share of one core at 60 repaints a second.
 
+#include "RunStatistics.h"
 #include "editor/EditorBackdrop.h"
 #include "ui/common/PictureCache.h"
 #include "ui/displays/PlacedScope.h"
@@ -16,16 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace
 {
-double worst (const std::vector<double>& runs)
-{
-    return *std::max_element (runs.begin(), runs.end());
-}
-
 /** The editor's backdrop under the scope, kept as an image or painted on every paint. */
 struct Backdrop final : juce::Component
 {
@@ -106,7 +101,7 @@ void paintRuns (benchmark::State& state, Paint&& paint)
         paint (g);
         benchmark::DoNotOptimize (image.getPixelAt (300, 330));
     }
-    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportCoreShare (state, 60);
 }
 
 void plotRepaint (benchmark::State& state, bool backdropKept)
@@ -154,11 +149,11 @@ void BM_ScopeTraceStrokes (benchmark::State& state)
         stroke();
         benchmark::DoNotOptimize (image.getPixelAt (300, 100));
     }
-    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportCoreShare (state, 60);
 }
 } // namespace
 
-BENCHMARK (BM_ScopePlotRepaint_BackdropKept)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopePlotRepaint_BackdropPainted)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopeFullPaint)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopeTraceStrokes)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (10)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopePlotRepaint_BackdropKept)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopePlotRepaint_BackdropPainted)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopeFullPaint)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopeTraceStrokes)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (10)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);

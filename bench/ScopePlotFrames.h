@@ -1,17 +1,9 @@
 #pragma once
 
+#include "RunStatistics.h"
 #include "ui/displays/ScopePanel.h"
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <vector>
-
-/** The slowest of the repetitions, reported beside their median. */
-inline double worstOfRuns (const std::vector<double>& runs)
-{
-    return *std::max_element (runs.begin(), runs.end());
-}
 
 /** Times `draw (juce::Graphics&, plot)` drawing one frame over the scope's plot into an image of its size; a first
     frame before the timing lays out the fonts' glyphs, as a window's first paint does. core_share_60Hz is a frame's
@@ -33,5 +25,5 @@ void timePlotFrames (benchmark::State& state, const ScopePanel& scope, Draw&& dr
         frame();
         benchmark::DoNotOptimize (image.getPixelAt (plot.getWidth() / 2, plot.getHeight() / 2));
     }
-    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportCoreShare (state, 60);
 }

@@ -8,6 +8,7 @@
 // - the limiter meter reducing 6 dB with its peak.
 // Median and worst of 200 single frames; core_share_60Hz is the median's share of one core at 60 frames a second.
 
+#include "RunStatistics.h"
 #include "ScopePlotFrames.h"
 #include "ui/displays/PlacedScope.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
@@ -75,6 +76,6 @@ void BM_ScopeLimiterMeter (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_ScopeCleanToolView)->ArgName ("tool")->Arg (1)->Arg (5)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopeFocusReadout)->ArgName ("kind")->Arg (3)->Arg (1)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
-BENCHMARK (BM_ScopeLimiterMeter)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeCleanToolView)->ArgName ("tool")->Arg (1)->Arg (5)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopeFocusReadout)->ArgName ("kind")->Arg (3)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopeLimiterMeter)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);

@@ -4,6 +4,7 @@
 // its path). "core_share_60Hz" is the share of one core the work takes at 60 ticks a second; the whole open editor
 // may cost 5 %. Pushing the samples happens outside the timing.
 
+#include "RunStatistics.h"
 #include "bridge/MonoSumToFifo.h"
 #include "support/Signals.h"
 #include "ui/displays/ScopeSpectrum.h"
@@ -16,12 +17,6 @@ namespace
 {
 constexpr int newSamples = 800; // a sixtieth of a second at 48 kHz
 const juce::Rectangle<int> plot { 20, 44, 528, 186 };
-
-void reportCoreShare (benchmark::State& state)
-{
-    state.counters["core_share_60Hz"] = benchmark::Counter ((double) state.iterations() / 60.0,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 struct Voice
 {
@@ -65,7 +60,7 @@ void BM_ScopeSpectrumUpdate (benchmark::State& state)
     }
     if (spectrum->getUpdateCount() - before != (std::uint64_t) state.iterations())
         state.SkipWithError ("an update did not run");
-    reportCoreShare (state);
+    reportCoreShare (state, 60);
 }
 
 void BM_ScopeMicPreUpdate (benchmark::State& state)
@@ -100,7 +95,7 @@ void BM_ScopeMicPreUpdate (benchmark::State& state)
     }
     if (curve.micPreInCount < spectrum->transform().size())
         state.SkipWithError ("the curve never measured");
-    reportCoreShare (state);
+    reportCoreShare (state, 60);
 }
 } // namespace
 

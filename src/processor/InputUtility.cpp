@@ -119,7 +119,7 @@ void InputUtility::runFilters (Filter& highPass, Filter& lowPass, float* samples
 {
     // One pass, sample by sample: the low-pass of a sample and the high-pass of the next do not wait for each other.
     Filter hp = highPass, lp = lowPass;
-    const auto highPassSection = sectionOf (*hpfCoefficients), lowPassSection = sectionOf (*lpfCoefficients);
+    const auto highPassSection = BiquadSection::fromFramework (*hpfCoefficients), lowPassSection = BiquadSection::fromFramework (*lpfCoefficients);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -133,12 +133,6 @@ void InputUtility::runFilters (Filter& highPass, Filter& lowPass, float* samples
 
     highPass = hp;
     lowPass = lp;
-}
-
-BiquadSection::Coefficients InputUtility::sectionOf (const Coefficients& coefficients) noexcept
-{
-    const float* c = coefficients.coefficients.begin(); // b0, b1, b2, a1, a2 (a0 is 1)
-    return { c[0], c[1], c[2], c[3], c[4] };
 }
 
 void InputUtility::applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float target) noexcept

@@ -48,7 +48,6 @@ private:
     // own block loop would snap states within 1e-8 of zero to zero at every chunk's end, which moves the output by
     // up to -90 dB once it happens.)
     using Filter = BiquadSection::State;
-    static BiquadSection::Coefficients sectionOf (const Coefficients& coefficients) noexcept;
 
     template <bool highPassOn, bool lowPassOn>
     void runFilters (Filter& highPass, Filter& lowPass, float* samples, int numSamples) const noexcept;

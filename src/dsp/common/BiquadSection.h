@@ -25,6 +25,13 @@ inline Coefficients fromCookbook (const CookbookBiquad::Raw& raw) noexcept
     return { (float) raw[0], (float) raw[1], (float) raw[2], (float) raw[4], (float) raw[5] };
 }
 
+/** The values of a framework coefficient set of a second-order filter (b0, b1, b2, a1, a2; its a0 is 1). */
+inline Coefficients fromFramework (const juce::dsp::IIR::Coefficients<float>& coefficients) noexcept
+{
+    const float* c = coefficients.getRawCoefficients();
+    return { c[0], c[1], c[2], c[3], c[4] };
+}
+
 /** One sample without the check: for a run of samples after which the caller keeps the state finite. */
 inline float processUnchecked (const Coefficients& c, State& state, float x) noexcept
 {

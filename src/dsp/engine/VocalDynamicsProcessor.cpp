@@ -47,9 +47,7 @@ void VocalDynamicsProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
     maxBlockSize = (int) processSpec.maximumBlockSize;
     const auto channels = (size_t) numChannels;
 
-    const auto highPass = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, 95.0f, 0.707f);
-    const auto* raw = highPass->getRawCoefficients(); // b0, b1, b2, a1, a2
-    sidechainCoefficients = { raw[0], raw[1], raw[2], raw[3], raw[4] };
+    sidechainCoefficients = BiquadSection::fromFramework (*juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, 95.0f, 0.707f));
     sidechainStates.assign (channels, {});
 
     peakEmphasisCoeff = coefficientOfFrequency (4200.0, sampleRate);

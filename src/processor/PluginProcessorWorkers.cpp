@@ -18,6 +18,15 @@ void stopAndDelete (std::unique_ptr<juce::Thread>& slot, int waitMs)
     slot.reset();
 }
 
+/** Asks a worker to end without waiting for it. */
+void askToExit (const std::unique_ptr<juce::Thread>& slot)
+{
+    if (slot == nullptr)
+        return;
+    slot->signalThreadShouldExit();
+    slot->notify();
+}
+
 int stopWaitOf (AnalysisWorkerSlot slot) noexcept
 {
     return slot == AnalysisWorkerSlot::liveBreath ? liveBreathStopMs : workerStopMs;
@@ -53,6 +62,10 @@ void CorvaneAudioProcessor::stopAnalysisWorker (AnalysisWorkerSlot slot)
 
 void CorvaneAudioProcessor::stopWorkers()
 {
+    // Every worker is asked before the first is waited for, so that they all wind down at once: the wait is that of
+    // the slowest, not the sum of them, and none keeps the cores busy while another is being waited for.
+    for (const auto* slot : { &breathOfflineWorker, &breathWorker, &eqAutoDetectWorker, &roomWorker, &noiseWorker, &clickWorker })
+        askToExit (*slot);
     stopAnalysisWorker (AnalysisWorkerSlot::offlineBreath);
     stopAnalysisWorker (AnalysisWorkerSlot::liveBreath);
     stopAndDelete (eqAutoDetectWorker, workerStopMs);

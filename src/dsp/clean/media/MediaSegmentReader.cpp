@@ -36,19 +36,28 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& f
 class StreamingResampler
 {
 public:
-    StreamingResampler (double sourceStep, int64_t sourceLength, float* output, int64_t outputLength) noexcept
-        : step (sourceStep), last (sourceLength - 1), out (output), count (outputLength)
+    StreamingResampler (double sourceStep, int64_t sourceLength, int64_t outputLength) noexcept
+        : step (sourceStep), last (sourceLength - 1), count (outputLength)
     {
     }
 
-    /** Takes source samples [start, start + n) and writes every output sample they complete. */
-    void push (const float* block, int64_t start, int64_t n) noexcept
+    /** How many output samples the source samples before `end` can complete, with one to spare. */
+    int64_t completedBy (int64_t end) const noexcept
+    {
+        if (end > last)
+            return count;
+        return std::min (count, static_cast<int64_t> (std::ceil (static_cast<double> (end - 1) / step)) + 1);
+    }
+
+    /** Takes source samples [start, start + n) and writes every output sample they complete into `out`, which holds
+        completedBy (start + n) samples. */
+    void push (const float* block, int64_t start, int64_t n, float* out) noexcept
     {
         const auto end = start + n;
         const auto at = [&] (int64_t i)
         { return i < start ? previous : block[i - start]; };
 
-        for (; next < count; ++next)
+        for (const auto held = completedBy (end); next < held; ++next)
         {
             const auto x = static_cast<double> (next) * step;
             const auto i0 = std::min (static_cast<int64_t> (std::floor (x)), last);
@@ -66,7 +75,6 @@ public:
 private:
     double step;
     int64_t last;
-    float* out;
     int64_t count;
     int64_t next = 0;
     float previous = 0.0f;
@@ -121,8 +129,13 @@ MediaSegmentRead cvAppendSegmentMonoAtRate (juce::AudioFormatManager& formats,
 
     const auto appended = std::min (maxAppend, converts ? std::max<int64_t> (1, std::llround ((double) frames * ratio)) : frames);
     const auto base = mono.size();
-    mono.resize (base + static_cast<size_t> (appended));
-    StreamingResampler resampler (fileRate / (converts ? options.targetRate : fileRate), frames, mono.data() + base, appended);
+    StreamingResampler resampler (fileRate / (converts ? options.targetRate : fileRate), frames, appended);
+
+    // The output grows with the blocks read, so that the pages of a long item are touched between the checks for a
+    // stop rather than all at once before them; its room is set aside once, growing as a vector grows.
+    const auto needed = base + static_cast<size_t> (appended);
+    if (mono.capacity() < needed)
+        mono.reserve (std::max (needed, 2 * mono.capacity()));
 
     // Only channels 0 and 1 are read, whatever the file claims.
     const bool stereo = result.channels >= 2;
@@ -147,7 +160,8 @@ MediaSegmentRead cvAppendSegmentMonoAtRate (juce::AudioFormatManager& formats,
             juce::FloatVectorOperations::add (samples, block.getReadPointer (1), count);
             juce::FloatVectorOperations::multiply (samples, 0.5f, count);
         }
-        resampler.push (samples, done, count);
+        mono.resize (base + static_cast<size_t> (resampler.completedBy (done + count)));
+        resampler.push (samples, done, count, mono.data() + base);
         done += count;
     }
 

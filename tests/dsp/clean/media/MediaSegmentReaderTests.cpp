@@ -72,10 +72,14 @@ TEST_F (MediaSegmentReader, ConvertsToTheTargetRateByLinearInterpolation)
         ASSERT_EQ ((int64_t) mono.size(), c.expected + 1);
         EXPECT_EQ (mono[0], 7.0f);
 
-        // Sample j lies at j x file rate / target rate in the file: on a ramp, the interpolation is exact.
+        // Sample j lies at j x file rate / target rate in the file: on a ramp, the interpolation is exact, across
+        // the blocks in which the file is read too.
         const auto step = c.target > 0.0 && std::abs (c.target - 44100.0) > 0.1 ? 44100.0 / c.target : 1.0;
-        for (int64_t j : { int64_t { 0 }, int64_t { 1 }, c.expected / 3, c.expected - 2 })
-            EXPECT_NEAR (mono[(size_t) j + 1], std::min (j * step, (double) frames - 1.0) / frames, 2e-6) << j;
+        int64_t firstWrong = -1;
+        for (int64_t j = 0; j < c.expected && firstWrong < 0; ++j)
+            if (std::abs (mono[(size_t) j + 1] - std::min (j * step, (double) frames - 1.0) / frames) > 2e-6)
+                firstWrong = j;
+        EXPECT_EQ (firstWrong, -1);
     }
 }
 
@@ -178,4 +182,25 @@ TEST_F (MediaSegmentReader, AnExitRequestEndsTheReadWithNothingAppended)
         EXPECT_EQ (mono, std::vector<float> { 0.5f });
         EXPECT_EQ (asked, blocksBeforeExit + 1); // asked before every block of 16384 frames
     }
+}
+
+TEST_F (MediaSegmentReader, TheOutputGrowsWithTheBlocksRead)
+{
+    // A long item is not laid out whole before its first block: an exit request is heard before the output takes
+    // room for more than the blocks read so far complete (one sample to spare).
+    const auto file = writeSineWav (folder.getChildFile ("long.wav"), 48000.0, 1, 48000 * 3);
+    std::vector<float> mono;
+    std::vector<size_t> heldAtEachAsk;
+    auto options = at (24000.0);
+    options.exitRequested = [&]
+    {
+        heldAtEachAsk.push_back (mono.size());
+        return false;
+    };
+    const auto result = read (item (file, 0.0, 3.0), mono, options);
+    EXPECT_EQ (result.appended, 72000);
+    EXPECT_EQ (mono.size(), 72000u);
+    ASSERT_EQ (heldAtEachAsk.size(), 9u); // before each block of 16384 frames
+    for (size_t block = 0; block < heldAtEachAsk.size(); ++block)
+        EXPECT_LE (heldAtEachAsk[block], block * 16384 / 2 + 1) << block;
 }

@@ -11,6 +11,7 @@
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopeSpectrum.h"
+#include "ui/rig/EditorWindow.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/PeerMouse.h"
@@ -92,10 +93,9 @@ TEST_F (RealWindowEditor, TheEditorFitsTheRunnersDisplayAndIsSaved)
     ASSERT_NE (c, std::end (cases)) << "no case for a display of " << displayArea.toString();
 
     CorvaneAudioProcessor processor;
-    CorvaneAudioProcessorEditor editor (processor);
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
-    MessagePump::runFor (200); // the scale check posted by the constructor
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
 
     EXPECT_FLOAT_EQ (editor.getAppliedScale(), c->scale);
     EXPECT_EQ (editor.getScreenBounds().getWidth(), c->width);
@@ -109,12 +109,10 @@ TEST_F (RealWindowEditor, OpeningAndClosingTwentyTimes)
     const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
     for (int cycle = 0; cycle < 20; ++cycle)
     {
-        auto editor = std::make_unique<CorvaneAudioProcessorEditor> (processor);
-        auto window = std::make_unique<DesktopWindow> (*editor, "Corvane");
+        auto opened = std::make_unique<EditorWindow> (processor);
         if (cycle % 2 == 0)
-            EXPECT_TRUE (window->waitUntilShown()) << cycle;
-        window.reset(); // odd cycles: closed before its posted work ran
-        editor.reset();
+            EXPECT_TRUE (opened->window.waitUntilShown()) << cycle;
+        opened.reset(); // odd cycles: closed before its posted work ran
     }
     MessagePump::runFor (200);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
@@ -124,9 +122,9 @@ TEST_F (RealWindowEditor, TheScopeShowsTheSpectrumOfWhatPlays)
 {
     const QuietEditorStart quiet;
     PreparedProcessor processor (256);
-    CorvaneAudioProcessorEditor editor (*processor.processor);
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
+    EditorWindow opened (*processor.processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
 
     playVoiceLikeTone (processor, 3000.0, [] (double) {});
     EXPECT_GT (editor.getScopeArea().getSpectrum().getUpdateCount(), 30u) << "the scope drew the spectrum";
@@ -137,9 +135,9 @@ TEST_F (RealWindowEditor, TheScopeShowsTheDynamicsStagesAtWork)
 {
     const QuietEditorStart quiet;
     PreparedProcessor processor (256);
-    CorvaneAudioProcessorEditor editor (*processor.processor);
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
+    EditorWindow opened (*processor.processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
 
     // Both stages on, their readings on the meter bus after each turn of blocks pressing the tone in syllables, and
     // the panel's touch: the editor's tick makes the Dynamics view of them.
@@ -169,9 +167,9 @@ TEST_F (RealWindowEditor, TurningADeEsserKnobShowsItsBandOverThePlayingVoiceThen
 {
     const QuietEditorStart quiet;
     PreparedProcessor processor (256);
-    CorvaneAudioProcessorEditor editor (*processor.processor);
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
+    EditorWindow opened (*processor.processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     playVoiceLikeTone (processor, 700.0, [] (double) {});
 
     // The panel's reports go to the scope as the editor forwards them.
@@ -201,9 +199,9 @@ TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGon
     ScopedEnvironment boot ("CV_SCREEN_BOOT", std::nullopt);
     ManualUiClock clock { 100000.0 }; // the bubble and the suppression wait for the test, not for the seconds
     CorvaneAudioProcessor processor;
-    CorvaneAudioProcessorEditor editor (processor);
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& bubble = editor.getCatBubble();
     ASSERT_TRUE (MessagePump::runUntil ([&]
                                         { return bubble.isVisible(); }));
@@ -234,14 +232,13 @@ TEST_F (RealWindowEditor, TheInputPanelsLedSwitchesTheSectionAndTheEditorShowsEv
 {
     const QuietEditorStart quiet;
     CorvaneAudioProcessor processor;
-    CorvaneAudioProcessorEditor editor (processor);
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& input = dynamic_cast<InputSection&> (editor.getPanel (0));
     auto& enabled = *processor.parameters.getParameter (ParameterIds::inputEnabled);
     const auto greyed = [&input]
     { return ! input.getKnob (InputSection::Knob::gain).isEnabled(); };
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
-    MessagePump::runFor (200);
     EXPECT_FALSE (saveScreenshot ("editor_input_panel") == juce::File());
 
     // The LED switches the section off; the editor's tick repaints the panel, whose paint greys its controls but
@@ -266,11 +263,10 @@ TEST_F (RealWindowEditor, TheCleanPanelsLedShowsTheLockOfItsTool)
     const QuietEditorStart quiet;
     CorvaneAudioProcessor processor;
     hostSets (processor, ParameterIds::cleanModeView, 1.0f); // Deroom, without a room map
-    CorvaneAudioProcessorEditor editor (processor);
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& clean = dynamic_cast<CleanSection&> (editor.getPanel (1));
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
-    MessagePump::runFor (200);
     ASSERT_FALSE (clean.isToolLocked()) << "switched off: nothing is locked";
 
     // The LED switches the section on: the Deroom knobs wait for their analysis under the RUN AUTO veil.
@@ -305,11 +301,10 @@ TEST_F (RealWindowEditor, TheCleanPanelsAutoChipStartsTheAnalysisOfThePlayedCapt
     for (int64_t done = 0; done < 48000 * 50; done += 480)
         processor.breathAnalyzer.appendChunk (block.getReadPointer (0), block.getReadPointer (1), 480, done);
 
-    CorvaneAudioProcessorEditor editor (processor);
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& clean = dynamic_cast<CleanSection&> (editor.getPanel (1));
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
-    MessagePump::runFor (200);
 
     PeerMouse mouse (editor);
     auto& chip = clean.getAutoChip (CleanTool::deBreath);
@@ -332,12 +327,11 @@ TEST_F (RealWindowEditor, TheMicPrePanelComesAliveAtItsLedAndItsDriveKnobTurnsUn
     CorvaneAudioProcessor processor;
     auto& drive = *processor.parameters.getParameter (ParameterIds::micPreDrive);
     drive.setValueNotifyingHost (drive.convertTo0to1 (0.3f));
-    CorvaneAudioProcessorEditor editor (processor);
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& micPre = dynamic_cast<MicPreSection&> (editor.getPanel (2));
     auto& knob = micPre.getKnob (MicPreSection::Knob::drive);
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
-    MessagePump::runFor (200);
     EXPECT_FALSE (knob.isEnabled()) << "the section starts switched off";
     EXPECT_FALSE (saveScreenshot ("editor_mic_pre_off") == juce::File());
 
@@ -364,11 +358,10 @@ TEST_F (RealWindowEditor, TheTapePanelsAdvancedViewAndLinkByTheMouse)
     CorvaneAudioProcessor processor;
     hostSets (processor, ParameterIds::tapeOn, 1.0f);
     hostSets (processor, ParameterIds::tapeWow, 0.12f);
-    CorvaneAudioProcessorEditor editor (processor);
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& tape = dynamic_cast<TapeSection&> (editor.getPanel (6));
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
-    MessagePump::runFor (200);
     ASSERT_FALSE (tape.isAdvancedOpen());
     EXPECT_FALSE (tape.getLinkChip().isShowing());
 
@@ -398,11 +391,10 @@ TEST_F (RealWindowEditor, TheDeEsserPanelOpensItsAdvancedViewAndListensToTheInpu
     ScopedEnvironment noWelcome ("CV_SCREEN_BOOT", "0");
     CorvaneAudioProcessor processor;
     processor.parameters.getParameter (ParameterIds::deesserOn)->setValueNotifyingHost (1.0f);
-    CorvaneAudioProcessorEditor editor (processor);
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& deEsser = dynamic_cast<DeEsserSection&> (editor.getPanel (4));
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
-    MessagePump::runFor (200);
 
     // ADV opens the advanced view's five lanes.
     PeerMouse mouse (editor);
@@ -440,11 +432,10 @@ TEST_F (RealWindowEditor, TheDynamicsPanelsStageOrderAndAdvancedViewUnderTheMous
     const QuietEditorStart quiet;
     CorvaneAudioProcessor processor;
     hostSets (processor, ParameterIds::dynamicsOn, 1.0f);
-    CorvaneAudioProcessorEditor editor (processor);
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& dynamics = dynamic_cast<DynamicsSection&> (editor.getPanel (5));
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
-    MessagePump::runFor (200);
 
     // The arrow turns from Peak first to Level first.
     PeerMouse mouse (editor);
@@ -467,11 +458,10 @@ TEST_F (RealWindowEditor, TheOutputPanelsMeterShowsAReductionAndAdvGivesItsPlace
 {
     const QuietEditorStart quiet;
     CorvaneAudioProcessor processor;
-    CorvaneAudioProcessorEditor editor (processor);
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& output = dynamic_cast<OutputSection&> (editor.getPanel (7));
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
-    MessagePump::runFor (200);
 
     // What the editor's tick will feed it: the limiter taking 9 dB off. The meter's own timer moves the column.
     OutputPanelFeed::apply (output, { true, true, -9.0f, 1.0f });
@@ -500,7 +490,9 @@ TEST_F (RealWindowEditor, TheEqPanelsAutoChipStaysLitWhileItsPassListens)
         auto& parameter = *processor.parameters.getParameter (id);
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
     }
-    CorvaneAudioProcessorEditor editor (processor);
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& eq = dynamic_cast<EqSection&> (editor.getPanel (3));
     // In place of the editor's pass: an AUTO request starts listening at once.
     int requests = 0;
@@ -509,9 +501,6 @@ TEST_F (RealWindowEditor, TheEqPanelsAutoChipStaysLitWhileItsPassListens)
         ++requests;
         eq.setAutoDetectListening (true, "AUTO");
     };
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
-    MessagePump::runFor (200);
     ASSERT_FALSE (eq.getKnob (EqKnob::mud).isEnabled()) << "the EQ starts switched off";
 
     // The LED switches the section on.

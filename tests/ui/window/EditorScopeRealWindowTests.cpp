@@ -9,6 +9,7 @@
 #include "support/SpokenVoice.h"
 #include "ui/displays/ScopeEqEditing.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/rig/EditorWindow.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/PeerMouse.h"
 #include "ui/rig/RealWindow.h"
@@ -26,9 +27,9 @@ TEST_F (RealWindowScopeNodes, DraggingTheBodyNodeMovesBodyHzAndTheCurveFollowsWi
     auto& body = *processor.parameters.getParameter (ParameterIds::body);
     body.setValueNotifyingHost (body.convertTo0to1 (0.5f)); // +6 dB, so the node stands clear of the zero line
 
-    CorvaneAudioProcessorEditor editor (processor);
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     MessagePump::runFor (1800); // past the scope's power-on and settling
     auto& scope = editor.getScopeArea();
     const auto bodyHzBefore = processor.parameters.getRawParameterValue (ParameterIds::bodyHz)->load();
@@ -70,9 +71,9 @@ TEST_F (RealWindowScopeFeeds, TheCleanViewFollowsTheGateWhileTheSpokenFilePlays)
     PreparedProcessor processor (256);
     processor.set (ParameterIds::cleanOn, 1.0f);
     processor.set (ParameterIds::cleanGateAmount, 0.6f);
-    CorvaneAudioProcessorEditor editor (*processor.processor);
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
+    EditorWindow opened (*processor.processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     auto& scope = editor.getScopeArea();
     scope.setMode (ScopePanel::ScopeMode::input);
     editor.getPanel (1).onSectionFocus (SectionID::clean); // as a touch on the Clean panel: its layer in front

@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
+#include "ui/rig/EditorWindow.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/PeerMouse.h"
 #include "ui/rig/RealWindow.h"
@@ -47,8 +48,9 @@ protected:
     ScopedEnvironment configVariable { "XDG_CONFIG_HOME", std::nullopt };
     ScopedEnvironment noWelcome { "CV_SCREEN_BOOT", "0" };
     std::unique_ptr<CorvaneAudioProcessor> processor;
-    std::unique_ptr<CorvaneAudioProcessorEditor> editor;
-    std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<EditorWindow> opened;
+
+    CorvaneAudioProcessorEditor& editor() { return opened->editor; }
 
     void SetUp() override
     {
@@ -56,16 +58,13 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         processor = std::make_unique<CorvaneAudioProcessor>();
-        editor = std::make_unique<CorvaneAudioProcessorEditor> (*processor);
-        window = std::make_unique<DesktopWindow> (*editor, "Corvane");
-        ASSERT_TRUE (window->waitUntilShown());
-        MessagePump::runFor (200); // the scale check posted by the constructor
+        opened = std::make_unique<EditorWindow> (*processor);
+        ASSERT_TRUE (opened->waitUntilShown());
     }
 
     void TearDown() override
     {
-        window.reset();
-        editor.reset();
+        opened.reset();
         processor.reset();
         home.deleteRecursively();
     }
@@ -76,11 +75,11 @@ TEST_F (RealWindowGearMenu, TheGearOpensTheMenuAndARealClickOnStoreAsAStoresSlot
 {
     EXPECT_FALSE (saveScreenshot ("header-post-2x") == juce::File()); // the default state: POST with 2X
 
-    PeerMouse mouse (*editor);
-    mouse.click (editor->getHeaderBar().getGearButton());
+    PeerMouse mouse (editor());
+    mouse.click (editor().getHeaderBar().getGearButton());
     juce::Component* storeA = nullptr;
     ASSERT_TRUE (MessagePump::runUntil ([&]
-                                        { return (storeA = menuItem (*editor, "Store as A")) != nullptr && storeA->isShowing(); },
+                                        { return (storeA = menuItem (editor(), "Store as A")) != nullptr && storeA->isShowing(); },
                                         5000))
         << "the gear opens the menu";
     MessagePump::runFor (300); // the menu has faded in
@@ -94,17 +93,17 @@ TEST_F (RealWindowGearMenu, TheGearOpensTheMenuAndARealClickOnStoreAsAStoresSlot
         << "the click chose the item";
     EXPECT_TRUE (processor->abSlotStatus().showingA);
     EXPECT_TRUE (MessagePump::runUntil ([&]
-                                        { return otherWindows (*editor).isEmpty(); }))
+                                        { return otherWindows (editor()).isEmpty(); }))
         << "the menu closed";
 }
 
 TEST_F (RealWindowGearMenu, SavePresetShowsItsDialogWhichClosesWithTheEditor)
 {
-    editor->handleGearMenuResult (GearMenuModel::Ids::savePreset);
+    editor().handleGearMenuResult (GearMenuModel::Ids::savePreset);
     juce::AlertWindow* dialog = nullptr;
     ASSERT_TRUE (MessagePump::runUntil ([&]
                                         {
-        for (auto* w : otherWindows (*editor))
+        for (auto* w : otherWindows (editor()))
             if (auto* alert = dynamic_cast<juce::AlertWindow*> (w); alert != nullptr && alert->getName() == "Save Preset")
                 dialog = alert;
         return dialog != nullptr; },
@@ -115,8 +114,7 @@ TEST_F (RealWindowGearMenu, SavePresetShowsItsDialogWhichClosesWithTheEditor)
     EXPECT_FALSE (saveScreenshot ("save-preset-dialog") == juce::File());
 
     const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
-    window.reset();
-    editor.reset();
+    opened.reset();
     MessagePump::runFor (200); // the dialog's answer finds nothing
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore - 2) << "the editor's window and its dialog are gone";
 }

@@ -5,6 +5,7 @@
 #include "support/PreparedProcessor.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Signals.h"
+#include "ui/rig/EditorWindow.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/RealWindow.h"
@@ -36,9 +37,9 @@ TEST_F (RealWindowTuningPanel, FindKeyAndTheReadoutFollowAPhrasePlayedThroughThe
     for (int note : { 62, 66, 69, 71, 69, 67, 66, 64, 62, 73, 74, 69, 66, 62 })
         sung.push_back (Signals::harmonicComplex (2, noteLength, 440.0 * std::exp2 ((note - 69) / 12.0), rate, 0.3f));
 
-    CorvaneAudioProcessorEditor editor (*p.processor);
-    DesktopWindow window (editor, "Corvane");
-    ASSERT_TRUE (window.waitUntilShown());
+    EditorWindow opened (*p.processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
     editor.getHeaderBar().onFxClicked();
     ASSERT_NE (editor.getEffectsWindow(), nullptr);
     auto& content = *dynamic_cast<EffectsWindowContent*> (editor.getEffectsWindow()->getContentComponent());

@@ -5,6 +5,7 @@
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
+#include "ui/rig/EditorWindow.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/Painting.h"
@@ -75,8 +76,9 @@ protected:
     ScopedEnvironment noWelcome { "CV_SCREEN_BOOT", "0" };
     ManualUiClock clock { 100000.0 };
     CorvaneAudioProcessor processor;
-    std::unique_ptr<CorvaneAudioProcessorEditor> editor;
-    std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<EditorWindow> opened;
+
+    CorvaneAudioProcessorEditor& editor() { return opened->editor; }
 
     void SetUp() override
     {
@@ -90,40 +92,35 @@ protected:
 
     void openEditor()
     {
-        editor = std::make_unique<CorvaneAudioProcessorEditor> (processor);
-        window = std::make_unique<DesktopWindow> (*editor, "Corvane");
-        ASSERT_TRUE (window->waitUntilShown());
+        opened = std::make_unique<EditorWindow> (processor);
+        ASSERT_TRUE (opened->waitUntilShown());
     }
 
-    void closeEditor()
-    {
-        window.reset();
-        editor.reset();
-    }
+    void closeEditor() { opened.reset(); }
 
     FloatingToolsWindow& clickFx()
     {
-        editor->getHeaderBar().onFxClicked();
-        EXPECT_NE (editor->getEffectsWindow(), nullptr);
-        return *editor->getEffectsWindow();
+        editor().getHeaderBar().onFxClicked();
+        EXPECT_NE (editor().getEffectsWindow(), nullptr);
+        return *editor().getEffectsWindow();
     }
 
-    EffectsWindowContent& content() { return *dynamic_cast<EffectsWindowContent*> (editor->getEffectsWindow()->getContentComponent()); }
+    EffectsWindowContent& content() { return *dynamic_cast<EffectsWindowContent*> (editor().getEffectsWindow()->getContentComponent()); }
 
     /** Runs posted work until the tools window is mapped and painted. */
     bool toolsWindowShows()
     {
         return MessagePump::runUntil ([this]
                                       {
-            auto* tools = editor->getEffectsWindow();
+            auto* tools = editor().getEffectsWindow();
             return tools != nullptr && tools->isShowing()
                    && outputOf ({ "xwininfo", "-id", windowId (*tools) }).contains ("Map State: IsViewable"); },
                                       5000);
     }
 
-    bool shows (const juce::String& text) { return editor->getCatBubble().isVisible() && editor->getCatBubble().getText() == text; }
+    bool shows (const juce::String& text) { return editor().getCatBubble().isVisible() && editor().getCatBubble().getText() == text; }
     /** Takes the bubble away at once, so that what shows next was said after this. */
-    void hideBubble() { editor->getCatBubble().setVisible (false); }
+    void hideBubble() { editor().getCatBubble().setVisible (false); }
 
     void hostSets (const char* id, float plainValue)
     {
@@ -150,9 +147,9 @@ TEST_F (RealWindowVocalToolsWindow, FxOpensOneWindowAndFxAgainBringsTheSameOneFo
     EXPECT_FALSE (tools.isUsingNativeTitleBar());
     EXPECT_FALSE (tools.isResizable());
     EXPECT_EQ (content().getBounds(), juce::Rectangle<int> (1, 29, 818, 620));
-    EXPECT_EQ (&content().getLookAndFeel(), &editor->getLookAndFeel());
+    EXPECT_EQ (&content().getLookAndFeel(), &editor().getLookAndFeel());
     EXPECT_TRUE (tools.isAlwaysOnTop());
-    EXPECT_TRUE (editor->isVocalToolsWindowVisible());
+    EXPECT_TRUE (editor().isVocalToolsWindowVisible());
     EXPECT_EQ (desktopWindowsNamed ("Vocal Tools"), 1);
 
     PeerMouse mouse (content());
@@ -160,9 +157,9 @@ TEST_F (RealWindowVocalToolsWindow, FxOpensOneWindowAndFxAgainBringsTheSameOneFo
     mouse.click (content().viewToggle);
     ASSERT_FALSE (content().isEssentialsView());
 
-    editor->getHeaderBar().onFxClicked();
+    editor().getHeaderBar().onFxClicked();
     MessagePump::runFor (100);
-    EXPECT_EQ (editor->getEffectsWindow(), &tools);
+    EXPECT_EQ (editor().getEffectsWindow(), &tools);
     EXPECT_EQ (desktopWindowsNamed ("Vocal Tools"), 1);
     EXPECT_EQ (content().getSelectedTab(), 3);
     EXPECT_FALSE (content().isEssentialsView());
@@ -175,9 +172,9 @@ TEST_F (RealWindowVocalToolsWindow, TheWindowsTooltipsFollowTheGearMenusChoice)
     ASSERT_TRUE (content().tooltipsWanted != nullptr);
     EXPECT_TRUE (content().tooltipsWanted());
 
-    editor->handleGearMenuResult (GearMenuModel::Ids::showTooltips);
+    editor().handleGearMenuResult (GearMenuModel::Ids::showTooltips);
     EXPECT_FALSE (content().tooltipsWanted());
-    editor->handleGearMenuResult (GearMenuModel::Ids::showTooltips);
+    editor().handleGearMenuResult (GearMenuModel::Ids::showTooltips);
     EXPECT_TRUE (content().tooltipsWanted());
 }
 
@@ -187,19 +184,19 @@ TEST_F (RealWindowVocalToolsWindow, FxAfterCloseButBeforeTheDestructionMakesANew
     ASSERT_TRUE (toolsWindowShows());
     first->closeButtonPressed();
     EXPECT_FALSE (first->isVisible()) << "hidden at once";
-    EXPECT_FALSE (editor->isVocalToolsWindowVisible());
-    ASSERT_EQ (editor->getEffectsWindow(), first.getComponent()) << "alive until the posted destruction runs";
+    EXPECT_FALSE (editor().isVocalToolsWindowVisible());
+    ASSERT_EQ (editor().getEffectsWindow(), first.getComponent()) << "alive until the posted destruction runs";
 
     auto& second = clickFx();
     EXPECT_EQ (first, nullptr) << "the hidden window went at once";
     MessagePump::runFor (200); // the stale destruction
-    EXPECT_EQ (editor->getEffectsWindow(), &second);
+    EXPECT_EQ (editor().getEffectsWindow(), &second);
     EXPECT_TRUE (second.isVisible());
     EXPECT_EQ (desktopWindowsNamed ("Vocal Tools"), 1);
 
     second.closeButtonPressed();
     ASSERT_TRUE (MessagePump::runUntil ([this]
-                                        { return editor->getEffectsWindow() == nullptr; }));
+                                        { return editor().getEffectsWindow() == nullptr; }));
     EXPECT_EQ (desktopWindowsNamed ("Vocal Tools"), 0);
 }
 
@@ -227,7 +224,7 @@ TEST_F (RealWindowVocalToolsWindow, TwentyCyclesOfEditorAndWindowLeaveNothingBeh
     {
         clickFx();
         if (cycle % 3 == 1)
-            editor->getEffectsWindow()->closeButtonPressed();
+            editor().getEffectsWindow()->closeButtonPressed();
         if (cycle % 2 == 0)
             MessagePump::runFor (20);
         closeEditor();
@@ -247,7 +244,7 @@ TEST_F (RealWindowVocalToolsWindow, WindowAndContentLetGoOfTheLookAndFeelBeforeT
         void lookAndFeelChanged() override { seen.push_back ({ &getLookAndFeel(), findParentComponentOfClass<FloatingToolsWindow>() != nullptr }); }
     };
 
-    const juce::LookAndFeel* editorLook = &editor->getLookAndFeel();
+    const juce::LookAndFeel* editorLook = &editor().getLookAndFeel();
     for (const bool byCloseButton : { true, false })
     {
         SCOPED_TRACE (byCloseButton ? "close button" : "editor closed");
@@ -257,9 +254,9 @@ TEST_F (RealWindowVocalToolsWindow, WindowAndContentLetGoOfTheLookAndFeelBeforeT
         probe.seen.clear();
         if (byCloseButton)
         {
-            editor->getEffectsWindow()->closeButtonPressed();
+            editor().getEffectsWindow()->closeButtonPressed();
             ASSERT_TRUE (MessagePump::runUntil ([this]
-                                                { return editor->getEffectsWindow() == nullptr; }));
+                                                { return editor().getEffectsWindow() == nullptr; }));
         }
         else
         {
@@ -275,18 +272,18 @@ TEST_F (RealWindowVocalToolsWindow, WindowAndContentLetGoOfTheLookAndFeelBeforeT
 
 TEST_F (RealWindowVocalToolsWindow, TheIntroSpeaksOnTheFirstFxOnlyAndWaitsWhileCommentsAreOff)
 {
-    editor->handleGearMenuResult (GearMenuModel::Ids::catComments); // off
+    editor().handleGearMenuResult (GearMenuModel::Ids::catComments); // off
     clickFx();
-    EXPECT_FALSE (editor->getCatBubble().isVisible());
+    EXPECT_FALSE (editor().getCatBubble().isVisible());
 
-    editor->handleGearMenuResult (GearMenuModel::Ids::catComments); // on again
-    clickFx();                                                      // only fronts the open window
+    editor().handleGearMenuResult (GearMenuModel::Ids::catComments); // on again
+    clickFx();                                                       // only fronts the open window
     EXPECT_TRUE (shows (suiteIntro));
-    EXPECT_DOUBLE_EQ (editor->getLastCatLineMs(), clock.highResolutionMs());
+    EXPECT_DOUBLE_EQ (editor().getLastCatLineMs(), clock.highResolutionMs());
 
     hideBubble();
     clock.advance (60000.0);
-    editor->getEffectsWindow()->closeButtonPressed();
+    editor().getEffectsWindow()->closeButtonPressed();
     clickFx();
     MessagePump::runFor (100);
     EXPECT_FALSE (shows (suiteIntro)) << "once per editor";
@@ -353,7 +350,7 @@ TEST_F (RealWindowVocalToolsWindow, TheModuleViewTipSpeaksOnlyWhileTheWindowShow
     EXPECT_TRUE (shows (reverbViewLine));
 
     hideBubble();
-    editor->getEffectsWindow()->closeButtonPressed();
+    editor().getEffectsWindow()->closeButtonPressed();
     clock.advance (10000.0);
     hostSets (Id::effectType, 0.0f);
     clock.advance (10000.0);
@@ -364,14 +361,14 @@ TEST_F (RealWindowVocalToolsWindow, TheModuleViewTipSpeaksOnlyWhileTheWindowShow
 TEST_F (RealWindowVocalToolsWindow, OnX11TheWindowIsManagedAboveTheOthersOffTheTaskbarAndLeavesTheKeyboardToTheEditor)
 {
     // FX clicked on the display, as a person does.
-    auto& fx = editor->getHeaderBar().getFxButton();
+    auto& fx = editor().getHeaderBar().getFxButton();
     ASSERT_TRUE (clickOnScreen (onScreen (fx, fx.getLocalBounds().getCentre())));
     ASSERT_TRUE (MessagePump::runUntil ([this]
-                                        { return editor->getEffectsWindow() != nullptr; }));
+                                        { return editor().getEffectsWindow() != nullptr; }));
     ASSERT_TRUE (toolsWindowShows());
-    auto& tools = *editor->getEffectsWindow();
+    auto& tools = *editor().getEffectsWindow();
     MessagePump::runFor (300);
-    EXPECT_TRUE (window->peer().isFocused()) << "FX leaves the keyboard with the editor";
+    EXPECT_TRUE (opened->window.peer().isFocused()) << "FX leaves the keyboard with the editor";
 
     const auto id = windowId (tools);
     EXPECT_TRUE (outputOf ({ "xwininfo", "-id", id }).contains ("Override Redirect State: no"));
@@ -382,7 +379,7 @@ TEST_F (RealWindowVocalToolsWindow, OnX11TheWindowIsManagedAboveTheOthersOffTheT
 
     // A click on the editor's window raises it, yet the tools window stays above it where they overlap.
     const auto toolsOnScreen = onScreen (tools);
-    const auto editorOnScreen = onScreen (*editor);
+    const auto editorOnScreen = onScreen (editor());
     const auto overlap = toolsOnScreen.getIntersection (editorOnScreen);
     ASSERT_FALSE (overlap.isEmpty());
     const juce::Point<int> onEditorOnly (editorOnScreen.getCentreX(), editorOnScreen.getBottom() - 4);
@@ -400,11 +397,11 @@ TEST_F (RealWindowVocalToolsWindow, OnX11TheWindowIsManagedAboveTheOthersOffTheT
         << "the tools window's own pixel at " << probe.toString();
 
     // A click in the tools window (on its heading) leaves the keyboard with the editor.
-    ASSERT_TRUE (window->waitUntilShown());
+    ASSERT_TRUE (opened->window.waitUntilShown());
     const auto heading = onScreen (content(), content().getCreativeHeaderArea().getCentre());
     ASSERT_TRUE (clickOnScreen (heading));
     MessagePump::runFor (300);
-    EXPECT_TRUE (window->peer().isFocused()) << "a click in the tools window";
+    EXPECT_TRUE (opened->window.peer().isFocused()) << "a click in the tools window";
 }
 
 TEST_F (RealWindowVocalToolsWindow, TheWindowOpensOverTheEditorWithinTheDisplayAndIsSaved)
@@ -419,6 +416,6 @@ TEST_F (RealWindowVocalToolsWindow, TheWindowOpensOverTheEditorWithinTheDisplayA
     EXPECT_EQ (tools.getWidth(), std::min (820, usable.getWidth()));
     EXPECT_EQ (tools.getHeight(), std::min (650, usable.getHeight()));
     EXPECT_TRUE (usable.contains (onScreen (tools))) << onScreen (tools).toString() << " in " << usable.toString();
-    EXPECT_TRUE (onScreen (tools).intersects (onScreen (*editor)));
+    EXPECT_TRUE (onScreen (tools).intersects (onScreen (editor())));
     EXPECT_FALSE (saveScreenshot ("vocal-tools-window-" + juce::String (user.getWidth()) + "x" + juce::String (user.getHeight())) == juce::File());
 }

@@ -2,7 +2,7 @@
 
 #include "editor/ScopeNodeHandlers.h"
 #include "parameters/ParameterIds.h"
-#include "support/ParameterTreeHost.h"
+#include "support/PlainParameterTree.h"
 
 #include <cmath>
 #include <limits>
@@ -18,7 +18,7 @@ constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
 /** The handlers on a real parameter tree, an EQ stage with the given base centres, and what they asked for. */
-struct Gestures
+struct Gestures : PlainParameterTree
 {
     explicit Gestures (float mudBaseHz = 250.0f, float boxBaseHz = 800.0f)
     {
@@ -26,12 +26,6 @@ struct Gestures
         stage.boxBaseHz = boxBaseHz;
     }
 
-    float plain (const juce::String& id) { return host.parameter (id).convertFrom0to1 (host.parameter (id).getValue()); }
-    void set (const juce::String& id, float plainValue)
-    {
-        auto& parameter = host.parameter (id);
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-    }
     void setBand (int band, bool on, float gainDb, int type)
     {
         set (Id::band (Id::peqOnPrefix, band), on ? 1.0f : 0.0f);
@@ -47,7 +41,6 @@ struct Gestures
         return values;
     }
 
-    ParameterTreeHost host;
     EqStageReadings::Values stage;
     int refreshes = 0;
     std::vector<Tip> tips;

@@ -2,7 +2,7 @@
 
 #include "editor/ScopeSectionFeeds.h"
 #include "parameters/ParameterIds.h"
-#include "support/ParameterTreeHost.h"
+#include "support/PlainParameterTree.h"
 
 #include <limits>
 
@@ -11,20 +11,13 @@ namespace Id = ParameterIds;
 namespace
 {
 /** A parameter tree, a meter bus and the plain view the feeds read. */
-struct Feeds
+struct Feeds : PlainParameterTree
 {
-    void set (const char* id, float plainValue)
-    {
-        auto& parameter = host.parameter (id);
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-    }
-
     ScopeSectionFeeds::CleanFeed clean (bool scopeShowsInput = false)
     {
         return ScopeSectionFeeds::cleanFeed (parameters, bus, -52.0f, scopeShowsInput);
     }
 
-    ParameterTreeHost host;
     MeterDataBus bus;
     PlainParameters parameters { host.tree };
 };

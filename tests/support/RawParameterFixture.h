@@ -1,10 +1,10 @@
 #pragma once
 
 #include "processor/RawParamCache.h"
-#include "support/ParameterTreeHost.h"
+#include "support/PlainParameterTree.h"
 
 // The plug-in's parameter tree with a raw parameter cache on it, for the tests of the settings readers.
-struct RawParameterFixture
+struct RawParameterFixture : PlainParameterTree
 {
     enum class Setting
     {
@@ -13,7 +13,6 @@ struct RawParameterFixture
         byDefault
     };
 
-    ParameterTreeHost host;
     RawParamCache cache { host.tree };
 
     /** Every parameter at the bottom or the top of its range, or at its default. */
@@ -23,11 +22,5 @@ struct RawParameterFixture
             parameter->setValueNotifyingHost (setting == Setting::minimum   ? 0.0f
                                               : setting == Setting::maximum ? 1.0f
                                                                             : parameter->getDefaultValue());
-    }
-
-    void set (const char* identifier, float plainValue)
-    {
-        auto& parameter = host.parameter (identifier);
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
     }
 };

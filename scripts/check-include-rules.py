@@ -39,7 +39,7 @@ RULES = [
     Rule("parameters/", [ANYTHING], "the parameter catalogue stands alone", allowed=["parameters/"]),
     Rule("state/", ["processor/PluginProcessor.h", "editor/", "ui/"], "a state is applied to an explicit target"),
     Rule("editor/", ["dsp/", "processor/PluginProcessor.h"], "the editor sees the processor through bridge/EditorContext.h",
-         allowed=["dsp/common/"], exempt=["editor/PluginEditor.cpp"]),
+         allowed=["dsp/common/"], exempt=["editor/PluginEditor.cpp", "editor/EditorCreation.cpp"]),
     Rule("ui/", ["dsp/", "processor/PluginProcessor.h"], "panels and widgets see the processor through bridge/EditorContext.h",
          allowed=["dsp/common/"]),
 ]

@@ -2,7 +2,6 @@
 
 #include "diagnostics/LoadLog.h"
 #include "dsp/clean/breath/BreathForest.h"
-#include "editor/PluginEditor.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/Parameters.h"
 #include "processor/TrackName.h"
@@ -100,12 +99,6 @@ EditorContext CorvaneAudioProcessor::editorContext()
              presetManager,
              autoLevelTrim,
              { engine.router.liveCore.eqStage.readings, engine.router.postCore.eqStage.readings } };
-}
-
-juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
-{
-    cvAppendLoadLog ("Processor: createEditor");
-    return new CorvaneAudioProcessorEditor (*this);
 }
 
 bool CorvaneAudioProcessor::hasEditor() const { return true; }

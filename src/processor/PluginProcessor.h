@@ -71,7 +71,7 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     juce::AudioProcessorParameter* getBypassParameter() const override;
-    juce::AudioProcessorEditor* createEditor() override;
+    juce::AudioProcessorEditor* createEditor() override; // made beside the editor (editor/EditorCreation.cpp)
     bool hasEditor() const override;
     int getNumPrograms() override;
     int getCurrentProgram() override;

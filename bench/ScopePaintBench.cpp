@@ -2,7 +2,9 @@
 // the EQ view on its colour page, the de-esser's overlay at emphasis 0.5 and the hover readout:
 // - the plot repaint a tick asks for, the editor's backdrop beneath it drawn from its kept image or painted anew;
 // - a paint of the whole scope, as after a mode change;
-// - the trace's strokes alone, by the scope's rasteriser, at scales 1 and 2.
+// - the trace's strokes alone, by the scope's rasteriser, at scales 1 and 2;
+// - a frame of the scope at rest (a voice-like trace that moves, the input high-pass's overlay at the EQ layer's
+//   resting emphasis 0.35, nothing else): the whole plot (/0), and only where the trace moved (/1), as its tick asks.
 // Median and worst of 200 single runs; core_share_60Hz is a run's share of one core at 60 repaints a second.
 
 #include "RunStatistics.h"
@@ -10,6 +12,7 @@
 #include "ui/common/PictureCache.h"
 #include "ui/displays/PlacedScope.h"
 #include "ui/displays/ScopeEqEditing.h"
+#include "ui/displays/ScopeFrameRepaint.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopeSpectrum.h"
 #include "ui/displays/ScopeTraceStrokes.h"
@@ -37,6 +40,19 @@ struct Backdrop final : juce::Component
     }
 };
 
+/** Shows a voice-like spectrum with harmonics of that pitch. */
+void showVoice (ScopePanel& s, double pitchHz)
+{
+    auto& spectrum = s.getSpectrum();
+    for (int i = 0; i < ScopeSpectrum::maxBins; ++i)
+    {
+        const auto hz = (double) i * 48000.0 / 4096.0;
+        const auto harmonic = std::abs (std::remainder (hz, pitchHz)) < 12.0 ? 0.05 : 0.0;
+        spectrum.displaySpectrum[(size_t) i] = (float) (0.002 / (1.0 + hz / 2000.0) + harmonic / (1.0 + hz / 1500.0));
+    }
+    spectrum.rebuildSpectrumPath (s.getPlotBounds(), s.sampleRate);
+}
+
 /** A scope over the backdrop, past its power-on static, with everything the benchmark shows set. */
 struct ShowingScope
 {
@@ -48,14 +64,7 @@ struct ShowingScope
         scope.clock.advance (2000.0);
         auto& s = scope.scope;
 
-        auto& spectrum = s.getSpectrum();
-        for (int i = 0; i < ScopeSpectrum::maxBins; ++i)
-        {
-            const auto hz = (double) i * 48000.0 / 4096.0;
-            const auto harmonic = std::abs (std::remainder (hz, 220.0)) < 12.0 ? 0.05 : 0.0;
-            spectrum.displaySpectrum[(size_t) i] = (float) (0.002 / (1.0 + hz / 2000.0) + harmonic / (1.0 + hz / 1500.0));
-        }
-        spectrum.rebuildSpectrumPath (s.getPlotBounds(), s.sampleRate);
+        showVoice (s, 220.0);
 
         ScopePanel::EqOverlayState eq;
         eq.enabled = true;
@@ -128,6 +137,47 @@ void BM_ScopeFullPaint (benchmark::State& state)
                    showing.scope.scope.paintEntireComponent (g, true); });
 }
 
+void BM_ScopeRestingFrame (benchmark::State& state)
+{
+    const bool onlyWhereTheTraceMoved = state.range (0) != 0;
+    const juce::ScopedJuceInitialiser_GUI framework;
+    Backdrop backdrop;
+    PlacedScope placed;
+    auto& s = placed.scope;
+    backdrop.setBounds (0, 0, 840, 1140);
+    backdrop.addAndMakeVisible (s);
+    s.setBounds (40, 216, 568, 250);
+    placed.clock.advance (2000.0);
+    ScopePanel::EqOverlayState eq;
+    eq.hpfHz = 80.0f;
+    s.setEqOverlayState (eq);
+    s.getOverlayAnimation().layerEmphasis[ScopeOverlayAnimation::eqLayer] = 0.35f;
+
+    // Two frames whose traces differ, painted in turn: the repaint covers where either lies.
+    const auto plot = s.getPlotBounds();
+    std::vector<juce::Range<int>> bands[2];
+    std::vector<float> points;
+    juce::Path otherTrace;
+    for (int i = 0; i < 2; ++i)
+    {
+        showVoice (s, i == 0 ? 233.0 : 220.0);
+        ScopeFrameRepaint::measure (s.getSpectrum().spectrumPath, plot, bands[i], points);
+        if (i == 0)
+            otherTrace = s.getSpectrum().spectrumPath;
+    }
+    juce::RectangleList<int> moved;
+    ScopeFrameRepaint::changedArea (bands[0], bands[1], plot, moved);
+    moved.offsetAll (s.getPosition());
+    paintRuns (state, [&] (juce::Graphics& g)
+               {
+                   s.getSpectrum().spectrumPath.swapWithPath (otherTrace);
+                   if (onlyWhereTheTraceMoved)
+                       g.reduceClipRegion (moved);
+                   else
+                       g.reduceClipRegion (plot + s.getPosition());
+                   backdrop.paintEntireComponent (g, true); });
+}
+
 void BM_ScopeTraceStrokes (benchmark::State& state)
 {
     const auto scale = (float) state.range (0);
@@ -156,4 +206,5 @@ void BM_ScopeTraceStrokes (benchmark::State& state)
 BENCHMARK (BM_ScopePlotRepaint_BackdropKept)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopePlotRepaint_BackdropPainted)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeFullPaint)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopeRestingFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeTraceStrokes)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (10)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);

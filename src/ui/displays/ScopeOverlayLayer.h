@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/common/DrawWithinEach.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <optional>
 
 /** How the scope lays a section overlay over its plot at an emphasis: an overlay seen fully is drawn straight; one
     seen in part is drawn whole into a layer first and the layer laid on at that opacity, so that where its own
@@ -31,6 +35,56 @@ void draw (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, flo
     }
     g.setOpacity (emphasis);
     g.drawImageAt (layer, area.getX(), area.getY());
+    g.setOpacity (1.0f);
+}
+
+/** The bands of `columns` columns of an ARGB image, each cut to the rows with any alpha. */
+juce::RectangleList<int> inkBands (const juce::Image& image, int columns);
+
+/** An overlay whose picture changes only with what it shows (its Key, which has ==), kept drawn in a layer of its own
+    between frames. */
+template <typename Key>
+struct Kept
+{
+    juce::Image layer;
+    std::optional<Key> key; ///< what the layer shows
+    /** The layer's bands of a few columns each, cut to the rows that hold ink, in the layer's pixels: only those are
+        laid over the plot. */
+    juce::RectangleList<int> ink;
+    int builds = 0; ///< how often the layer was drawn
+};
+
+/** As draw(), through a kept layer (its pixels within a level of rounding): `draw` fills it anew only when the key or the area's size
+    changed, and only the layer's inked bands are laid over the plot. */
+template <typename Key, typename Draw>
+void drawKept (juce::Graphics& g, Kept<Key>& kept, const Key& key, juce::Rectangle<int> area, float emphasis, Draw&& draw)
+{
+    if (emphasis < 0.01f || area.isEmpty())
+        return;
+    if (emphasis > 0.99f)
+    {
+        draw (g);
+        return;
+    }
+    if (! (kept.key.has_value() && *kept.key == key) || ! kept.layer.isValid() || kept.layer.getWidth() != area.getWidth() || kept.layer.getHeight() != area.getHeight())
+    {
+        kept.layer = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        {
+            juce::Graphics onLayer (kept.layer);
+            onLayer.setOrigin (-area.getPosition());
+            draw (onLayer);
+        }
+        kept.key = key;
+        kept.ink = inkBands (kept.layer, 16);
+        ++kept.builds;
+    }
+    if (kept.ink.isEmpty())
+        return;
+    auto inked = kept.ink;
+    inked.offsetAll (area.getPosition());
+    g.setOpacity (emphasis);
+    drawWithinEach (g, inked, [&] (juce::Graphics& band)
+                    { band.drawImageAt (kept.layer, area.getX(), area.getY()); });
     g.setOpacity (1.0f);
 }
 } // namespace ScopeOverlayLayer

@@ -1,5 +1,6 @@
 #include "ui/displays/ScopePanel.h"
 
+#include "ui/common/DrawWithinEach.h"
 #include "ui/common/UiClock.h"
 #include "ui/displays/ScopeEqEditing.h"
 #include "ui/displays/ScopeHoverReadout.h"
@@ -16,6 +17,8 @@
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -74,8 +77,26 @@ void ScopePanel::paintPlot (juce::Graphics& g)
 {
     drawPlotFace (g);
 
-    const juce::Graphics::ScopedSaveState onScreen (g);
-    g.reduceClipRegion (ScopeScreen::screenShape (plotBounds));
+    // While the face is one picture and the plot's edges lie on whole pixels, everything over the face is drawn
+    // clipped to the plot's rectangle, which keeps the renderer's blits on their fast path, and the face is laid
+    // back over the corners that the screen's rounding leaves out.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto facePicture = ! micPreCurveShows() && scale == std::round (scale);
+    {
+        const juce::Graphics::ScopedSaveState onScreen (g);
+        if (facePicture)
+            g.reduceClipRegion (plotBounds);
+        else
+            g.reduceClipRegion (ScopeScreen::screenShape (plotBounds));
+        drawOverFace (g);
+    }
+    if (facePicture)
+        ScopeScreen::layFaceOutsideScreen (g, plotBounds, [this] (juce::Graphics& face)
+                                           { drawCaseWithGrid (face); });
+}
+
+void ScopePanel::drawOverFace (juce::Graphics& g)
+{
     const auto& o = *overlays;
     if (o.cleanFade > 0.01f && o.layerEmphasis[Layer::cleanLayer] > 0.01f)
         drawCleanToolView (g, plotBounds, o.cleanFade * o.layerEmphasis[Layer::cleanLayer]);
@@ -125,36 +146,44 @@ void ScopePanel::drawPlotFace (juce::Graphics& g)
         caches.grid.invalidate();
         caches.caseWithGrid.invalidate();
     }
-    const auto paintGridAndLabels = [&] (juce::Graphics& picture)
+    if (! micPreCurveShows())
     {
-        ScopeScreen::paintGrid (picture, plotBounds, sampleRate, eqView, modeAccent());
-        picture.setColour (juce::Colours::white);
-        picture.drawImageAt (caches.gridLabelImage, plotBounds.getX(), plotBounds.getY());
-    };
-
-    const auto& curve = spectrum->micPre;
-    if (curve.micPreDeltaPath.isEmpty() || curve.micPreCurveFade <= 0.01f)
-    {
-        // Nothing goes between the case and the grid: both come from one opaque picture.
-        caches.caseWithGrid.draw (g, getWidth(), getHeight(), [&] (juce::Graphics& picture)
-                                  {
-                                      ScopeScreen::paintCase (picture, { getWidth(), getHeight(), topBarBounds, screenBounds, plotBounds }, modeAccent());
-                                      picture.reduceClipRegion (ScopeScreen::screenShape (plotBounds));
-                                      paintGridAndLabels (picture); });
+        drawCaseWithGrid (g); // nothing goes between the case and the grid
         return;
     }
     paintScreen (g);
     const juce::Graphics::ScopedSaveState onScreen (g);
     g.reduceClipRegion (ScopeScreen::screenShape (plotBounds));
     drawMicPreCurve (g);
-    drawInPlot (g, caches.grid, plotBounds, paintGridAndLabels);
+    drawInPlot (g, caches.grid, plotBounds, [this] (juce::Graphics& picture)
+                { paintGridAndLabels (picture); });
+}
+
+bool ScopePanel::micPreCurveShows() const
+{
+    const auto& curve = spectrum->micPre;
+    return ! curve.micPreDeltaPath.isEmpty() && curve.micPreCurveFade > 0.01f;
+}
+
+void ScopePanel::paintGridAndLabels (juce::Graphics& g) const
+{
+    ScopeScreen::paintGrid (g, plotBounds, sampleRate, eqEditing->eqState.enabled, modeAccent());
+    g.setColour (juce::Colours::white);
+    g.drawImageAt (paintCaches->gridLabelImage, plotBounds.getX(), plotBounds.getY());
+}
+
+void ScopePanel::drawCaseWithGrid (juce::Graphics& g)
+{
+    paintCaches->caseWithGrid.draw (g, getWidth(), getHeight(), [this] (juce::Graphics& picture)
+                                    {
+                                        ScopeScreen::paintCase (picture, { getWidth(), getHeight(), topBarBounds, screenBounds, plotBounds }, modeAccent());
+                                        picture.reduceClipRegion (ScopeScreen::screenShape (plotBounds));
+                                        paintGridAndLabels (picture); });
 }
 
 void ScopePanel::drawMicPreCurve (juce::Graphics& g) const
 {
     const auto& curve = spectrum->micPre;
-    if (curve.micPreDeltaPath.isEmpty() || curve.micPreCurveFade <= 0.01f)
-        return;
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (plotBounds);
     const auto a = std::min (0.2f, 0.1f * curve.micPreCurveFade);
@@ -198,8 +227,11 @@ void ScopePanel::drawSectionOverlays (juce::Graphics& g)
                             drawTapeHazeOverlay (target, area);
                             drawTapeDriveIndicator (target, area); });
     const auto eqEmphasis = o.layerEmphasis[Layer::eqLayer];
-    drawAtEmphasis (g, eqEmphasis, [&] (juce::Graphics& target)
-                    { drawFilterOverlay (target, area); });
+    auto& caches = *paintCaches;
+    const auto& eq = eqEditing->eqState;
+    const ScopePaintCaches::FilterKey filterKey { area, sampleRate, eq.hpfHz, eq.lpfHz };
+    ScopeOverlayLayer::drawKept (g, caches.filterOverlay, filterKey, area, eqEmphasis, [&] (juce::Graphics& target)
+                                 { drawFilterOverlay (target, area); });
     if (eqEditing->eqState.enabled && eqEmphasis >= 0.01f)
     {
         rebuildEqCurveIfDirty();
@@ -255,10 +287,13 @@ void ScopePanel::drawBootStatic (juce::Graphics& g)
 
 void ScopePanel::drawSourceLabel (juce::Graphics& g) const
 {
+    const auto box = plotBounds.reduced (6);
+    if (! g.clipRegionIntersects (box.withTop (box.getBottom() - 16).withWidth (std::min (box.getWidth(), 80)))) // where the text can go
+        return;
     const bool output = currentMode == ScopeMode::output;
     g.setColour (tone (output ? HeaderLook::accentOrange.brighter (0.15f) : HeaderLook::accentTeal.brighter (0.25f), 0x38));
     g.setFont (CvFonts::mono (11.0f, true));
-    g.drawText (output ? "OUTPUT" : "INPUT", plotBounds.reduced (6), juce::Justification::bottomLeft, true);
+    g.drawText (output ? "OUTPUT" : "INPUT", box, juce::Justification::bottomLeft, true);
 }
 
 void ScopePanel::drawGlass (juce::Graphics& g)
@@ -267,10 +302,9 @@ void ScopePanel::drawGlass (juce::Graphics& g)
     if (caches.glassMode != currentMode)
         caches.glass.invalidate();
     caches.glassMode = currentMode;
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (ScopeScreen::glassArea (plotBounds)); // most of the plot has no glass on it
-    drawInPlot (g, caches.glass, plotBounds, [this] (juce::Graphics& picture)
-                { ScopeScreen::paintGlass (picture, plotBounds, modeAccent()); });
+    drawWithinEach (g, ScopeScreen::glassArea (plotBounds), [this, &caches] (juce::Graphics& band) // most of the plot has no glass on it
+                    { drawInPlot (band, caches.glass, plotBounds, [this] (juce::Graphics& picture)
+                                  { ScopeScreen::paintGlass (picture, plotBounds, modeAccent()); }); });
 }
 
 void ScopePanel::drawHoverReadout (juce::Graphics& g) const

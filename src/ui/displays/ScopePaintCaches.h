@@ -5,6 +5,7 @@
 #include "ui/displays/ScopeDynamicsOverlay.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopeMasterAutoScreen.h"
+#include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/displays/ScopeTraceStrokes.h"
 
@@ -37,6 +38,21 @@ struct ScopePaintCaches
     std::optional<GridKey> gridLabelKey;
     /** Where an overlay at part emphasis is drawn before it is laid over the plot at that opacity. */
     juce::Image overlayLayer;
+
+    /** What the input filters' overlay shows: the plot, the rate and the two cut-offs. */
+    struct FilterKey
+    {
+        juce::Rectangle<int> plot;
+        double sampleRate = 0.0;
+        float highPassHz = 0.0f, lowPassHz = 0.0f;
+
+        bool operator== (const FilterKey& other) const noexcept
+        {
+            return plot == other.plot && sampleRate == other.sampleRate && highPassHz == other.highPassHz && lowPassHz == other.lowPassHz;
+        }
+    };
+    /** The input filters' overlay, which moves only with its key, at part emphasis. */
+    ScopeOverlayLayer::Kept<FilterKey> filterOverlay;
 
     ScopeTraceStrokes::Scratch traceScratch; ///< the spectrum trace's strokes
 

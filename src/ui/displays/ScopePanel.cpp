@@ -5,6 +5,7 @@
 #include "ui/common/UiClock.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeEqEditing.h"
+#include "ui/displays/ScopeFrameRepaint.h"
 #include "ui/displays/ScopeLayout.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePaintCaches.h"
@@ -27,6 +28,7 @@ ScopePanel::ScopePanel()
       masterAutoButton (std::make_unique<MasterAutoButton>()),
       spectrum (std::make_unique<ScopeSpectrum>()),
       paintCaches (std::make_unique<ScopePaintCaches>()),
+      frameRepaint (std::make_unique<ScopeFrameRepaint>()),
       plotSurface (std::make_unique<ScopePlotSurface> ([this] (juce::Graphics& g)
                                                        { paintPlot (g); }))
 {
@@ -141,6 +143,7 @@ void ScopePanel::resized()
     masterAutoButton->setBounds (layout->masterAuto);
     plotSurface->setBounds (plotBounds);
     plotSurface->setVisible (! plotBounds.isEmpty());
+    frameRepaint->prepare (plotBounds);
 }
 
 void ScopePanel::repaintPlotArea()

@@ -16,6 +16,7 @@ struct ScopeDynamicsHistory;
 struct ScopeEqEditing;
 struct ScopeSpectrum;
 struct ScopePaintCaches;
+struct ScopeFrameRepaint;
 class ScopePlotSurface;
 
 /** The spectrum scope of the editor: a CRT screen under a top bar with the IN/OUT source pills, the Master AUTO
@@ -335,6 +336,8 @@ public:
 
     /** The images and counts the paint keeps between frames. */
     const ScopePaintCaches& getPaintCaches() const noexcept { return *paintCaches; }
+    /** What the ticks asked to repaint of the plot: all of it, only where the trace moved, or nothing. */
+    const ScopeFrameRepaint& getFrameRepaint() const noexcept { return *frameRepaint; }
 
     /** Draws the case around the screen. The plot (the screen face with its grid, the spectrum, the section overlays,
         the power-on static, the source label, the glass and the hover readout) is drawn by a child laid over it, so
@@ -360,6 +363,7 @@ private:
     void timerCallback() override;
     bool passesBootAndSettle (double nowMs);
     void repaintPlotArea();
+    void repaintFrame();
     void writeLoadLogLine();
     void clickMasterAuto();
 
@@ -382,6 +386,10 @@ private:
     void paintScreen (juce::Graphics&);
     void paintPlot (juce::Graphics&);
     void drawPlotFace (juce::Graphics&);
+    bool micPreCurveShows() const;
+    void paintGridAndLabels (juce::Graphics&) const;
+    void drawCaseWithGrid (juce::Graphics&);
+    void drawOverFace (juce::Graphics&);
     void drawMicPreCurve (juce::Graphics&) const;
     void drawSpectrumTrace (juce::Graphics&) const;
     void drawSectionOverlays (juce::Graphics&);
@@ -422,6 +430,7 @@ private:
     ScopeMode currentMode = ScopeMode::output;
     std::unique_ptr<ScopeSpectrum> spectrum;
     std::unique_ptr<ScopePaintCaches> paintCaches;
+    std::unique_ptr<ScopeFrameRepaint> frameRepaint;
     std::unique_ptr<ScopePlotSurface> plotSurface;
     std::optional<juce::Point<int>> mouseOverPanel; ///< where the last mouse event over the panel was
     double lastTickTime = 0.0;

@@ -49,7 +49,7 @@ void ScopePanel::timerCallback()
     if (! holdEnabled)
         updateSpectrum();
     updateMicPreCurve();
-    repaintPlotArea();
+    repaintFrame();
     ++framesRun;
 }
 

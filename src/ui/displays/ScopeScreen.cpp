@@ -5,6 +5,8 @@
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
 
+#include <cmath>
+
 namespace
 {
 using Shading::tone;
@@ -179,6 +181,7 @@ GlassParts glassParts (juce::Rectangle<int> plot)
 }
 
 constexpr float rimRadius = 13.0f;
+constexpr float screenRadius = 14.0f;
 } // namespace
 
 namespace ScopeScreen
@@ -280,7 +283,26 @@ std::optional<float> bootStaticAmount (double seconds) noexcept
 juce::Path screenShape (juce::Rectangle<int> plot)
 {
     juce::Path shape;
-    shape.addRoundedRectangle (plot.toFloat(), 14.0f);
+    shape.addRoundedRectangle (plot.toFloat(), screenRadius);
     return shape;
+}
+
+void layFaceOutsideScreen (juce::Graphics& g, juce::Rectangle<int> plot, const std::function<void (juce::Graphics&)>& drawFace)
+{
+    const auto side = (int) std::ceil (screenRadius);
+    juce::RectangleList<int> corners; // where the rounding cuts into the plot
+    for (const auto& at : { plot.getTopLeft(), plot.getTopRight().translated (-side, 0), plot.getBottomLeft().translated (0, -side),
+                            plot.getBottomRight().translated (-side, -side) })
+        corners.add ({ at.x, at.y, side, side });
+    corners.clipTo (plot);
+
+    auto outside = screenShape (plot); // filled even-odd with the plot's rectangle: the plot outside the shape
+    outside.addRectangle (plot);
+    outside.setUsingNonZeroWinding (false);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (corners);
+    g.reduceClipRegion (outside);
+    drawFace (g);
 }
 } // namespace ScopeScreen

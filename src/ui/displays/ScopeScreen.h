@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <optional>
 
 /** The parts of the scope's picture that stay put from frame to frame: the metal case with its screen, the grid with
@@ -38,4 +39,11 @@ std::optional<float> bootStaticAmount (double seconds) noexcept;
 
 /** The plot as the rounded rectangle that clips the screen (radius 14). */
 juce::Path screenShape (juce::Rectangle<int> plot);
+
+/** Lays the face back over what of the plot lies outside the screen's shape, once everything over the face was drawn
+    clipped to the plot's rectangle alone (a cheaper clip than the shape): each pixel there takes the face at the share
+    of it that lies outside the shape. `drawFace` draws the face, an opaque picture, as it lies under the plot. With
+    the plot's edges on whole pixels, within a few levels of drawing all of it clipped to the shape where the rounding
+    crosses a pixel, and the same elsewhere. */
+void layFaceOutsideScreen (juce::Graphics& g, juce::Rectangle<int> plot, const std::function<void (juce::Graphics&)>& drawFace);
 } // namespace ScopeScreen

@@ -1,5 +1,7 @@
 #include "ui/displays/ScopeTraceStrokes.h"
 
+#include "dsp/common/FloatLanes.h"
+#include "ui/common/DrawWithinEach.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <algorithm>
@@ -47,6 +49,42 @@ struct Segment
     juce::Point<float> a, v;
     float inverseLengthSquared;
 };
+
+/** The squared distances from (x, y) to the segment for four y at once, each as squaredDistance gives it. */
+FloatLanes4 squaredDistances (const Segment& s, float x, FloatLanes4 y) noexcept
+{
+    const auto zero = FloatLanes4::all (0.0f), one = FloatLanes4::all (1.0f);
+    const auto vx = FloatLanes4::all (s.v.x), vy = FloatLanes4::all (s.v.y);
+    const auto wx = FloatLanes4::all (x - s.a.x), wy = y - FloatLanes4::all (s.a.y);
+    auto t = (wx * vx + wy * vy) * FloatLanes4::all (s.inverseLengthSquared);
+    t = select (t < zero, zero, t);
+    t = select (t > one, one, t);
+    const auto dx = wx - vx * t, dy = wy - vy * t;
+    return dx * dx + dy * dy;
+}
+
+/** Lowers the squared distances of a column's rows top..bottom (at x) to the segment's and to the ghost's where they
+    are nearer, four rows at a time. */
+void measureColumn (const Segment& segment, const Segment& ghost, float x, int top, int bottom, float* nearest, float* nearestGhost) noexcept
+{
+    const auto nearer = [] (FloatLanes4 a, FloatLanes4 b)
+    { return select (a < b, a, b); };
+    const auto fourAt = [] (const float* p)
+    { return FloatLanes4::of (p[0], p[1], p[2], p[3]); };
+    auto row = top;
+    for (; row + 3 <= bottom; row += 4)
+    {
+        const auto y = FloatLanes4::all ((float) row) + FloatLanes4::of (0.5f, 1.5f, 2.5f, 3.5f);
+        nearer (squaredDistances (segment, x, y), fourAt (nearest + row)).storeTo (nearest + row);
+        nearer (squaredDistances (ghost, x, y), fourAt (nearestGhost + row)).storeTo (nearestGhost + row);
+    }
+    for (; row <= bottom; ++row)
+    {
+        const auto y = (float) row + 0.5f;
+        nearest[row] = std::min (nearest[row], segment.squaredDistance (x, y));
+        nearestGhost[row] = std::min (nearestGhost[row], ghost.squaredDistance (x, y));
+    }
+}
 
 /** An opaque colour's channels as floats. */
 struct Rgb
@@ -134,14 +172,8 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
             auto& to = scratch.touchedBottom[(size_t) column];
             from = std::min (from, top);
             to = std::max (to, bottom);
-            auto* nearest = scratch.nearest.data() + (size_t) column * (size_t) height;
-            auto* nearestGhost = scratch.nearestGhost.data() + (size_t) column * (size_t) height;
-            for (int row = top; row <= bottom; ++row)
-            {
-                const auto y = (float) row + 0.5f;
-                nearest[row] = std::min (nearest[row], segment.squaredDistance (x, y));
-                nearestGhost[row] = std::min (nearestGhost[row], ghost.squaredDistance (x, y));
-            }
+            measureColumn (segment, ghost, x, top, bottom, scratch.nearest.data() + (size_t) column * (size_t) height,
+                           scratch.nearestGhost.data() + (size_t) column * (size_t) height);
         }
     }
 
@@ -182,9 +214,9 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     juce::RectangleList<int> drawn;
     for (const auto& b : scratch.drawnBands)
         drawn.add ((b.toFloat() / scale).getSmallestIntegerContainer().expanded (1) + plot.getPosition());
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (drawn);
+    const auto placed = juce::AffineTransform::scale (1.0f / scale).translated ((float) plot.getX(), (float) plot.getY());
     g.setOpacity (1.0f);
-    g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / scale).translated ((float) plot.getX(), (float) plot.getY()));
+    drawWithinEach (g, drawn, [&] (juce::Graphics& band)
+                    { band.drawImageTransformed (layer, placed); });
 }
 } // namespace ScopeTraceStrokes

@@ -4,6 +4,7 @@
 #include "realtime/support/AllocationCounter.h"
 #include "support/Signals.h"
 #include "ui/displays/PlacedScope.h"
+#include "ui/displays/ScopeFrameRepaint.h"
 #include "ui/displays/ScopeSpectrum.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +62,33 @@ TEST (ScopePanelAllocations, SteadySpectrumAndMicPreUpdatesNeverAllocate)
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_EQ (spectrum.getUpdateCount() - updates, 100u);
     EXPECT_GT (spectrum.micPre.micPreGainSmooth[15], 1.5f) << "the curve was measured";
+}
+
+TEST (ScopePanelAllocations, FramesWhereOnlyTheTraceMovesNeverAllocate)
+{
+    using Fifo = SpscSampleFifo<32768>;
+    const auto output = std::make_unique<Fifo>();
+    const auto voice = Signals::harmonicComplex (1, 800, 180.0, 48000.0);
+    auto louder = voice;
+    louder.applyGain (2.0f);
+
+    PlacedScope s;
+    s.scope.outputFifo = output.get();
+    s.clock.advance (2000.0);
+    int tick = 0;
+    const auto nextTick = [&]
+    {
+        pushMonoSummedToFifo (*output, ++tick % 2 == 0 ? voice : louder);
+        s.clock.advance (16.0);
+        UiTick::run (s.scope);
+    };
+    for (int i = 0; i < 8; ++i)
+        nextTick();
+    const auto traceOnly = s.scope.getFrameRepaint().traceRepaints;
+
+    ScopedAllocationCount allocations;
+    for (int i = 0; i < 100; ++i)
+        nextTick();
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_GT (s.scope.getFrameRepaint().traceRepaints - traceOnly, 50);
 }

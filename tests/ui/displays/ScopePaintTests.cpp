@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/common/PictureCache.h"
 #include "ui/displays/ScopeEqFixture.h"
 #include "ui/displays/ScopeHoverReadout.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
@@ -182,6 +183,73 @@ TEST (ScopeScreen, TheGlassPutsInkOnlyWithinItsAreaAFewBandsAlongThePlotsEdges)
     for (const auto& r : ScopeScreen::glassArea (plot))
         covered += (juce::int64) r.getWidth() * r.getHeight();
     EXPECT_LT ((double) covered, 0.45 * plot.getWidth() * plot.getHeight());
+}
+
+TEST (ScopeScreen, TheFaceLaidBackOutsideTheScreenGivesThePixelsOfDrawingClippedToTheScreen)
+{
+    // Strokes along the edges and through the corners and a wash over the whole plot, drawn over a face: clipped to
+    // the plot's rectangle with the face laid back outside the screen, against clipped to the screen's shape.
+    const juce::Rectangle<int> plot { 20, 30, 200, 120 };
+    PictureCache facePicture { PictureCache::Coverage::opaque }; // the face is one opaque picture, as in the scope
+    const auto face = [&] (juce::Graphics& g)
+    {
+        facePicture.draw (g, 240, 180, [&] (juce::Graphics& picture)
+                          {
+                              picture.setGradientFill ({ juce::Colour (0xffd0d2d4), 0.0f, 0.0f, juce::Colour (0xff606264), 240.0f, 180.0f, false });
+                              picture.fillAll();
+                              picture.setGradientFill ({ HeaderLook::screenBase, 0.0f, (float) plot.getY(), HeaderLook::screenInner, 0.0f, (float) plot.getBottom(), false });
+                              picture.fillRoundedRectangle (plot.toFloat(), 14.0f); });
+    };
+    const auto over = [&] (juce::Graphics& g)
+    {
+        // As the scope lays them: a strong trace along the bottom edge and through two corners, then faint layers.
+        const auto p = plot.toFloat();
+        juce::Path trace;
+        trace.startNewSubPath (p.getX(), p.getBottom() - 1.0f);
+        trace.lineTo (p.getCentreX(), p.getBottom() - 1.0f);
+        trace.lineTo (p.getRight(), p.getY() + 1.0f);
+        g.setColour (HeaderLook::accentOrange.withAlpha (0.62f));
+        g.strokePath (trace, juce::PathStrokeType (4.0f));
+        g.setColour (HeaderLook::accentTeal.withAlpha (0.042f));
+        g.fillRect (p.withTrimmedTop (p.getHeight() / 2.0f));
+        g.setColour (HeaderLook::accentOrange.withAlpha ((float) 0x11 / 255.0f));
+        g.drawRoundedRectangle (p.reduced (1.0f), 13.0f, 0.8f);
+    };
+    for (const auto scale : { 1.0f, 2.0f }) // the plot's edges on whole pixels: the scope lays the face back only then
+    {
+        const auto clippedToScreen = drawing (
+            240, 180, [&] (juce::Graphics& g)
+            {
+                face (g);
+                g.reduceClipRegion (ScopeScreen::screenShape (plot));
+                over (g); },
+            {}, scale);
+        const auto laidBack = [&] (bool layFace)
+        {
+            return drawing (
+                240, 180, [&] (juce::Graphics& g)
+                {
+                    face (g);
+                    {
+                        const juce::Graphics::ScopedSaveState saved (g);
+                        g.reduceClipRegion (plot);
+                        over (g);
+                    }
+                    if (layFace)
+                        ScopeScreen::layFaceOutsideScreen (g, plot, face); },
+                {}, scale);
+        };
+        const auto largestDifference = [&] (const Painting& p)
+        {
+            int largest = 0;
+            for (int y = 0; y < p.image.getHeight(); ++y)
+                for (int x = 0; x < p.image.getWidth(); ++x)
+                    largest = std::max (largest, colourDistance (p.image.getPixelAt (x, y), clippedToScreen.image.getPixelAt (x, y)));
+            return largest;
+        };
+        EXPECT_LE (largestDifference (laidBack (true)), 8) << "scale " << scale;
+        EXPECT_GT (largestDifference (laidBack (false)), 60) << "scale " << scale << ": the strokes reach the corners";
+    }
 }
 
 TEST (ScopePaint, TheLabelImageIsMadeAgainExactlyWhenWhatItShowsChanges)

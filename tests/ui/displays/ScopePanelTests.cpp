@@ -272,7 +272,8 @@ TEST (ScopePanel, TheTickBootsThenSettlesThenRunsTheFrameAndRepaintsOnlyThePlot)
         std::optional<juce::String> screenBoot;
         std::vector<Step> steps;
     };
-    for (const auto& c : { Case { std::nullopt, { { 16, true, 0, true }, { 549, true, 0, true }, { 551, false, 0, false }, { 1499, false, 0, false }, { 1500, true, 1, false }, { 1516, true, 2, false } } },
+    // The second frame repaints nothing: nothing on the plot moved since the first.
+    for (const auto& c : { Case { std::nullopt, { { 16, true, 0, true }, { 549, true, 0, true }, { 551, false, 0, false }, { 1499, false, 0, false }, { 1500, true, 1, false }, { 1516, false, 2, false } } },
                            Case { "0", { { 16, false, 0, false }, { 600, false, 0, false }, { 1499, false, 0, false }, { 1500, true, 1, false } } } })
     {
         const ScopeSwitches switches;

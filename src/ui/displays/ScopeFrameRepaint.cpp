@@ -1,0 +1,107 @@
+#include "ui/displays/ScopeFrameRepaint.h"
+
+#include "ui/displays/ScopeDynamicsHistory.h"
+#include "ui/displays/ScopeEqEditing.h"
+#include "ui/displays/ScopePlotSurface.h"
+#include "ui/displays/ScopeSpectrum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+void ScopeFrameRepaint::measure (const juce::Path& trace, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand, std::vector<float>& points)
+{
+    rowsPerBand.assign ((size_t) std::max (0, (plot.getWidth() + bandColumns - 1) / bandColumns), {});
+    points.clear();
+    std::optional<juce::Point<float>> from;
+    for (juce::Path::Iterator i (trace); i.next();)
+    {
+        if (i.elementType != juce::Path::Iterator::startNewSubPath && i.elementType != juce::Path::Iterator::lineTo)
+            continue;
+        const juce::Point<float> to { i.x1, i.y1 };
+        points.insert (points.end(), { to.x, to.y });
+        const auto start = i.elementType == juce::Path::Iterator::lineTo && from.has_value() ? *from : to;
+        from = to;
+        const auto left = (int) std::floor (std::min (start.x, to.x)) - reach - plot.getX();
+        const auto right = (int) std::ceil (std::max (start.x, to.x)) + reach - plot.getX();
+        const juce::Range<int> rows ((int) std::floor (std::min (start.y, to.y)) - reach, (int) std::ceil (std::max (start.y, to.y)) + reach + 1);
+        const auto firstBand = std::max (0, left / bandColumns);
+        const auto lastBand = std::min ((int) rowsPerBand.size() - 1, right / bandColumns);
+        for (auto band = firstBand; band <= lastBand; ++band)
+        {
+            auto& r = rowsPerBand[(size_t) band];
+            r = r.isEmpty() ? rows : r.getUnionWith (rows);
+        }
+    }
+}
+
+void ScopeFrameRepaint::prepare (juce::Rectangle<int> plot)
+{
+    const auto numBands = (size_t) std::max (0, (plot.getWidth() + bandColumns - 1) / bandColumns);
+    const auto numPoints = 2 * (size_t) std::max (plot.getWidth(), 1024); // a point per column, and more
+    for (auto* list : { &bands, &lastBands })
+        list->reserve (numBands);
+    for (auto* list : { &points, &lastPoints })
+        list->reserve (numPoints);
+    changed.ensureStorageAllocated ((int) numBands);
+}
+
+void ScopeFrameRepaint::changedArea (const std::vector<juce::Range<int>>& before, const std::vector<juce::Range<int>>& now, juce::Rectangle<int> plot, juce::RectangleList<int>& area)
+{
+    area.clear();
+    juce::Rectangle<int> merging;
+    const auto areaOf = [] (juce::Rectangle<int> r)
+    { return r.getWidth() * r.getHeight(); };
+    for (size_t band = 0; band < std::max (before.size(), now.size()); ++band)
+    {
+        auto rows = band < now.size() ? now[band] : juce::Range<int>();
+        if (band < before.size() && ! before[band].isEmpty())
+            rows = rows.isEmpty() ? before[band] : rows.getUnionWith (before[band]);
+        const auto columns = juce::Rectangle<int> (plot.getX() + (int) band * bandColumns, rows.getStart(), bandColumns, rows.getLength()).getIntersection (plot);
+        if (columns.isEmpty())
+            continue;
+        if (const auto both = merging.getUnion (columns); merging.isEmpty() || areaOf (both) <= areaOf (merging) + areaOf (columns) + bandColumns * bandColumns)
+            merging = merging.isEmpty() ? columns : both;
+        else
+            area.addWithoutMerging (std::exchange (merging, columns));
+    }
+    if (! merging.isEmpty())
+        area.addWithoutMerging (merging);
+}
+
+void ScopePanel::repaintFrame()
+{
+    auto& r = *frameRepaint;
+    const auto& o = *overlays;
+    const auto limiterLevel = juce::jlimit (0.0f, 1.0f, o.limiterGrSmooth / 24.0f);
+    const auto& eq = eqEditing->eqState;
+    // Everything the plot draws that moves between frames, other than the trace.
+    const bool othersStill = plotSurface->isVisible() && ! bootActive && ! currentFocus.has_value() && ! masterAutoWorking
+                             && ! o.hoverActive && o.hoverFade < 0.02f && draggedNode == DraggedNode::none
+                             && o.cleanFade <= 0.01f && ! o.cleanView.live
+                             && ! (o.limiterView.active && (limiterLevel > 0.001f || o.limiterMeterPeak.value > 0.001f))
+                             && ! dynamicsHistory->dynamicsView.dynLive && o.tapeSmooth[0] <= 0.01f && ! eq.enabled
+                             && ! o.deEsserView.on && ! (o.micPreView.on && o.micPreView.drive > 0.02f) && ! micPreCurveShows();
+    const ScopeFrameRepaint::Still still { plotBounds, currentMode, sampleRate, eq.hpfHz, eq.lpfHz, o.layerEmphasis };
+
+    ScopeFrameRepaint::measure (spectrum->spectrumPath, plotBounds, r.bands, r.points);
+    if (! othersStill || r.lastStill != still)
+    {
+        repaintPlotArea();
+        ++r.wholeRepaints;
+    }
+    else if (r.points == r.lastPoints)
+    {
+        ++r.stillFrames;
+    }
+    else
+    {
+        ScopeFrameRepaint::changedArea (r.lastBands, r.bands, plotBounds, r.changed);
+        for (const auto& area : r.changed)
+            plotSurface->repaint (area - plotBounds.getPosition());
+        ++r.traceRepaints;
+    }
+    r.lastStill = othersStill ? std::optional<ScopeFrameRepaint::Still> (still) : std::nullopt;
+    std::swap (r.lastBands, r.bands);
+    std::swap (r.lastPoints, r.points);
+}

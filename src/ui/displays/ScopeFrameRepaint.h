@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopePanel.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+/** What a tick asks to repaint of the plot. While nothing but the spectrum trace moves, only the bands of columns
+    where the trace lay in the last frame or lies now are repainted (the area beneath the trace changes only between
+    the two), and nothing when the trace stayed; anything else moving, or a change in what the still parts show,
+    repaints the whole plot. Message thread only. */
+struct ScopeFrameRepaint
+{
+    /** What the still parts of the plot show (face, grid, filters' overlay, source label, glass): frames with the
+        same look the same there. */
+    struct Still
+    {
+        juce::Rectangle<int> plot;
+        ScopePanel::ScopeMode mode = ScopePanel::ScopeMode::output;
+        double sampleRate = 0.0;
+        float highPassHz = 0.0f, lowPassHz = 0.0f;
+        std::array<float, ScopeOverlayAnimation::numLayers> emphasis {};
+
+        bool operator== (const Still&) const = default;
+    };
+
+    static constexpr int bandColumns = 16;
+    /** How far the trace's strokes and the edge of the area beneath it reach from its segments, in the plot's pixels,
+        with room for rounding to the display's pixels. */
+    static constexpr int reach = 6;
+
+    /** Per band of bandColumns columns of the plot, from its left edge, the rows the trace reaches; empty where it
+        does not come. The trace's points are kept in `points`. */
+    static void measure (const juce::Path& trace, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand, std::vector<float>& points);
+
+    /** The plot's bands where either of two frames' traces reaches, neighbours merged while that adds little, into
+        `area` (emptied first). */
+    static void changedArea (const std::vector<juce::Range<int>>& before, const std::vector<juce::Range<int>>& now, juce::Rectangle<int> plot, juce::RectangleList<int>& area);
+
+    /** Sizes the lists for a plot, so that ticks on it allocate nothing. */
+    void prepare (juce::Rectangle<int> plot);
+
+    /** The last frame's still parts while only its trace moved; none after anything else moved. */
+    std::optional<Still> lastStill;
+    std::vector<juce::Range<int>> lastBands, bands;
+    std::vector<float> lastPoints, points;
+    juce::RectangleList<int> changed;
+
+    int wholeRepaints = 0; ///< ticks that repainted the whole plot
+    int traceRepaints = 0; ///< ticks that repainted only where the trace moved
+    int stillFrames = 0;   ///< ticks that repainted nothing: nothing moved
+};

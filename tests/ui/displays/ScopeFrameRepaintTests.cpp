@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "ui/displays/ScopeEqEditing.h"
+#include "ui/displays/ScopeFrameRepaint.h"
+#include "ui/displays/ScopeSpectrumRig.h"
+#include "ui/rig/Painting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace
+{
+/** A scope fed a sine whose level swells from tick to tick, so that only its trace moves. */
+struct SwellingTrace : ScopeWithTaps
+{
+    void frame()
+    {
+        feed.amplitude = 0.25f + 0.2f * (float) std::sin (0.7 * ticks);
+        feed.into (*output, 800);
+        tick();
+    }
+
+    /** Runs frames until the whole plot has been painted and trace-only frames follow. */
+    void settle()
+    {
+        for (int i = 0; i < 12; ++i)
+            frame();
+    }
+
+    const ScopeFrameRepaint& repaint() const { return scope.getFrameRepaint(); }
+
+    SineFeed feed { 440.0 };
+};
+
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            largest = std::max (largest, colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
+    return largest;
+}
+
+juce::Image paintedScope (ScopePanel& scope, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) scope.getWidth() * scale), juce::roundToInt ((float) scope.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    scope.paintEntireComponent (g, true);
+    return image;
+}
+} // namespace
+
+TEST (ScopeFrameRepaint, WhileOnlyTheTraceMovesAFrameRepaintsWhereItMovedAndTheScreenEndsAsIfPaintedWhole)
+{
+    for (const auto scale : { 1.0f, 0.65f })
+    {
+        SwellingTrace s;
+        s.settle();
+        auto screen = paintedScope (s.scope, scale);
+        const auto before = s.repaint().traceRepaints;
+        const auto plot = s.plotInEditor();
+        double repainted = 0.0;
+        for (int i = 0; i < 10; ++i)
+        {
+            s.repaints.clear();
+            s.frame();
+            for (const auto& area : s.repaints.areas())
+            {
+                EXPECT_TRUE (plot.contains (area)) << area.toString();
+                repainted += (double) area.getWidth() * area.getHeight();
+                juce::Graphics g (screen);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.reduceClipRegion (area - s.scope.getPosition());
+                s.scope.paintEntireComponent (g, true);
+            }
+            // The renderer rounds a path's fill by a level or two where a clip's rectangle cuts it.
+            EXPECT_LE (largestDifference (screen, paintedScope (s.scope, scale)), 3) << "frame " << i << " at scale " << scale;
+        }
+        EXPECT_EQ (s.repaint().traceRepaints - before, 10) << "scale " << scale;
+        EXPECT_LT (repainted / 10.0, 0.6 * plot.getWidth() * plot.getHeight()) << "scale " << scale;
+    }
+}
+
+TEST (ScopeFrameRepaint, ATickWhereTheTraceStaysRepaintsNothing)
+{
+    SwellingTrace s;
+    s.settle();
+    scopeButton (s.scope, "HOLD").setToggleState (true, juce::sendNotificationSync);
+    s.frame(); // the first held frame still paints where the last trace was
+    s.repaints.clear();
+    const auto still = s.repaint().stillFrames;
+    s.frame();
+    s.frame();
+    EXPECT_EQ (s.repaint().stillFrames - still, 2);
+    EXPECT_TRUE (s.repaints.areas().empty());
+}
+
+TEST (ScopeFrameRepaint, AnythingElseThatMovesOrChangesRepaintsTheWholePlot)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SwellingTrace&)> change;
+    };
+    const Case cases[] = {
+        { "a focus report", [] (SwellingTrace& s)
+          {
+              ScopePanel::FocusEvent event;
+              event.label = "GAIN";
+              s.scope.setFocus (event);
+          } },
+        { "the mouse over the plot", [] (SwellingTrace& s)
+          { s.scope.pointerSource = [&s]
+            { return ScopePanel::Pointer { s.scope.getPlotBounds().getCentre(), true }; }; } },
+        { "the EQ on", [] (SwellingTrace& s)
+          {
+              ScopePanel::EqOverlayState eq;
+              eq.enabled = true;
+              s.scope.setEqOverlayState (eq);
+          } },
+        { "the high-pass moved", [] (SwellingTrace& s)
+          {
+              ScopePanel::EqOverlayState eq;
+              eq.hpfHz = 90.0f;
+              s.scope.setEqOverlayState (eq);
+          } },
+        { "the tape on", [] (SwellingTrace& s)
+          { s.scope.getOverlayAnimation().tapeView.on = true; } },
+        { "the de-esser on", [] (SwellingTrace& s)
+          { s.scope.getOverlayAnimation().deEsserView.on = true; } },
+        { "the input shown", [] (SwellingTrace& s)
+          { s.scope.setMode (ScopePanel::ScopeMode::input); } },
+    };
+    for (const auto& c : cases)
+    {
+        SwellingTrace s;
+        s.settle();
+        const auto traceOnly = s.repaint().traceRepaints;
+        s.frame();
+        ASSERT_EQ (s.repaint().traceRepaints, traceOnly + 1) << c.what << ": only the trace moved before";
+
+        c.change (s);
+        s.repaints.clear();
+        const auto whole = s.repaint().wholeRepaints;
+        s.frame();
+        EXPECT_EQ (s.repaint().wholeRepaints, whole + 1) << c.what;
+        juce::RectangleList<int> asked;
+        for (const auto& area : s.repaints.areas())
+            asked.add (area);
+        EXPECT_TRUE (asked.containsRectangle (s.plotInEditor())) << c.what;
+    }
+}
+
+TEST (ScopeFrameRepaint, TheChangedAreaHoldsTheRowsBetweenTheTwoTracesWhereTheAreaBeneathThemChanged)
+{
+    const juce::Rectangle<int> plot { 20, 40, 200, 150 };
+    const auto flatAt = [&] (float y)
+    {
+        juce::Path trace;
+        trace.startNewSubPath ((float) plot.getX(), y);
+        for (int x = 1; x < plot.getWidth(); ++x)
+            trace.lineTo ((float) (plot.getX() + x), x == 100 ? 50.0f : y); // a peak in one column
+        return trace;
+    };
+    std::vector<juce::Range<int>> before, now;
+    std::vector<float> points;
+    ScopeFrameRepaint::measure (flatAt (100.0f), plot, before, points);
+    ScopeFrameRepaint::measure (flatAt (160.0f), plot, now, points);
+    EXPECT_EQ ((int) points.size(), 2 * plot.getWidth());
+    juce::RectangleList<int> area;
+    ScopeFrameRepaint::changedArea (before, now, plot, area);
+
+    for (int x = plot.getX(); x < plot.getRight(); ++x)
+        EXPECT_TRUE (area.containsRectangle ({ x, 100 - 5, 1, 166 - 95 })) << "column " << x;
+    EXPECT_TRUE (area.containsRectangle ({ 120, 50 - 5, 1, 10 })) << "the peak";
+    juce::int64 covered = 0;
+    for (const auto& r : area)
+        covered += (juce::int64) r.getWidth() * r.getHeight();
+    EXPECT_LT ((double) covered, 0.6 * plot.getWidth() * plot.getHeight()) << "the peak's band alone reaches up to it";
+}

@@ -5,10 +5,13 @@
 // - the trace's strokes alone, by the scope's rasteriser, at scales 1 and 2;
 // - a frame of the scope at rest (a voice-like trace that moves, the input high-pass's overlay at the EQ layer's
 //   resting emphasis 0.35, nothing else): the whole plot (/0), and only where the trace moved (/1), as its tick asks.
+// - a plot-sized layer laid over the plot under the clip of a repaint of a few bands of columns (as a frame where
+//   only the trace moved has): drawn whole through the clip (/0), and by its parts within each clip rectangle (/1).
 // Median and worst of 200 single runs; core_share_60Hz is a run's share of one core at 60 repaints a second.
 
 #include "RunStatistics.h"
 #include "editor/EditorBackdrop.h"
+#include "ui/common/ImageBlit.h"
 #include "ui/common/PictureCache.h"
 #include "ui/displays/PlacedScope.h"
 #include "ui/displays/ScopeEqEditing.h"
@@ -201,6 +204,28 @@ void BM_ScopeTraceStrokes (benchmark::State& state)
     }
     reportCoreShare (state, 60);
 }
+void BM_ScopeLayerLaid (benchmark::State& state)
+{
+    const bool byParts = state.range (0) != 0;
+    const juce::ScopedJuceInitialiser_GUI framework;
+    const juce::Rectangle<int> plot (52, 246, 568, 250);
+    juce::Image layer (juce::Image::ARGB, plot.getWidth(), plot.getHeight(), false);
+    layer.clear (layer.getBounds(), juce::Colour (0x80f08530));
+    juce::RectangleList<int> repaint;
+    for (int column = 0; column < plot.getWidth(); column += 64) // bands of 16 columns, rows of the trace's reach
+        repaint.add (juce::Rectangle<int> (plot.getX() + column, plot.getY() + 40 + column / 8, 16, 120));
+    juce::Image target (juce::Image::ARGB, 840, 1140, true);
+    const auto placement = juce::AffineTransform::translation (plot.getPosition().toFloat());
+    for (auto _ : state)
+    {
+        juce::Graphics g (target);
+        g.reduceClipRegion (repaint);
+        if (byParts)
+            layImage (g, layer, placement);
+        else
+            g.drawImageTransformed (layer, placement);
+    }
+}
 } // namespace
 
 BENCHMARK (BM_ScopePlotRepaint_BackdropKept)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
@@ -208,3 +233,4 @@ BENCHMARK (BM_ScopePlotRepaint_BackdropPainted)->Unit (benchmark::kMicrosecond)-
 BENCHMARK (BM_ScopeFullPaint)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeRestingFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeTraceStrokes)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (10)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeLayerLaid)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);

@@ -1,5 +1,7 @@
 #include "ui/common/PictureCache.h"
 
+#include "ui/common/ImageBlit.h"
+
 #include <cmath>
 
 bool PictureCache::holds (int width, int height, float scale) const noexcept
@@ -25,6 +27,8 @@ void PictureCache::drawImage (juce::Graphics& g) const
     // paint, blurred; without resampling (the default) it is copied to the nearest whole pixel.
     g.setImageResamplingQuality (quality);
     const auto toLogical = juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(), (float) logicalHeight / (float) image.getHeight());
+    if (blitImageWithinClip (g, image, toLogical))
+        return;
     const auto wholeScale = std::round (pixelScale);
     if (quality != juce::Graphics::lowResamplingQuality || wholeScale < 1.0f || std::abs (pixelScale - wholeScale) > 1.0e-4f * pixelScale)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/DrawWithinEach.h"
+#include "ui/common/ImageBlit.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -34,7 +34,7 @@ void draw (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, flo
         draw (onLayer);
     }
     g.setOpacity (emphasis);
-    g.drawImageAt (layer, area.getX(), area.getY());
+    layImage (g, layer, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()));
     g.setOpacity (1.0f);
 }
 
@@ -83,8 +83,7 @@ void drawKept (juce::Graphics& g, Kept<Key>& kept, const Key& key, juce::Rectang
     auto inked = kept.ink;
     inked.offsetAll (area.getPosition());
     g.setOpacity (emphasis);
-    drawWithinEach (g, inked, [&] (juce::Graphics& band)
-                    { band.drawImageAt (kept.layer, area.getX(), area.getY()); });
+    layImage (g, kept.layer, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()), &inked);
     g.setOpacity (1.0f);
 }
 } // namespace ScopeOverlayLayer

@@ -1,6 +1,7 @@
 #include "ui/displays/ScopePanel.h"
 
 #include "ui/common/DrawWithinEach.h"
+#include "ui/common/ImageBlit.h"
 #include "ui/common/UiClock.h"
 #include "ui/displays/ScopeEqEditing.h"
 #include "ui/displays/ScopeHoverReadout.h"
@@ -169,7 +170,7 @@ void ScopePanel::paintGridAndLabels (juce::Graphics& g) const
 {
     ScopeScreen::paintGrid (g, plotBounds, sampleRate, eqEditing->eqState.enabled, modeAccent());
     g.setColour (juce::Colours::white);
-    g.drawImageAt (paintCaches->gridLabelImage, plotBounds.getX(), plotBounds.getY());
+    layImage (g, paintCaches->gridLabelImage, juce::AffineTransform::translation (plotBounds.getPosition().toFloat()));
 }
 
 void ScopePanel::drawCaseWithGrid (juce::Graphics& g)

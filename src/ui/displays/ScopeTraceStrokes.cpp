@@ -1,7 +1,7 @@
 #include "ui/displays/ScopeTraceStrokes.h"
 
 #include "dsp/common/FloatLanes.h"
-#include "ui/common/DrawWithinEach.h"
+#include "ui/common/ImageBlit.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <algorithm>
@@ -216,7 +216,6 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         drawn.add ((b.toFloat() / scale).getSmallestIntegerContainer().expanded (1) + plot.getPosition());
     const auto placed = juce::AffineTransform::scale (1.0f / scale).translated ((float) plot.getX(), (float) plot.getY());
     g.setOpacity (1.0f);
-    drawWithinEach (g, drawn, [&] (juce::Graphics& band)
-                    { band.drawImageTransformed (layer, placed); });
+    layImage (g, layer, placed, &drawn);
 }
 } // namespace ScopeTraceStrokes

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Draws `image` as g.drawImageTransformed (image, placement) does (`placement` takes its pixels to g's logical
+    units), at g's opacity; with `within` (rectangles in logical units that do not overlap), only within them.
+
+    Where the placement lays the image's pixels one to one on whole pixels of a software-rendered target (the usual
+    case at scales 1 and 2), the image is copied as its parts within each rectangle of the clip (and of `within`),
+    each part lying wholly inside the clip. Drawn whole under a clip smaller than it, the renderer would first
+    intersect the image's whole area with the clip as an edge table, excluding every gap between the clip's
+    rectangles row by row: most of the cost of laying a kept picture under a partial repaint. Anywhere else (a
+    fractional scale, a turned context, another renderer) the image is drawn through the clip as it always was. */
+void layImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within = nullptr);
+
+/** layImage's copy by parts alone: false, with nothing drawn, where the placement does not lay the image's pixels one
+    to one on whole pixels of a software-rendered target (or, with `within`, the context is not scaled by a whole
+    number and shifted by whole pixels). */
+bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within = nullptr);

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "ui/common/DrawWithinEach.h"
+#include "ui/common/ImageBlit.h"
+#include "ui/rig/ImageDifference.h"
+#include "ui/rig/Painting.h"
+
+#include <functional>
+
+namespace
+{
+/** An image whose every pixel differs from its neighbours: a gradient of colour and alpha with rows of part-alpha
+    lines, so a part copied one pixel off or from the wrong place shows. */
+juce::Image picture (juce::Image::PixelFormat format, int width, int height)
+{
+    juce::Image image (format, width, height, true);
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xd0f08530), 0.0f, 0.0f, juce::Colour (0x3000a896), (float) width, (float) height, false));
+    g.fillAll();
+    g.setColour (juce::Colours::white.withAlpha (0.4f));
+    for (int y = 0; y < height; y += 5)
+        g.fillRect (0.0f, (float) y + 0.3f, (float) width, 1.4f);
+    for (int x = 0; x < width; x += 9)
+        g.fillRect ((float) x, 0.0f, 1.0f, (float) height);
+    return image;
+}
+
+/** What a drawing puts on a 90 x 70 (logical) target filled with a colour, at a scale and a shift, through a clip,
+    at an opacity. */
+juce::Image drawn (float scale, juce::Point<float> shift, const juce::RectangleList<int>& clip, const std::function<void (juce::Graphics&)>& draw, float opacity = 1.0f)
+{
+    juce::Image target (juce::Image::ARGB, juce::roundToInt (90.0f * scale), juce::roundToInt (70.0f * scale), true);
+    juce::Graphics g (target);
+    g.fillAll (juce::Colour (0xff203040));
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.addTransform (juce::AffineTransform::translation (shift));
+    g.reduceClipRegion (clip);
+    g.setOpacity (opacity);
+    draw (g);
+    return target;
+}
+
+struct Case
+{
+    const char* what;
+    float scale;
+    juce::Point<float> shift;
+    bool wholePixels; ///< whether the image is laid by parts
+};
+} // namespace
+
+TEST (ImageBlit, LaidByPartsTheImageShowsThePixelsOfDrawingItWholeThroughTheSameClip)
+{
+    // Clips of several rectangles, one that overlaps the image in part, one that the image reaches past the target's
+    // edge through; images of each format, placed at a whole pixel (with the image's pixels one to one on the
+    // target's, the image made at the context's scale) and not.
+    const std::vector<juce::RectangleList<int>> clips {
+        juce::RectangleList<int> ({ 0, 0, 90, 70 }),
+        []
+        {
+            juce::RectangleList<int> list ({ 3, 5, 20, 12 });
+            list.add ({ 30, 2, 9, 60 });
+            list.add ({ 10, 40, 70, 3 });
+            list.add ({ 60, 50, 30, 20 });
+            return list;
+        }(),
+        juce::RectangleList<int> ({ 50, 30, 60, 60 }),
+    };
+    juce::RectangleList<int> within ({ 2, 1, 16, 30 });
+    within.add ({ 34, 20, 16, 9 });
+    within.add ({ 60, 0, 16, 70 });
+    const Case cases[] {
+        { "scale 1", 1.0f, {}, true },
+        { "scale 2", 2.0f, {}, true },
+        { "scale 1, shifted a whole pixel", 1.0f, { -3.0f, 4.0f }, true },
+        { "scale 0.65", 0.65f, {}, false },
+        { "scale 1, shifted a third of a pixel", 1.0f, { 0.33f, 0.0f }, false },
+    };
+    // At full opacity the pixels are the same; in part, the renderer itself rounds a pixel's blend a level apart
+    // depending on where the clip splits its row, whether the image is copied whole or by parts.
+    for (const auto opacity : { 1.0f, 0.7f })
+        for (const auto& c : cases)
+            for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+                for (const auto& clip : clips)
+                    for (const auto at : { juce::Point<int> (12, 9), juce::Point<int> (-8, 30) }) // the second reaches past the target
+                    {
+                        SCOPED_TRACE (juce::String (c.what) + (format == juce::Image::RGB ? ", RGB" : ", ARGB") + ", clip " + clip.getBounds().toString() + " at "
+                                      + at.toString() + ", opacity " + juce::String (opacity));
+                        const auto levels = opacity < 1.0f ? 1 : 0;
+                        const auto pixelScale = std::round (c.scale) == c.scale ? c.scale : 1.0f;
+                        const auto image = picture (format, juce::roundToInt (64.0f * pixelScale), juce::roundToInt (48.0f * pixelScale));
+                        const auto placement = juce::AffineTransform::scale (1.0f / pixelScale).translated (at.toFloat());
+                        const auto draw = [&] (const std::function<void (juce::Graphics&)>& how)
+                        { return drawn (c.scale, c.shift, clip, how, opacity); };
+
+                        bool byParts = false;
+                        EXPECT_LE (largestChannelDifference (draw ([&] (juce::Graphics& g)
+                                                                   { byParts = blitImageWithinClip (g, image, placement);
+                                                                     if (! byParts)
+                                                                         layImage (g, image, placement); }),
+                                                             draw ([&] (juce::Graphics& g)
+                                                                   { g.drawImageTransformed (image, placement); })),
+                                   levels);
+                        EXPECT_EQ (byParts, c.wholePixels);
+
+                        EXPECT_LE (largestChannelDifference (draw ([&] (juce::Graphics& g)
+                                                                   { layImage (g, image, placement, &within); }),
+                                                             draw ([&] (juce::Graphics& g)
+                                                                   { drawWithinEach (g, within, [&] (juce::Graphics& area)
+                                                                                     { area.drawImageTransformed (image, placement); }); })),
+                                   levels);
+                    }
+}
+
+TEST (ImageBlit, UnderAPathClipTheImageStillShowsOnlyWithinThePath)
+{
+    const auto image = picture (juce::Image::ARGB, 64, 48);
+    juce::Path round;
+    round.addRoundedRectangle (5.0f, 4.0f, 70.0f, 50.0f, 12.0f);
+    const auto through = [&] (const std::function<void (juce::Graphics&)>& draw)
+    {
+        return drawn (1.0f, {}, juce::RectangleList<int> ({ 0, 0, 90, 70 }), [&] (juce::Graphics& g)
+                      {
+                          g.reduceClipRegion (round);
+                          draw (g); });
+    };
+    const auto placement = juce::AffineTransform::translation (10.0f, 12.0f);
+    EXPECT_TRUE (samePixels (through ([&] (juce::Graphics& g)
+                                      { layImage (g, image, placement); }),
+                             through ([&] (juce::Graphics& g)
+                                      { g.drawImageTransformed (image, placement); })));
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -64,7 +65,7 @@ FloatLanes4 squaredDistances (const Segment& s, float x, FloatLanes4 y) noexcept
 }
 
 /** Lowers the squared distances of a column's rows top..bottom (at x) to the segment's and to the ghost's where they
-    are nearer, four rows at a time. */
+    are nearer, four rows at a time (the rest, on a plot under four rows, one by one). */
 void measureColumn (const Segment& segment, const Segment& ghost, float x, int top, int bottom, float* nearest, float* nearestGhost) noexcept
 {
     const auto nearer = [] (FloatLanes4 a, FloatLanes4 b)
@@ -136,7 +137,9 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
 
     const auto glowLeft = HeaderLook::accentTeal.withSaturation (1.0f);
     const auto glowRight = HeaderLook::accentOrange.withSaturation (1.0f);
-    const auto reach = (3.3f + 1.0f) * scale; // beyond it no main stroke reaches, nor the ghost's, shifted less
+    // A stroke covers nothing of a pixel whose centre lies half its width and half a pixel or more from the trace;
+    // the ghost, narrower by more than its shift, reaches less far.
+    const auto reach = 3.3f * scale + 0.5f;
     const juce::Point<float> ghostOffset { ghostDx * scale, ghostDy * scale };
     const auto infinite = std::numeric_limits<float>::max();
     const auto cells = (size_t) width * (size_t) height;
@@ -166,8 +169,14 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
             if (gap >= reach)
                 continue;
             const auto rise = std::sqrt (reach * reach - gap * gap);
-            const auto top = std::max (0, (int) std::floor (lowY - rise));
-            const auto bottom = std::min (height - 1, (int) std::ceil (highY + rise));
+            auto top = std::max (0, (int) std::floor (lowY - rise));
+            auto bottom = std::min (height - 1, (int) std::ceil (highY + rise));
+            if (const auto rows = (bottom - top + 4) / 4 * 4; rows <= height) // whole fours of rows, kept in the column
+            {
+                bottom = top + rows - 1;
+                if (bottom >= height)
+                    std::tie (top, bottom) = std::pair (height - rows, height - 1);
+            }
             auto& from = scratch.touchedTop[(size_t) column];
             auto& to = scratch.touchedBottom[(size_t) column];
             from = std::min (from, top);

@@ -137,3 +137,72 @@ TEST (ScopeTraceStrokes, AFrameShowsItsOwnTraceAloneWhateverTheFrameBeforeDrew)
         EXPECT_TRUE (samePixels (frame (trace).image, fresh (trace).image)) << "scale " << scale;
     }
 }
+
+TEST (ScopeTraceStrokes, EveryPixelIsWhatItsDistancesToTheWholeTraceMake)
+{
+    // The strokes worked out plainly, pixel by pixel: the distance (in doubles) to the nearest of the segments near
+    // its column and to the nearest of the ghost's, the share each stroke covers, the five laid over each other. The
+    // rasteriser measures only the rows near each segment; a pixel it left out or measured against too few segments
+    // would be off by far more than a level of rounding.
+    struct Stroke
+    {
+        double halfWidth, alpha;
+        bool ghost, glow;
+    };
+    const Stroke strokes[] { { 3.1, 0.13, false, true }, { 3.3, 0.18 * 0.62, false, false }, { 2.145, 0.28 * 0.62, false, false }, { 0.825, 0.62, false, false }, { 1.5, 0x59 / 255.0, true, false } };
+    const auto trace = voiceTrace();
+    const auto accent = HeaderLook::accentOrange;
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        juce::Image target (juce::Image::ARGB, juce::roundToInt (568 * scale), juce::roundToInt (250 * scale), true);
+        {
+            ScopeTraceStrokes::Scratch scratch;
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            ScopeTraceStrokes::draw (g, trace, plot, accent, scratch);
+        }
+        std::vector<juce::Point<double>> points;
+        for (juce::Path::Iterator i (trace); i.next();)
+            points.push_back ({ (i.x1 - plot.getX()) * (double) scale, (i.y1 - plot.getY()) * (double) scale });
+        const auto distance = [] (juce::Point<double> p, juce::Point<double> a, juce::Point<double> b)
+        {
+            const auto v = b - a, w = p - a;
+            const auto t = juce::jlimit (0.0, 1.0, (w.x * v.x + w.y * v.y) / juce::jmax (1.0e-12, v.x * v.x + v.y * v.y));
+            return p.getDistanceFrom (a + v * t);
+        };
+        const juce::Point<double> shift (0.6 * scale, 0.4 * scale);
+        const auto width = juce::roundToInt (plot.getWidth() * scale), height = juce::roundToInt (plot.getHeight() * scale);
+        const juce::Image::BitmapData drawn (target, juce::Image::BitmapData::readOnly);
+        int worst = 0;
+        for (int column = 0; column < width; ++column)
+        {
+            const auto glow = HeaderLook::accentTeal.withSaturation (1.0f).interpolatedWith (HeaderLook::accentOrange.withSaturation (1.0f), (float) ((column + 0.5) / width));
+            for (int row = 0; row < height; ++row)
+            {
+                const juce::Point<double> centre (column + 0.5, row + 0.5);
+                auto nearest = 1.0e9, nearestGhost = 1.0e9;
+                for (size_t k = 0; k + 1 < points.size(); ++k)
+                    if (std::abs (points[k].x - centre.x) < 12.0 * scale)
+                    {
+                        nearest = std::min (nearest, distance (centre, points[k], points[k + 1]));
+                        nearestGhost = std::min (nearestGhost, distance (centre, points[k] + shift, points[k + 1] + shift));
+                    }
+                double a = 0, r = 0, g = 0, b = 0;
+                for (const auto& stroke : strokes)
+                {
+                    const auto colour = stroke.glow ? glow : accent;
+                    const auto alpha = stroke.alpha * juce::jlimit (0.0, 1.0, stroke.halfWidth * scale - (stroke.ghost ? nearestGhost : nearest) + 0.5);
+                    a = alpha + a * (1 - alpha);
+                    r = alpha * colour.getFloatRed() + r * (1 - alpha);
+                    g = alpha * colour.getFloatGreen() + g * (1 - alpha);
+                    b = alpha * colour.getFloatBlue() + b * (1 - alpha);
+                }
+                const auto* pixel = reinterpret_cast<const juce::PixelARGB*> (drawn.getPixelPointer (juce::roundToInt (plot.getX() * scale) + column, juce::roundToInt (plot.getY() * scale) + row));
+                for (const auto& [ours, expected] : { std::pair { pixel->getAlpha(), a }, std::pair { pixel->getRed(), r }, std::pair { pixel->getGreen(), g }, std::pair { pixel->getBlue(), b } })
+                    worst = std::max (worst, std::abs ((int) ours - juce::roundToInt (255.0 * expected)));
+            }
+        }
+        EXPECT_LE (worst, 1);
+    }
+}

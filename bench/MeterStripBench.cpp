@@ -3,14 +3,21 @@
 // - one repaint of what a tick repaints (the status panel, the bars and the readouts, with what lies beneath them),
 //   with the backdrop and the strip's plate drawn from their images, and both painted again at every paint.
 // Median and worst of 200 single runs.
+// - playing: a tick and the repaint of what it asked, over 10 s of a level swelling up and down as sung phrases
+//   do; its time per tick and its share of one core at the strip's 30 ticks a second.
 
+#include "RunStatistics.h"
 #include "editor/EditorBackdrop.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/common/PictureCache.h"
 #include "ui/displays/MeterStrip.h"
+#include "ui/rig/ManualUiClock.h"
+#include "ui/rig/RepaintLog.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -64,11 +71,6 @@ private:
     bool fromImage;
 };
 
-double worst (const std::vector<double>& runs)
-{
-    return *std::max_element (runs.begin(), runs.end());
-}
-
 /** The strip on its backdrop ticked once and painted once: the first paint makes the images, as a window's first
     paint does. Each run makes its own, under the framework it holds for as long as the strip lives. */
 template <typename Strip>
@@ -116,10 +118,50 @@ void tickRepaint (benchmark::State& state, bool backdropFromImage)
     }
 }
 
+void BM_MeterStripPlaying (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    const ScopedEnvironment noPowerOnStatic ("CV_SCREEN_BOOT", "0");
+    ManualUiClock clock;
+    StripOnBackdrop<MeterStrip> editor (true);
+    juce::Component window;
+    window.setSize (editor.getWidth(), editor.getHeight());
+    window.addAndMakeVisible (editor);
+    window.setVisible (true);
+    paintOnce (editor);
+    RepaintLog asked { window };
+    juce::Image image (juce::Image::ARGB, 840, 1140, true);
+    int tick = 0;
+    for (auto _ : state)
+    {
+        // Phrases of 4 s swelling between -40 and -2 dBFS, the right channel a little below the left.
+        const auto phase = std::sin (juce::MathConstants<double>::twoPi * tick++ / 120.0);
+        const auto peak = (float) std::pow (10.0, (-21.0 + 19.0 * phase) / 20.0);
+        editor.meters.inputPeakLeft = peak;
+        editor.meters.inputPeakRight = 0.8f * peak;
+        editor.meters.inputRmsLeft = editor.meters.inputRmsRight = 0.35f * peak;
+        editor.meters.inputLufs = (float) (-24.0 + 19.0 * phase);
+        asked.clear();
+        clock.advance (1000.0 / 30.0);
+        UiTick::run (editor.strip);
+        juce::RectangleList<int> area;
+        for (const auto& r : asked.areas())
+            area.add (r);
+        if (area.isEmpty())
+            continue;
+        juce::Graphics g (image);
+        g.getInternalContext().clipToRectangleList (area);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (700, 600));
+    }
+    reportCoreShare (state, 30);
+}
+
 void BM_MeterStripTickRepaint_FromImages (benchmark::State& state) { tickRepaint<MeterStrip> (state, true); }
 void BM_MeterStripTickRepaint_PaintedEveryTime (benchmark::State& state) { tickRepaint<StripPaintingItsPlate> (state, false); }
 } // namespace
 
-BENCHMARK (BM_MeterStripTick)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
-BENCHMARK (BM_MeterStripTickRepaint_FromImages)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
-BENCHMARK (BM_MeterStripTickRepaint_PaintedEveryTime)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
+BENCHMARK (BM_MeterStripTick)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_MeterStripTickRepaint_FromImages)->Unit (benchmark::kMillisecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_MeterStripPlaying)->Unit (benchmark::kMicrosecond)->Iterations (300)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (BM_MeterStripTickRepaint_PaintedEveryTime)->Unit (benchmark::kMillisecond)->Apply (singleRunsWithWorst);

@@ -28,12 +28,12 @@ struct GlowPlace
     }
 };
 
-/** The rectangles one bar's glow fills, in drawing order, with their colours before they are laid twice. */
+/** The rectangles one bar's glow fills, in drawing order (their colours are worked out only to draw them). */
 struct BloomFills
 {
     std::optional<juce::Rectangle<float>> wide;
     juce::Rectangle<float> tight, strip, cap;
-    juce::Colour wideColour, tightColour, stripColour, capColour;
+    BloomStrength strength;
 
     /** Nothing when the lit part is 0.5 px or less. */
     static std::optional<BloomFills> of (juce::Rectangle<float> bar, const EffectiveLevels& levels, const LevelBarsLook& look)
@@ -51,23 +51,18 @@ struct BloomFills
         if (0.4f * columnW < 1.0f)
             core = { columnX, top, columnW, fillH };
 
-        const auto c = zoneColour (levels.barDb);
-        const auto strength = BloomStrength::of (levels, look);
         const auto spreadAround = [&core] (int x, int y)
         {
             return juce::Rectangle<float> (core.getX() - (float) x, core.getY() - (float) y, juce::jmax (core.getWidth() + 2.0f * (float) x, 0.0f),
                                            juce::jmax (core.getHeight() + 2.0f * (float) y, 0.0f));
         };
         BloomFills fills;
-        if (strength.wide > 0.0f)
+        fills.strength = BloomStrength::of (levels, look);
+        if (fills.strength.wide > 0.0f)
             fills.wide = spreadAround (look.bloomWideX, look.bloomWideY);
         fills.tight = spreadAround (look.bloomTightX, look.bloomTightY);
         fills.strip = { core.getCentreX() - look.coreStripW / 2.0f, top, look.coreStripW, fillH };
         fills.cap = { core.getX(), top - 0.5f, core.getWidth(), 1.35f };
-        fills.wideColour = laidTwice (Shading::faded (c, strength.wide), look);
-        fills.tightColour = laidTwice (Shading::faded (c, strength.tight), look);
-        fills.stripColour = laidTwice (Shading::faded (juce::Colours::white, strength.strip), look);
-        fills.capColour = laidTwice (Shading::faded (juce::Colours::white, strength.cap), look);
         return fills;
     }
 
@@ -131,19 +126,19 @@ BloomStrength BloomStrength::of (const EffectiveLevels& levels, const LevelBarsL
 void drawBloom (juce::Graphics& g, juce::Rectangle<float> bar, const EffectiveLevels& levels, const LevelBarsLook& look)
 {
     const auto fills = BloomFills::of (bar, levels, look);
-    if (! fills)
+    if (! fills || ! g.clipRegionIntersects (fills->bounds()))
         return;
-    if (fills->wide)
+    const auto c = zoneColour (levels.barDb);
+    const auto fill = [&] (juce::Rectangle<float> area, juce::Colour colour, float alpha)
     {
-        g.setColour (fills->wideColour);
-        g.fillRect (*fills->wide);
-    }
-    g.setColour (fills->tightColour);
-    g.fillRect (fills->tight);
-    g.setColour (fills->stripColour);
-    g.fillRect (fills->strip);
-    g.setColour (fills->capColour);
-    g.fillRect (fills->cap);
+        g.setColour (laidTwice (Shading::faded (colour, alpha), look));
+        g.fillRect (area);
+    };
+    if (fills->wide)
+        fill (*fills->wide, c, fills->strength.wide);
+    fill (fills->tight, c, fills->strength.tight);
+    fill (fills->strip, juce::Colours::white, fills->strength.strip);
+    fill (fills->cap, juce::Colours::white, fills->strength.cap);
 }
 
 juce::Rectangle<int> bloomArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook& look)

@@ -4,6 +4,7 @@
 #include "ui/theme/MeterLook.h"
 #include "ui/theme/Shading.h"
 
+#include <iterator>
 #include <optional>
 
 namespace LevelBarsDrawing
@@ -44,6 +45,12 @@ juce::Colour zoneColour (float db)
 
 namespace
 {
+/** The whole pixels covering an area, and one more on every side. */
+juce::Rectangle<int> spareAround (float left, float top, float right, float bottom)
+{
+    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom).getSmallestIntegerContainer().expanded (1);
+}
+
 /** Where a bar's lit column goes at a level. */
 struct Column
 {
@@ -71,14 +78,68 @@ struct Column
     }
 
     float height() const noexcept { return bottom - top; }
+
+    /** Whole pixels around everything drawFillColumn draws, with a pixel to spare. */
+    juce::Rectangle<int> area() const { return spareAround (coreX, juce::jmin (capY, top), coreX + coreW, bottom); }
+};
+
+/** One of a peak marker's strokes: how far it reaches beyond the marker's ends, how far below it lies, how thick. */
+struct MarkerStroke
+{
+    float reach, drop, thickness;
+};
+
+/** The shadow, three glow lines and the core, in drawing order. */
+constexpr MarkerStroke markerStrokes[] { { 1.0f, 1.5f, 2.0f }, { 6.0f, 0.0f, 12.0f }, { 3.5f, 0.0f, 6.0f }, { 1.7f, 0.0f, 3.2f }, { 1.0f, 0.0f, 1.4f } };
+
+/** Where a bar's peak marker lies: its ends over the column's width (3 px beyond it) and its height. */
+struct MarkerSpan
+{
+    float left = 0.0f, right = 0.0f, y = 0.0f;
+
+    static MarkerSpan of (juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb)
+    {
+        const auto w2 = juce::jmax (bar.getWidth() - 4.0f, 0.0f);
+        const auto sx = juce::jmax (1.5f, 0.26f * w2);
+        MarkerSpan span;
+        span.left = bar.getX() + 2.0f + sx - 3.0f;
+        span.right = span.left + juce::jmax (w2 - 2.0f * sx, 0.0f) + 6.0f;
+        span.y = yForDb (peakDb, barsArea);
+        return span;
+    }
+
+    Line line (const MarkerStroke& stroke, juce::Colour colour) const
+    {
+        return { left - stroke.reach, right + stroke.reach, y + stroke.drop, colour, stroke.thickness };
+    }
+
+    /** Whole pixels around one stroke, with a pixel to spare. */
+    juce::Rectangle<int> area (const MarkerStroke& stroke) const
+    {
+        const auto centre = y + stroke.drop, half = stroke.thickness / 2.0f;
+        return spareAround (left - stroke.reach, centre - half, right + stroke.reach, centre + half);
+    }
+
+    /** Whole pixels around the whole marker, with a pixel to spare. */
+    juce::Rectangle<int> area() const
+    {
+        juce::Rectangle<int> all;
+        for (const auto& stroke : markerStrokes)
+            all = all.isEmpty() ? area (stroke) : all.getUnion (area (stroke));
+        return all;
+    }
 };
 } // namespace
 
 void drawFillColumn (juce::Graphics& g, juce::Rectangle<float> bar, const EffectiveLevels& levels)
 {
     const auto column = Column::of (bar, levels.barDb);
-    if (! column)
+    if (! column || ! g.clipRegionIntersects (column->area()))
         return;
+    // Clipped to where it draws, the renderer works each fill out over the column alone rather than over the whole
+    // clip's height.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (column->area());
     const auto [top, bottom2, coreX, coreW, capY, capH] = *column;
     const auto fillH = column->height();
     const auto coreCentre = coreX + coreW / 2.0f;
@@ -105,16 +166,15 @@ void drawFillColumn (juce::Graphics& g, juce::Rectangle<float> bar, const Effect
     g.fillRect (coreX, capY, coreW, capH);
 }
 
-juce::RectangleList<int> levelsArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook& look)
+juce::RectangleList<int> levelsArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook&)
 {
-    const auto spare = [] (float left, float top, float right, float bottom)
-    { return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom).getSmallestIntegerContainer().expanded (1); };
     const auto barArea = bar == 0 ? layout.leftBar : layout.rightBar;
     juce::RectangleList<int> area;
     if (const auto column = Column::of (barArea, levels.barDb))
-        area.add (spare (column->coreX, juce::jmin (column->capY, column->top), column->coreX + column->coreW, column->bottom));
-    for (const auto& line : peakMarkerLines (layout.barsArea, barArea, levels.peakDb, look))
-        area.add (spare (line.x0, line.y - line.thickness / 2.0f, line.x1, line.y + line.thickness / 2.0f));
+        area.add (column->area());
+    const auto marker = MarkerSpan::of (layout.barsArea, barArea, levels.peakDb);
+    for (const auto& stroke : markerStrokes)
+        area.add (marker.area (stroke));
     return area;
 }
 
@@ -139,30 +199,38 @@ bool drawsSame (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels
 
 juce::Rectangle<int> barArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook& look)
 {
-    return levelsArea (layout, bar, levels, look).getBounds().getUnion (bloomArea (layout, bar, levels, look));
+    const auto barRectangle = bar == 0 ? layout.leftBar : layout.rightBar;
+    auto area = MarkerSpan::of (layout.barsArea, barRectangle, levels.peakDb).area();
+    if (const auto column = Column::of (barRectangle, levels.barDb))
+        area = area.getUnion (column->area());
+    if (const auto glow = bloomArea (layout, bar, levels, look); ! glow.isEmpty())
+        area = area.getUnion (glow);
+    return area;
 }
 
 std::array<Line, 5> peakMarkerLines (juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook& look)
 {
     const auto p = peakDb > 0.0f ? MeterLook::peakOver : markerOrange();
-    const auto w2 = juce::jmax (bar.getWidth() - 4.0f, 0.0f);
-    const auto sx = juce::jmax (1.5f, 0.26f * w2);
-    const auto left = bar.getX() + 2.0f + sx - 3.0f;
-    const auto right = left + juce::jmax (w2 - 2.0f * sx, 0.0f) + 6.0f;
-    const auto y = yForDb (peakDb, barsArea);
     const auto core = juce::jlimit (0.7f, 1.0f, look.peakA);
     const auto glow = juce::jlimit (0.06f, 0.28f, look.peakGlowA);
-    return { {
-        { left - 1.0f, right + 1.0f, y + 1.5f, juce::Colour (0x40000000), 2.0f },
-        { left - 6.0f, right + 6.0f, y, Shading::faded (p, 0.4f * glow), 12.0f },
-        { left - 3.5f, right + 3.5f, y, Shading::faded (p, 0.9f * glow), 6.0f },
-        { left - 1.7f, right + 1.7f, y, Shading::faded (p, 2.0f * glow), 3.2f },
-        { left - 1.0f, right + 1.0f, y, Shading::faded (p, core), 1.4f },
-    } };
+    const auto span = MarkerSpan::of (barsArea, bar, peakDb);
+    const juce::Colour colours[] { juce::Colour (0x40000000), Shading::faded (p, 0.4f * glow), Shading::faded (p, 0.9f * glow), Shading::faded (p, 2.0f * glow), Shading::faded (p, core) };
+    std::array<Line, 5> lines;
+    static_assert (std::size (markerStrokes) == std::tuple_size_v<decltype (lines)>);
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i] = span.line (markerStrokes[i], colours[i]);
+    return lines;
 }
 
 void drawPeakMarker (juce::Graphics& g, juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook& look)
 {
+    const auto area = MarkerSpan::of (barsArea, bar, peakDb).area();
+    if (! g.clipRegionIntersects (area))
+        return;
+    // A line is filled as a path, whose edge table spans the clip's whole height: clipped to the marker, it spans
+    // the marker's.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area);
     const auto lines = peakMarkerLines (barsArea, bar, peakDb, look);
     drawLines (g, { lines.begin(), lines.end() });
 }

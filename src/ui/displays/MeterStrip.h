@@ -124,6 +124,7 @@ public:
         static constexpr const char* noLoudness = "--.-";
 
         void paint (juce::Graphics&) override;
+        void resized() override;
 
     private:
         /** A row's text as a tick makes it, without allocating: compared at every tick, made into a String only when
@@ -143,10 +144,12 @@ public:
         void timerCallback() override;
         /** The screen within the component. */
         juce::Rectangle<float> screenArea() const;
+        /** Where the rows go at the component's size (the label column is measured in its font). */
         std::array<RowPlace, 3> rowPlaces() const;
         void paintRows (juce::Graphics&);
 
         Readings readings;
+        std::array<RowPlace, 3> rows;
         std::array<RowChars, 3> shownChars;
         Texts shown;
         CvCrt::BootStatic boot;

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
 namespace
 {
@@ -84,18 +83,20 @@ void MeterStrip::ReadoutsComponent::show (const Readings& newReadings)
     const std::array<RowChars, 3> now { levelChars (readings.hasMeters, readings.values[(size_t) first]),
                                         levelChars (readings.hasMeters, readings.values[(size_t) first + 1]),
                                         loudnessChars (readings.loudnessReady, readings.loudnessLufs) };
-    // Only a value whose text changed is made into a String and drawn again; the rows are measured only then.
-    std::optional<std::array<RowPlace, 3>> rows;
+    // Only a value whose text changed is made into a String and drawn again.
     juce::String Texts::*const fields[] { &Texts::rms, &Texts::peak, &Texts::lufs };
     for (size_t i = 0; i < now.size(); ++i)
         if (now[i] != shownChars[i])
         {
             shownChars[i] = now[i];
             shown.*fields[i] = now[i].data();
-            if (! rows)
-                rows = rowPlaces();
-            repaint ((*rows)[i].value.toNearestInt());
+            repaint (rows[i].value.toNearestInt());
         }
+}
+
+void MeterStrip::ReadoutsComponent::resized()
+{
+    rows = rowPlaces();
 }
 
 void MeterStrip::ReadoutsComponent::timerCallback()
@@ -170,7 +171,6 @@ std::array<MeterStrip::ReadoutsComponent::RowPlace, 3> MeterStrip::ReadoutsCompo
 void MeterStrip::ReadoutsComponent::paintRows (juce::Graphics& g)
 {
     const juce::String values[] { shown.rms, shown.peak, shown.lufs };
-    const auto rows = rowPlaces();
     for (size_t i = 0; i < rows.size(); ++i)
     {
         const auto colour = i == 2 && shown.loudnessDimmed() ? dimmedValueColour : valueColour;

@@ -5,7 +5,9 @@
 #include "ui/common/UiClock.h"
 #include "ui/theme/HeaderLook.h"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -38,6 +40,34 @@ float peakLevelDb (float leftPeak, float rightPeak)
         return StatusPanelComponent::lowestDb;
     return juce::jlimit (StatusPanelComponent::lowestDb, StatusPanelComponent::highestDb, 20.0f * std::log10 (peak));
 }
+
+/** The headroom text and its colour as characters: worked out at every tick without allocating, made into a
+    String only to be painted. */
+struct Shown
+{
+    std::array<char, 16> text {};
+    juce::Colour colour;
+
+    bool operator== (const Shown&) const = default;
+
+    static Shown of (float level, bool latched)
+    {
+        Shown shown;
+        const auto headroom = -level;
+        if (headroom <= 0.0f || latched)
+        {
+            std::snprintf (shown.text.data(), shown.text.size(), "CLIP");
+            shown.colour = clipColour;
+            return shown;
+        }
+        shown.colour = headroom < 3.0f   ? HeaderLook::accentOrange
+                       : headroom < 6.0f ? HeaderLook::accentTeal.interpolatedWith (HeaderLook::accentOrange, 0.3f)
+                                         : calmColour;
+        // One decimal as the framework writes a number with one decimal place (fixed, nearest).
+        std::snprintf (shown.text.data(), shown.text.size(), "+%.1f dB", (double) juce::jmin (headroom, 99.9f));
+        return shown;
+    }
+};
 
 juce::Path topReflection (float x0, float y0, float w, float b)
 {
@@ -124,18 +154,14 @@ StatusPanelComponent::~StatusPanelComponent()
 
 StatusPanelComponent::Display StatusPanelComponent::displayFor (float level, bool latched)
 {
-    const auto headroom = -level;
-    if (headroom <= 0.0f || latched)
-        return { "CLIP", clipColour };
-    const auto colour = headroom < 3.0f   ? HeaderLook::accentOrange
-                        : headroom < 6.0f ? HeaderLook::accentTeal.interpolatedWith (HeaderLook::accentOrange, 0.3f)
-                                          : calmColour;
-    return { "+" + juce::String (juce::jmin (headroom, 99.9f), 1) + " dB", colour };
+    const auto shown = Shown::of (level, latched);
+    return { shown.text.data(), shown.colour };
 }
 
 void StatusPanelComponent::update (float leftPeak, float rightPeak, float dt)
 {
-    const auto before = getDisplay();
+    const auto levelBefore = smoothedDb;
+    const auto latchedBefore = clipLatched;
     const auto peakDb = peakLevelDb (leftPeak, rightPeak);
     const auto c = peakDb > smoothedDb ? 0.92f : 0.985f;
     smoothedDb = juce::jlimit (lowestDb, highestDb, c * smoothedDb + (1.0f - c) * peakDb);
@@ -151,12 +177,12 @@ void StatusPanelComponent::update (float leftPeak, float rightPeak, float dt)
         if (clipHoldRemaining <= 0.0)
             clipLatched = false;
     }
-    repaintIfShownDifferently (before);
+    repaintIfShownDifferently (levelBefore, latchedBefore);
 }
 
-void StatusPanelComponent::repaintIfShownDifferently (const Display& before)
+void StatusPanelComponent::repaintIfShownDifferently (float levelBefore, bool latchedBefore)
 {
-    const auto shown = getDisplay();
+    const auto before = Shown::of (levelBefore, latchedBefore), shown = Shown::of (smoothedDb, clipLatched);
     if (shown == before)
         return;
     // What the screen shows lies within its value and label, each drawn within its own place; around them nothing

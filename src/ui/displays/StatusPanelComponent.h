@@ -62,8 +62,8 @@ private:
 
     /** The screen within the component. */
     juce::Rectangle<float> screenArea() const;
-    /** Repaints the value and its label when what the screen shows is no longer what it showed before. */
-    void repaintIfShownDifferently (const Display& before);
+    /** Repaints the value and its label when what the screen shows is no longer what it showed at that level. */
+    void repaintIfShownDifferently (float levelBefore, bool latchedBefore);
     void paintValue (juce::Graphics&, juce::Rectangle<float> area);
 
     float smoothedDb = lowestDb;

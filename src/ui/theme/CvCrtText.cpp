@@ -26,13 +26,27 @@ juce::Font fontOf (const TextLine& line)
     return font;
 }
 
-void drawAt (juce::Graphics& g, const TextLine& line, float dx, float dy)
+/** The line laid out in its bounds' whole pixels, as drawFittedText lays out one line. */
+juce::GlyphArrangement laidOut (const TextLine& line, const juce::Font& font)
 {
-    g.drawFittedText (line.text, line.bounds.translated (dx, dy).toNearestInt(), line.justification, 1);
+    const auto area = line.bounds.toNearestInt();
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, line.text, (float) area.getX(), (float) area.getY(), (float) area.getWidth(), (float) area.getHeight(), line.justification, 1);
+    return glyphs;
+}
+
+/** The laid-out line drawn where its bounds, moved, round to (what drawFittedText in those bounds draws). */
+void drawAt (juce::Graphics& g, const TextLine& line, const juce::GlyphArrangement& glyphs, float dx, float dy)
+{
+    const auto area = line.bounds.toNearestInt(), moved = line.bounds.translated (dx, dy).toNearestInt();
+    if (moved.isEmpty() || ! g.clipRegionIntersects (moved))
+        return;
+    const auto shift = moved.getPosition() - area.getPosition();
+    glyphs.draw (g, juce::AffineTransform::translation ((float) shift.x, (float) shift.y));
 }
 
 /** Three rings of eight faint copies around the text, each copy where its bounds, moved, round to. */
-void drawGlow (juce::Graphics& g, const TextLine& line)
+void drawGlow (juce::Graphics& g, const TextLine& line, const juce::GlyphArrangement& glyphs)
 {
     const auto area = line.bounds.toNearestInt();
     std::array<TextGlow::Layer, std::size (glowRings) * 8> layers;
@@ -45,7 +59,7 @@ void drawGlow (juce::Graphics& g, const TextLine& line)
         for (const auto [dx, dy] : { std::pair (r, 0.0f), { -r, 0.0f }, { 0.0f, r }, { 0.0f, -r }, { d, d }, { -d, d }, { d, -d }, { -d, -d } })
             *layer++ = { line.bounds.translated (dx, dy).toNearestInt().getPosition() - area.getPosition(), alpha };
     }
-    TextGlow::draw (g, line.text, area, line.justification, line.colour, layers);
+    TextGlow::draw (g, glyphs, area, line.colour, layers);
 }
 
 void drawLine (juce::Graphics& g, const TextLine& line)
@@ -53,14 +67,17 @@ void drawLine (juce::Graphics& g, const TextLine& line)
     if (line.text.isEmpty() || line.bounds.getWidth() < 2.0f || line.bounds.getHeight() < 2.0f)
         return;
 
-    g.setFont (fontOf (line));
+    // Laid out once for the glow, the shadow and the text.
+    const auto font = fontOf (line);
+    const auto glyphs = laidOut (line, font);
+    g.setFont (font);
     if (line.glow)
-        drawGlow (g, line);
+        drawGlow (g, line, glyphs);
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x12));
-    drawAt (g, line, 1.0f, 1.0f);
+    drawAt (g, line, glyphs, 1.0f, 1.0f);
     g.setColour (line.colour);
-    drawAt (g, line, 0.0f, 0.0f);
+    drawAt (g, line, glyphs, 0.0f, 0.0f);
 }
 } // namespace
 

@@ -10,15 +10,14 @@ namespace
 {
 /** The text over the area, at the pixel density, in the colour at full strength: its alpha is how much of each pixel
     the text covers as the renderer covers it in that colour. */
-juce::Image coverageOf (const juce::Graphics& g, const juce::String& text, juce::Rectangle<int> textArea, juce::Justification justification, juce::Colour colour, juce::Rectangle<int> area, float scale)
+juce::Image coverageOf (const juce::GlyphArrangement& text, juce::Colour colour, juce::Rectangle<int> area, float scale)
 {
     juce::Image coverage (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) area.getWidth() * scale)),
                           juce::jmax (1, (int) std::ceil ((float) area.getHeight() * scale)), true);
     juce::Graphics mask (coverage);
     mask.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
-    mask.setFont (g.getCurrentFont());
     mask.setColour (colour.withAlpha ((juce::uint8) 0xff));
-    mask.drawFittedText (text, textArea, justification, 1);
+    text.draw (mask);
     return coverage;
 }
 
@@ -72,9 +71,9 @@ juce::Image haloOf (const juce::Image& coverage, std::span<const Layer> layers, 
 }
 } // namespace
 
-void draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification, juce::Colour colour, std::span<const Layer> layers)
+void draw (juce::Graphics& g, const juce::GlyphArrangement& text, juce::Rectangle<int> area, juce::Colour colour, std::span<const Layer> layers)
 {
-    if (text.isEmpty() || area.isEmpty() || layers.empty())
+    if (text.getNumGlyphs() == 0 || area.isEmpty() || layers.empty())
         return;
     int reach = 0;
     for (const auto& layer : layers)
@@ -84,7 +83,7 @@ void draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> are
         return;
 
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto coverage = coverageOf (g, text, area, justification, colour, covered, scale);
+    const auto coverage = coverageOf (text, colour, covered, scale);
     const auto halo = haloOf (coverage, layers, colour, scale);
 
     const juce::Graphics::ScopedSaveState saved (g);

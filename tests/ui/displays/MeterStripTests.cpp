@@ -464,6 +464,17 @@ TEST (MeterStripPaint, ATickRepaintsOnlyTheReadingsThatChanged)
                                         { return status.contains (area); });
     ASSERT_NE (headroom, areas.end());
     EXPECT_TRUE (status.reduced (8).contains (*headroom)) << headroom->toString();
+
+    // The rows' places follow the strip's size: in a wider strip the RMS value's place is wider.
+    f.strip.setSize (220, 915);
+    repaints.clear();
+    f.meters.inputRmsLeft = f.meters.inputRmsRight = 0.125f;
+    f.tick();
+    const auto wider = std::find_if (repaints.areas().begin(), repaints.areas().end(), [&] (R area)
+                                     { return f.strip.getReadouts().getBounds().contains (area); });
+    ASSERT_NE (wider, repaints.areas().end());
+    EXPECT_EQ (wider->getY(), rms.getY());
+    EXPECT_GE (wider->getWidth(), rms.getWidth() + 50) << wider->toString() << " after " << rms.toString();
 }
 
 TEST (MeterStripPaint, TheBarsKeepThePlateBeneathThemInTheirPictures)

@@ -149,6 +149,15 @@ TEST (StatusPanel, HeadroomTextAndColourByDistance)
         EXPECT_EQ (display.text, c.text) << c.smoothedDb;
         EXPECT_EQ (display.colour, c.colour) << c.smoothedDb;
     }
+    // The text is written without the framework's String (at every tick, without allocating): it must read as
+    // String (headroom, 1) reads, halves included.
+    for (int i = 0; i <= 2000; ++i)
+    {
+        const auto headroom = 0.01f + 0.0499f * (float) i;
+        EXPECT_EQ (StatusPanelComponent::displayFor (-headroom, false).text, "+" + juce::String (headroom, 1) + " dB") << headroom;
+    }
+    for (const auto headroom : { 0.05f, 0.15f, 2.25f, 2.35f, 12.45f, 99.85f })
+        EXPECT_EQ (StatusPanelComponent::displayFor (-headroom, false).text, "+" + juce::String (headroom, 1) + " dB") << headroom;
 }
 
 TEST (StatusPanel, DrawingBySize)

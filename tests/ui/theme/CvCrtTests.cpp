@@ -4,6 +4,7 @@
 #include "ui/rig/Drawing.h"
 #include "ui/rig/Snapshots.h"
 #include "ui/theme/CvCrt.h"
+#include "ui/theme/CvFonts.h"
 
 namespace
 {
@@ -216,6 +217,51 @@ TEST (CvCrt, TextLinesSkipEmptyTextAndSlimBounds)
         {}, 2.0f);
     EXPECT_TRUE (holdsInk (value, { 10.0f, 5.0f, 60.0f, 20.0f }, juce::Colours::red, 2, 10));
     EXPECT_TRUE (nothingOutside (value, { 10.0f, 5.0f, 60.0f, 20.0f })) << "the glow stays inside the bounds too";
+}
+
+TEST (CvCrt, ALineIsLaidOutOnceAndDrawsWhatItsShadowAndTextDrawnInTurnDraw)
+{
+    const struct
+    {
+        juce::Rectangle<float> bounds;
+        const char* text;
+        float size;
+        juce::Justification justification;
+        bool value;
+    } lines[] {
+        { { 10.4f, 5.6f, 60.0f, 20.0f }, "-12.3 dB", 14.5f, juce::Justification::centred, true },
+        { { 3.5f, 2.5f, 70.3f, 18.7f }, "+99.9 dB", 27.0f, juce::Justification::centred, true }, // wider than its bounds
+        { { 7.2f, 9.49f, 50.0f, 14.0f }, "PEAK", 11.0f, juce::Justification::centredLeft, false },
+        { { 0.6f, 0.5f, 78.0f, 28.0f }, "HEADROOM", 13.0f, juce::Justification::centred, false },
+        { { 20.0f, 3.0f, 40.0f, 12.0f }, "LUFS", 9.5f, juce::Justification::centredRight, false },
+    };
+    const juce::Colour colour { 0xff46d6ca };
+    for (const auto scale : { 1.0f, 2.0f, 0.65f })
+        for (const auto& line : lines)
+        {
+            SCOPED_TRACE (juce::String (line.text) + " at " + juce::String (scale) + " x");
+            const auto kit = drawing (
+                80, 30, [&] (juce::Graphics& g)
+                {
+                    if (line.value)
+                        CvCrt::drawValueText (g, line.bounds, line.text, line.size, colour, false);
+                    else
+                        CvCrt::drawTextLine (g, line.bounds, line.text, line.size, line.justification, colour, false); },
+                paper, scale);
+            const auto inTurn = drawing (
+                80, 30, [&] (juce::Graphics& g)
+                {
+                    g.reduceClipRegion (line.bounds.toNearestInt());
+                    g.setFont (line.value ? CvFonts::mono (line.size, true) : CvFonts::systemUi (line.size * CvFonts::monoScale, false).withHorizontalScale (0.98f));
+                    const auto justification = line.value ? juce::Justification::centred : line.justification;
+                    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x12));
+                    g.drawFittedText (line.text, line.bounds.translated (1.0f, 1.0f).toNearestInt(), justification, 1);
+                    g.setColour (colour);
+                    g.drawFittedText (line.text, line.bounds.toNearestInt(), justification, 1); },
+                paper, scale);
+            EXPECT_TRUE (samePixels (kit.image, inTurn.image));
+            EXPECT_FALSE (isBlank (kit, 8));
+        }
 }
 
 TEST (CvCrt, AScreenWithNoiseIsSavedForPeopleToLookAt)

@@ -47,6 +47,14 @@ Difference differenceOf (const juce::Image& a, const juce::Image& b)
     return difference;
 }
 
+/** The glow of one centred line of text in the context's font, laid out as drawFittedText lays it out. */
+void glow (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, std::span<const TextGlow::Layer> layers)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (g.getCurrentFont(), text, (float) area.getX(), (float) area.getY(), (float) area.getWidth(), (float) area.getHeight(), juce::Justification::centred, 1);
+    TextGlow::draw (g, glyphs, area, teal, layers);
+}
+
 void copiesOneByOne (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Colour colour, const std::vector<TextGlow::Layer>& layers)
 {
     for (const auto& layer : layers)
@@ -89,7 +97,7 @@ TEST (TextGlow, LaysWhatTheCopiesLaidOneByOneWouldLay)
             130, 40, [&] (juce::Graphics& g)
             {
                 g.setFont (font);
-                TextGlow::draw (g, "-12.3 dB", c.area, juce::Justification::centred, teal, c.layers); },
+                glow (g, "-12.3 dB", c.area, c.layers); },
             c.background, c.scale);
         const auto direct = drawing (
             130, 40, [&] (juce::Graphics& g)
@@ -114,7 +122,7 @@ TEST (TextGlow, StaysWithinTheClipAndDrawsNothingWithoutTextOrLayers)
                         {
                             g.reduceClipRegion (clip);
                             g.setFont (font);
-                            TextGlow::draw (g, text, { 12, 9, 96, 20 }, juce::Justification::centred, teal, shown); });
+                            glow (g, text, { 12, 9, 96, 20 }, shown); });
     };
     const auto clipped = glowWith ("-12.3 dB", layers, { 40, 0, 20, 40 });
     EXPECT_FALSE (isBlank (clipped, 4));

@@ -94,18 +94,18 @@ struct Rgb
     float r, g, b;
 };
 
-/** A colour as premultiplied floats, laid over another. */
-struct Premultiplied
+/** Four pixels' colours as premultiplied floats, each laid over by a colour at its own alpha as one float would be. */
+struct PremultipliedLanes
 {
-    float a = 0, r = 0, g = 0, b = 0;
+    FloatLanes4 a = FloatLanes4::all (0.0f), r = a, g = a, b = a;
 
-    void layOver (const Rgb& c, float alpha) noexcept
+    void layOver (const Rgb& c, FloatLanes4 alpha) noexcept
     {
-        const auto keep = 1.0f - alpha;
+        const auto keep = FloatLanes4::all (1.0f) - alpha;
         a = alpha + a * keep;
-        r = alpha * c.r + r * keep;
-        g = alpha * c.g + g * keep;
-        b = alpha * c.b + b * keep;
+        r = alpha * FloatLanes4::all (c.r) + r * keep;
+        g = alpha * FloatLanes4::all (c.g) + g * keep;
+        b = alpha * FloatLanes4::all (c.b) + b * keep;
     }
 };
 } // namespace
@@ -142,7 +142,8 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     const auto reach = 3.3f * scale + 0.5f;
     const juce::Point<float> ghostOffset { ghostDx * scale, ghostDy * scale };
     const auto infinite = std::numeric_limits<float>::max();
-    const auto cells = (size_t) width * (size_t) height;
+    const auto stride = std::max (4, height); // a column's cells: whole fours of them are laid at once, even on a plot under four rows
+    const auto cells = (size_t) width * (size_t) stride;
     if (scratch.nearest.size() != cells)
     {
         scratch.nearest.assign (cells, infinite);
@@ -181,8 +182,8 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
             auto& to = scratch.touchedBottom[(size_t) column];
             from = std::min (from, top);
             to = std::max (to, bottom);
-            measureColumn (segment, ghost, x, top, bottom, scratch.nearest.data() + (size_t) column * (size_t) height,
-                           scratch.nearestGhost.data() + (size_t) column * (size_t) height);
+            measureColumn (segment, ghost, x, top, bottom, scratch.nearest.data() + (size_t) column * (size_t) stride,
+                           scratch.nearestGhost.data() + (size_t) column * (size_t) stride);
         }
     }
 
@@ -202,19 +203,32 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         if (! band.isEmpty() && (column % bandColumns == bandColumns - 1 || column == width - 1))
             scratch.drawnBands.push_back (std::exchange (band, {}));
         const Rgb glow (glowLeft.interpolatedWith (glowRight, juce::jlimit (0.0f, 1.0f, ((float) column + 0.5f) / (float) width)));
-        for (int row = from; row <= to; ++row)
+        // Four rows at a time; the last four stay in the column, over rows already laid or not measured (their
+        // distances infinite: they lay nothing).
+        float* const nearest = scratch.nearest.data() + (size_t) column * (size_t) stride;
+        float* const nearestGhost = scratch.nearestGhost.data() + (size_t) column * (size_t) stride;
+        for (int four = from; four <= to; four += 4)
         {
-            const auto cell = (size_t) column * (size_t) height + (size_t) row;
-            const auto nearest = std::sqrt (std::exchange (scratch.nearest[cell], infinite));
-            const auto nearestGhost = std::sqrt (std::exchange (scratch.nearestGhost[cell], infinite));
-            Premultiplied pixel;
-            for (const auto& stroke : strokes) // a stroke that does not cover the pixel lays nothing over it
+            const auto row = std::min (four, stride - 4);
+            const auto distance = squareRoot (FloatLanes4::of (nearest[row], nearest[row + 1], nearest[row + 2], nearest[row + 3]));
+            const auto ghostDistance = squareRoot (FloatLanes4::of (nearestGhost[row], nearestGhost[row + 1], nearestGhost[row + 2], nearestGhost[row + 3]));
+            FloatLanes4::all (infinite).storeTo (nearest + row);
+            FloatLanes4::all (infinite).storeTo (nearestGhost + row);
+            PremultipliedLanes pixel;
+            for (const auto& stroke : strokes) // a stroke that does not cover a pixel lays nothing over it
             {
-                const auto cover = juce::jlimit (0.0f, 1.0f, stroke.halfWidth * scale - (stroke.ghost ? nearestGhost : nearest) + 0.5f);
-                pixel.layOver (stroke.gradient ? glow : mode, stroke.alpha * cover);
+                auto cover = FloatLanes4::all (stroke.halfWidth * scale) - (stroke.ghost ? ghostDistance : distance) + FloatLanes4::all (0.5f);
+                cover = select (cover < FloatLanes4::all (0.0f), FloatLanes4::all (0.0f), select (FloatLanes4::all (1.0f) < cover, FloatLanes4::all (1.0f), cover));
+                pixel.layOver (stroke.gradient ? glow : mode, FloatLanes4::all (stroke.alpha) * cover);
             }
-            if (pixel.a > 0.0f)
-                reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row))->setARGB (byte (pixel.a), byte (pixel.r), byte (pixel.g), byte (pixel.b));
+            float a[4], r[4], g[4], b[4];
+            pixel.a.storeTo (a);
+            pixel.r.storeTo (r);
+            pixel.g.storeTo (g);
+            pixel.b.storeTo (b);
+            for (int i = 0; i < 4; ++i)
+                if (a[i] > 0.0f && row + i < height)
+                    reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row + i))->setARGB (byte (a[i]), byte (r[i]), byte (g[i]), byte (b[i]));
         }
         from = height;
         to = -1;

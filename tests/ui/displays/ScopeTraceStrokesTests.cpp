@@ -206,3 +206,20 @@ TEST (ScopeTraceStrokes, EveryPixelIsWhatItsDistancesToTheWholeTraceMake)
         EXPECT_LE (worst, 1);
     }
 }
+
+TEST (ScopeTraceStrokes, APlotUnderFourRowsShowsTheTraceWithinItAlone)
+{
+    for (const auto rows : { 1, 2, 3 })
+    {
+        const juce::Rectangle<int> thin (20, 44, 200, rows);
+        juce::Path trace;
+        trace.startNewSubPath (20.0f, 44.0f);
+        for (int i = 1; i <= 200; i += 2)
+            trace.lineTo ((float) (20 + i), 44.0f + (float) (i % 3));
+        ScopeTraceStrokes::Scratch scratch;
+        const auto painted = drawing (568, 250, [&] (juce::Graphics& g)
+                                      { ScopeTraceStrokes::draw (g, trace, thin, HeaderLook::accentOrange, scratch); });
+        EXPECT_TRUE (nothingOutside (painted, thin.toFloat())) << rows;
+        EXPECT_TRUE (holdsInk (painted, thin.toFloat(), HeaderLook::accentOrange, 120)) << rows;
+    }
+}

@@ -10,10 +10,27 @@
  #define CORVANE_EQ_SSE2 0
 #endif
 
+#if CORVANE_EQ_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+ #include <immintrin.h>
+ #define CORVANE_EQ_AVX 1
+#else
+ #define CORVANE_EQ_AVX 0
+#endif
+
 namespace
 {
 // Frames of a channel pair interleaved at a time: 1 KiB on the stack, in the cache while every band runs over it.
 constexpr int chunkFrames = 128;
+
+#if CORVANE_EQ_AVX
+// Asked once when the library loads (the processor and the system must both keep the wide registers), never on
+// the audio thread.
+const bool wideLanes = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+#endif
 } // namespace
 
 void EqBandFilter::prepare (int numChannels, const CookbookBiquad::Raw& coefficients)
@@ -59,8 +76,7 @@ void EqBandFilter::processInTurn (std::span<EqBandFilter* const> bands, juce::Au
                 pair[(size_t) (2 * i)] = left[start + i];
                 pair[(size_t) (2 * i + 1)] = right[start + i];
             }
-            for (auto* band : bands)
-                band->processFrames (pair.data(), frames, ch);
+            runBands (bands, pair.data(), frames, ch);
             for (int i = 0; i < frames; ++i)
             {
                 left[start + i] = pair[(size_t) (2 * i)];
@@ -73,6 +89,104 @@ void EqBandFilter::processInTurn (std::span<EqBandFilter* const> bands, juce::Au
         for (auto* band : bands)
             band->processChannel (block.getWritePointer (ch), numSamples, ch);
 }
+
+void EqBandFilter::runBands (std::span<EqBandFilter* const> bands, float* frames, int numFrames, int firstChannel) noexcept
+{
+    size_t band = 0;
+#if CORVANE_EQ_AVX
+    if (wideLanes)
+        for (; band + 1 < bands.size(); band += 2)
+            processFramesTwoBands (*bands[band], *bands[band + 1], frames, numFrames, firstChannel);
+#endif
+    for (; band < bands.size(); ++band)
+        bands[band]->processFrames (frames, numFrames, firstChannel);
+}
+
+#if CORVANE_EQ_AVX
+namespace
+{
+/** Two bands' coefficients and states, each band's left and right in two of the four double lanes. */
+struct TwoBandLanes
+{
+    __m256d c0, c1, c2, d1, d2, s1, s2;
+};
+
+/** The step on four lanes at once, the same products and sums in the same order; the lanes set in Keep keep their
+    states. Returns the output rounded to floats. */
+template <int Keep>
+__attribute__ ((target ("avx"))) inline __m128 stepLanes (TwoBandLanes& l, __m128 input) noexcept
+{
+    const __m256d x = _mm256_cvtps_pd (input);
+    const __m256d y = _mm256_add_pd (_mm256_mul_pd (l.c0, x), l.s1);
+    const __m256d s1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (l.c1, x), _mm256_mul_pd (l.d1, y)), l.s2);
+    const __m256d s2 = _mm256_sub_pd (_mm256_mul_pd (l.c2, x), _mm256_mul_pd (l.d2, y));
+    if constexpr (Keep == 0)
+    {
+        l.s1 = s1;
+        l.s2 = s2;
+    }
+    else
+    {
+        l.s1 = _mm256_blend_pd (s1, l.s1, Keep);
+        l.s2 = _mm256_blend_pd (s2, l.s2, Keep);
+    }
+    return _mm256_cvtpd_ps (y);
+}
+
+__attribute__ ((target ("avx"))) inline __m128 loadFrame (const float* frame) noexcept
+{
+    return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (frame)));
+}
+
+__attribute__ ((target ("avx"))) inline void storeSecondPair (float* frame, __m128 lanes) noexcept
+{
+    _mm_storeh_pi (reinterpret_cast<__m64*> (frame), lanes);
+}
+
+constexpr int firstBandLanes = 0b0011, secondBandLanes = 0b1100;
+} // namespace
+
+// Two bands in the four double lanes of one AVX register, the second band one frame behind the first: lanes 0 and 1
+// hold the first band's left and right, lanes 2 and 3 the second band's, which takes the first band's output of the
+// frame before, rounded to float as it would be written between the bands. Each frame then costs one pass of the
+// step for both bands. The first frame runs the first band alone and the last frame the second band alone (the other
+// band's lanes keep their states). Only AVX is asked of the processor, so no multiply and add can be fused: the
+// results are bit for bit step's.
+__attribute__ ((target ("avx"))) void EqBandFilter::processFramesTwoBands (EqBandFilter& first, EqBandFilter& second, float* frames,
+                                                                           int numFrames, int firstChannel) noexcept
+{
+    if (numFrames <= 0)
+        return;
+
+    State* const a = first.states.data() + firstChannel;
+    State* const b = second.states.data() + firstChannel;
+    TwoBandLanes lanes { _mm256_set_pd (second.b0, second.b0, first.b0, first.b0),
+                         _mm256_set_pd (second.b1, second.b1, first.b1, first.b1),
+                         _mm256_set_pd (second.b2, second.b2, first.b2, first.b2),
+                         _mm256_set_pd (second.a1, second.a1, first.a1, first.a1),
+                         _mm256_set_pd (second.a2, second.a2, first.a2, first.a2),
+                         _mm256_set_pd (b[1].s1, b[0].s1, a[1].s1, a[0].s1),
+                         _mm256_set_pd (b[1].s2, b[0].s2, a[1].s2, a[0].s2) };
+
+    // The first band's output of the frame before, in lanes 0 and 1.
+    __m128 carried = stepLanes<secondBandLanes> (lanes, loadFrame (frames));
+    for (int i = 1; i < numFrames; ++i)
+    {
+        carried = stepLanes<0> (lanes, _mm_movelh_ps (loadFrame (frames + 2 * i), carried));
+        storeSecondPair (frames + 2 * (i - 1), carried);
+    }
+    storeSecondPair (frames + 2 * (numFrames - 1), stepLanes<firstBandLanes> (lanes, _mm_movelh_ps (carried, carried)));
+
+    alignas (32) double s1[4], s2[4];
+    _mm256_store_pd (s1, lanes.s1);
+    _mm256_store_pd (s2, lanes.s2);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        a[ch] = { s1[ch], s2[ch] };
+        b[ch] = { s1[ch + 2], s2[ch + 2] };
+    }
+}
+#endif
 
 void EqBandFilter::processFrames (float* frames, int numFrames, int firstChannel) noexcept
 {

@@ -45,6 +45,11 @@ private:
         return y;
     }
 
+    /** Runs the bands in turn over an interleaved channel pair, two bands in one pass where the processor has the
+        lanes for it. */
+    static void runBands (std::span<EqBandFilter* const> bands, float* interleavedPair, int numFrames, int firstChannel) noexcept;
+    static void processFramesTwoBands (EqBandFilter& first, EqBandFilter& second, float* interleavedPair, int numFrames,
+                                       int firstChannel) noexcept;
     void processFrames (float* interleavedPair, int numFrames, int firstChannel) noexcept;
     void processChannel (float* samples, int numSamples, int channel) noexcept;
 

@@ -1,8 +1,10 @@
 #include "dsp/engine/LimiterProcessor.h"
 
 #include "dsp/common/DecibelGain.h"
+#include "dsp/common/FloatLanes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -31,11 +33,27 @@ float attackFrames (float sampleRate, int32_t lookahead) noexcept
     return std::min (0.0002f * sampleRate, settlingRoom / attackSettlingTimeConstants);
 }
 
+/** The largest magnitude of the true-peak filter's four points from the last 12 samples (newest first), the four
+    phases side by side: the same products and sums in the same order as TruePeakFilter::largestPoint. A point that
+    is not a number is left out, as there. */
+float largestPointInLanes (const float* newestFirst) noexcept
+{
+    auto points = FloatLanes4::all (0.0f);
+    for (size_t j = 0; j < (size_t) TruePeakFilter::taps; ++j)
+    {
+        const auto& w = TruePeakFilter::byTap[j];
+        points = points + FloatLanes4::of (w[0], w[1], w[2], w[3]) * FloatLanes4::all (newestFirst[j]);
+    }
+    const auto magnitudes = larger (magnitude (points), FloatLanes4::all (0.0f)); // not a number -> 0
+    const auto pairs = larger (magnitudes, magnitudes.secondPairTwice());
+    return larger (pairs, pairs.pairsSwapped()).first();
+}
+
 /** The true-peak estimate of a frame of one channel: the new sample and the filter's four points between earlier
     ones. Takes the new sample into the history. */
 float truePeakOfNewSample (LimiterProcessor::TruePeakState& state, float sample) noexcept
 {
-    return std::max (std::abs (sample), TruePeakFilter::largestPoint (state.push (sample)));
+    return std::max (std::abs (sample), largestPointInLanes (state.push (sample)));
 }
 
 /** Takes a chunk's samples of one channel into its history without estimating. */
@@ -48,10 +66,36 @@ void takeIntoHistory (LimiterProcessor::TruePeakState& state, const float* sampl
 /** The largest magnitude in a channel's history. */
 float largestInHistory (const LimiterProcessor::TruePeakState& state) noexcept
 {
+    const float* samples = state.newestFirst();
     float largest = 0.0f;
-    for (const float sample : state.ring)
-        largest = std::max (largest, std::abs (sample));
+    for (int i = 0; i < TruePeakFilter::taps; ++i)
+        largest = std::max (largest, std::abs (samples[i]));
     return largest;
+}
+
+/** One channel of a stretch of frames: each sample goes into the delay ring and the sample of la frames before comes
+    out, times the frame's gain and clamped to the frame's ceiling. */
+void delayAndApplyGains (float* ring, int ringLength, int writePos, float* samples, int numFrames, int la, const float* gains,
+                         const float* ceilingGains) noexcept
+{
+    std::array<float, kneeCheckFrames> delayed;
+    for (int i = 0; i < numFrames; ++i)
+    {
+        // The sample of la frames before lies in this stretch or, for the first la frames, in the ring.
+        const int ringPos = writePos + i - la;
+        delayed[(size_t) i] = i >= la ? samples[i - la] : ring[ringPos < 0 ? ringPos + ringLength : ringPos];
+    }
+
+    for (int i = 0, pos = writePos; i < numFrames;)
+    {
+        const int run = std::min (numFrames - i, ringLength - pos);
+        std::copy (samples + i, samples + i + run, ring + pos);
+        i += run;
+        pos = 0;
+    }
+
+    for (int i = 0; i < numFrames; ++i)
+        samples[i] = std::clamp (delayed[(size_t) i] * gains[i], -ceilingGains[i], ceilingGains[i]);
 }
 } // namespace
 
@@ -120,7 +164,7 @@ float LimiterProcessor::gainReductionDb (float levelDb, float ceiling) noexcept
     return ceiling - levelDb;
 }
 
-float LimiterProcessor::lowestWantedGain (float wanted, int32_t lookahead) noexcept
+float LimiterProcessor::lowestWantedGain (float wanted, int32_t lookahead, int64_t frameIndex) noexcept
 {
     // The deque's ends are kept in locals; head and offsets stay below the capacity, so one subtraction wraps them.
     const auto capacity = (int32_t) window.size();
@@ -132,7 +176,7 @@ float LimiterProcessor::lowestWantedGain (float wanted, int32_t lookahead) noexc
     // while the wanted gain rests at unity or falls.
     if (windowCount == 0 || wanted <= entries[windowHead].gain)
     {
-        entries[windowHead] = { sampleCounter, wanted };
+        entries[windowHead] = { frameIndex, wanted };
         windowCount = 1;
         return wanted;
     }
@@ -144,8 +188,8 @@ float LimiterProcessor::lowestWantedGain (float wanted, int32_t lookahead) noexc
         --count;
     };
 
-    // The frames from sampleCounter - lookahead on: the one whose sample comes out now and those after it.
-    while (count > 0 && entries[head].index < sampleCounter - lookahead)
+    // The frames from frameIndex - lookahead on: the one whose sample comes out now and those after it.
+    while (count > 0 && entries[head].index < frameIndex - lookahead)
         dropFront();
 
     while (count > 0 && entries[wrap (head + count - 1)].gain >= wanted)
@@ -154,11 +198,49 @@ float LimiterProcessor::lowestWantedGain (float wanted, int32_t lookahead) noexc
     if (count == capacity)
         dropFront();
 
-    entries[wrap (head + count)] = { sampleCounter, wanted };
+    entries[wrap (head + count)] = { frameIndex, wanted };
     windowHead = head;
     windowCount = count + 1;
     return entries[head].gain;
 }
+
+namespace
+{
+/** The gain envelope of one chunk, held in locals: attack toward a lower wanted gain, hold, then a release toward
+    unity (never above the wanted gain) that is slower after sustained limiting. */
+struct Envelope
+{
+    float attackCoeff, fastCoeff, slowCoeff, busyScale;
+    int32_t hold, busyLimit;
+    float gain;
+    int32_t holdLeft, busy;
+
+    float step (float wanted) noexcept
+    {
+        if (gain > wanted)
+        {
+            gain = gain * attackCoeff + wanted * (1.0f - attackCoeff);
+            holdLeft = hold;
+            busy = std::min (busy + 1, busyLimit);
+        }
+        else if (holdLeft > 0)
+        {
+            --holdLeft;
+            busy = std::min (busy + 1, busyLimit);
+        }
+        else
+        {
+            const float k = std::clamp ((float) busy / busyScale, 0.0f, 1.0f);
+            const float coeff = fastCoeff + k * (slowCoeff - fastCoeff);
+            gain = std::min (gain * coeff + (1.0f - coeff), wanted); // never above what the peaks ahead allow
+            busy = std::max (busy, 1) - 1;
+        }
+
+        gain = std::clamp (gain, minimumGain, 1.0f);
+        return gain;
+    }
+};
+} // namespace
 
 void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
@@ -172,13 +254,16 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
 
     const auto fs = (float) sampleRate;
     const float attack = attackFrames (fs, la);
-    const float attackCoeff = attack > 0.0f ? std::exp (-1.0f / attack) : 0.0f;
-    const float fastCoeff = std::exp (-1.0f / (std::max (0.5f * releaseMs, 30.0f) * 0.001f * fs));
-    const float slowCoeff = std::exp (-1.0f / (3.0f * releaseMs * 0.001f * fs));
-    const auto hold = (int32_t) (0.002f * fs);
     const auto busyWindow = (int32_t) (0.02f * fs);
-    const int32_t busyLimit = 4 * busyWindow;
-    const auto busyScale = (float) std::max (busyWindow, 1);
+    Envelope envelope { attack > 0.0f ? std::exp (-1.0f / attack) : 0.0f,
+                        std::exp (-1.0f / (std::max (0.5f * releaseMs, 30.0f) * 0.001f * fs)),
+                        std::exp (-1.0f / (3.0f * releaseMs * 0.001f * fs)),
+                        (float) std::max (busyWindow, 1),
+                        (int32_t) (0.002f * fs),
+                        4 * busyWindow,
+                        gain,
+                        holdCounter,
+                        busyCounter };
 
     const int32_t ringLength = maxLookaheadSamples + 1;
     float* const* writePointers = buffer.getArrayOfWritePointers();
@@ -186,77 +271,83 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     float lastCeilingDb = std::numeric_limits<float>::quiet_NaN();
     float ceilingGain = 1.0f;
     float kneeStartGain = 1.0f;
-    float lowestGain = 1.0f;
-
-    // The ceiling only glides between its present value and its target: no frame's knee starts lower than this.
-    const float lowestKneeStart = DecibelGain::toGain (std::min (ceilingDb.getCurrentValue(), ceilingDb.getTargetValue()) - kneeHalfWidthDb);
-    bool belowKnee = false;
-
-    for (int frame = 0; frame < frames; ++frame)
+    const auto followCeiling = [&] (float ceiling)
     {
-        if (frame % kneeCheckFrames == 0)
-            belowKnee = skipBelowKnee (writePointers, channels, frame, std::min (kneeCheckFrames, frames - frame), lowestKneeStart);
-
-        const float ceiling = ceilingDb.getNextValue();
         if (ceiling != lastCeilingDb)
         {
             lastCeilingDb = ceiling;
             ceilingGain = DecibelGain::toGain (ceiling);
             kneeStartGain = DecibelGain::toGain (ceiling - kneeHalfWidthDb);
         }
+    };
+    float lowestGain = 1.0f;
 
-        // Below the knee the wanted gain is exactly unity; skip the logarithms there.
-        float wanted = 1.0f;
-        if (! belowKnee)
+    // The ceiling only glides between its present value and its target: no frame's knee starts lower than this.
+    const float lowestKneeStart = DecibelGain::toGain (std::min (ceilingDb.getCurrentValue(), ceilingDb.getTargetValue()) - kneeHalfWidthDb);
+
+    // Stretch by stretch: first the gain of every frame (the envelope is a recurrence), then each channel's samples
+    // through the delay, the gains and the ceiling together.
+    std::array<float, kneeCheckFrames> gains, ceilingGains;
+    for (int start = 0; start < frames; start += kneeCheckFrames)
+    {
+        const int length = std::min (kneeCheckFrames, frames - start);
+        const bool belowKnee = skipBelowKnee (writePointers, channels, start, length, lowestKneeStart);
+
+        if (belowKnee && la == 0 && ! ceilingDb.isSmoothing())
         {
-            float peak = 0.0f;
-            for (int ch = 0; ch < channels; ++ch)
-                peak = std::max (peak, truePeakOfNewSample (truePeak[(size_t) ch], writePointers[ch][frame]));
-
-            if (peak > kneeStartGain)
+            // Every wanted gain of the stretch is unity and the ceiling stands still: only the envelope moves.
+            followCeiling (ceilingDb.getTargetValue());
+            std::fill (ceilingGains.begin(), ceilingGains.begin() + length, ceilingGain);
+            for (int i = 0; i < length; ++i)
             {
-                const float levelDb = DecibelGain::fromGain (peak, levelFloorDb);
-                wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
+                gains[(size_t) i] = envelope.step (1.0f);
+                lowestGain = std::min (lowestGain, gains[(size_t) i]);
             }
-        }
-
-        if (la > 0)
-            wanted = lowestWantedGain (wanted, la);
-
-        if (gain > wanted)
-        {
-            gain = gain * attackCoeff + wanted * (1.0f - attackCoeff);
-            holdCounter = hold;
-            busyCounter = std::min (busyCounter + 1, busyLimit);
-        }
-        else if (holdCounter > 0)
-        {
-            --holdCounter;
-            busyCounter = std::min (busyCounter + 1, busyLimit);
+            sampleCounter += length;
         }
         else
         {
-            const float k = std::clamp ((float) busyCounter / busyScale, 0.0f, 1.0f);
-            const float coeff = fastCoeff + k * (slowCoeff - fastCoeff);
-            gain = std::min (gain * coeff + (1.0f - coeff), wanted); // never above what the peaks ahead allow
-            busyCounter = std::max (busyCounter, 1) - 1;
+            int64_t frameIndex = sampleCounter;
+            for (int i = 0; i < length; ++i)
+            {
+                const float ceiling = ceilingDb.getNextValue();
+                followCeiling (ceiling);
+                ceilingGains[(size_t) i] = ceilingGain;
+
+                // Below the knee the wanted gain is exactly unity; skip the logarithms there.
+                float wanted = 1.0f;
+                if (! belowKnee)
+                {
+                    float peak = 0.0f;
+                    for (int ch = 0; ch < channels; ++ch)
+                        peak = std::max (peak, truePeakOfNewSample (truePeak[(size_t) ch], writePointers[ch][start + i]));
+
+                    if (peak > kneeStartGain)
+                    {
+                        const float levelDb = DecibelGain::fromGain (peak, levelFloorDb);
+                        wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
+                    }
+                }
+
+                if (la > 0)
+                    wanted = lowestWantedGain (wanted, la, frameIndex);
+
+                gains[(size_t) i] = envelope.step (wanted);
+                lowestGain = std::min (lowestGain, gains[(size_t) i]);
+                ++frameIndex;
+            }
+            sampleCounter = frameIndex;
         }
 
-        gain = std::clamp (gain, minimumGain, 1.0f);
-        ++sampleCounter;
-
-        const int32_t readPos = delayWritePos - la < 0 ? delayWritePos - la + ringLength : delayWritePos - la;
         for (int ch = 0; ch < channels; ++ch)
-        {
-            auto& line = delayLines[(size_t) ch];
-            line[(size_t) delayWritePos] = writePointers[ch][frame];
-            writePointers[ch][frame] = std::clamp (line[(size_t) readPos] * gain, -ceilingGain, ceilingGain);
-        }
-        if (++delayWritePos == ringLength)
-            delayWritePos = 0;
-
-        lowestGain = std::min (lowestGain, gain);
+            delayAndApplyGains (delayLines[(size_t) ch].data(), ringLength, delayWritePos, writePointers[ch] + start, length, la,
+                                gains.data(), ceilingGains.data());
+        delayWritePos = (delayWritePos + length) % ringLength;
     }
+
+    gain = envelope.gain;
+    holdCounter = envelope.holdLeft;
+    busyCounter = envelope.busy;
 
     // The per-frame reading is monotonic in the gain, so the chunk's minimum reading is the reading
     // of the chunk's smallest gain.

@@ -69,7 +69,7 @@ struct LimiterProcessor
     static float gainReductionDb (float levelDb, float ceilingDb) noexcept;
 
 private:
-    float lowestWantedGain (float wanted, int32_t lookahead) noexcept;
+    float lowestWantedGain (float wanted, int32_t lookahead, int64_t frameIndex) noexcept;
 
     /** True when no estimate of the stretch of frames can reach the knee that starts at kneeStart (a gain): every
         sample its estimates read lies lower than that by more than the filter's largest gain. The stretch's samples

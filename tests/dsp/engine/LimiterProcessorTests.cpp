@@ -231,17 +231,25 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
 {
     // A quarter-rate tone whose samples stay below the knee of the -1 dB ceiling while its peaks between them do not,
     // then speech-like bursts at levels from well below the knee to 12 dB over it with the ceiling moving every
-    // 100 ms; in LIVE and with lookaheads of 0.5, 2 and 5 ms, in chunks of 64 frames, as a host's blocks.
+    // 100 ms; in LIVE and with lookaheads of 0.5, 2 and 5 ms, in chunks of 64 frames, as a host's blocks. At 4 kHz the
+    // 5 ms lookahead's delay ring is shorter than the stretches of frames the limiter works in.
     constexpr int toneLength = 24000;
     auto input = Signals::speechLikeBursts (2, 3 * 48000, 48000.0, 9);
     for (int i = 0; i < input.getNumSamples(); ++i)
         for (int ch = 0; ch < 2; ++ch)
             input.setSample (ch, i, i < toneLength ? 0.9f * std::sin (juce::MathConstants<float>::halfPi * ((float) i + 0.5f)) : input.getSample (ch, i) * (0.25f + 2.0f * (float) ((i / 24000) % 3)));
 
-    for (const auto& [live, lookaheadMs] : { std::pair { true, 0.0f }, { false, 0.5f }, { false, 2.0f }, { false, 5.0f } })
+    struct Case
     {
-        auto limiter = makeLimiter (48000.0, live, lookaheadMs);
-        auto frameByFrame = makeLimiter (48000.0, live, lookaheadMs);
+        bool live;
+        float lookaheadMs;
+        double rate;
+    };
+    for (const auto& [live, lookaheadMs, rate] : { Case { true, 0.0f, 48000.0 }, Case { false, 0.5f, 48000.0 }, Case { false, 2.0f, 48000.0 },
+                                                   Case { false, 5.0f, 48000.0 }, Case { false, 5.0f, 4000.0 } })
+    {
+        auto limiter = makeLimiter (rate, live, lookaheadMs);
+        auto frameByFrame = makeLimiter (rate, live, lookaheadMs);
         StepRecord record;
         float largest = 0.0f, deepestDb = 0.0f;
 
@@ -267,7 +275,7 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
             deepestDb = std::min (deepestDb, limiter.reductionDb);
         }
 
-        EXPECT_LE (largest, 1.0e-6f) << "lookahead " << lookaheadMs;
+        EXPECT_LE (largest, 1.0e-6f) << "lookahead " << lookaheadMs << " at " << rate;
         EXPECT_LT (deepestDb, -6.0f) << "the limiter worked hard";
     }
 }

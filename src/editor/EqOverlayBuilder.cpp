@@ -3,6 +3,7 @@
 #include "parameters/ParameterIds.h"
 #include "ui/sections/EqSection.h"
 
+#include <array>
 #include <cmath>
 
 namespace EqOverlayBuilder
@@ -14,6 +15,26 @@ namespace
 float centreFrom (float baseHz, float octaves)
 {
     return juce::jlimit (20.0f, 20000.0f, baseHz * std::exp2 (octaves));
+}
+
+struct BandIds
+{
+    juce::String on, hz, gain, q, type;
+};
+
+/** The eight bands' identifiers, made once rather than at every tick. */
+const std::array<BandIds, Id::numBands>& bandIds()
+{
+    static const auto ids = []
+    {
+        std::array<BandIds, Id::numBands> made;
+        for (int number = 1; number <= Id::numBands; ++number)
+            made[(size_t) number - 1] = { Id::band (Id::peqOnPrefix, number), Id::band (Id::peqFreqPrefix, number),
+                                          Id::band (Id::peqGainPrefix, number), Id::band (Id::peqQPrefix, number),
+                                          Id::band (Id::peqTypePrefix, number) };
+        return made;
+    }();
+    return ids;
 }
 } // namespace
 
@@ -32,14 +53,15 @@ ScopePanel::EqOverlayState build (const EqSection& eqPanel,
                                             parameters.value (Id::clarityQ),
                                             parameters.value (Id::airQ));
 
-    for (int number = 1; number <= Id::numBands; ++number)
+    for (size_t i = 0; i < state.bands.size(); ++i)
     {
-        auto& band = state.bands[(size_t) number - 1];
-        band.on = parameters.value (Id::band (Id::peqOnPrefix, number)) > 0.5f;
-        band.hz = parameters.value (Id::band (Id::peqFreqPrefix, number));
-        band.gainDb = parameters.value (Id::band (Id::peqGainPrefix, number));
-        band.q = parameters.value (Id::band (Id::peqQPrefix, number));
-        band.type = parameters.index (Id::band (Id::peqTypePrefix, number));
+        auto& band = state.bands[i];
+        const auto& ids = bandIds()[i];
+        band.on = parameters.value (ids.on) > 0.5f;
+        band.hz = parameters.value (ids.hz);
+        band.gainDb = parameters.value (ids.gain);
+        band.q = parameters.value (ids.q);
+        band.type = parameters.index (ids.type);
     }
     state.bodyType = parameters.index (Id::bodyType);
     state.clarityType = parameters.index (Id::clarityType);

@@ -1,17 +1,25 @@
 #include "editor/PlainParameters.h"
 
-float PlainParameters::value (const juce::String& id, float fallback) const
+PlainParameters::PlainParameters (juce::AudioProcessorValueTreeState& parameters) : tree (parameters)
 {
-    const auto* raw = tree.getRawParameterValue (id);
-    return raw != nullptr ? raw->load (std::memory_order_relaxed) : fallback;
+    for (auto* parameter : tree.processor.getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            if (const auto* raw = tree.getRawParameterValue (withId->paramID))
+                rawValues.emplace (withId->paramID.toStdString(), raw);
 }
 
-bool PlainParameters::isOn (const juce::String& id, bool fallback) const
+float PlainParameters::value (juce::StringRef id, float fallback) const
+{
+    const auto found = rawValues.find (std::string_view (id.text.getAddress()));
+    return found != rawValues.end() ? found->second->load (std::memory_order_relaxed) : fallback;
+}
+
+bool PlainParameters::isOn (juce::StringRef id, bool fallback) const
 {
     return value (id, fallback ? 1.0f : 0.0f) >= 0.5f;
 }
 
-int PlainParameters::index (const juce::String& id, int fallback) const
+int PlainParameters::index (juce::StringRef id, int fallback) const
 {
     return (int) value (id, (float) fallback);
 }

@@ -1,6 +1,5 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
 
 HeaderBar::BeatInfo CorvaneAudioProcessorEditor::beatFrom (const EditorContext::Transport& transport)
@@ -30,11 +29,9 @@ void CorvaneAudioProcessorEditor::wireHeader()
 void CorvaneAudioProcessorEditor::showModesOnHeader()
 {
     auto& header = *headerBar;
-    const ParameterGestureWriter parameters (context.parameters);
-
-    const bool live = juce::roundToInt (parameters.currentValue (ParameterIds::mode)) == HeaderSwitches::liveIndex;
-    const bool twoTimes = ! live && juce::roundToInt (parameters.currentValue (ParameterIds::oversampling)) == HeaderSwitches::oversampling2xIndex;
-    const juce::String quality (twoTimes ? "OS 2X" : "OS OFF");
+    const bool live = juce::roundToInt (plainParameters.value (ParameterIds::mode)) == HeaderSwitches::liveIndex;
+    const bool twoTimes = ! live && juce::roundToInt (plainParameters.value (ParameterIds::oversampling)) == HeaderSwitches::oversampling2xIndex;
+    const auto* quality = twoTimes ? "OS 2X" : "OS OFF";
     if (header.liveMode != live || header.qualityText != quality || ! headerShowsModes)
     {
         header.liveMode = live;
@@ -49,7 +46,7 @@ void CorvaneAudioProcessorEditor::showModesOnHeader()
     }
     scopePanel.setLiveFft (live);
 
-    const bool mono = parameters.currentValue (ParameterIds::inputMono) >= 0.5f;
+    const bool mono = plainParameters.isOn (ParameterIds::inputMono);
     if (header.monoMode != mono || ! headerShowsModes)
     {
         header.monoMode = mono;

@@ -193,3 +193,28 @@ TEST (ScopeSectionFeeds, TheMicPreViewCarriesItsSwitchChoicesAndAmounts)
     EXPECT_EQ (view.type, 2);
     EXPECT_EQ (view.mode, 0);
 }
+
+TEST (PlainParameters, ReadsEveryParameterAsItStandsByAnyFormOfItsIdentifier)
+{
+    Feeds f;
+    f.set (Id::micPreDrive, 0.37f);
+    f.set (Id::dynStyle, 2.0f);
+    f.set (Id::band (Id::peqGainPrefix, 8), -7.5f);
+    f.set (Id::cleanOn, 0.0f);
+
+    EXPECT_FLOAT_EQ (f.parameters.value (Id::micPreDrive), 0.37f);
+    EXPECT_FLOAT_EQ (f.parameters.value (juce::String (Id::micPreDrive)), 0.37f);
+    EXPECT_FLOAT_EQ (f.parameters.value (Id::band (Id::peqGainPrefix, 8)), -7.5f) << "a made identifier";
+    EXPECT_EQ (f.parameters.index (Id::dynStyle), 2);
+    EXPECT_FALSE (f.parameters.isOn (Id::cleanOn, true));
+
+    f.set (Id::micPreDrive, 0.81f);
+    EXPECT_FLOAT_EQ (f.parameters.value (Id::micPreDrive), 0.81f) << "a later change is read, not a copy";
+
+    for (const auto* unknown : { "", "micPreDriv", "micPreDrive ", "peqGain_9" })
+    {
+        EXPECT_EQ (f.parameters.value (unknown, -3.0f), -3.0f) << unknown;
+        EXPECT_EQ (f.parameters.index (unknown, 4), 4) << unknown;
+        EXPECT_TRUE (f.parameters.isOn (unknown, true)) << unknown;
+    }
+}

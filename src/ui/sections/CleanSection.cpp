@@ -230,8 +230,10 @@ void CleanSection::setControlsEnabled (bool enabled)
 
 void CleanSection::updateSectionInteractivityAndLook()
 {
+    const auto switching = isSectionLive() != wasLive();
     SectionBase::updateSectionInteractivityAndLook();
-    updateToolUI();
+    if (switching || toolViewInputs() != shownToolView)
+        updateToolUI();
     // Hearing what the cleanup would remove stays possible while the section is off.
     deltaChip.setEnabled (true);
 }

@@ -204,6 +204,19 @@ private:
     const TrackAutoLane& laneOf (CleanTool tool) const noexcept;
     std::vector<juce::Slider*> knobsOf (CleanTool tool) noexcept;
 
+    /** Everything the tool view is made from. */
+    struct ToolViewInputs
+    {
+        CleanTool tool;
+        bool cleanOn;
+        CleanToolLock lock;
+        bool gateAutoLit;
+        bool gateAutoListening;
+
+        bool operator== (const ToolViewInputs&) const = default;
+    };
+    ToolViewInputs toolViewInputs() const;
+
     juce::AudioProcessorValueTreeState& apvts;
     SectionParameterWriter writer;
 
@@ -212,6 +225,9 @@ private:
     bool needsPost = false;
     bool toolLocked = false;
     bool toolAnalysing = false;
+    // What the tool view was last made from: every paint asks for it again, and it is made anew only when this
+    // changed or the section's switch has just enabled or disabled every control.
+    std::optional<ToolViewInputs> shownToolView;
     ScopePanel::OverlayKind scopeKind = ScopePanel::levelOrAutoText;
 
     DetentRotarySlider gateThresholdKnob;

@@ -42,20 +42,18 @@ void CleanSection::updateToolUI()
     for (int id = 1; id <= 5; ++id)
         toolSelector.setItemEnabled (id, true);
 
-    const auto tool = selectedTool();
-    const auto cleanOn = isSectionOn();
-    const auto* analyzer = tool == CleanTool::gate ? nullptr : laneOf (tool).analyzer;
-    const auto lock = CleanToolLock::of (cleanOn, liveMode, tool, analyzer);
+    const auto inputs = toolViewInputs();
+    shownToolView = inputs;
+    const auto [tool, cleanOn, lock, gateAutoLit, listening] = inputs;
     needsPost = lock.needsPost;
     toolLocked = lock.toolLocked;
     toolAnalysing = lock.toolAnalysing;
 
     const auto gate = tool == CleanTool::gate;
-    const auto gateAutoLit = gateAutoChip.getToggleState();
     gateThresholdKnob.setEnabled (gate && lock.usable);
     gateAttackKnob.setEnabled (gate && lock.usable && ! gateAutoLit);
     gateReleaseKnob.setEnabled (gate && lock.usable && ! gateAutoLit);
-    gateAutoChip.setEnabled ((gate && lock.usable) || gateAutoListening);
+    gateAutoChip.setEnabled ((gate && lock.usable) || listening);
     for (auto* knob : { &deroomAmountKnob, &deroomPresenceKnob })
         knob->setEnabled (lock.unlocked && tool == CleanTool::deroom);
     for (auto* knob : { &denoiseAmountKnob, &denoisePresenceKnob })
@@ -81,6 +79,14 @@ void CleanSection::updateToolUI()
             knob->setTooltip (each != tool ? juce::String() : (toolLocked ? CleanSectionTexts::lockTooltip (toolAnalysing) : juce::String (ownText)));
         }
     }
+}
+
+CleanSection::ToolViewInputs CleanSection::toolViewInputs() const
+{
+    const auto tool = selectedTool();
+    const auto cleanOn = isSectionOn();
+    const auto* analyzer = tool == CleanTool::gate ? nullptr : laneOf (tool).analyzer;
+    return { tool, cleanOn, CleanToolLock::of (cleanOn, liveMode, tool, analyzer), gateAutoChip.getToggleState(), gateAutoListening };
 }
 
 void CleanSection::refreshToolViewIfStale()

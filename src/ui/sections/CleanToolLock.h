@@ -27,6 +27,8 @@ struct CleanToolLock
     bool usable = false;        ///< the tool's controls may be used at all
     bool unlocked = false;      ///< usable and not locked
 
+    bool operator== (const CleanToolLock&) const = default;
+
     /** The rule for the section switch, the global mode and the selected tool whose analyzer (null: none) is in the
         given state. */
     static CleanToolLock of (bool cleanOn, bool liveMode, CleanTool tool, const ZuvovIvez::AnalyzerStatus* analyzer);

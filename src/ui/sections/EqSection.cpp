@@ -137,13 +137,14 @@ ScopePanel::EqOverlayState EqSection::getEqOverlayState (float hpfHz,
     state.bodyQ = bodyQ;
     state.clarityQ = clarityQ;
     state.airQ = airQ;
-    state.cleanupView = selectedJob() == (int) EqJob::cleanup;
+    const auto job = selectedJob();
+    state.cleanupView = job == (int) EqJob::cleanup;
     state.mudAmount = valueOf (EqKnob::mud);
     state.boxAmount = valueOf (EqKnob::box);
     if (const auto* range = dynamic_cast<const juce::AudioParameterChoice*> (parameters.getParameter (ParameterIds::voiceRange)))
         state.cleanupSelector = (float) range->getIndex() / 3.0f;
     state.cleanupExtra = valueOf (EqKnob::tune);
-    state.colourView = selectedJob() == (int) EqJob::colour;
+    state.colourView = job == (int) EqJob::colour;
     state.colourAmounts = { valueOf (EqKnob::warmth), valueOf (EqKnob::honey), valueOf (EqKnob::bite), valueOf (EqKnob::silk) };
     return state;
 }

@@ -33,7 +33,9 @@ constexpr int chipGap = 6;
 InputSection::InputSection (juce::AudioProcessorValueTreeState& tree)
     : ListeningSection ("INPUT", { ScopePanel::levelOrAutoText, 0.01f, "AUTO INPUT", {} }),
       parameters (tree),
-      writer (tree)
+      writer (tree),
+      highPassSwitch (tree.getParameter (ParameterIds::inputHpfEnable)),
+      lowPassSwitch (tree.getParameter (ParameterIds::inputLpfEnable))
 {
     gainAttachment = SectionBindings::attach<SliderAttachment> (parameters, ParameterIds::inputGainDb, gainKnob);
     highPassAttachment = SectionBindings::attach<SliderAttachment> (parameters, ParameterIds::inputHpfHz, highPassKnob);
@@ -134,9 +136,11 @@ void InputSection::refreshFilterShortcutChips()
 
 void InputSection::applyFilterDimming()
 {
-    const auto filters = InputFilterShortcuts::FilterState::read (parameters);
+    // A missing switch reads off, as in the shortcuts' reading of the filters.
+    const auto isOn = [] (const juce::RangedAudioParameter* filterSwitch)
+    { return filterSwitch != nullptr && filterSwitch->getValue() >= 0.5f; };
     // A component repaints only when its opacity changes.
-    for (auto [knob, caption, on] : { std::tuple { &highPassKnob, &highPassCaption, filters.highPassOn }, std::tuple { &lowPassKnob, &lowPassCaption, filters.lowPassOn } })
+    for (auto [knob, caption, on] : { std::tuple { &highPassKnob, &highPassCaption, isOn (highPassSwitch) }, std::tuple { &lowPassKnob, &lowPassCaption, isOn (lowPassSwitch) } })
     {
         const auto alpha = on ? 1.0f : dimmedAlpha;
         knob->setAlpha (alpha);

@@ -70,6 +70,9 @@ private:
 
     juce::AudioProcessorValueTreeState& parameters;
     SectionParameterWriter writer;
+    // The filters' switches, found once: every paint of the panel reads them.
+    const juce::RangedAudioParameter* highPassSwitch = nullptr;
+    const juce::RangedAudioParameter* lowPassSwitch = nullptr;
 
     ChipButton flatChip { "FLAT" };
     ChipButton lowCutChip { "LOWCUT" };

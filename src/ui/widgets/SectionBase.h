@@ -69,6 +69,10 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
 
+protected:
+    /** The live state the controls were last greyed or restored for. */
+    bool wasLive() const noexcept { return live; }
+
 private:
     /** Whether the clip reaches anything the panel paints, its shadow included. Its painting is unclipped, so the
         framework asks it to paint whenever the bounds of everything being repainted at once meet it, also when only

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ui/rig/Painting.h"
 #include "ui/sections/CleanPanelFixture.h"
 #include "ui/sections/CleanSectionTexts.h"
@@ -182,6 +184,61 @@ TEST (CleanSection, AnAnalysisThatFinishesUnlocksAtTheNextToolView)
     f.panel->updateToolUI();
     EXPECT_FALSE (f.panel->isToolLocked());
     EXPECT_TRUE (f.panel->getKnob (CleanTool::deroom, 0)->isEnabled());
+}
+
+TEST (CleanSection, EveryPaintShowsTheToolViewOfTheStateItFinds)
+{
+    // One panel through a run of changes, each followed by what its painting runs first. The section's switch
+    // enables every control again: the tool view then has to lock the knobs of a tool without a map once more, also
+    // when the switch's own watcher made the view just before.
+    CleanPanelFixture f;
+    f.hostSetsAndPump (ParameterIds::cleanGateAuto, 0.0f);
+    f.select (CleanTool::deroom);
+    const juce::StringArray deroomKnobs { "Clean Deroom Amount", "Clean Deroom Presence" };
+    const juce::StringArray none;
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        juce::StringArray enabled;
+        const char* tints;
+    } steps[] = {
+        { "nothing changed", [] {}, none, "ddd" },
+        { "the room map is ready", [&]
+          { f.room.state = ready; },
+          deroomKnobs, "bbd" },
+        { "nothing changed again", [] {}, deroomKnobs, "bbd" },
+        { "the host switches the section off", [&]
+          { f.hostSetsAndPump (ParameterIds::cleanOn, 0.0f); },
+          none, "ddd" },
+        { "the host switches it on", [&]
+          { f.hostSetsAndPump (ParameterIds::cleanOn, 1.0f); },
+          deroomKnobs, "bbd" },
+        { "a new room analysis runs", [&]
+          { f.room.state = analysing; },
+          none, "ddd" },
+        { "off without its watcher having run", [&]
+          { f.hostSets (ParameterIds::cleanOn, 0.0f); },
+          none, "ddd" },
+        { "on again, the map ready", [&]
+          { f.room.state = ready; f.hostSets (ParameterIds::cleanOn, 1.0f); },
+          deroomKnobs, "bbd" },
+        { "the gate shown", [&]
+          { f.select (CleanTool::gate); },
+          { "Clean Knob 1", "Clean Knob 2", "Clean Knob 3", "Gate AUTO" },
+          "bbb" },
+        { "its AUTO lit", [&]
+          { f.panel->getGateAutoChip().setToggleState (true, juce::dontSendNotification); },
+          { "Clean Knob 1", "Gate AUTO" },
+          "bdd" },
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        f.panel->updateSectionInteractivityAndLook();
+        EXPECT_EQ (enabledControls (*f.panel), step.enabled) << step.what;
+        EXPECT_EQ (tints (*f.panel), juce::String (step.tints)) << step.what;
+    }
 }
 
 TEST (CleanSection, VeilsTellWhyTheKnobsCannotBeUsed)

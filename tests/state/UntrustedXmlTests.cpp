@@ -4,13 +4,16 @@
 
 namespace
 {
+// Built as a std::string: appending to a juce::String measures the whole text at each step, which makes a
+// 300 kB document take seconds to write.
 juce::String repeated (const juce::String& piece, int times)
 {
-    juce::String result;
-    result.preallocateBytes ((size_t) (piece.getNumBytesAsUTF8() * (size_t) times + 1));
+    const auto bytes = piece.toStdString();
+    std::string result;
+    result.reserve (bytes.size() * (size_t) times);
     for (int i = 0; i < times; ++i)
-        result << piece;
-    return result;
+        result += bytes;
+    return juce::String (result);
 }
 
 struct XmlCase

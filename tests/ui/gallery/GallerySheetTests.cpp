@@ -58,13 +58,15 @@ TEST (GallerySheet, TheToolWritesTheSheetForPeopleToLookAt)
 {
     const auto target = Snapshots::folder().getChildFile ("gallery.png");
     target.deleteFile();
-    const auto run = runGallery ({ target.getFullPathName(), "--scale", "2" });
+    // Scale 1: the sheet is tens of thousands of pixels tall, and at the tool's default of 2 writing it takes most
+    // of half a minute.
+    const auto run = runGallery ({ target.getFullPathName(), "--scale", "1" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto sheet = juce::ImageFileFormat::loadFrom (target);
     const auto layout = GallerySheet::layOut (allGalleryCards());
-    EXPECT_EQ (sheet.getWidth(), layout.sheet.getWidth() * 2);
-    EXPECT_EQ (sheet.getHeight(), layout.sheet.getHeight() * 2);
+    EXPECT_EQ (sheet.getWidth(), layout.sheet.getWidth());
+    EXPECT_EQ (sheet.getHeight(), layout.sheet.getHeight());
 
     const auto list = runGallery ({ "--list" });
     EXPECT_EQ (list.exitCode, 0);

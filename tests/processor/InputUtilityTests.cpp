@@ -2,6 +2,7 @@
 
 #include "processor/InputUtility.h"
 #include "support/ChunkInvariance.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 /** Steady-state gain in dB of the stage at a frequency, measured on a long sine. */
 double gainAtDb (InputUtility& stage, const InputSettings& settings, double hz)

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "processor/OutputAutoLevelLearner.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int chunk = 512;
 
 struct PassResult

@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ProcessorAccess.h"
 #include "support/GestureCounter.h"
 
 #include <atomic>
@@ -12,16 +13,9 @@
 
 namespace
 {
-void setPlain (CorvaneAudioProcessor& processor, const char* id, float plainValue)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
+using ProcessorAccess::setPlain;
 
-float plainOf (CorvaneAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
+using ProcessorAccess::plainOf;
 
 /** What a slot puts in force. */
 struct Settings

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "processor/ProcessorAccess.h"
 #include "state/Base64Text.h"
 #include "support/StateBlocks.h"
 
@@ -75,10 +76,7 @@ juce::MemoryBlock blockWith (const juce::String& rootAttributes)
     return framedStateBlock ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters stateVersion=\"4\" " + rootAttributes + "/>");
 }
 
-void restore (CorvaneAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-}
+using ProcessorAccess::restore;
 
 template <typename Map, typename Analyzer>
 Map mapOf (const Analyzer& analyzer)

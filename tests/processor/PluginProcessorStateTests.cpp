@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ProcessorAccess.h"
 #include "state/Base64Text.h"
 #include "state/HostStateBlock.h"
 #include "state/StateSecurity.h"
@@ -20,10 +21,7 @@ juce::MemoryBlock saveOf (CorvaneAudioProcessor& processor)
     return block;
 }
 
-void restore (CorvaneAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-}
+using ProcessorAccess::restore;
 
 juce::String statusOf (CorvaneAudioProcessor& processor)
 {
@@ -48,16 +46,9 @@ juce::String parameterEntriesOf (const juce::MemoryBlock& block)
     return root.toXmlString();
 }
 
-void setPlain (CorvaneAudioProcessor& processor, const char* id, float plainValue)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
+using ProcessorAccess::setPlain;
 
-float plainOf (CorvaneAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
+using ProcessorAccess::plainOf;
 
 juce::ValueTree slotWithGain (CorvaneAudioProcessor& processor, float gainDb)
 {

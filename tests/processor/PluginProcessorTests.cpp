@@ -2,15 +2,11 @@
 
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ProcessorAccess.h"
 
 namespace
 {
-void setPlain (CorvaneAudioProcessor& processor, const char* identifier, float plainValue)
-{
-    auto* parameter = processor.parameters.getParameter (identifier);
-    ASSERT_NE (parameter, nullptr) << identifier;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
+using ProcessorAccess::setPlain;
 } // namespace
 
 TEST (ProcessorShell, FreshStateCarriesTheRootPropertiesButTheDefaultStateDoesNot)

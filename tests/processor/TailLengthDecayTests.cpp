@@ -1,4 +1,5 @@
 #include "parameters/ParameterIds.h"
+#include "support/HostSettings.h"
 #include "support/PreparedProcessor.h"
 #include "support/Signals.h"
 
@@ -9,8 +10,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+using HostSettings::blockSize;
+using HostSettings::rate;
 
 /** Seconds from the end of a 20 ms noise burst until the output stays 60 dB below its peak, rendered for the tail
     the processor reports and one second more. */

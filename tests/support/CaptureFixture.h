@@ -5,6 +5,7 @@
 #include <memory>
 #include <numeric>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace ZuvovIvez
@@ -28,5 +29,13 @@ std::unique_ptr<Analyzer> counting (int64_t length, std::vector<ZuvovIvez::Chunk
     analyzer->captureLen = length;
     analyzer->chunks = std::move (chunks);
     return analyzer;
+}
+
+/** Makes the analyzer Ready with the given map, as if its analysis had just found it. */
+template <typename Analyzer, typename Map>
+void makeReady (Analyzer& analyzer, Map map)
+{
+    analyzer.beginAnalysis();
+    analyzer.publishResult (std::make_unique<Map> (std::move (map)));
 }
 } // namespace CaptureFixture

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -13,7 +14,7 @@
 // exponentially decaying noise response. The de-room and the room analysis measure themselves on it.
 namespace ReverberantVoice
 {
-inline constexpr double rate = 48000.0;
+using HostSettings::rate;
 inline constexpr int burstLength = 12000;  // 250 ms vowels
 inline constexpr int burstSpacing = 72000; // one every 1.5 s
 inline constexpr int firstOnset = 14400;

@@ -66,6 +66,12 @@ inline juce::AudioBuffer<float> noise (juce::int64 seed, int numChannels, int nu
     return noise (random, numChannels, numSamples, amplitude);
 }
 
+/** One channel of that noise, as a vector. */
+inline std::vector<float> whiteNoise (int length, float amplitude, juce::int64 seed)
+{
+    return samplesOf (noise (seed, 1, length, amplitude));
+}
+
 /** Pink noise (power falling 3 dB per octave) of the given RMS, the same on every channel: uniform white noise from the
     seed through Paul Kellet's economy of seven one-pole sections, within 0.05 dB of the -3 dB/octave slope above 10 Hz
     at 44.1 kHz and up. */
@@ -121,6 +127,14 @@ inline const std::vector<Formant> closeFrontVowel { { 270.0, 60.0 }, { 2290.0, 1
 
 /** A close back vowel ("oo", /u/): two low formants close together. */
 inline const std::vector<Formant> closeBackVowel { { 300.0, 60.0 }, { 870.0, 90.0 }, { 2240.0, 120.0 } };
+
+/** The three vowels by name, for tests that go through them all. */
+struct Vowel
+{
+    const char* name;
+    const std::vector<Formant>& formants;
+};
+inline const Vowel vowels[] = { { "a", openVowel }, { "i", closeFrontVowel }, { "u", closeBackVowel } };
 
 /** A sinusoidal pitch modulation: rate in Hz and depth in cents either side of the fundamental (none by default). */
 struct Vibrato

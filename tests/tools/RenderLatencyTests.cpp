@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/HostSettings.h"
 #include "support/RenderTool.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int impulseAt = 9600;    // centre of the pulse
 constexpr int pulseHalfWidth = 48; // 1 ms each side
 constexpr int lengthSamples = 48000;

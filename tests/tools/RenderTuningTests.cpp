@@ -1,3 +1,4 @@
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/RenderTool.h"
 #include "support/ScratchFolder.h"
@@ -15,7 +16,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int noteLength = 2 * (int) rate;
 constexpr int pauseLength = (int) (0.3 * rate);
 constexpr int measured = 32768;

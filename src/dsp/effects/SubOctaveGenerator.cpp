@@ -1,13 +1,9 @@
 #include "dsp/effects/SubOctaveGenerator.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-constexpr double pi = 3.14159265358979323846;
-constexpr double twoPi = 2.0 * pi;
-} // namespace
 
 void SubOctaveGenerator::prepare (double rate) noexcept
 {
@@ -39,7 +35,7 @@ float SubOctaveGenerator::process (float x, float lowPass, float smoothing) noex
     {
         if (samplesSinceCrossing >= shortestPeriod && samplesSinceCrossing - 1 < longestPeriod)
         {
-            const double halfCyclePerPeriod = pi / samplesSinceCrossing;
+            const double halfCyclePerPeriod = juce::MathConstants<double>::pi / samplesSinceCrossing;
             if (phaseIncrement > 0.0)
                 phaseIncrement += 0.18 * (halfCyclePerPeriod - phaseIncrement);
             else
@@ -50,11 +46,11 @@ float SubOctaveGenerator::process (float x, float lowPass, float smoothing) noex
     previousLowPassed = lowPassed;
 
     if (phaseIncrement <= 0.0)
-        phaseIncrement = pi / std::max (sampleRate / 120.0, 1.0); // 60 Hz
+        phaseIncrement = juce::MathConstants<double>::pi / std::max (sampleRate / 120.0, 1.0); // 60 Hz
 
     phase += phaseIncrement;
-    if (phase >= twoPi)
-        phase -= twoPi;
+    if (phase >= juce::MathConstants<double>::twoPi)
+        phase -= juce::MathConstants<double>::twoPi;
 
     const float v = (float) std::sin (phase) * 0.42f * std::tanh (2.4f * std::abs (lowPassed));
     output += (v - output) * 0.55f * smoothing;

@@ -2,6 +2,7 @@
 
 #include "dsp/common/Clamp01.h"
 #include "dsp/common/OnePole.h"
+#include "dsp/common/Smoothstep.h"
 #include "dsp/effects/TiltSplit.h"
 #include "dsp/effects/WetBandFilter.h"
 #include "dsp/effects/WetSaturation.h"
@@ -11,11 +12,10 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 
 /** What each mode brings: its character amount and colour, its filter corners and tilt, and its two LFOs (rate in
     Hz, depth as a share of the delay). */
-struct ModeVoicing
+struct DelayVoicing
 {
     float character, colour;
     double highPassHz, lowPassHz;
@@ -23,7 +23,7 @@ struct ModeVoicing
     double lfo1Hz, lfo1Depth, lfo2Hz, lfo2Depth;
 };
 
-constexpr ModeVoicing modeVoicings[] = {
+constexpr DelayVoicing delayVoicings[] = {
     { 0.0f, 0.0f, 95.0, 14000.0, 0.0f, 0.0, 0.0, 0.0, 0.0 },             // Digital
     { 0.62f, 0.48f, 180.0, 3000.0, -0.16f, 0.24, 0.0015, 2.7, 0.00022 }, // Analog
     { 0.86f, 0.64f, 220.0, 2450.0, -0.22f, 0.58, 0.0038, 6.4, 0.001 },   // Tape
@@ -32,10 +32,6 @@ constexpr ModeVoicing modeVoicings[] = {
 
 constexpr double divisionBeats[] = { 1.0, 1.5, 0.5, 0.75, 1.0 / 3.0, 0.25 }; // 1/4, 1/4., 1/8, 1/8., 1/8T, 1/16
 
-float smoothstep (float x) noexcept
-{
-    return x * x * (3.0f - 2.0f * x);
-}
 } // namespace
 
 struct VocalDelay::Voicing
@@ -148,7 +144,7 @@ int VocalDelay::targetDelaySamples (double timeMs) const noexcept
 VocalDelay::Voicing VocalDelay::voicingFor (const Params& p, double hostTempoBpm) const noexcept
 {
     const int mode = std::clamp (p.mode, 0, 3);
-    const auto& m = modeVoicings[mode];
+    const auto& m = delayVoicings[mode];
     const double timeMs = echoTimeMs (p, hostTempoBpm);
     const float tone = clamp01 (p.tone);
 
@@ -195,7 +191,7 @@ VocalDelay::Voicing VocalDelay::voicingFor (const Params& p, double hostTempoBpm
         depth1 *= 1.0 + (0.45 * e + 0.55) * s;
     }
     v.modulated = depth1 > 0.0 || depth2 > 0.0;
-    v.lfoIncrement = { twoPi * lfo1Hz / sampleRate, twoPi * lfo2Hz / sampleRate };
+    v.lfoIncrement = { juce::MathConstants<double>::twoPi * lfo1Hz / sampleRate, juce::MathConstants<double>::twoPi * lfo2Hz / sampleRate };
     v.lfoDepth = { depth1, depth2 };
     return v;
 }
@@ -242,8 +238,8 @@ void VocalDelay::process (juce::AudioBuffer<float>& block, const Params& params,
             for (size_t k = 0; k < lfoPhases.size(); ++k)
             {
                 lfoPhases[k] += v.lfoIncrement[k];
-                if (lfoPhases[k] >= twoPi)
-                    lfoPhases[k] -= twoPi;
+                if (lfoPhases[k] >= juce::MathConstants<double>::twoPi)
+                    lfoPhases[k] -= juce::MathConstants<double>::twoPi;
                 readDelay += v.lfoDepth[k] * std::sin (lfoPhases[k]);
             }
         readDelay = std::clamp (readDelay, 0.0, maxDelay);

@@ -1,6 +1,7 @@
 #include "dsp/effects/VocalReverb.h"
 
 #include "dsp/common/Clamp01.h"
+#include "dsp/common/Smoothstep.h"
 #include "dsp/effects/TiltSplit.h"
 #include "dsp/effects/WetBandFilter.h"
 #include "dsp/effects/WetSaturation.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 constexpr double halfPi = 1.5707963267948966;
 
 // Room, Hall, Plate, Chamber.
@@ -20,11 +20,6 @@ constexpr VocalReverb::ModeVoicing modeVoicings[] = {
     { 0.0f, -0.1f, 1.0f, 0.44f, 0.12f, 0.18f, 7.2256632, 3.4f, 1.0f, 0.0f, 0.2f, 0.88f, 0.22f, 270.0, 6600.0 },
     { 0.18f, 0.14f, 0.9f, 0.62f, 0.2f, -0.3f, 4.0212388, 1.7f, 0.78f, 0.55f, 0.56f, 0.62f, 0.1f, 170.0, 3900.0 },
 };
-
-float smoothstep (float x) noexcept
-{
-    return x * x * (3.0f - 2.0f * x);
-}
 
 int predelayRingLength (double sampleRate) noexcept
 {
@@ -170,7 +165,7 @@ void VocalReverb::process (juce::AudioBuffer<float>& block, juce::AudioBuffer<fl
     for (int ch = 0; ch < numChannels; ++ch)
         addWet (block.getWritePointer (ch), scratch.getWritePointer (ch), gains, ch, numSamples, v);
 
-    lfoPhase = std::fmod (lfoPhase + v.mode->lfoRadiansPerSecond / sampleRate * numSamples, twoPi);
+    lfoPhase = std::fmod (lfoPhase + v.mode->lfoRadiansPerSecond / sampleRate * numSamples, juce::MathConstants<double>::twoPi);
 }
 
 void VocalReverb::predelay (const juce::AudioBuffer<float>& block, juce::AudioBuffer<float>& scratch, int numChannels,
@@ -261,8 +256,8 @@ void VocalReverb::addWet (float* out, const float* wet, const float* gains, int 
         {
             ring[(size_t) state.modulationWrite] = y;
             phase += phaseStep;
-            while (phase >= twoPi)
-                phase -= twoPi;
+            while (phase >= juce::MathConstants<double>::twoPi)
+                phase -= juce::MathConstants<double>::twoPi;
 
             const double back = m.modulationDepth * std::sin (phase) + 2.0 + m.modulationDepth;
             double position = (double) state.modulationWrite - back;

@@ -12,7 +12,7 @@
 namespace
 {
 constexpr float activeAbove = 0.001f; // an amount at or below this leaves its stage off
-constexpr float readingFloorDb = -100.0f;
+constexpr float meterFloorDb = -100.0f;
 constexpr float deepestReadingDb = -30.0f;
 
 // Per style: thresholds and drives at amount 0 and their change over the amount's travel, in dB.
@@ -257,7 +257,7 @@ void VocalDynamicsProcessor::decayWhileIdle (int numSamples) noexcept
     const float meterDecay = OnePole::blockDecay (numSamples, 0.005, sampleRate);
     meterPeakGrDb *= meterDecay;
     meterLevelGrDb *= meterDecay;
-    meterInputDb = meterDecay * meterInputDb + (1.0f - meterDecay) * readingFloorDb;
+    meterInputDb = meterDecay * meterInputDb + (1.0f - meterDecay) * meterFloorDb;
     updateReadings();
 }
 
@@ -271,7 +271,7 @@ void VocalDynamicsProcessor::updateMeters (int numSamples, float deepestPeakDb, 
     meterLevelGrDb = a * meterLevelGrDb + (1.0f - a) * deepestLevelDb;
 
     // The input reading rises at once and falls smoothly.
-    const float inputDb = DecibelGain::fromGain (inputPeak, readingFloorDb);
+    const float inputDb = DecibelGain::fromGain (inputPeak, meterFloorDb);
     meterInputDb = inputDb > meterInputDb ? inputDb : a * meterInputDb + (1.0f - a) * inputDb;
 
     meterAverageGrDb = b * meterAverageGrDb + (1.0f - b) * (float) (reductionSum / numSamples);
@@ -283,6 +283,6 @@ void VocalDynamicsProcessor::updateMeters (int numSamples, float deepestPeakDb, 
 void VocalDynamicsProcessor::updateReadings() noexcept
 {
     readings = { std::clamp (meterPeakGrDb, deepestReadingDb, 0.0f), std::clamp (meterLevelGrDb, deepestReadingDb, 0.0f),
-                 std::clamp (meterInputDb, readingFloorDb, 0.0f),
+                 std::clamp (meterInputDb, meterFloorDb, 0.0f),
                  std::clamp (meterPeakGrDb + meterLevelGrDb, deepestReadingDb, 0.0f) };
 }

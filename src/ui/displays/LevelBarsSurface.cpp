@@ -11,8 +11,8 @@ namespace
 {
 constexpr float railTicks[] { -60.0f, -48.0f, -36.0f, -24.0f, -18.0f, -12.0f, -6.0f, 0.0f, 6.0f };
 
-const juce::Colour white = juce::Colours::white;
-const juce::Colour black = juce::Colours::black;
+using juce::Colours::black;
+using juce::Colours::white;
 
 juce::Colour whiteOf (juce::uint8 alpha)
 {

@@ -5,8 +5,8 @@
 
 namespace
 {
-const juce::Colour black = juce::Colours::black;
-const juce::Colour white = juce::Colours::white;
+using juce::Colours::black;
+using juce::Colours::white;
 const juce::Colour clearBlack = juce::Colours::black.withAlpha ((juce::uint8) 0);
 
 constexpr float corner = 15.0f;

@@ -1,5 +1,6 @@
 #include "ui/displays/ScopeCleanToolView.h"
 
+#include "dsp/common/Clamp01.h"
 #include "ui/common/UiClock.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopePaintCaches.h"
@@ -20,11 +21,6 @@ using HeaderLook::accentTeal;
 using Shading::faded;
 
 constexpr float fullScaleDb = 24.0f;
-
-float clamp01 (float v)
-{
-    return juce::jlimit (0.0f, 1.0f, v);
-}
 
 /** A float as text in the general format: six significant digits, no trailing zeros (-70, -47.3). */
 juce::String generalNumber (float value)

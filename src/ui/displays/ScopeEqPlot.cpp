@@ -1,14 +1,8 @@
 #include "ui/displays/ScopeEqPlot.h"
 
-#include <cmath>
+#include "dsp/common/Clamp01.h"
 
-namespace
-{
-float clamp01 (float t) noexcept
-{
-    return t < 0.0f ? 0.0f : std::min (t, 1.0f);
-}
-} // namespace
+#include <cmath>
 
 ScopeEqPlot::ScopeEqPlot (juce::Rectangle<int> plot, double sampleRate) noexcept
     : area (plot.toFloat()), fmax ((float) std::min (sampleRate * 0.5, 20000.0))

@@ -9,9 +9,9 @@
 
 namespace
 {
+using juce::Colours::black;
+using juce::Colours::white;
 using Shading::tone;
-const juce::Colour black = juce::Colours::black;
-const juce::Colour white = juce::Colours::white;
 
 /** A rectangle whose size is never below 0. */
 juce::Rectangle<float> box (float x, float y, float w, float h) { return { x, y, std::max (w, 0.0f), std::max (h, 0.0f) }; }

@@ -15,9 +15,9 @@ using namespace EnvironmentValues;
 
 const juce::Colour clipColour { 0xffff503c };
 const juce::Colour calmColour { 0xff46d6ca };
-const juce::Colour white = juce::Colours::white;
+using juce::Colours::white;
 const juce::Colour clearWhite = juce::Colours::white.withAlpha ((juce::uint8) 0);
-const juce::Colour black = juce::Colours::black;
+using juce::Colours::black;
 
 double nowSeconds()
 {

@@ -12,7 +12,7 @@
 namespace
 {
 // The header row: its gap and the selector's width; the single lane of a one-knob tool.
-constexpr int chipGap = 3;
+constexpr int toolChipGap = 3;
 constexpr int selectorWidth = 82;
 constexpr int widestSingleLane = 96;
 
@@ -285,7 +285,7 @@ void CleanSection::resized()
     chips.push_back (&getAutoChip (tool));
 
     const auto frame = SectionControls::PanelFrame::of (getWidth(), getHeight());
-    SectionControls::layoutHeaderRow (frame.headerBar, chips, { { &toolSelector, selectorWidth } }, chipGap);
+    SectionControls::layoutHeaderRow (frame.headerBar, chips, { { &toolSelector, selectorWidth } }, toolChipGap);
     postBadge.setBounds (toolSelector.getX() - 42, toolSelector.getY() + toolSelector.getHeight() / 2 - 7, 36, 14);
 
     std::vector<SectionControls::KnobLane> lanes;

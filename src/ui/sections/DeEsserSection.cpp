@@ -13,14 +13,13 @@
 namespace
 {
 constexpr const char* routingTooltip = "Routing - PRE de-esses before Dynamics; POST de-esses after Dynamics. Tape follows both.";
-constexpr const char* autoTooltip = "De-Esser Auto - listen for real S/SH/CH events and set conservative amount, frequency, width, sensitivity, and release. No reliable events means no forced change.";
-constexpr const char* advTooltip = "Advanced - show Width, Sensitivity, and Release.";
-constexpr const char* deltaTooltip = "Delta - audition only detected sibilance reduction. If vowels appear, lower Amount/Sensitivity or retune the band.";
+constexpr const char* deEsserAutoTooltip = "De-Esser Auto - listen for real S/SH/CH events and set conservative amount, frequency, width, sensitivity, and release. No reliable events means no forced change.";
+constexpr const char* deEsserAdvancedTooltip = "Advanced - show Width, Sensitivity, and Release.";
+constexpr const char* deEsserDeltaTooltip = "Delta - audition only detected sibilance reduction. If vowels appear, lower Amount/Sensitivity or retune the band.";
 
 constexpr int timerIntervalMs = 33;
 
 // The header row's gap and selector, and the knob lanes of the closed and the open view.
-constexpr int chipGap = 6;
 constexpr int routingWidth = 60;
 constexpr int closedLaneGap = 18;
 constexpr int widestClosedValueBox = 50;
@@ -28,15 +27,11 @@ constexpr int openLaneGap = 4;
 constexpr int smallestOpenKnob = 24;
 constexpr int largestOpenKnob = 40;
 // Where the knobs of the closed advanced view wait.
-const juce::Rectangle<int> parked { -100, -100, 1, 1 };
 
-juce::String percentText (double amount)
-{
-    return Parameters::makePercentString01 ((float) amount);
-}
+using SectionControls::percentText;
 
 /** A knob of the panel, in the order of DeEsserSection::Knob. */
-struct KnobSpec
+struct DeEsserKnobSpec
 {
     const char* caption;
     const char* parameterId;
@@ -45,7 +40,7 @@ struct KnobSpec
     const char* tooltip;
 };
 
-const KnobSpec knobSpecs[] = {
+const DeEsserKnobSpec deEsserKnobSpecs[] = {
     { "AMOUNT", ParameterIds::deesserAmount, true, percentText, "Amount - maximum focused sibilance reduction. Raise only until the edge settles." },
     { "FREQ", ParameterIds::deesserFreqHz, true, [] (double hz)
       { return Parameters::makeHzString ((float) hz); },
@@ -64,10 +59,10 @@ DeEsserSection::DeEsserSection (juce::AudioProcessorValueTreeState& tree, std::u
       writer (tree),
       analysis (std::move (listenAnalysis))
 {
-    static_assert (std::size (knobSpecs) == knobCount);
+    static_assert (std::size (deEsserKnobSpecs) == knobCount);
     for (size_t k = 0; k < knobCount; ++k)
     {
-        const auto& row = knobSpecs[k];
+        const auto& row = deEsserKnobSpecs[k];
         knobAttachments[k] = SectionBindings::attach<SliderAttachment> (parameters, row.parameterId, knobs[k]);
         initKnobLabel (captions[k], row.caption);
         addAndMakeVisible (captions[k]);
@@ -128,9 +123,9 @@ DeEsserSection::DeEsserSection (juce::AudioProcessorValueTreeState& tree, std::u
         { emitOverlayUpdate(); };
 
     routingSelector.setTooltip (routingTooltip);
-    autoChip.setTooltip (autoTooltip);
-    advChip.setTooltip (advTooltip);
-    deltaChip.setTooltip (deltaTooltip);
+    autoChip.setTooltip (deEsserAutoTooltip);
+    advChip.setTooltip (deEsserAdvancedTooltip);
+    deltaChip.setTooltip (deEsserDeltaTooltip);
 
     startTimer (timerIntervalMs);
 }
@@ -227,7 +222,7 @@ void DeEsserSection::timerCallback()
 void DeEsserSection::resized()
 {
     const auto frame = SectionControls::PanelFrame::of (getWidth(), getHeight());
-    SectionControls::layoutHeaderRow (frame.headerBar, { &autoChip, &advChip, &deltaChip }, { { &routingSelector, routingWidth } }, chipGap);
+    SectionControls::layoutHeaderRow (frame.headerBar, { &autoChip, &advChip, &deltaChip }, { { &routingSelector, routingWidth } }, SectionControls::headerChipGap);
 
     const auto shown = advOpen ? knobCount : 2; // Amount and Frequency lead
     std::vector<SectionControls::KnobLane> lanes;
@@ -248,7 +243,7 @@ void DeEsserSection::resized()
     SectionControls::placeKnobLanes (areas, lanes, frame.knobSize, juce::jmin (areas.front().getWidth(), widestClosedValueBox));
     for (auto knob : advancedKnobs)
     {
-        getKnob (knob).setBounds (parked);
-        getCaption (knob).setBounds (parked);
+        getKnob (knob).setBounds (SectionControls::parkedBounds);
+        getCaption (knob).setBounds (SectionControls::parkedBounds);
     }
 }

@@ -15,13 +15,13 @@ using Knob = DynamicsSection::Knob;
 using Caption = DynamicsSection::Caption;
 
 constexpr const char* inputPushTooltip = "Input Push - Low, Studio, or Hot changes drive into both dynamics stages; the exposed ratios and timing remain in control.";
-constexpr const char* autoTooltip = "Auto - listen to voice level, crest, and density, then set Peak, Level, Flow, Parallel, timing, and slow Auto Gain makeup.";
-constexpr const char* autoGainTooltip = "Auto Gain - slowly restores the compressor's measured average gain reduction while signal is present and holds through pauses. It is not a fast AGC.";
-constexpr const char* advTooltip = "Advanced - show separate Peak and Level ratio, attack, and release controls.";
+constexpr const char* dynamicsAutoTooltip = "Auto - listen to voice level, crest, and density, then set Peak, Level, Flow, Parallel, timing, and slow Auto Gain makeup.";
+constexpr const char* dynamicsAutoGainTooltip = "Auto Gain - slowly restores the compressor's measured average gain reduction while signal is present and holds through pauses. It is not a fast AGC.";
+constexpr const char* dynamicsAdvancedTooltip = "Advanced - show separate Peak and Level ratio, attack, and release controls.";
 constexpr const char* flowTooltip = "Signal flow - switch between fast Peak into slow Level, or slow Level into fast Peak.";
 
 /** What a knob is bound to and how it shows its value. */
-struct KnobSpec
+struct DynamicsKnobSpec
 {
     const char* name;
     const char* parameterId;
@@ -36,7 +36,7 @@ juce::String ratioStep (float ratio)
 }
 
 // In the order of DynamicsSection::Knob.
-const KnobSpec knobSpecs[DynamicsSection::knobCount] = {
+const DynamicsKnobSpec dynamicsKnobSpecs[DynamicsSection::knobCount] = {
     { "Peak Input", ParameterIds::peak, true, Parameters::makePercentString01, "Peak - drive the fast transient compressor harder; zero bypasses that stage." },
     { "Peak Ratio", ParameterIds::peakRatio, false, ratioStep, "Peak Ratio - stepped 4:1, 8:1, 12:1, or 20:1 transient compression." },
     { "Peak Attack", ParameterIds::peakAttackMs, false, Parameters::makeMsString, "Peak Attack - 20 to 800 microseconds for hardware-speed transient control." },
@@ -75,7 +75,7 @@ const juce::Colour peakCaptionInk = Shading::darkened (HeaderLook::accentOrange,
 const juce::Colour levelCaptionInk = Shading::darkened (HeaderLook::accentTeal, 0.15f).withAlpha ((juce::uint8) 0xeb);
 
 // The header row and the normal view's stage-order arrow.
-constexpr int headerGap = 6;
+constexpr int dynamicsHeaderGap = 6;
 constexpr int inputPushWidth = 72;
 constexpr int flowWidth = 42;
 constexpr int flowHeight = 22;
@@ -90,7 +90,6 @@ constexpr int columnsLeftAndGaps = 132; // what the three columns leave of the i
 constexpr int advancedTextBoxWidth = 44;
 constexpr int separatorX = 84;
 
-const juce::Rectangle<int> parked { -100, -100, 1, 1 };
 } // namespace
 
 //==============================================================================
@@ -138,7 +137,7 @@ DynamicsSection::DynamicsSection (juce::AudioProcessorValueTreeState& tree)
     inputPushAttachment = SectionBindings::attach<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameters, ParameterIds::dynStyle, inputPushSelector);
 
     for (size_t i = 0; i < knobs.size(); ++i)
-        knobAttachments[i] = SectionBindings::attach<SliderAttachment> (parameters, knobSpecs[i].parameterId, knobs[i]);
+        knobAttachments[i] = SectionBindings::attach<SliderAttachment> (parameters, dynamicsKnobSpecs[i].parameterId, knobs[i]);
     flowAttachment = SectionBindings::attach<ButtonAttachment> (parameters, ParameterIds::dynPeakFirst, flowButton);
     autoGainAttachment = SectionBindings::attach<ButtonAttachment> (parameters, ParameterIds::dynAutoGain, autoGainChip);
 
@@ -174,7 +173,7 @@ DynamicsSection::DynamicsSection (juce::AudioProcessorValueTreeState& tree)
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         auto& knob = knobs[i];
-        const auto& knobRow = knobSpecs[i];
+        const auto& knobRow = dynamicsKnobSpecs[i];
         knob.setName (knobRow.name);
         SectionControls::setUpValueText (
             knob, [valueText = knobRow.valueText] (double value)
@@ -213,12 +212,12 @@ DynamicsSection::DynamicsSection (juce::AudioProcessorValueTreeState& tree)
         { knobChanged (which); };
 
     inputPushSelector.setTooltip (inputPushTooltip);
-    autoChip.setTooltip (autoTooltip);
-    autoGainChip.setTooltip (autoGainTooltip);
-    advChip.setTooltip (advTooltip);
+    autoChip.setTooltip (dynamicsAutoTooltip);
+    autoGainChip.setTooltip (dynamicsAutoGainTooltip);
+    advChip.setTooltip (dynamicsAdvancedTooltip);
     flowButton.setTooltip (flowTooltip);
     for (size_t i = 0; i < knobs.size(); ++i)
-        knobs[i].setTooltip (knobSpecs[i].tooltip);
+        knobs[i].setTooltip (dynamicsKnobSpecs[i].tooltip);
 }
 
 DynamicsSection::~DynamicsSection() = default;
@@ -308,7 +307,7 @@ void DynamicsSection::knobChanged (Knob which)
 void DynamicsSection::resized()
 {
     const auto frame = SectionControls::PanelFrame::of (getWidth(), getHeight());
-    SectionControls::layoutHeaderRow (frame.headerBar, { &autoChip, &autoGainChip, &advChip }, { { &inputPushSelector, inputPushWidth } }, headerGap);
+    SectionControls::layoutHeaderRow (frame.headerBar, { &autoChip, &autoGainChip, &advChip }, { { &inputPushSelector, inputPushWidth } }, dynamicsHeaderGap);
     if (advOpen)
         layoutAdvancedView (frame);
     else
@@ -328,9 +327,9 @@ void DynamicsSection::layoutNormalView (const SectionControls::PanelFrame& frame
 
     for (const auto& row : advancedKnobs)
         for (auto knob : row)
-            getKnob (knob).setBounds (parked);
+            getKnob (knob).setBounds (SectionControls::parkedBounds);
     for (auto caption : advancedCaptions)
-        getCaption (caption).setBounds (parked);
+        getCaption (caption).setBounds (SectionControls::parkedBounds);
     separator = {};
 }
 
@@ -378,10 +377,10 @@ void DynamicsSection::layoutAdvancedView (const SectionControls::PanelFrame& fra
 
     for (const auto& normal : normalKnobs)
     {
-        getKnob (normal.knob).setBounds (parked);
-        getCaption (normal.caption).setBounds (parked);
+        getKnob (normal.knob).setBounds (SectionControls::parkedBounds);
+        getCaption (normal.caption).setBounds (SectionControls::parkedBounds);
     }
-    flowButton.setBounds (parked);
+    flowButton.setBounds (SectionControls::parkedBounds);
 }
 
 void DynamicsSection::paintOverChildren (juce::Graphics& g)

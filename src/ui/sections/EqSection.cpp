@@ -8,12 +8,12 @@ namespace
 {
 constexpr const char* jobTooltip = "EQ job - Tone for broad shaping, Cleanup for dynamic mud/box reduction, or Colour for guarded additive sweetening.";
 constexpr const char* characterTooltip = "Character - Clean is polished; Dirty adds a restrained analog-style drive path.";
-constexpr const char* deltaTooltip = "Delta - in Cleanup mode, audition only the signal removed by MUD and BOX. Only one Delta mode can be active.";
-constexpr const char* autoGainTooltip = "Auto Gain - continuously match EQ output near its input so boosts and cuts are judged by tone instead of loudness. Enabled by default.";
-constexpr const char* autoTooltip = "Mode-aware Auto - Tone balances broad EQ, Cleanup listens for reliable mud/box buildup, and Colour adds restrained dynamic sweetening.";
+constexpr const char* eqDeltaTooltip = "Delta - in Cleanup mode, audition only the signal removed by MUD and BOX. Only one Delta mode can be active.";
+constexpr const char* eqAutoGainTooltip = "Auto Gain - continuously match EQ output near its input so boosts and cuts are judged by tone instead of loudness. Enabled by default.";
+constexpr const char* eqAutoTooltip = "Mode-aware Auto - Tone balances broad EQ, Cleanup listens for reliable mud/box buildup, and Colour adds restrained dynamic sweetening.";
 
 // The header row: the gap between its items and the selectors' widths.
-constexpr int headerGap = 3;
+constexpr int eqHeaderGap = 3;
 constexpr int jobSelectorWidth = 72;
 constexpr int characterSelectorWidth = 70;
 
@@ -105,9 +105,9 @@ EqSection::EqSection (juce::AudioProcessorValueTreeState& tree)
 
     jobSelector.setTooltip (jobTooltip);
     characterSelector.setTooltip (characterTooltip);
-    deltaChip.setTooltip (deltaTooltip);
-    autoGainChip.setTooltip (autoGainTooltip);
-    autoChip.setTooltip (autoTooltip);
+    deltaChip.setTooltip (eqDeltaTooltip);
+    autoGainChip.setTooltip (eqAutoGainTooltip);
+    autoChip.setTooltip (eqAutoTooltip);
 }
 
 EqSection::~EqSection() = default;
@@ -256,7 +256,7 @@ void EqSection::resized()
     std::vector<UiStyle::HeaderControlsItem> selectors { { &jobSelector, jobSelectorWidth } };
     if (job != (int) EqJob::tone && job != (int) EqJob::cleanup)
         selectors.push_back ({ &characterSelector, characterSelectorWidth });
-    SectionControls::layoutHeaderRow (frame.headerBar, chips, selectors, headerGap);
+    SectionControls::layoutHeaderRow (frame.headerBar, chips, selectors, eqHeaderGap);
 
     if (job == (int) EqJob::cleanup)
     {

@@ -9,8 +9,8 @@ namespace
 {
 constexpr int tickIntervalMs = 16;
 constexpr double firstTickSeconds = 1.0 / 60.0;
-constexpr double shortestTickSeconds = 1.0 / 240.0;
-constexpr double longestTickSeconds = 0.05;
+constexpr double shortestMeterTickSeconds = 1.0 / 240.0;
+constexpr double longestMeterTickSeconds = 0.05;
 constexpr float risingSeconds = 0.03f;
 constexpr float fallingSeconds = 0.12f;
 constexpr float peakHoldSeconds = 0.65f;
@@ -73,7 +73,7 @@ void GrMeterWell::timerCallback()
     const auto now = UiClock::current().highResolutionMs() * 0.001;
     const auto rawDt = lastTick > 0.0 ? now - lastTick : firstTickSeconds;
     lastTick = now;
-    const auto dt = (float) juce::jlimit (shortestTickSeconds, longestTickSeconds, rawDt);
+    const auto dt = (float) juce::jlimit (shortestMeterTickSeconds, longestMeterTickSeconds, rawDt);
 
     const auto wanted = finiteOrZero (target);
     const auto current = finiteOrZero (level);

@@ -12,7 +12,7 @@ namespace
 {
 using InputFilterShortcuts::Shortcut;
 
-constexpr const char* autoTooltip = "Input Auto - listen to clear voice level and peaks, then set conservative gain plus a safe vocal low-cut.";
+constexpr const char* inputAutoTooltip = "Input Auto - listen to clear voice level and peaks, then set conservative gain plus a safe vocal low-cut.";
 constexpr const char* flatTooltip = "FLAT - disable both HPF and LPF. Use this for an unfiltered input.";
 constexpr const char* lowCutTooltip = "LOWCUT - enable an 80 Hz HPF and disable the LPF. Click the lit shortcut again to return to FLAT.";
 constexpr const char* phoneTooltip = "PHONE - enable a 150 Hz HPF and 5 kHz LPF for a deliberate narrow-band voice effect. Click again for FLAT.";
@@ -27,7 +27,6 @@ juce::String signedDecibels (double db)
     return (tenths < 0 ? "-" : "+") + juce::String (std::abs (tenths) / 10) + "." + juce::String (std::abs (tenths) % 10) + " dB";
 }
 
-constexpr int chipGap = 6;
 } // namespace
 
 InputSection::InputSection (juce::AudioProcessorValueTreeState& tree)
@@ -61,7 +60,7 @@ InputSection::InputSection (juce::AudioProcessorValueTreeState& tree)
         getShortcutChip (shortcut).onClick = [this, shortcut]
         { chooseShortcut (shortcut); };
 
-    autoChip.setTooltip (autoTooltip);
+    autoChip.setTooltip (inputAutoTooltip);
     addAndMakeVisible (autoChip);
 
     gainKnob.setName ("Input Gain");
@@ -252,7 +251,7 @@ ChipButton& InputSection::getShortcutChip (Shortcut shortcut) noexcept
 void InputSection::resized()
 {
     const auto frame = SectionControls::PanelFrame::of (getWidth(), getHeight());
-    SectionControls::layoutHeaderRow (frame.headerBar, { &autoChip, &flatChip, &lowCutChip, &phoneChip }, {}, chipGap);
+    SectionControls::layoutHeaderRow (frame.headerBar, { &autoChip, &flatChip, &lowCutChip, &phoneChip }, {}, SectionControls::headerChipGap);
     SectionControls::layoutKnobLanes (frame,
                                       { { &gainCaption, &gainKnob }, { &highPassCaption, &highPassKnob }, { &lowPassCaption, &lowPassKnob } },
                                       0);

@@ -9,25 +9,21 @@
 
 namespace
 {
-constexpr const char* autoTooltip = "Mic Pre Auto - listen to voice level and headroom, then set a restrained Type, Focus, Drive, and Mix. AUTO GAIN keeps loudness matched while it is on.";
-constexpr const char* autoGainTooltip = "Auto Gain - continuously match the mic pre's output loudness to its input so Type, Focus, and Drive change tone instead of level. Enabled by default; off keeps the raw level change.";
+constexpr const char* micPreAutoTooltip = "Mic Pre Auto - listen to voice level and headroom, then set a restrained Type, Focus, Drive, and Mix. AUTO GAIN keeps loudness matched while it is on.";
+constexpr const char* micPreAutoGainTooltip = "Auto Gain - continuously match the mic pre's output loudness to its input so Type, Focus, and Drive change tone instead of level. Enabled by default; off keeps the raw level change.";
 constexpr const char* typeTooltip = "Preamp Type - Tube is smooth/even, Transformer is weighty/punchy, and Solid State is faster with a harder odd-harmonic edge.";
 constexpr const char* focusTooltip = "Focus - Low, Full, or High harmonic emphasis within the selected preamp model.";
 constexpr const char* driveTooltip = "Drive - harmonic density and saturation. With AUTO GAIN on, level matching helps separate tone from gain.";
 constexpr const char* mixTooltip = "Mix - blend the clean signal with the preamp-coloured path.";
 
 // The header row: the two selectors at the right, Focus at the edge.
-constexpr int chipGap = 6;
 constexpr int typeSelectorWidth = 116;
 constexpr int focusSelectorWidth = 84;
 
 // The overlay counts a small mix as this much, so a driven stage still shows.
 constexpr float leastOverlayMix = 0.2f;
 
-juce::String percentText (double amount)
-{
-    return Parameters::makePercentString01 ((float) amount);
-}
+using SectionControls::percentText;
 } // namespace
 
 MicPreSection::MicPreSection (juce::AudioProcessorValueTreeState& tree)
@@ -91,8 +87,8 @@ MicPreSection::MicPreSection (juce::AudioProcessorValueTreeState& tree)
     mixKnob.onValueChange = [this]
     { knobChanged (Knob::mix); };
 
-    autoChip.setTooltip (autoTooltip);
-    autoGainChip.setTooltip (autoGainTooltip);
+    autoChip.setTooltip (micPreAutoTooltip);
+    autoGainChip.setTooltip (micPreAutoGainTooltip);
     typeSelector.setTooltip (typeTooltip);
     focusSelector.setTooltip (focusTooltip);
     driveKnob.setTooltip (driveTooltip);
@@ -167,10 +163,10 @@ juce::Label& MicPreSection::getCaption (Knob which) noexcept
 void MicPreSection::resized()
 {
     const auto frame = SectionControls::PanelFrame::of (getWidth(), getHeight());
-    SectionControls::layoutHeaderRow (frame.headerBar, { &autoChip }, {}, chipGap);
+    SectionControls::layoutHeaderRow (frame.headerBar, { &autoChip }, {}, SectionControls::headerChipGap);
     const auto row = SectionControls::chipRowOf (frame.headerBar);
     focusSelector.setBounds (row.withLeft (row.getRight() - focusSelectorWidth));
-    typeSelector.setBounds (row.withX (focusSelector.getX() - chipGap - typeSelectorWidth).withWidth (typeSelectorWidth));
+    typeSelector.setBounds (row.withX (focusSelector.getX() - SectionControls::headerChipGap - typeSelectorWidth).withWidth (typeSelectorWidth));
 
     SectionControls::layoutKnobLanes (frame, { { &driveCaption, &driveKnob }, { &mixCaption, &mixKnob } }, 0);
 

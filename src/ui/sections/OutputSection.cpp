@@ -14,7 +14,6 @@ namespace
 using Parameters::NumberText::fixed;
 using Parameters::NumberText::integer;
 
-constexpr int chipGap = 6;
 constexpr int outputAutoSweepMs = 4000;
 
 // Output Auto's safe limiter.
@@ -39,7 +38,7 @@ juce::String pushText (double db)
 }
 
 /** What sets one of the Output knobs apart. */
-struct KnobSpec
+struct OutputKnobSpec
 {
     const char* caption;
     const char* parameterId;
@@ -52,7 +51,7 @@ struct KnobSpec
     juce::String (*scopeLabel) (double);
 };
 
-const KnobSpec specs[] = {
+const OutputKnobSpec specs[] = {
     { "TRIM", ParameterIds::outputGainDb, KnobMeta::zeroAndHalfTicks, true, true, "Trim - final manual gain before the limiter. Output Auto applies its separate measured correction at the same stage.", decibels, [] (double v)
       { return "GAIN " + juce::String (v >= 0.0 ? "+" : "") + decibels (v); } },
     { "CEILING", ParameterIds::limiterCeilingDb, KnobMeta::zeroAndHalfTicks, false, true, "Ceiling - maximum limiter output in dBFS. Around -1.0 dB is a useful general streaming starting point.", decibels, [] (double v)
@@ -66,7 +65,7 @@ const KnobSpec specs[] = {
       { return "LOOKAHEAD " + fixed (v, 1) + " ms"; } },
 };
 
-const KnobSpec& specOf (OutputKnob knob)
+const OutputKnobSpec& specOf (OutputKnob knob)
 {
     return specs[(size_t) knob];
 }
@@ -286,7 +285,7 @@ juce::Label& OutputSection::getCaption (OutputKnob which) noexcept
 void OutputSection::resized()
 {
     const auto frame = SectionControls::PanelFrame::of (getWidth(), getHeight());
-    SectionControls::layoutHeaderRow (frame.headerBar, { &advancedChip, &limiterChip }, {}, chipGap);
+    SectionControls::layoutHeaderRow (frame.headerBar, { &advancedChip, &limiterChip }, {}, SectionControls::headerChipGap);
     const auto autoWidth = ChipButton::widthForText (autoChip.getButtonText());
     autoChip.setBounds (SectionControls::chipRowOf (frame.headerBar).withX (frame.headerBar.getRight() - autoWidth).withWidth (autoWidth));
 

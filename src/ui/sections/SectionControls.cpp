@@ -1,5 +1,7 @@
 #include "ui/sections/SectionControls.h"
 
+#include "parameters/ParameterText.h"
+
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
 
@@ -33,6 +35,11 @@ void dressCaption (juce::Label& caption)
     caption.setInterceptsMouseClicks (false, false);
 }
 } // namespace
+
+juce::String percentText (double amount)
+{
+    return Parameters::makePercentString01 ((float) amount);
+}
 
 void setUpCaption (juce::Label& caption, const juce::String& text)
 {

@@ -11,6 +11,15 @@
     same in every panel. Message thread only. */
 namespace SectionControls
 {
+/** The gap between the chips of a panel's header row, in most panels. */
+inline constexpr int headerChipGap = 6;
+
+/** Where a control that its panel hides waits: a pixel off the panel. */
+inline const juce::Rectangle<int> parkedBounds { -100, -100, 1, 1 };
+
+/** A knob's 0..1 value as the percentage text its parameter shows. */
+juce::String percentText (double amount);
+
 /** A knob's caption: the text (set without notification), centred, in the bold interface font at 14.238 with
     horizontal scale 0.98 and extra kerning 0.08, dark ink on nothing, deaf to the mouse. */
 void setUpCaption (juce::Label& caption, const juce::String& text);

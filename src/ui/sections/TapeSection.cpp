@@ -11,7 +11,6 @@ namespace
 using TapeSectionTexts::specOf;
 
 constexpr int selectorWidth = 72;
-constexpr int chipGap = 6;
 
 constexpr std::array<TapeKnob, 3> basicKnobs { TapeKnob::saturation, TapeKnob::push, TapeKnob::tone };
 constexpr std::array<TapeKnob, 4> advancedKnobs { TapeKnob::bias, TapeKnob::headBump, TapeKnob::wow, TapeKnob::flutter };
@@ -242,7 +241,7 @@ void TapeSection::resized()
     std::vector<ChipButton*> chips { &autoChip, &autoGainChip, &advancedChip };
     if (advOpen)
         chips.push_back (&linkChip);
-    SectionControls::layoutHeaderRow (frame.headerBar, chips, { { &speedSelector, selectorWidth } }, chipGap);
+    SectionControls::layoutHeaderRow (frame.headerBar, chips, { { &speedSelector, selectorWidth } }, SectionControls::headerChipGap);
 
     std::vector<SectionControls::KnobLane> lanes;
     const auto addLane = [this, &lanes] (TapeKnob which)

@@ -1,5 +1,6 @@
 #include "ui/suite/BeatScreen.h"
 
+#include "ui/theme/GraphicsHelpers.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/widgets/WaveformArt.h"
 
@@ -16,10 +17,7 @@ constexpr float rowHeight = 14.72f;
 constexpr float burstCellWidth = 150.0f;
 constexpr float sweepTrail = 34.0f;
 
-juce::Colour alpha (juce::Colour colour, int byte)
-{
-    return colour.withAlpha ((juce::uint8) byte);
-}
+using GraphicsHelpers::alpha;
 
 juce::ColourGradient vertical (juce::Colour top, float y0, float middleAt, juce::Colour middle, juce::Colour bottom, float y1)
 {

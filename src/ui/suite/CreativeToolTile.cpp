@@ -1,14 +1,12 @@
 #include "ui/suite/CreativeToolTile.h"
 
 #include "ui/theme/CvFonts.h"
+#include "ui/theme/GraphicsHelpers.h"
 #include "ui/theme/HeaderLook.h"
 
 namespace
 {
-juce::Colour alpha (juce::Colour colour, int byte)
-{
-    return colour.withAlpha ((juce::uint8) byte);
-}
+using GraphicsHelpers::alpha;
 } // namespace
 
 CreativeToolTile::CreativeToolTile (const juce::String& tileTitle, const juce::String& tileSubtitle, const juce::String& tooltip)

@@ -7,6 +7,12 @@ namespace EffectsCatalogue
 {
 namespace Id = ParameterIds;
 
+const std::array<const char*, 4>& moduleSwitchIds()
+{
+    static constexpr std::array<const char*, 4> ids { Id::effectHarmonyOn, Id::effectCharacterOn, Id::effectDelayOn, Id::effectReverbOn };
+    return ids;
+}
+
 const std::array<Knob, knobCount>& knobs()
 {
     static const std::array<Knob, knobCount> catalogue { {

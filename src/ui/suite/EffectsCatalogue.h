@@ -36,6 +36,9 @@ inline constexpr std::array<int, 3> taggedMixKnobs { 3, 17, 24 };
 
 const std::array<Knob, knobCount>& knobs();
 
+/** The parameters that switch the four modules on, in module order. */
+const std::array<const char*, 4>& moduleSwitchIds();
+
 /** A module's knobs (indices into knobs()) from left to right; empty for a module outside 0..3. */
 const std::vector<int>& displayOrder (int module);
 

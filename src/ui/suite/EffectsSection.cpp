@@ -10,7 +10,6 @@ namespace Id = ParameterIds;
 
 namespace
 {
-constexpr std::array<const char*, 4> moduleSwitchIds { Id::effectHarmonyOn, Id::effectCharacterOn, Id::effectDelayOn, Id::effectReverbOn };
 
 const juce::StringArray harmonyIntervals { "Off", "Oct Dn", "5th Dn", "3rd Dn", "3rd Up", "5th Up", "Oct Up", "Double" };
 } // namespace
@@ -19,10 +18,10 @@ EffectsSection::EffectsSection (juce::AudioProcessorValueTreeState& state)
     : SectionBase ("EFFECTS"),
       valueTreeState (&state)
 {
-    for (size_t m = 0; m < moduleSwitchIds.size(); ++m)
+    for (size_t m = 0; m < EffectsCatalogue::moduleSwitchIds().size(); ++m)
     {
-        moduleOnParameters[m] = dynamic_cast<juce::AudioParameterBool*> (state.getParameter (moduleSwitchIds[m]));
-        moduleOnValues[m] = state.getRawParameterValue (moduleSwitchIds[m]);
+        moduleOnParameters[m] = dynamic_cast<juce::AudioParameterBool*> (state.getParameter (EffectsCatalogue::moduleSwitchIds()[m]));
+        moduleOnValues[m] = state.getRawParameterValue (EffectsCatalogue::moduleSwitchIds()[m]);
     }
     onParam = moduleOnValues[harmony];
     onLedClicked = [this]

@@ -2,6 +2,7 @@
 
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/FontOptions.h"
+#include "ui/theme/GraphicsHelpers.h"
 #include "ui/theme/HeaderLook.h"
 
 // The embedded look: a dark card with a header band carrying the title, the shown module's "ON"/"OFF" and its LED
@@ -29,10 +30,7 @@ struct CardGeometry
 
 const juce::Colour accent = HeaderLook::accentTeal;
 
-juce::Colour alpha (juce::Colour colour, int byte)
-{
-    return colour.withAlpha ((juce::uint8) byte);
-}
+using GraphicsHelpers::alpha;
 
 juce::Rectangle<float> nonNegative (float x, float y, float w, float h)
 {

@@ -2,6 +2,7 @@
 
 #include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
+#include "ui/suite/EffectsCatalogue.h"
 #include "ui/suite/SuitePresets.h"
 #include "ui/suite/SuiteStyle.h"
 #include "ui/theme/HeaderLook.h"
@@ -13,7 +14,6 @@ namespace Id = ParameterIds;
 
 namespace
 {
-constexpr std::array<const char*, 4> moduleSwitchIds { Id::effectHarmonyOn, Id::effectCharacterOn, Id::effectDelayOn, Id::effectReverbOn };
 
 struct Tile
 {
@@ -49,8 +49,8 @@ EffectsWindowContent::EffectsWindowContent (juce::AudioProcessorValueTreeState& 
     effects.setCompactView (essentialsView);
     addAndMakeVisible (effects);
 
-    for (size_t m = 0; m < moduleSwitchIds.size(); ++m)
-        moduleOn[m] = parameterTree.getRawParameterValue (moduleSwitchIds[m]);
+    for (size_t m = 0; m < EffectsCatalogue::moduleSwitchIds().size(); ++m)
+        moduleOn[m] = parameterTree.getRawParameterValue (EffectsCatalogue::moduleSwitchIds()[m]);
 
     for (auto* button : { &tuningButton, &viewToggle })
         button->setClickingTogglesState (true);

@@ -1,6 +1,7 @@
 #include "ui/suite/EffectsWindowContent.h"
 
 #include "ui/theme/CvFonts.h"
+#include "ui/theme/GraphicsHelpers.h"
 #include "ui/theme/HeaderLook.h"
 
 // Most of what the content paints changes only with its size: the dark body, the header texts, the tuning panel's
@@ -8,10 +9,7 @@
 // into an image; only the beat screen's bursts and sweep are drawn at every paint.
 namespace
 {
-juce::Colour alpha (juce::Colour colour, int byte)
-{
-    return colour.withAlpha ((juce::uint8) byte);
-}
+using GraphicsHelpers::alpha;
 
 juce::Font boldDefault (float height)
 {

@@ -7,8 +7,8 @@ namespace CvCrt
 {
 namespace
 {
-const juce::Colour black = juce::Colours::black;
-const juce::Colour white = juce::Colours::white;
+using juce::Colours::black;
+using juce::Colours::white;
 const juce::Colour clearWhite = juce::Colours::white.withAlpha ((juce::uint8) 0);
 const juce::Colour clearBlack = juce::Colours::black.withAlpha ((juce::uint8) 0);
 

@@ -12,8 +12,8 @@ using Shading::horizontalLine;
 using Shading::tone;
 using namespace EnvironmentValues;
 
-const juce::Colour black = juce::Colours::black;
-const juce::Colour white = juce::Colours::white;
+using juce::Colours::black;
+using juce::Colours::white;
 
 int ceilHalf (int value)
 {

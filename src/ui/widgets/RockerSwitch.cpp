@@ -7,10 +7,10 @@
 
 namespace
 {
+using juce::Colours::black;
+using juce::Colours::white;
 using Shading::horizontalLine;
 using Shading::tone;
-const juce::Colour black = juce::Colours::black;
-const juce::Colour white = juce::Colours::white;
 
 void fillVertical (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour top, juce::Colour bottom)
 {

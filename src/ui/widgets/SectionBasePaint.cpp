@@ -8,12 +8,12 @@
 
 namespace
 {
-juce::Colour black (int alpha)
+juce::Colour blackAlpha (int alpha)
 {
     return juce::Colours::black.withAlpha ((juce::uint8) alpha);
 }
 
-juce::Colour white (int alpha)
+juce::Colour whiteAlpha (int alpha)
 {
     return juce::Colours::white.withAlpha ((juce::uint8) alpha);
 }
@@ -28,9 +28,9 @@ void fillGlow (juce::Graphics& g, juce::Point<float> centre, float radius, juce:
 void paintFrame (juce::Graphics& g, float w, float h, int seed)
 {
     const juce::Rectangle<float> frame (5.0f, 5.0f, w, h);
-    g.setColour (black (0x0d));
+    g.setColour (blackAlpha (0x0d));
     g.fillRoundedRectangle ({ -2.0f, 3.0f, w + 18.0f, h + 18.0f }, 21.0f);
-    g.setColour (black (0x1a));
+    g.setColour (blackAlpha (0x1a));
     g.fillRoundedRectangle ({ 2.5f, 5.5f, w + 8.0f, h + 8.0f }, 16.0f);
     Material::fillVertically (g, frame, 12.0f, juce::Colour (0xffeceef0), juce::Colour (0xffd8dcde));
 
@@ -48,11 +48,11 @@ void paintFrame (juce::Graphics& g, float w, float h, int seed)
         }
     }
 
-    g.setColour (black (0x1c));
+    g.setColour (blackAlpha (0x1c));
     g.drawRoundedRectangle (frame, 12.0f, 1.0f);
-    g.setColour (white (0x17));
+    g.setColour (whiteAlpha (0x17));
     g.drawRoundedRectangle ({ 6.0f, 6.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f) }, 11.5f, 1.0f);
-    g.setColour (white (0x42));
+    g.setColour (whiteAlpha (0x42));
     g.drawLine (17.0f, 5.5f, w - 7.0f, 5.5f, 1.2f);
     Material::paintInnerShadow (g, frame, 12.0f);
 }
@@ -63,13 +63,13 @@ void paintHeaderPlate (juce::Graphics& g, const SectionGeometry& geometry)
     const auto b = (float) juce::jmax (geometry.topBand - 2, 0);
     const juce::Rectangle<float> plate (4.0f, 11.0f, a, b);
     Material::fillVertically (g, plate, 8.0f, juce::Colour (0xffedeff1), juce::Colour (0xffc3c7cb));
-    g.setColour (black (0x1c));
+    g.setColour (blackAlpha (0x1c));
     g.drawRoundedRectangle (plate, 8.0f, 1.0f);
-    g.setColour (white (0x17));
+    g.setColour (whiteAlpha (0x17));
     g.drawRoundedRectangle ({ 5.0f, 12.0f, juce::jmax (a - 2.0f, 0.0f), juce::jmax (b - 2.0f, 0.0f) }, 7.5f, 1.0f);
-    g.setColour (black (0x1a));
+    g.setColour (blackAlpha (0x1a));
     g.drawLine (12.0f, b + 10.5f, a - 4.0f, b + 10.5f, 0.8f);
-    g.setColour (white (0x29));
+    g.setColour (whiteAlpha (0x29));
     g.drawLine (12.0f, b + 11.5f, a - 4.0f, b + 11.5f, 0.5f);
 }
 
@@ -78,7 +78,7 @@ void paintTitle (juce::Graphics& g, const SectionGeometry& geometry, const juce:
     g.setFont (CvFonts::captionText (15.368f));
     const auto width = (float) juce::jmax (geometry.insetWidth - 19, 0);
     const auto height = (float) juce::jmax (geometry.headerHeight - 4, 0);
-    g.setColour (white (0x2e));
+    g.setColour (whiteAlpha (0x2e));
     g.drawText (title, juce::Rectangle<float> (29.5f, 12.5f, width, height), juce::Justification::centredLeft, true);
     g.setColour (HeaderLook::inkDark.withAlpha ((juce::uint8) 0xf0));
     g.drawText (title, juce::Rectangle<float> (29.0f, 12.0f, width, height), juce::Justification::centredLeft, true);
@@ -90,15 +90,15 @@ void paintLed (juce::Graphics& g, juce::Point<float> c, bool hovered, bool on)
     const auto circle = [c] (float diameter)
     { return juce::Rectangle<float> (diameter, diameter).withCentre (c); };
 
-    g.setColour (black (0x40));
+    g.setColour (blackAlpha (0x40));
     g.fillEllipse (circle (10.0f));
     if (hovered)
         fillGlow (g, c, 9.0f, orange.withAlpha ((juce::uint8) 0x21), orange.withAlpha ((juce::uint8) 0));
     if (! on)
     {
-        g.setColour (black (0x59));
+        g.setColour (blackAlpha (0x59));
         g.fillEllipse (circle (7.0f));
-        g.setColour (white (0x14));
+        g.setColour (whiteAlpha (0x14));
         g.drawEllipse (circle (7.0f), 0.8f);
         return;
     }
@@ -106,14 +106,14 @@ void paintLed (juce::Graphics& g, juce::Point<float> c, bool hovered, bool on)
     fillGlow (g, c, 5.0f, orange.brighter (0.3f).withAlpha ((juce::uint8) 0x4c), orange.withAlpha ((juce::uint8) 0));
     g.setGradientFill (juce::ColourGradient (orange.brighter (0.4f), c.translated (-1.4f, -1.4f), orange.darker (0.1f), c.translated (1.4f, 1.4f), true));
     g.fillEllipse (circle (7.0f));
-    g.setColour (white (0x80));
+    g.setColour (whiteAlpha (0x80));
     g.fillEllipse (c.x - 1.5f, c.y - 2.2f, 1.8f, 1.8f);
 }
 
 void paintBodyPlate (juce::Graphics& g, juce::Rectangle<float> face, int seed)
 {
     const auto y0 = face.getY();
-    g.setColour (black (0x11));
+    g.setColour (blackAlpha (0x11));
     g.fillRoundedRectangle (face.expanded (0.5f), 8.5f);
     Material::fillVertically (g, face, 8.0f, juce::Colour (0xffe4e6e8), juce::Colour (0xffdcdee0));
     {
@@ -124,20 +124,20 @@ void paintBodyPlate (juce::Graphics& g, juce::Rectangle<float> face, int seed)
         for (auto y = y0; y < face.getBottom(); y += 3.0f)
         {
             const auto v = (7 * (int) ((y - y0) * 0.5f) + seed + 127) % 5;
-            g.setColour (v < 2 ? white (3) : black (1));
+            g.setColour (v < 2 ? whiteAlpha (3) : blackAlpha (1));
             g.fillRect (juce::Rectangle<float> (face.getX(), (float) (int) y, face.getWidth(), 1.0f));
         }
         const auto top = face.withHeight (6.0f);
-        g.setGradientFill (juce::ColourGradient::vertical (black (0x0b), top.getY(), black (0), top.getBottom()));
+        g.setGradientFill (juce::ColourGradient::vertical (blackAlpha (0x0b), top.getY(), blackAlpha (0), top.getBottom()));
         g.fillRect (top);
         const auto bottom = face.withTop (face.getBottom() - 6.0f);
-        g.setGradientFill (juce::ColourGradient::vertical (white (0), bottom.getY(), white (0x0e), bottom.getBottom()));
+        g.setGradientFill (juce::ColourGradient::vertical (whiteAlpha (0), bottom.getY(), whiteAlpha (0x0e), bottom.getBottom()));
         g.fillRect (bottom);
     }
     const juce::Rectangle<float> inner (14.0f, y0 + 1.0f, juce::jmax (face.getWidth() - 2.0f, 0.0f), juce::jmax (face.getHeight() - 2.0f, 0.0f));
-    g.setColour (black (0x1c));
+    g.setColour (blackAlpha (0x1c));
     g.drawRoundedRectangle (inner, 8.0f, 1.0f);
-    g.setColour (white (0x17));
+    g.setColour (whiteAlpha (0x17));
     g.drawRoundedRectangle (inner, 7.5f, 1.0f);
 }
 
@@ -153,17 +153,17 @@ void paintPill (juce::Graphics& g, juce::Rectangle<float> pill, bool on)
         }
         g.setColour (orange.withAlpha ((juce::uint8) 0xe6));
         g.fillRoundedRectangle (pill, 7.0f);
-        g.setColour (white (0x40));
+        g.setColour (whiteAlpha (0x40));
         g.drawRoundedRectangle (pill.reduced (1.0f), 6.0f, 0.8f);
         g.setColour (HeaderLook::inkDark.withAlpha ((juce::uint8) 0xeb));
     }
     else
     {
-        g.setColour (black (0x38));
+        g.setColour (blackAlpha (0x38));
         g.fillRoundedRectangle (pill, 7.0f);
-        g.setColour (black (0x1a));
+        g.setColour (blackAlpha (0x1a));
         g.drawRoundedRectangle (pill, 7.0f, 0.8f);
-        g.setColour (white (0x9e));
+        g.setColour (whiteAlpha (0x9e));
     }
     g.setFont (CvFonts::captionText (11.752f));
     g.drawText (on ? "ON" : "OFF", pill.toNearestInt(), juce::Justification::centred, false);

@@ -1,5 +1,6 @@
 #include "dsp/clean/analyzers/BreathAnalyzer.h"
 #include "dsp/clean/analyzers/RoomAnalyzer.h"
+#include "support/CaptureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,7 @@ namespace
 {
 float smoothstep (float x) { return (3.0f - 2.0f * x) * x * x; }
 
-template <typename Analyzer, typename Map>
-void makeReady (Analyzer& analyzer, Map map)
-{
-    analyzer.beginAnalysis();
-    analyzer.publishResult (std::make_unique<Map> (std::move (map)));
-}
+using CaptureFixture::makeReady;
 
 BreathMap breathFixture()
 {

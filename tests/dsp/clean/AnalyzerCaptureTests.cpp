@@ -1,4 +1,5 @@
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "support/CaptureFixture.h"
 #include "support/PlayedCapture.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,7 @@ struct Analyzers : ::testing::Test
     }
 };
 
-template <typename Analyzer, typename Map>
-void makeReady (Analyzer& analyzer, Map map)
-{
-    analyzer.beginAnalysis();
-    analyzer.publishResult (std::make_unique<Map> (std::move (map)));
-}
+using CaptureFixture::makeReady;
 } // namespace
 
 TEST_F (Analyzers, PreparationSizesTheCaptureForSixtySecondsButOnlyTheHandOverMakesIt)

@@ -3,6 +3,7 @@
 #include "dsp/clean/ProDeBreath.h"
 #include "support/BreathTake.h"
 #include "support/ChunkInvariance.h"
+#include "support/HostSettings.h"
 
 #include <memory>
 #include <vector>
@@ -11,7 +12,7 @@
 // the gains recorded per sample, and the effect of recorded gains on one part of a signal.
 namespace DebreathFixture
 {
-inline constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 /** Makes the analyzer Ready with the given regions (none: an empty map, so the de-breath runs its detector). */
 inline void publishBreathMap (ZuvovIvez::BreathAnalyzer& analyzer, std::vector<ZuvovIvez::BreathRegion> regions)

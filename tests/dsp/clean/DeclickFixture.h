@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/clean/ProDeclick.h"
+#include "support/HostSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -12,7 +13,10 @@
 // writing its input ring and calling a repair directly.
 namespace DeclickFixture
 {
-inline constexpr double rate = 48000.0;
+using HostSettings::rate;
+
+/** The ring slot the repair tests put their clicks around. */
+inline constexpr int center = 512;
 
 inline std::unique_ptr<ZuvovIvez::ProDeclick> make (int channels = 1, float sensitivity = 0.5f)
 {

@@ -2,6 +2,7 @@
 
 #include "dsp/clean/ProDeroom.h"
 #include "support/ChunkInvariance.h"
+#include "support/HostSettings.h"
 
 #include <memory>
 #include <vector>
@@ -9,7 +10,7 @@
 // What the de-room tests share: room maps made by hand, a prepared de-room and a chunked run along the timeline.
 namespace DeroomFixture
 {
-inline constexpr double rate = 48000.0;
+using HostSettings::rate;
 inline constexpr int latency = ZuvovIvez::ProDeroom::latencySamples;
 
 /** Makes the analyzer Ready with the given regions (none: an empty map). */

@@ -1,5 +1,6 @@
 #include "dsp/engine/DspEngineCore.h"
 #include "support/DenoiseFixture.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -9,8 +10,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 256;
+using HostSettings::rate;
+constexpr int cleanupBlock = 256;
 
 struct CleanStage : ::testing::Test
 {
@@ -19,7 +20,7 @@ struct CleanStage : ::testing::Test
 
     void SetUp() override
     {
-        core.prepareCleanup (rate, blockSize, 2);
+        core.prepareCleanup (rate, cleanupBlock, 2);
         core.setUpForMode (false);
     }
 
@@ -31,7 +32,7 @@ struct CleanStage : ::testing::Test
     }
 
     /** Noise that alternates between a loud and a quiet stretch every few blocks, so the gate keeps moving. */
-    juce::AudioBuffer<float> nextChunk (int index, int numSamples = blockSize)
+    juce::AudioBuffer<float> nextChunk (int index, int numSamples = cleanupBlock)
     {
         const auto amplitude = (index / 6) % 2 == 0 ? 0.3f : 0.0005f;
         return Signals::noise (random, 2, numSamples, amplitude);
@@ -46,7 +47,7 @@ struct CleanStage : ::testing::Test
         std::vector<std::vector<float>> input (2);
         ZuvovIvez::ProDeclick declickAlone;
         declickAlone.prepare (rate, 2);
-        juce::AudioBuffer<float> declickAloneBus (2, blockSize);
+        juce::AudioBuffer<float> declickAloneBus (2, cleanupBlock);
         declickAlone.deltaBus = &declickAloneBus;
         float largest = 0.0f;
 
@@ -61,16 +62,16 @@ struct CleanStage : ::testing::Test
                 declickAloneBus.clear();
                 declickAlone.process (reference);
                 for (int c = 0; c < 2; ++c)
-                    reference.addFrom (c, 0, declickAloneBus, c, 0, blockSize);
+                    reference.addFrom (c, 0, declickAloneBus, c, 0, cleanupBlock);
             }
 
             for (int c = 0; c < 2; ++c)
-                input[(size_t) c].insert (input[(size_t) c].end(), reference.getReadPointer (c), reference.getReadPointer (c) + blockSize);
+                input[(size_t) c].insert (input[(size_t) c].end(), reference.getReadPointer (c), reference.getReadPointer (c) + cleanupBlock);
 
             EXPECT_FALSE (core.processClean (chunk));
 
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < cleanupBlock; ++i)
                 {
                     const auto source = offset + i - latency;
                     const auto expected = source >= 0 ? input[(size_t) c][(size_t) source] : 0.0f;
@@ -86,13 +87,13 @@ struct CleanStage : ::testing::Test
 
 TEST_F (CleanStage, WithCleanOffTheChunkPassesUntouched)
 {
-    auto chunk = Signals::noise (random, 2, blockSize, 0.5f);
+    auto chunk = Signals::noise (random, 2, cleanupBlock, 0.5f);
     const auto original = chunk;
 
     EXPECT_FALSE (core.processClean (chunk));
 
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < cleanupBlock; ++i)
             ASSERT_EQ (chunk.getSample (c, i), original.getSample (c, i));
 
     const auto& stats = core.cleanupStage.stats;
@@ -113,9 +114,9 @@ TEST_F (CleanStage, AuditionIsSilentWhenThereIsNothingToHear)
         int chunkLength;
     };
     const Case cases[] = {
-        { "Clean off", false, false, blockSize },
-        { "no tool active", true, false, blockSize },
-        { "delta bus shorter than the chunk", true, true, 2 * blockSize },
+        { "Clean off", false, false, cleanupBlock },
+        { "no tool active", true, false, cleanupBlock },
+        { "delta bus shorter than the chunk", true, true, 2 * cleanupBlock },
     };
 
     for (const auto& c : cases)
@@ -137,12 +138,12 @@ TEST_F (CleanStage, AuditionPlaysWhatTheGateRemoves)
 
     for (int n = 0; n < 40; ++n)
     {
-        auto chunk = Signals::noise (random, 2, blockSize, 0.001f); // far below the -25 dB threshold
+        auto chunk = Signals::noise (random, 2, cleanupBlock, 0.001f); // far below the -25 dB threshold
         ASSERT_TRUE (core.processClean (chunk));
 
         if (n == 39)
         {
-            EXPECT_GT (chunk.getRMSLevel (0, 0, blockSize), 0.0005f); // nearly all of it is removed
+            EXPECT_GT (chunk.getRMSLevel (0, 0, cleanupBlock), 0.0005f); // nearly all of it is removed
         }
     }
 }
@@ -150,7 +151,7 @@ TEST_F (CleanStage, AuditionPlaysWhatTheGateRemoves)
 TEST_F (CleanStage, GateAtFullAmountClosesToItsFloorBelowMinus25Decibels)
 {
     enableGate (1.0f, false);
-    auto quiet = Signals::noise (random, 2, blockSize, 0.003f); // about -55 dB RMS
+    auto quiet = Signals::noise (random, 2, cleanupBlock, 0.003f); // about -55 dB RMS
 
     for (int n = 0; n < 400; ++n) // about 2 s: the 100 ms release has long reached the floor
     {
@@ -164,7 +165,7 @@ TEST_F (CleanStage, GateAtFullAmountClosesToItsFloorBelowMinus25Decibels)
 
     for (int n = 0; n < 60; ++n)
     {
-        auto chunk = Signals::noise (random, 2, blockSize, 0.9f);
+        auto chunk = Signals::noise (random, 2, cleanupBlock, 0.9f);
         core.processClean (chunk);
     }
 
@@ -194,13 +195,13 @@ TEST_F (CleanStage, OutputPlusDeltaIsTheDelayedInput)
 
     core.setUpForMode (true);
     core.proGate.writeIndex = 0;
-    core.prepareCleanup (rate, blockSize, 2);
+    core.prepareCleanup (rate, cleanupBlock, 2);
     core.setUpForMode (true);
     enableGate (0.8f, false);
     EXPECT_LE (largestDeltaError (60, 0), 1.0e-6f); // LIVE: no lookahead
 
     // Every tool on: the bus stays aligned through all four lanes.
-    core.prepareCleanup (rate, blockSize, 2);
+    core.prepareCleanup (rate, cleanupBlock, 2);
     core.setUpForMode (false);
     enableGate (0.8f, true);
     core.declickEnabled = core.denoiseEnabled = core.debreathEnabled = core.deroomEnabled = true;
@@ -235,28 +236,28 @@ TEST_F (CleanStage, ALookaheadToolComesBackWithoutReplayingStaleAudio)
 
     for (const auto& c : cases)
     {
-        core.prepareCleanup (rate, blockSize, 2);
+        core.prepareCleanup (rate, cleanupBlock, 2);
         core.cleanEnabled = core.*c.enabled = true;
 
         for (int n = 0; n < 10; ++n)
         {
-            auto loud = Signals::noise (random, 2, blockSize, 0.5f);
+            auto loud = Signals::noise (random, 2, cleanupBlock, 0.5f);
             core.processClean (loud);
         }
 
         // Switched off (its analysis went away, say) and back on over silence: what comes out is silence, not the
         // noise that was still in its lookahead line.
         core.*c.enabled = false;
-        auto quiet = Signals::constant (2, blockSize, 0.0f);
+        auto quiet = Signals::constant (2, cleanupBlock, 0.0f);
         core.processClean (quiet);
 
         core.*c.enabled = true;
         for (int n = 0; n < 30; ++n)
         {
-            auto silence = Signals::constant (2, blockSize, 0.0f);
+            auto silence = Signals::constant (2, cleanupBlock, 0.0f);
             core.processClean (silence);
-            EXPECT_EQ (Measures::peak (silence, 0, 0, blockSize), 0.0f) << c.what << ", chunk " << n;
-            EXPECT_EQ (Measures::peak (silence, 1, 0, blockSize), 0.0f) << c.what << ", chunk " << n;
+            EXPECT_EQ (Measures::peak (silence, 0, 0, cleanupBlock), 0.0f) << c.what << ", chunk " << n;
+            EXPECT_EQ (Measures::peak (silence, 1, 0, cleanupBlock), 0.0f) << c.what << ", chunk " << n;
         }
 
         core.*c.enabled = false;
@@ -269,7 +270,7 @@ TEST_F (CleanStage, ActivityFollowsTheGateAndDecaysWhenTheToolsStop)
 
     for (int n = 0; n < 200; ++n)
     {
-        auto chunk = Signals::noise (random, 2, blockSize, 0.001f);
+        auto chunk = Signals::noise (random, 2, cleanupBlock, 0.001f);
         core.processClean (chunk);
     }
 
@@ -279,7 +280,7 @@ TEST_F (CleanStage, ActivityFollowsTheGateAndDecaysWhenTheToolsStop)
 
     for (int n = 0; n < 200; ++n)
     {
-        auto chunk = Signals::noise (random, 2, blockSize, 0.001f);
+        auto chunk = Signals::noise (random, 2, cleanupBlock, 0.001f);
         core.processClean (chunk);
     }
 
@@ -296,7 +297,7 @@ TEST_F (CleanStage, StatisticsCountTheDeclicksRepairsOfTheChunkBefore)
     core.proDeclick.clickAnalyzer = &click;
     core.cleanEnabled = core.declickEnabled = true;
 
-    auto chunk = Signals::sine (2, blockSize, 200.0, rate, 0.1f);
+    auto chunk = Signals::sine (2, cleanupBlock, 200.0, rate, 0.1f);
     core.proDeclick.clickPosition = 256; // both clicks reach 80 samples behind within this chunk
     core.processClean (chunk);
     const auto counted = core.proDeclick.clicksLastChunk;
@@ -318,7 +319,7 @@ TEST_F (CleanStage, StatisticsDescribeTheBreathMap)
     core.proDeBreath.analyzer = &breath;
     core.cleanEnabled = true;
 
-    auto chunk = Signals::constant (2, blockSize, 0.1f);
+    auto chunk = Signals::constant (2, cleanupBlock, 0.1f);
     core.processClean (chunk);
 
     const auto& stats = core.cleanupStage.stats;

@@ -1,4 +1,5 @@
 #include "dsp/clean/HumNotches.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -8,7 +9,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 std::array<float, 8> levelsOf (float level)
 {

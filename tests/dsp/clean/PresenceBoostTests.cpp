@@ -1,5 +1,6 @@
 #include "dsp/clean/PresenceBoost.h"
 #include "dsp/clean/ProDenoise.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -9,8 +10,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 480; // 10 ms
+using HostSettings::rate;
+using HostSettings::tenMsBlock;
 
 /** Runs `blocks` blocks of noise through the boost; returns the last block's input and output. */
 std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> run (ZuvovIvez::PresenceBoost& boost, float presence, int blocks)
@@ -20,7 +21,7 @@ std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> run (ZuvovIvez::Pr
 
     for (int n = 0; n < blocks; ++n)
     {
-        input = Signals::noise (random, 2, blockSize, 0.3f);
+        input = Signals::noise (random, 2, tenMsBlock, 0.3f);
         output = input;
         juce::dsp::AudioBlock<float> block (output);
         boost.process (block, 2, presence, rate);
@@ -74,6 +75,6 @@ TEST (PresenceBoost, OffItDecaysWithAFifthOfASecondAndThenStops)
 
     const auto [input, output] = run (boost, 0.0f, 1);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < tenMsBlock; ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i));
 }

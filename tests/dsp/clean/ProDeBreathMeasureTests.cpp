@@ -14,7 +14,7 @@ using namespace DebreathFixture;
 
 namespace
 {
-struct Figures
+struct BreathFigures
 {
     std::vector<double> breathDb; // change of each breath's energy
     double speechDb = 0.0;        // change of the speech energy, all syllables together
@@ -24,7 +24,7 @@ struct Figures
 };
 
 /** Runs the take through a de-breath (map mode when the analyzer holds regions) and measures with the gains it used. */
-Figures measure (const BreathTakes::Take& take, const ZuvovIvez::BreathAnalyzer* analyzer, const char* what, double sampleRate)
+BreathFigures measure (const BreathTakes::Take& take, const ZuvovIvez::BreathAnalyzer* analyzer, const char* what, double sampleRate)
 {
     auto debreath = makeDebreath (512, 1, 1.0f, 0.5f, analyzer, sampleRate);
     const int delay = debreath->lookahead;
@@ -38,7 +38,7 @@ Figures measure (const BreathTakes::Take& take, const ZuvovIvez::BreathAnalyzer*
     const auto breathsOut = applyGains (breaths, gains, delay, sampleRate);
     const auto speechOut = applyGains (speech, gains, delay, sampleRate);
 
-    Figures figures;
+    BreathFigures figures;
     std::printf ("%s at %.0f Hz, per breath (dB):", what, sampleRate);
     for (const auto& interval : take.breaths)
     {

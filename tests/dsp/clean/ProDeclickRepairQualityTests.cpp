@@ -19,7 +19,7 @@ using namespace DeclickFixture;
 namespace
 {
 constexpr int trials = 200;
-constexpr int center = 512;
+using DeclickFixture::center;
 
 struct Tone
 {

@@ -16,7 +16,7 @@ using ZuvovIvez::ProDeclick;
 
 namespace
 {
-constexpr int center = 512;
+using DeclickFixture::center;
 
 /** A ring holding a slow wave with a click of the given width around the centre. */
 void writeClickedWave (ProDeclick& declick, int width, int channel = 0)

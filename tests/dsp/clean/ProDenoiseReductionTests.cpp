@@ -1,5 +1,6 @@
 #include "dsp/clean/ProDenoise.h"
 #include "support/DenoiseFixture.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -17,7 +18,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int length = 8 * 48000;
 constexpr int frameLength = 960; // 20 ms
 using Gains = ZuvovIvez::ProDenoise::Gains;
@@ -74,7 +75,7 @@ std::vector<float> reapply (const std::vector<float>& signal, const Run& run)
     return out;
 }
 
-struct Figures
+struct DenoiseFigures
 {
     double pauseAttenuationDb, segmentalSnrGainDb, speechLevelChangeDb;
 };
@@ -82,8 +83,8 @@ struct Figures
 /** Over 20 ms frames from the second second on: the noise taken in the voice's pauses, the mean gain of the frame SNR
     (each clamped to -10 ... 35 dB) where the voice sounds (frame RMS of 0.01 or more), and the voice's level change
     there. */
-Figures measure (const std::vector<float>& voice, const std::vector<float>& noise, const std::vector<float>& voiceOut,
-                 const std::vector<float>& noiseOut, int latency)
+DenoiseFigures measure (const std::vector<float>& voice, const std::vector<float>& noise, const std::vector<float>& voiceOut,
+                        const std::vector<float>& noiseOut, int latency)
 {
     double pauseIn = 0, pauseOut = 0, speechIn = 0, speechOut = 0, snrGain = 0;
     int speechFrames = 0;
@@ -122,7 +123,7 @@ Figures measure (const std::vector<float>& voice, const std::vector<float>& nois
 using DenoiseFixture::Take;
 
 /** What the tool, following the analyzer, does to the voice and to the noise of the take. */
-Figures figuresOf (const Take& take, const ZuvovIvez::NoiseAnalyzer& analyzer)
+DenoiseFigures figuresOf (const Take& take, const ZuvovIvez::NoiseAnalyzer& analyzer)
 {
     const auto run = runDenoiser (take.mixed, analyzer);
     const auto voiceOut = reapply (take.voice, run);
@@ -137,7 +138,7 @@ Figures figuresOf (const Take& take, const ZuvovIvez::NoiseAnalyzer& analyzer)
     return measure (take.voice, take.noise, voiceOut, noiseOut, run.latency);
 }
 
-void print (const char* what, const char* noiseKind, double snrDb, const Figures& figures)
+void print (const char* what, const char* noiseKind, double snrDb, const DenoiseFigures& figures)
 {
     std::cout << what << ", " << noiseKind << " noise at " << snrDb << " dB SNR: pauses -" << figures.pauseAttenuationDb
               << " dB, segmental SNR +" << figures.segmentalSnrGainDb << " dB, speech level " << figures.speechLevelChangeDb
@@ -148,7 +149,7 @@ struct ReductionCase
 {
     const char* noise;
     double snrDb;
-    Figures least; // guards a little below the figures measured on the true floors
+    DenoiseFigures least; // guards a little below the figures measured on the true floors
 };
 
 const ReductionCase reductionCases[] = {

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int blockSize = 256;
+constexpr int denoiseBlock = 256;
 
 /** A de-noiser prepared at a rate, following its own noise analyzer, with the amount set at once. */
 struct Denoiser
@@ -25,7 +25,7 @@ struct Denoiser
     {
         DenoiseFixture::publish (analyzer, profile);
         DenoiseFixture::follow (denoise, analyzer, rate, channels, amount);
-        deltaBus.setSize (channels, blockSize);
+        deltaBus.setSize (channels, denoiseBlock);
         input.resize ((size_t) channels);
         output.resize ((size_t) channels);
         delta.resize ((size_t) channels);
@@ -52,11 +52,11 @@ struct Denoiser
 
     void processAll (const juce::AudioBuffer<float>& signal)
     {
-        for (int start = 0; start + blockSize <= signal.getNumSamples(); start += blockSize)
+        for (int start = 0; start + denoiseBlock <= signal.getNumSamples(); start += denoiseBlock)
         {
-            juce::AudioBuffer<float> block (signal.getNumChannels(), blockSize);
+            juce::AudioBuffer<float> block (signal.getNumChannels(), denoiseBlock);
             for (int c = 0; c < signal.getNumChannels(); ++c)
-                block.copyFrom (c, 0, signal, c, start, blockSize);
+                block.copyFrom (c, 0, signal, c, start, denoiseBlock);
             process (block);
         }
     }
@@ -110,7 +110,7 @@ TEST (ProDenoise, AtNoAmountTheBandStageIsAPureDelayOfItsLatency)
     {
         Denoiser d (c.rate, 2, 0.0f, DenoiseFixture::floorsAt (-20.0f, c.profile));
         ASSERT_EQ (d.denoise.latencySamples, c.latency);
-        d.processAll (Signals::noise (5, 2, 40 * blockSize, 0.4f));
+        d.processAll (Signals::noise (5, 2, 40 * denoiseBlock, 0.4f));
 
         for (size_t ch = 0; ch < 2; ++ch)
             for (size_t i = 0; i < d.output[ch].size(); ++i)
@@ -127,38 +127,38 @@ TEST (ProDenoise, AtNoAmountTheNotchesBeforeAndThePresenceAfterStillApply)
     // Notches built at an amount of 0.015 stay when it falls to 0 (a change of 0.02 or less rebuilds nothing).
     Denoiser d (48000.0, 2, 0.015f, humProfile (true));
     d.denoise.presence = 1.0f;
-    d.process (Signals::noise (1, 2, blockSize, 0.1f));
+    d.process (Signals::noise (1, 2, denoiseBlock, 0.1f));
     ASSERT_EQ (d.denoise.notches.notchCount, 8);
 
     d.denoise.amount.setCurrentAndTargetValue (0.0f);
     ZuvovIvez::HumNotches notches = d.denoise.notches;
     ZuvovIvez::PresenceBoost presence = d.denoise.presenceFilters;
-    const auto signal = humAndNoise (2, 20 * blockSize, 48000.0);
+    const auto signal = humAndNoise (2, 20 * denoiseBlock, 48000.0);
     d.processAll (signal);
 
     // The same notches, a plain delay and the same presence filters, run here one after the other.
     const auto latency = (size_t) d.denoise.latencySamples;
     std::vector<float> line (latency, 0.0f);
-    std::vector<float> expected (d.output[0].size() - blockSize);
+    std::vector<float> expected (d.output[0].size() - denoiseBlock);
     for (size_t i = 0; i < expected.size(); ++i)
     {
         line.push_back (notches.process (0, signal.getSample (0, (int) i)));
         expected[i] = line[line.size() - 1 - latency];
     }
 
-    for (size_t start = 0; start < expected.size(); start += blockSize)
+    for (size_t start = 0; start < expected.size(); start += denoiseBlock)
     {
-        juce::AudioBuffer<float> block (1, blockSize);
-        block.copyFrom (0, 0, expected.data() + start, blockSize);
+        juce::AudioBuffer<float> block (1, denoiseBlock);
+        block.copyFrom (0, 0, expected.data() + start, denoiseBlock);
         juce::dsp::AudioBlock<float> audio (block);
         presence.process (audio, 1, 1.0f, 48000.0);
-        std::copy (block.getReadPointer (0), block.getReadPointer (0) + blockSize, expected.begin() + (long) start);
+        std::copy (block.getReadPointer (0), block.getReadPointer (0) + denoiseBlock, expected.begin() + (long) start);
     }
 
     // The line above starts empty, where the tool's held the first block: compare once the presence filters have
     // forgotten that difference.
-    for (size_t i = latency + 2 * blockSize; i < expected.size(); ++i)
-        ASSERT_NEAR (d.output[0][blockSize + i], expected[i], 1.0e-6f) << i;
+    for (size_t i = latency + 2 * denoiseBlock; i < expected.size(); ++i)
+        ASSERT_NEAR (d.output[0][denoiseBlock + i], expected[i], 1.0e-6f) << i;
 }
 
 TEST (ProDenoise, OutputAndDeltaAddUpToTheDelayedInputWithNotchesAndBands)
@@ -166,7 +166,7 @@ TEST (ProDenoise, OutputAndDeltaAddUpToTheDelayedInputWithNotchesAndBands)
     for (const bool profile : { true, false })
     {
         Denoiser d (48000.0, 2, 1.0f, humProfile (profile));
-        d.processAll (humAndNoise (2, 200 * blockSize, 48000.0));
+        d.processAll (humAndNoise (2, 200 * denoiseBlock, 48000.0));
 
         ASSERT_EQ (d.denoise.notches.notchCount, 8);
         EXPECT_LT (d.denoise.reductionDb, -0.5f) << "the bands are cutting";
@@ -184,7 +184,7 @@ TEST (ProDenoise, ProfileGainsSettleAtTheirTargetsAndANoiselessBandIsLeftAlone)
         auto profile = DenoiseFixture::floorsAt (0.0f);
         profile.bandFloorDb[2] = -100.0f;
         Denoiser d (48000.0, 2, amount, profile);
-        d.processAll (Signals::noise (8, 2, 200 * blockSize, 0.01f));
+        d.processAll (Signals::noise (8, 2, 200 * denoiseBlock, 0.01f));
 
         const float floorsDb[] = { -10.0f, -12.0f, -16.0f, -14.0f, -18.0f, -20.0f };
         for (size_t b = 0; b < 6; ++b)
@@ -202,8 +202,8 @@ TEST (ProDenoise, ProfileGainsSettleAtTheirTargetsAndANoiselessBandIsLeftAlone)
 TEST (ProDenoise, WithoutATimelinePositionTheProfileLetsGoButTheAudioStaysDelayed)
 {
     Denoiser d (48000.0, 2, 1.0f, DenoiseFixture::floorsAt (0.0f));
-    const auto signal = Signals::noise (6, 2, 400 * blockSize, 0.05f);
-    d.processAll (Signals::noise (7, 2, 40 * blockSize, 0.05f));
+    const auto signal = Signals::noise (6, 2, 400 * denoiseBlock, 0.05f);
+    d.processAll (Signals::noise (7, 2, 40 * denoiseBlock, 0.05f));
     ASSERT_LT (d.denoise.profileGain[5], 0.2f);
 
     // Transport stopped: the audio keeps its latency (no jump, nothing stale), and the bands glide back to unity.
@@ -230,9 +230,9 @@ TEST (ProDenoise, ThreeChannelsGetNotchesOnTheFirstTwoAndBandsOnAll)
     auto profile = humProfile (true);
     profile.bandFloorDb.fill (0.0f); // every band at its lowest gain
     Denoiser d (rate, 3, 1.0f, profile);
-    d.processAll (Signals::sine (3, 400 * blockSize, 50.0, rate, 0.1f));
+    d.processAll (Signals::sine (3, 400 * denoiseBlock, 50.0, rate, 0.1f));
 
-    const int start = 200 * blockSize, length = 48000; // from one second on, when the band gains have settled
+    const int start = 200 * denoiseBlock, length = 48000; // from one second on, when the band gains have settled
     std::array<double, 3> gainDb {};
     for (size_t ch = 0; ch < 3; ++ch)
     {
@@ -289,7 +289,7 @@ TEST (ProDenoise, AdaptiveModeWaitsForItsFirstSegmentThenTrustsItsFloorByThirds)
 TEST (ProDenoise, ANonFiniteSampleSilencesNothingForGood)
 {
     constexpr double rate = 48000.0;
-    const auto signal = humAndNoise (2, 400 * blockSize, rate);
+    const auto signal = humAndNoise (2, 400 * denoiseBlock, rate);
 
     for (const bool profile : { true, false })
     {
@@ -338,7 +338,7 @@ TEST (ProDenoise, StaysFiniteForAnyFiniteProfile)
 
                 Denoiser d (48000.0, 2, 1.0f, profile);
                 d.denoise.presence = 1.0f;
-                d.processAll (Signals::noise (3, 2, 20 * blockSize, 0.9f));
+                d.processAll (Signals::noise (3, 2, 20 * denoiseBlock, 0.9f));
 
                 for (size_t ch = 0; ch < 2; ++ch)
                     for (size_t i = 0; i < d.output[ch].size(); ++i)
@@ -353,7 +353,7 @@ TEST (ProDenoise, StaysFiniteForAnyFiniteProfile)
 TEST (ProDenoise, ATransportJumpRestartsOnlyTheProfileHistory)
 {
     Denoiser d (48000.0, 2, 1.0f, DenoiseFixture::floorsAt (0.0f));
-    d.processAll (Signals::noise (7, 2, 20 * blockSize, 0.05f));
+    d.processAll (Signals::noise (7, 2, 20 * denoiseBlock, 0.05f));
     const auto writeIndex = d.denoise.writeIndex;
     const auto tracker = d.denoise.bandTrackers[3].floorDb;
 

@@ -1,6 +1,7 @@
 #include "dsp/clean/ProGate.h"
 #include "dsp/common/Clamp01.h"
 #include "dsp/common/DecibelGain.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace
 {
 using ZuvovIvez::ProGate;
 
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int chunkSize = 64;
 
 /** The detector's filters as the framework makes them, for the gate's prepared rate and channels. */

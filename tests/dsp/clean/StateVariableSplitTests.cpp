@@ -1,4 +1,5 @@
 #include "dsp/clean/StateVariableSplit.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ using namespace ZuvovIvez;
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr double cornerHz = 3000.0;
 
 struct SplitResponses

@@ -1,4 +1,5 @@
 #include "dsp/common/LevelMatchFollower.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+using HostSettings::blockSize;
+using HostSettings::rate;
 
 juce::AudioBuffer<float> noiseBlock (juce::Random& random, float amplitude)
 {

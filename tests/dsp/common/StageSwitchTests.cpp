@@ -1,4 +1,5 @@
 #include "dsp/common/StageSwitch.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 // A stage that silences the block, so the output is the dry signal times (1 - fade).
 struct MutingStageFixture : ::testing::Test

@@ -1,3 +1,4 @@
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr double f0 = 200.0;
 
 /** The vowel through Character with the given settings (mix 1): both channels alike, channel 0 returned whole. */

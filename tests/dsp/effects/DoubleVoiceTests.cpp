@@ -1,4 +1,5 @@
 #include "dsp/effects/DoubleVoice.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -8,7 +9,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 /** What the double adds to a signal: the output minus the input. */
 juce::AudioBuffer<float> doubleOf (DoubleVoice& voice, const juce::AudioBuffer<float>& input, float gain, float width)

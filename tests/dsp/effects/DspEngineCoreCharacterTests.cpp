@@ -1,4 +1,5 @@
 #include "dsp/effects/CharacterVoicing.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -11,9 +12,9 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
-juce::AudioBuffer<float> vowel (int numChannels, double seconds, double f0 = 200.0)
+juce::AudioBuffer<float> vowelLasting (int numChannels, double seconds, double f0 = 200.0)
 {
     return Signals::harmonicComplex (numChannels, (int) (seconds * rate), f0, rate);
 }
@@ -74,7 +75,7 @@ TEST (CharacterVoicing, PitchShiftAndBodyGiveTheRatiosAndThePath)
 TEST (Character, TheBlendGlidesToTheWorkerForDeepShiftsCarriesOverAndIsNotCleared)
 {
     CharacterRig rig (rate);
-    auto voice = vowel (2, 0.01); // 480 samples
+    auto voice = vowelLasting (2, 0.01); // 480 samples
     rig.set (-12.0f);
     rig.run (voice);
     const float afterOne = 1.0f - std::exp (-480.0f / (0.03f * 48000.0f));
@@ -102,7 +103,7 @@ TEST (Character, TheSubOctaveAloneAddsNothingLateAndLeavesTheWorkerAlone)
 {
     CharacterRig rig (rate);
     rig.set (0.0f, 0.0f, 0.0f, 0.0f, 0.5f);
-    const auto input = afterSilence (vowel (2, 0.5), 1000);
+    const auto input = afterSilence (vowelLasting (2, 0.5), 1000);
     auto output = input;
     rig.run (output);
 
@@ -121,7 +122,7 @@ TEST (Character, WithMixAtZeroNothingRunsOnceTheFollowerHasFallen)
     CharacterRig rig (rate);
     rig.set (-7.0f, 0.3f, 0.0f, 0.4f, 0.5f);
     rig.suite.effectCharacterMix = 0.0f;
-    auto voice = vowel (2, 0.01);
+    auto voice = vowelLasting (2, 0.01);
 
     int blocks = 0;
     for (; rig.suite.characterMixSmoothed > 0.001f && blocks < 200; ++blocks)
@@ -129,7 +130,7 @@ TEST (Character, WithMixAtZeroNothingRunsOnceTheFollowerHasFallen)
     EXPECT_LT (blocks, 200) << "the follower falls with 35 ms";
 
     const auto pushed = rig.worker.inputRing.writePos.load();
-    const auto input = vowel (2, 0.01);
+    const auto input = vowelLasting (2, 0.01);
     auto output = input;
     rig.run (output);
     EXPECT_EQ (Measures::largestDifference (output, input), 0.0f);
@@ -142,7 +143,7 @@ TEST (Character, OfflineEveryBlockIsWorkedOnBeforeItReturnsAndTheDryVoiceWaitsFo
     rig.set (-12.0f);
     rig.suite.effectCharacterMix = rig.suite.characterMixSmoothed = 0.0011f; // just enough to run: nearly all dry
 
-    const auto input = vowel (2, 0.5);
+    const auto input = vowelLasting (2, 0.5);
     auto output = input;
     const int block = 300;
     for (int start = 0; start < input.getNumSamples(); start += block)
@@ -167,8 +168,8 @@ TEST (Character, OfflineEveryBlockIsWorkedOnBeforeItReturnsAndTheDryVoiceWaitsFo
 
 TEST (Character, MonoInputShiftsItsOneChannelFromTheSameVoiceAsTwoEqualChannels)
 {
-    const auto stereo = vowel (2, 0.6);
-    const auto mono = vowel (1, 0.6);
+    const auto stereo = vowelLasting (2, 0.6);
+    const auto mono = vowelLasting (1, 0.6);
 
     auto fromStereo = stereo;
     auto fromMono = mono;
@@ -190,7 +191,7 @@ TEST (Character, TheWetVoiceStaysFiniteAndWithinOnePointTwoFive)
 {
     CharacterRig rig (rate);
     rig.set (-4.0f, 0.5f, 1.0f, 1.0f, 1.0f);
-    auto loud = vowel (2, 0.6);
+    auto loud = vowelLasting (2, 0.6);
     loud.applyGain (6.0f);
     for (int i = 1000; i + 1 < loud.getNumSamples(); i += 997)
     {
@@ -213,7 +214,7 @@ TEST (Character, ClearingAsksTheWorkerToResetAndZeroesTheRingsBodyAndSubOctave)
 {
     CharacterRig rig (rate);
     rig.set (-12.0f, 0.0f, 0.8f, 0.0f, 1.0f);
-    auto voice = vowel (2, 0.3);
+    auto voice = vowelLasting (2, 0.3);
     rig.run (voice);
     auto& c = rig.suite.character;
     ASSERT_NE (c.bodyStates[0], 0.0f);
@@ -234,7 +235,7 @@ TEST (Character, AShiftPathThatComesBackAfterAPauseDoesNotReplayTheVoiceItHeld)
 {
     CharacterRig rig (rate);
     rig.set (-12.0f);
-    auto voice = vowel (2, 1.0);
+    auto voice = vowelLasting (2, 1.0);
     rig.run (voice);
 
     rig.set (0.0f); // neutral: nothing runs for a while

@@ -1,5 +1,6 @@
 #include "dsp/engine/DspEngineCore.h"
 #include "support/ChainWithoutOversampling.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int maxBlock = 480; // 10 ms
 
 struct Suite

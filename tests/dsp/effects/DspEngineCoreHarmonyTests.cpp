@@ -1,4 +1,5 @@
 #include "dsp/engine/DspEngine.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int latency = 3200; // 5 x ceil(48000 / 75)
 
 /** A sung vowel long enough for the tracker and the marks to settle. */

@@ -1,4 +1,5 @@
 #include "dsp/effects/SubOctaveGenerator.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 const float lowPass = (float) (1.0 - std::exp (-2.0 * 3.141592653589793 * 320.0 / rate));
 const float smoothing = (float) (1.0 - std::exp (-2.0 * 3.141592653589793 * 120.0 / rate));
 

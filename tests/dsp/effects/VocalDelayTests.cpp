@@ -1,4 +1,5 @@
 #include "dsp/effects/VocalDelay.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 /** A single clean echo: Digital, no feedback, all wet, neutral tone. */
 VocalDelay::Params singleEcho (float timeMs)

@@ -1,4 +1,5 @@
 #include "dsp/engine/ModeRouter.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -12,7 +13,7 @@
 namespace
 {
 constexpr double hostRate = 48000.0;
-constexpr int blockSize = 512;
+using HostSettings::blockSize;
 constexpr int analysisOrder = 16;
 
 using Setup = std::function<void (DspEngineCore&)>;

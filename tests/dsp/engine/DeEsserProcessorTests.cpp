@@ -1,6 +1,7 @@
 #include "dsp/engine/DeEsserProcessor.h"
 #include "dsp/engine/DeEsserReference.h"
 #include "support/ChunkInvariance.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -11,8 +12,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+using HostSettings::blockSize;
+using HostSettings::rate;
 using Controls = DeEsserReference::Controls;
 
 DeEsserProcessor::Parameters parametersOf (const Controls& c)

@@ -1,5 +1,6 @@
 #include "dsp/engine/DeEsserProcessor.h"
 #include "dsp/engine/DeEsserReference.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/SibilantVoice.h"
 
@@ -13,10 +14,10 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int maxBlock = 512;
 
-struct Controls
+struct LawControls
 {
     float amount, frequencyHz, width, sensitivity, releaseMs;
 };
@@ -28,7 +29,7 @@ struct Controls
 class SinglePrecisionLaw
 {
 public:
-    SinglePrecisionLaw (int numChannels, bool useLookahead, Controls initial)
+    SinglePrecisionLaw (int numChannels, bool useLookahead, LawControls initial)
         : lookahead (useLookahead ? (int) std::floor (0.002 * rate) : 0), channels ((size_t) numChannels)
     {
         for (auto* ramp : { &frequency, &width, &sensitivity, &amount })
@@ -44,7 +45,7 @@ public:
             c.highLine.assign ((size_t) lookahead + 1, 0.0f), c.lowLine.assign ((size_t) lookahead + 1, 0.0f);
     }
 
-    void setControls (const Controls& c)
+    void setControls (const LawControls& c)
     {
         frequency.setTargetValue (c.frequencyHz);
         width.setTargetValue (c.width);
@@ -233,7 +234,7 @@ TEST (DeEsserSinglePrecision, TheStageGivesTheBitsOfTheLawWrittenSampleBySample)
         { 2, true, true, 64 },
         { 4, false, false, 1 },
     };
-    const Controls first { 0.8f, 6500.0f, 0.62f, 0.9f, 90.0f }, second { 0.4f, 4200.0f, 0.3f, 0.6f, 160.0f };
+    const LawControls first { 0.8f, 6500.0f, 0.62f, 0.9f, 90.0f }, second { 0.4f, 4200.0f, 0.3f, 0.6f, 160.0f };
     const int length = (int) (1.5 * rate);
 
     for (const auto& c : cases)

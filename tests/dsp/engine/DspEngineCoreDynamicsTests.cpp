@@ -1,5 +1,6 @@
 #include "dsp/engine/DspEngineCore.h"
 #include "support/ChainWithoutOversampling.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -9,8 +10,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 480;
+using HostSettings::rate;
+using HostSettings::tenMsBlock;
 
 struct DynamicsChain : ::testing::Test
 {
@@ -21,7 +22,7 @@ struct DynamicsChain : ::testing::Test
 
     void prepare (int channels)
     {
-        prepareWithoutOversampling (core, rate, blockSize, channels);
+        prepareWithoutOversampling (core, rate, tenMsBlock, channels);
     }
 
     // Style, amounts, mix and order as given; ratios and times at their defaults.
@@ -31,11 +32,11 @@ struct DynamicsChain : ::testing::Test
                                 1500.0f, peakFirst);
     }
 
-    juce::AudioBuffer<float> noise (int channels = 2) { return Signals::noise (random, channels, blockSize, 0.5f); }
+    juce::AudioBuffer<float> noise (int channels = 2) { return Signals::noise (random, channels, tenMsBlock, 0.5f); }
 
     void runChain (double seconds)
     {
-        for (int n = 0; n < (int) (seconds * rate / blockSize); ++n)
+        for (int n = 0; n < (int) (seconds * rate / tenMsBlock); ++n)
         {
             auto block = noise();
             core.process (block);
@@ -104,8 +105,8 @@ TEST_F (DynamicsChain, FadingOutWithoutAmountsLeavesTheAudioToTheMakeupRampAndLe
     core.processDynamics (block);
 
     const float gain = core.dynAppliedGain;
-    for (int i = 0; i < blockSize; ++i)
-        ASSERT_NEAR (block.getSample (1, i), input.getSample (1, i) * (applied + (float) i * (gain - applied) / blockSize), 1.0e-5f);
+    for (int i = 0; i < tenMsBlock; ++i)
+        ASSERT_NEAR (block.getSample (1, i), input.getSample (1, i) * (applied + (float) i * (gain - applied) / tenMsBlock), 1.0e-5f);
     EXPECT_GT (core.dynamics.peakGainReductionDb, peakBefore);
 
     // Once the fade has ended the makeup and the readings are back at rest and the voice passes bit for bit.
@@ -116,7 +117,7 @@ TEST_F (DynamicsChain, FadingOutWithoutAmountsLeavesTheAudioToTheMakeupRampAndLe
     const auto quiet = noise();
     block = quiet;
     core.process (block);
-    for (int i = 0; i < blockSize; ++i)
+    for (int i = 0; i < tenMsBlock; ++i)
         ASSERT_EQ (block.getSample (0, i), quiet.getSample (0, i));
 }
 
@@ -135,7 +136,7 @@ TEST_F (DynamicsChain, ChannelsBeyondThePreparedCountAreNotCompressedButGetTheMa
     const float gain = core.dynAppliedGain;
 
     EXPECT_LT (core.dynamics.peakGainReductionDb, -1.0f);
-    EXPECT_LT (Measures::rms (block, 0, 0, blockSize), applied * Measures::rms (input, 0, 0, blockSize) * 0.9);
-    for (int i = 0; i < blockSize; ++i)
-        ASSERT_NEAR (block.getSample (1, i), input.getSample (1, i) * (applied + (float) i * (gain - applied) / blockSize), 1.0e-5f);
+    EXPECT_LT (Measures::rms (block, 0, 0, tenMsBlock), applied * Measures::rms (input, 0, 0, tenMsBlock) * 0.9);
+    for (int i = 0; i < tenMsBlock; ++i)
+        ASSERT_NEAR (block.getSample (1, i), input.getSample (1, i) * (applied + (float) i * (gain - applied) / tenMsBlock), 1.0e-5f);
 }

@@ -2,6 +2,7 @@
 #include "dsp/engine/DspEngineCore.h"
 #include "dsp/engine/MicPreModel.h"
 #include "support/ChainWithoutOversampling.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -12,8 +13,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+using HostSettings::blockSize;
+using HostSettings::rate;
 
 struct MicPreFixture : ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "dsp/common/OnePole.h"
 #include "dsp/engine/DspEngineCore.h"
 #include "support/ChainWithoutOversampling.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -10,8 +11,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+using HostSettings::blockSize;
+using HostSettings::rate;
 
 // Runs a long signal through the tape stage alone, block by block.
 void runTape (DspEngineCore& core, juce::AudioBuffer<float>& signal, int block = blockSize)

@@ -1,5 +1,6 @@
 #include "dsp/common/StageSwitch.h"
 #include "dsp/engine/DspEngineCore.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -9,8 +10,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+using HostSettings::blockSize;
+using HostSettings::rate;
 const juce::dsp::ProcessSpec processSpec { rate, blockSize, 2 };
 
 juce::AudioBuffer<float> noiseBlock (juce::Random& random, float amplitude)

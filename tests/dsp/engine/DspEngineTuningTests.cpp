@@ -1,6 +1,7 @@
 #include "bridge/MeterDataBus.h"
 #include "dsp/engine/DspEngine.h"
 #include "dsp/pitch/TuningDrive.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -15,7 +16,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int chunkLength = 512;
 const float chunkFade = (float) std::exp (-chunkLength / (0.14 * rate)); // one chunk of the 0.14 s fade
 

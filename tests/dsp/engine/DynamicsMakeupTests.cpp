@@ -1,4 +1,5 @@
 #include "dsp/engine/DynamicsMakeup.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -7,15 +8,15 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 480;
+using HostSettings::rate;
+using HostSettings::tenMsBlock;
 
 // The makeup after the given time in blocks, from a start value.
 float makeupAfter (float startDb, const DynamicsMakeup::Inputs& inputs, double seconds)
 {
     float makeupDb = startDb;
-    for (int n = 0; n < (int) std::lround (seconds * rate / blockSize); ++n)
-        makeupDb = DynamicsMakeup::advance (makeupDb, inputs, blockSize);
+    for (int n = 0; n < (int) std::lround (seconds * rate / tenMsBlock); ++n)
+        makeupDb = DynamicsMakeup::advance (makeupDb, inputs, tenMsBlock);
     return makeupDb;
 }
 
@@ -69,15 +70,15 @@ TEST (DynamicsMakeup, SwitchedOffReturnsToUnityWithinEightyMillisecondsAndThenLe
     int blocksUntilExact = 0;
     for (; blocksUntilExact < 1000; ++blocksUntilExact)
     {
-        makeupDb = DynamicsMakeup::advance (makeupDb, off, blockSize);
-        const auto input = Signals::noise (random, 2, blockSize, 0.5f);
+        makeupDb = DynamicsMakeup::advance (makeupDb, off, tenMsBlock);
+        const auto input = Signals::noise (random, 2, tenMsBlock, 0.5f);
         auto block = input;
         const float gain = juce::Decibels::decibelsToGain (makeupDb);
         const bool nearUnity = std::abs (applied - 1.0f) <= 1.0e-5f && std::abs (gain - 1.0f) <= 1.0e-5f;
         applied = DynamicsMakeup::applyRamp (block, applied, gain);
         if (nearUnity)
         {
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < tenMsBlock; ++i)
                 ASSERT_EQ (block.getSample (0, i), input.getSample (0, i));
             break;
         }

@@ -1,5 +1,6 @@
 #include "EqStageFixture.h"
 #include "dsp/common/CookbookBiquad.h"
+#include "support/HostSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int numSamples = (int) (6.75 * rate); // what one take-over holds at 48 kHz
 
 /** A sung line: a fundamental that glides evenly up and down between 80 and 226 Hz (1.5 octaves) every 3.1 s with a

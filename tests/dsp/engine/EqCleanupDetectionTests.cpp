@@ -1,5 +1,6 @@
 #include "EqStageFixture.h"
 #include "dsp/engine/EqCleanupDetection.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace
 {
 namespace Detection = EqCleanupDetection;
 
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr double binHz = rate / 4096.0;
 
 /** A synthetic average spectrum: a tilt in dB per octave around 1 kHz, plus Gaussian bumps over log frequency. */

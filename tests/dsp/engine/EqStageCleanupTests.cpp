@@ -1,4 +1,5 @@
 #include "EqStageFixture.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -8,8 +9,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 480;
+using HostSettings::rate;
+using HostSettings::tenMsBlock;
 
 /** Harmonics of 75 Hz up to 4 kHz at 1/k, with the one at 150 Hz (the Vocal range's MUD centre) raised by 12 dB. */
 juce::AudioBuffer<float> voiceWithMudResonance (int numSamples)
@@ -28,7 +29,7 @@ juce::AudioBuffer<float> voiceWithMudResonance (int numSamples)
 
 std::unique_ptr<EqStage> cleanupStage (double sampleRate = rate)
 {
-    auto stage = EqStageFixture::prepared (sampleRate, blockSize);
+    auto stage = EqStageFixture::prepared (sampleRate, tenMsBlock);
     stage->cleanupMode = true;
     stage->rangePosition = 0.0f; // Vocal
     return stage;
@@ -83,7 +84,7 @@ TEST (EqStageCleanup, AResonanceAtTheMudCentreIsCutByNineDecibelsAndNothingTwoOc
     const auto input = voiceWithMudResonance (2 * (int) rate);
     auto stage = cleanupStage();
     stage->setDynamicCleanupParams (1.0f, 0.0f, 1.0f);
-    const auto output = EqStageFixture::run (*stage, input, blockSize);
+    const auto output = EqStageFixture::run (*stage, input, tenMsBlock);
 
     const int start = (int) rate, count = (int) rate;
     const auto cutDbAt = [&] (double hz)
@@ -104,13 +105,13 @@ TEST (EqStageCleanup, AQChangeRetunesOnlyWhenItExceedsAThousandth)
     {
         auto stage = cleanupStage();
         stage->setDynamicCleanupParams (1.0f, 1.0f, 1.0f);
-        EqStageFixture::run (*stage, input, blockSize);
+        EqStageFixture::run (*stage, input, tenMsBlock);
         EXPECT_FALSE (stage->cleanupQChanged);
 
         stage->setDynamicCleanupParams (1.0f, 1.0f, q);
         EXPECT_EQ (stage->cleanupQ.load(), q == 1.002f ? q : 1.0f);
         EXPECT_EQ (stage->cleanupQChanged, q == 1.002f);
-        outputs.push_back (EqStageFixture::run (*stage, input, blockSize));
+        outputs.push_back (EqStageFixture::run (*stage, input, tenMsBlock));
         EXPECT_FALSE (stage->cleanupQChanged);
     }
 
@@ -129,10 +130,10 @@ TEST (EqStageCleanup, GainsRelaxWithA25MillisecondGlideBelowMinus58Decibels)
 {
     auto stage = cleanupStage();
     stage->setDynamicCleanupParams (1.0f, 0.0f, 1.0f);
-    EqStageFixture::run (*stage, voiceWithMudResonance ((int) rate / 2), blockSize);
+    EqStageFixture::run (*stage, voiceWithMudResonance ((int) rate / 2), tenMsBlock);
     ASSERT_LT (stage->mudGain, 0.5f);
 
-    juce::AudioBuffer<float> silence (2, blockSize);
+    juce::AudioBuffer<float> silence (2, tenMsBlock);
     for (int n = 0; n < 400 && 10.0f * std::log10 (stage->broadbandEnv) > -58.0f; ++n)
     {
         silence.clear();
@@ -157,7 +158,7 @@ TEST (EqStageCleanup, ABandPushedAboveNyquistKeepsDetecting)
     stage->boxOffset = 10.0f;
     stage->setDynamicCleanupParams (1.0f, 1.0f, 1.0f);
     const auto input = Signals::noise (3, 2, (int) lowRate, 0.3f);
-    const auto output = EqStageFixture::run (*stage, input, blockSize);
+    const auto output = EqStageFixture::run (*stage, input, tenMsBlock);
 
     EXPECT_EQ (stage->boxHz, 20000.0f);
     EXPECT_TRUE (std::isfinite (stage->boxEnv));
@@ -169,9 +170,9 @@ TEST (EqStageCleanup, ABandPushedAboveNyquistKeepsDetecting)
 
 TEST (EqStageCleanup, TheDeltaCopyHoldsTheCleanupInputOrSilence)
 {
-    const auto input = voiceWithMudResonance (blockSize);
+    const auto input = voiceWithMudResonance (tenMsBlock);
     auto withDelta = cleanupStage();
-    auto withoutCleanup = EqStageFixture::prepared (rate, blockSize);
+    auto withoutCleanup = EqStageFixture::prepared (rate, tenMsBlock);
     for (auto* stage : { withDelta.get(), withoutCleanup.get() })
     {
         stage->setToneParams (0.5f, 0.0f, -0.5f);
@@ -179,19 +180,19 @@ TEST (EqStageCleanup, TheDeltaCopyHoldsTheCleanupInputOrSilence)
     }
     withDelta->cleanupDelta = true;
 
-    const auto beforeCleanup = EqStageFixture::run (*withoutCleanup, input, blockSize);
-    EqStageFixture::run (*withDelta, input, blockSize);
+    const auto beforeCleanup = EqStageFixture::run (*withoutCleanup, input, tenMsBlock);
+    EqStageFixture::run (*withDelta, input, tenMsBlock);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < tenMsBlock; ++i)
             ASSERT_EQ (withDelta->deltaDryCopy.getSample (ch, i), beforeCleanup.getSample (ch, i));
 
     auto plain = cleanupStage();
     plain->cleanupDelta = true;
-    auto dry = voiceWithMudResonance (blockSize);
+    auto dry = voiceWithMudResonance (tenMsBlock);
     plain->process (dry);
-    juce::AudioBuffer<float> cleared (2, blockSize);
+    juce::AudioBuffer<float> cleared (2, tenMsBlock);
     cleared.clear();
     plain->process (cleared);
-    EXPECT_EQ (Measures::peak (plain->deltaDryCopy, 0, 0, blockSize), 0.0f);
-    EXPECT_EQ (Measures::peak (plain->deltaDryCopy, 1, 0, blockSize), 0.0f);
+    EXPECT_EQ (Measures::peak (plain->deltaDryCopy, 0, 0, tenMsBlock), 0.0f);
+    EXPECT_EQ (Measures::peak (plain->deltaDryCopy, 1, 0, tenMsBlock), 0.0f);
 }

@@ -1,4 +1,5 @@
 #include "EqStageFixture.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -8,13 +9,13 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 480;
+using HostSettings::rate;
+using HostSettings::tenMsBlock;
 
 /** Runs blocks of silence until the broadband level is below -58 dB; then the dynamic gains relax undisturbed. */
 void quietDown (EqStage& stage)
 {
-    juce::AudioBuffer<float> silence (2, blockSize);
+    juce::AudioBuffer<float> silence (2, tenMsBlock);
     for (int n = 0; n < 2000 && 10.0f * std::log10 (stage.broadbandEnv) > -58.0f; ++n)
     {
         silence.clear();
@@ -32,10 +33,10 @@ TEST (EqStageColour, BoostsAVoiceInEveryJobAndNeverCuts)
 
     for (bool cleanupJob : { false, true })
     {
-        auto stage = EqStageFixture::prepared (rate, blockSize);
+        auto stage = EqStageFixture::prepared (rate, tenMsBlock);
         stage->cleanupMode = cleanupJob;
         stage->setColourParams (1.0f, 1.0f, 1.0f, 1.0f, 0);
-        const auto output = EqStageFixture::run (*stage, voice, blockSize);
+        const auto output = EqStageFixture::run (*stage, voice, tenMsBlock);
 
         double largestBoostDb = 0.0;
         for (double hz = 150.0; hz < 0.45 * rate; hz += 150.0)
@@ -55,9 +56,9 @@ TEST (EqStageColour, BoostsAVoiceInEveryJobAndNeverCuts)
 TEST (EqStageColour, WarmthAloneLiftsTheLowEnd)
 {
     const auto voice = Signals::harmonicComplex (2, 2 * (int) rate, 150.0, rate, 0.5f);
-    auto stage = EqStageFixture::prepared (rate, blockSize);
+    auto stage = EqStageFixture::prepared (rate, tenMsBlock);
     stage->setColourParams (0.5f, 0.0f, 0.0f, 0.0f, 0);
-    const auto output = EqStageFixture::run (*stage, voice, blockSize);
+    const auto output = EqStageFixture::run (*stage, voice, tenMsBlock);
 
     const auto changeDbAt = [&] (double hz)
     { return Measures::decibels (Measures::amplitudeAt (output, 0, (int) rate, (int) rate, hz, rate) / Measures::amplitudeAt (voice, 0, (int) rate, (int) rate, hz, rate)); };
@@ -70,9 +71,9 @@ TEST (EqStageColour, DirtyWithoutColourIsBitExactAndWithColourAddsOddHarmonics)
     const auto sine = Signals::sine (2, (int) rate, 1000.0, rate, 0.8f);
     const int start = (int) rate / 2, count = (int) rate / 2;
 
-    auto untouched = EqStageFixture::prepared (rate, blockSize);
+    auto untouched = EqStageFixture::prepared (rate, tenMsBlock);
     untouched->setColourParams (0.0f, 0.0f, 0.0f, 0.0f, 1);
-    const auto passed = EqStageFixture::run (*untouched, sine, blockSize);
+    const auto passed = EqStageFixture::run (*untouched, sine, tenMsBlock);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < sine.getNumSamples(); ++i)
             ASSERT_EQ (passed.getSample (ch, i), sine.getSample (ch, i));
@@ -80,9 +81,9 @@ TEST (EqStageColour, DirtyWithoutColourIsBitExactAndWithColourAddsOddHarmonics)
     double thirdHarmonicDb[2] {};
     for (int character : { 0, 1 })
     {
-        auto stage = EqStageFixture::prepared (rate, blockSize);
+        auto stage = EqStageFixture::prepared (rate, tenMsBlock);
         stage->setColourParams (1.0f, 0.0f, 0.0f, 0.0f, character);
-        const auto output = EqStageFixture::run (*stage, sine, blockSize);
+        const auto output = EqStageFixture::run (*stage, sine, tenMsBlock);
         thirdHarmonicDb[character] = Measures::decibels (Measures::amplitudeAt (output, 1, start, count, 3000.0, rate)
                                                          / Measures::amplitudeAt (output, 1, start, count, 1000.0, rate));
     }
@@ -93,9 +94,9 @@ TEST (EqStageColour, DirtyWithoutColourIsBitExactAndWithColourAddsOddHarmonics)
 TEST (EqStageColour, GainsRelaxWithA140MillisecondGlideBelowMinus58Decibels)
 {
     const auto voice = Signals::harmonicComplex (2, (int) rate, 150.0, rate, 0.5f);
-    auto stage = EqStageFixture::prepared (rate, blockSize);
+    auto stage = EqStageFixture::prepared (rate, tenMsBlock);
     stage->setColourParams (1.0f, 0.0f, 0.0f, 0.0f, 0);
-    EqStageFixture::run (*stage, voice, blockSize);
+    EqStageFixture::run (*stage, voice, tenMsBlock);
     ASSERT_GT (stage->colourGain[0], 1.2f);
 
     quietDown (*stage);

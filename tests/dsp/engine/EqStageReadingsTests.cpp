@@ -1,4 +1,5 @@
 #include "EqStageFixture.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 480;
+using HostSettings::rate;
+using HostSettings::tenMsBlock;
 } // namespace
 
 TEST (EqStageReadings, TheBaseCentresAreTheCentresInUseBeforeTheOffsets)
@@ -25,7 +26,7 @@ TEST (EqStageReadings, TheBaseCentresAreTheCentresInUseBeforeTheOffsets)
                            { 0.0f, -1.0f, 0.5f, 0.0f, true, 100.0f, 300.0f } };
     for (const auto& c : cases)
     {
-        auto stage = EqStageFixture::prepared (rate, blockSize);
+        auto stage = EqStageFixture::prepared (rate, tenMsBlock);
         stage->cleanupMode = true;
         stage->rangePosition = c.range;
         stage->cleanupTune = c.tune;
@@ -51,12 +52,12 @@ TEST (EqStageReadings, CutsAndBoostsReadWhatTheStageDoesAndZeroOutsideTheirJob)
         voice.addFrom (ch, 0, resonance, ch, 0, voice.getNumSamples());
     for (bool cleanupJob : { false, true })
     {
-        auto stage = EqStageFixture::prepared (rate, blockSize);
+        auto stage = EqStageFixture::prepared (rate, tenMsBlock);
         stage->cleanupMode = cleanupJob;
         stage->rangePosition = 0.0f;
         stage->setDynamicCleanupParams (1.0f, 1.0f, 1.0f);
         stage->setColourParams (1.0f, 1.0f, 1.0f, 1.0f, 0);
-        EqStageFixture::run (*stage, voice, blockSize);
+        EqStageFixture::run (*stage, voice, tenMsBlock);
 
         const auto readings = stage->readings.load();
         if (cleanupJob)

@@ -2,6 +2,7 @@
 
 #include "dsp/engine/GlobalMeters.h"
 #include "support/ChunkInvariance.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 std::unique_ptr<GlobalMeters> preparedMeters (double sampleRate = rate)
 {

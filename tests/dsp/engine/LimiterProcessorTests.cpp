@@ -24,7 +24,7 @@ LimiterProcessor makeLimiter (double rate, bool live, float lookaheadMs, float c
     return limiter;
 }
 
-juce::AudioBuffer<float> sine (int length, double hz, double rate, float amplitude)
+juce::AudioBuffer<float> stereoSine (int length, double hz, double rate, float amplitude)
 {
     return Signals::sine (2, length, hz, rate, amplitude);
 }
@@ -130,7 +130,7 @@ TEST (LimiterProcessor, FullScaleSineNeverExceedsTheCeilingAtAnyBlockSize)
         for (int chunk : ChunkInvariance::chunkSizes)
         {
             auto limiter = makeLimiter (48000.0, live, 2.0f);
-            auto buffer = sine (48000, 997.0, 48000.0, 1.0f);
+            auto buffer = stereoSine (48000, 997.0, 48000.0, 1.0f);
             runInChunks (limiter, buffer, chunk);
 
             EXPECT_LE (buffer.getMagnitude (0, buffer.getNumSamples()), ceiling) << "chunk " << chunk << " live " << live;
@@ -191,7 +191,7 @@ TEST (LimiterProcessor, SampleCounterKeepsWorkingPastThirtyTwoBits)
     auto limiter = makeLimiter (48000.0, false, 5.0f);
     limiter.sampleCounter = std::numeric_limits<int32_t>::max() - 100;
 
-    auto buffer = sine (4800, 997.0, 48000.0, 2.0f);
+    auto buffer = stereoSine (4800, 997.0, 48000.0, 2.0f);
     runInChunks (limiter, buffer, 256);
 
     EXPECT_GT (limiter.sampleCounter, (int64_t) std::numeric_limits<int32_t>::max());
@@ -202,7 +202,7 @@ TEST (LimiterProcessor, SampleCounterKeepsWorkingPastThirtyTwoBits)
 TEST (LimiterProcessor, ReleasesBackToUnityAfterTheOverload)
 {
     auto limiter = makeLimiter (48000.0, true, 0.0f);
-    auto loud = sine (4800, 997.0, 48000.0, 2.0f);
+    auto loud = stereoSine (4800, 997.0, 48000.0, 2.0f);
     limiter.process (loud, 4800);
     EXPECT_LT (limiter.gain, 0.6f);
 

@@ -1,4 +1,5 @@
 #include "dsp/engine/DspEngine.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -16,10 +17,10 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr double sungHz = 447.7;
 constexpr double targetHz = 440.0;
-constexpr int chunkLength = 512;
+constexpr int roadChunkLength = 512;
 constexpr int phraseLength = 3 * (int) rate;
 constexpr int pauseLength = (int) (0.5 * rate);
 
@@ -46,7 +47,7 @@ Correction measurePhrase (const float* output)
 std::array<Correction, 2> correct (bool live)
 {
     auto engine = std::make_unique<DspEngine>();
-    engine->prepare (rate, chunkLength, 2, 1);
+    engine->prepare (rate, roadChunkLength, 2, 1);
     auto& tuner = engine->tuningProcessor;
     engine->tuningOn = tuner.enabled = true;
     tuner.live = live;
@@ -70,10 +71,10 @@ std::array<Correction, 2> correct (bool live)
         audio.copyFrom (ch, phraseLength + pauseLength, phrase, ch, 0, phraseLength);
     }
 
-    for (int start = 0; start < audio.getNumSamples(); start += chunkLength)
+    for (int start = 0; start < audio.getNumSamples(); start += roadChunkLength)
     {
         juce::AudioBuffer<float> chunk (audio.getArrayOfWritePointers(), 2, start,
-                                        std::min (chunkLength, audio.getNumSamples() - start));
+                                        std::min (roadChunkLength, audio.getNumSamples() - start));
         engine->processTuningChunk (chunk);
     }
 
@@ -123,7 +124,7 @@ TEST (TuningRoadAccuracy, AMelodySungSharpOrFlatIsPulledTowardItsNotesInLiveAndP
         for (double cents : { 30.0, -30.0 })
         {
             auto engine = std::make_unique<DspEngine>();
-            engine->prepare (rate, chunkLength, 2, 1);
+            engine->prepare (rate, roadChunkLength, 2, 1);
             engine->tuningOn = engine->tuningProcessor.enabled = true;
             engine->tuningProcessor.live = live;
             const int latency = live ? 0 : engine->stretchLatency;
@@ -138,9 +139,9 @@ TEST (TuningRoadAccuracy, AMelodySungSharpOrFlatIsPulledTowardItsNotesInLiveAndP
                         audio.copyFrom (ch, pass * passLength + k * noteLength, note, ch, 0, noteLength);
                 }
 
-            for (int start = 0; start < audio.getNumSamples(); start += chunkLength)
+            for (int start = 0; start < audio.getNumSamples(); start += roadChunkLength)
             {
-                juce::AudioBuffer<float> chunk (audio.getArrayOfWritePointers(), 2, start, std::min (chunkLength, audio.getNumSamples() - start));
+                juce::AudioBuffer<float> chunk (audio.getArrayOfWritePointers(), 2, start, std::min (roadChunkLength, audio.getNumSamples() - start));
                 engine->processTuningChunk (chunk);
             }
 

@@ -1,5 +1,6 @@
 #include "dsp/engine/VocalDynamicsProcessor.h"
 #include "support/ChunkInvariance.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 struct Setting
 {

@@ -1,4 +1,5 @@
 #include "dsp/engine/VocalDynamicsProcessor.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -9,8 +10,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 480; // 10 ms
+using HostSettings::rate;
+using HostSettings::tenMsBlock;
 
 // A compressor prepared for stereo at 48 kHz, with stage amounts and ratios as given and every ramp settled.
 struct Compressor
@@ -18,7 +19,7 @@ struct Compressor
     VocalDynamicsProcessor dynamics;
 
     explicit Compressor (int style = VocalDynamicsProcessor::studio, float peak = 0.0f, float level = 0.0f,
-                         float peakRatio = 8.0f, float levelRatio = 3.5f, int maxBlock = blockSize, int channels = 2)
+                         float peakRatio = 8.0f, float levelRatio = 3.5f, int maxBlock = tenMsBlock, int channels = 2)
     {
         dynamics.prepare ({ rate, (juce::uint32) maxBlock, (juce::uint32) channels });
         dynamics.setStyle (style);
@@ -42,9 +43,9 @@ struct Compressor
     juce::AudioBuffer<float> runSine (double hz, float amplitude, double seconds)
     {
         juce::AudioBuffer<float> block;
-        for (int64_t start = 0; start < (int64_t) (seconds * rate); start += blockSize)
+        for (int64_t start = 0; start < (int64_t) (seconds * rate); start += tenMsBlock)
         {
-            lastInput = Signals::sine (2, blockSize, hz, rate, amplitude, start);
+            lastInput = Signals::sine (2, tenMsBlock, hz, rate, amplitude, start);
             block = lastInput;
             dynamics.process (block);
         }
@@ -216,7 +217,7 @@ TEST (VocalDynamicsProcessor, AnAmountOfExactlyOneThousandthLeavesTheStageOff)
             SCOPED_TRACE (testing::Message() << (peakStage ? "peak" : "level") << " amount " << amount);
             EXPECT_EQ (off, peakStage ? compressor.dynamics.peakGainReductionDb == 0.0f : compressor.dynamics.levelGainReductionDb == 0.0f);
             if (off)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < tenMsBlock; ++i)
                     ASSERT_EQ (block.getSample (0, i), compressor.lastInput.getSample (0, i));
         }
 }
@@ -280,7 +281,7 @@ TEST (VocalDynamicsProcessor, StagesRunInEitherOrderEachHearingWhatTheOtherLeft)
 TEST (VocalDynamicsProcessor, ParallelMixBlendsTheDryBlockOnlyBelowTheTopOfItsTravel)
 {
     juce::Random random (5);
-    const auto input = Signals::noise (random, 2, 40 * blockSize, 0.5f);
+    const auto input = Signals::noise (random, 2, 40 * tenMsBlock, 0.5f);
 
     auto render = [&input] (float mix, int maxBlock, int chunk)
     {
@@ -296,7 +297,7 @@ TEST (VocalDynamicsProcessor, ParallelMixBlendsTheDryBlockOnlyBelowTheTopOfItsTr
         return output;
     };
 
-    const auto wet = render (1.0f, blockSize, blockSize);
+    const auto wet = render (1.0f, tenMsBlock, tenMsBlock);
     auto largestDifference = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
         float largest = 0.0f;
@@ -306,14 +307,14 @@ TEST (VocalDynamicsProcessor, ParallelMixBlendsTheDryBlockOnlyBelowTheTopOfItsTr
         return largest;
     };
 
-    EXPECT_EQ (largestDifference (render (0.9995f, blockSize, blockSize), wet), 0.0f);
-    EXPECT_EQ (largestDifference (render (0.5f, blockSize / 2, blockSize), wet), 0.0f) << "a block beyond the prepared size";
+    EXPECT_EQ (largestDifference (render (0.9995f, tenMsBlock, tenMsBlock), wet), 0.0f);
+    EXPECT_EQ (largestDifference (render (0.5f, tenMsBlock / 2, tenMsBlock), wet), 0.0f) << "a block beyond the prepared size";
 
     auto blended = wet;
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blended.getNumSamples(); ++i)
             blended.setSample (ch, i, 0.998f * wet.getSample (ch, i) + 0.002f * input.getSample (ch, i));
-    const auto mixed = render (0.998f, blockSize, blockSize);
+    const auto mixed = render (0.998f, tenMsBlock, tenMsBlock);
     EXPECT_LT (largestDifference (mixed, blended), 1.0e-6f);
     EXPECT_GT (largestDifference (mixed, wet), 1.0e-4f);
 }
@@ -323,7 +324,7 @@ TEST (VocalDynamicsProcessor, ReadingsRiseAtOnceFallSmoothlyAndStopAtTheirFloors
     Compressor compressor (VocalDynamicsProcessor::hot, 1.0f, 1.0f, 20.0f, 5.0f);
     auto& d = compressor.dynamics;
 
-    auto loud = Signals::sine (2, blockSize, 1000.0, rate, 0.5f);
+    auto loud = Signals::sine (2, tenMsBlock, 1000.0, rate, 0.5f);
     d.process (loud);
     EXPECT_NEAR (d.readings[VocalDynamicsProcessor::inputLevel], Measures::decibels (0.5), 0.01) << "rises in one block";
 
@@ -341,7 +342,7 @@ TEST (VocalDynamicsProcessor, ReadingsRiseAtOnceFallSmoothlyAndStopAtTheirFloors
     const double quietDb = Measures::decibels (0.01);
     for (int n = 0; n < 3; ++n) // 30 ms
     {
-        auto quiet = Signals::sine (2, blockSize, 1000.0, rate, 0.01f);
+        auto quiet = Signals::sine (2, tenMsBlock, 1000.0, rate, 0.01f);
         d.process (quiet);
     }
     const double fallen = (d.meterInputDb - quietDb) / (startDb - quietDb);
@@ -350,7 +351,7 @@ TEST (VocalDynamicsProcessor, ReadingsRiseAtOnceFallSmoothlyAndStopAtTheirFloors
     // Silence reads the floors, without a logarithm of zero.
     for (int n = 0; n < 300; ++n)
     {
-        juce::AudioBuffer<float> silence (2, blockSize);
+        juce::AudioBuffer<float> silence (2, tenMsBlock);
         silence.clear();
         d.process (silence);
         ASSERT_TRUE (std::isfinite (d.readings[VocalDynamicsProcessor::inputLevel]));
@@ -369,28 +370,28 @@ TEST (VocalDynamicsProcessor, WithNeitherStageActiveTheAudioIsUntouchedAndTheRed
     ASSERT_LT (peakBefore, -1.0f);
 
     d.setStageSwitches (false, false, true);
-    const auto input = Signals::sine (2, blockSize, 1000.0, rate, 0.5f);
+    const auto input = Signals::sine (2, tenMsBlock, 1000.0, rate, 0.5f);
     auto block = input;
     d.process (block);
 
-    for (int i = 0; i < blockSize; ++i)
+    for (int i = 0; i < tenMsBlock; ++i)
         ASSERT_EQ (block.getSample (1, i), input.getSample (1, i));
-    const float decay = std::exp (-blockSize / (0.045f * (float) rate));
+    const float decay = std::exp (-tenMsBlock / (0.045f * (float) rate));
     EXPECT_NEAR (d.peakGainReductionDb, peakBefore * decay, 1.0e-4f);
     EXPECT_NEAR (d.levelGainReductionDb, levelBefore * decay, 1.0e-4f);
     EXPECT_EQ (d.averageGainReductionDb, averageBefore) << "the makeup's measure holds";
-    EXPECT_NEAR (d.readings[VocalDynamicsProcessor::peakReduction], meterBefore * std::exp (-blockSize / (0.005f * (float) rate)), 1.0e-4f);
+    EXPECT_NEAR (d.readings[VocalDynamicsProcessor::peakReduction], meterBefore * std::exp (-tenMsBlock / (0.005f * (float) rate)), 1.0e-4f);
 }
 
 TEST (VocalDynamicsProcessor, ChannelsBeyondThePreparedCountPassUntouched)
 {
-    Compressor compressor (VocalDynamicsProcessor::hot, 1.0f, 1.0f, 8.0f, 3.5f, blockSize, 1);
+    Compressor compressor (VocalDynamicsProcessor::hot, 1.0f, 1.0f, 8.0f, 3.5f, tenMsBlock, 1);
     EXPECT_EQ (compressor.dynamics.numChannels, 1);
     const auto block = compressor.runSine (1000.0, 0.5f, 0.5);
     const auto& input = compressor.lastInput;
 
-    EXPECT_LT (Measures::rms (block, 0, 0, blockSize), 0.5 * Measures::rms (input, 0, 0, blockSize));
-    for (int i = 0; i < blockSize; ++i)
+    EXPECT_LT (Measures::rms (block, 0, 0, tenMsBlock), 0.5 * Measures::rms (input, 0, 0, tenMsBlock));
+    for (int i = 0; i < tenMsBlock; ++i)
         ASSERT_EQ (block.getSample (1, i), input.getSample (1, i));
 }
 

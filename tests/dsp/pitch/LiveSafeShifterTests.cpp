@@ -1,4 +1,5 @@
 #include "dsp/pitch/LiveSafeShifter.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 VocalTuningProcessor::ChannelState preparedChannel (size_t ringLength = 6720)
 {

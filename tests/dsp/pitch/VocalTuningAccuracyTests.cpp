@@ -1,5 +1,6 @@
 #include "dsp/pitch/TuningDrive.h"
 #include "dsp/pitch/VocalTuningProcessor.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -15,15 +16,9 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
-struct Vowel
-{
-    const char* name;
-    const std::vector<Signals::Formant>& formants;
-};
-
-const Vowel vowels[] = { { "a", Signals::openVowel }, { "i", Signals::closeFrontVowel }, { "u", Signals::closeBackVowel } };
+using Signals::vowels;
 
 /** Adds white noise at a signal-to-noise ratio in dB (by RMS) to a mono signal. */
 void addNoise (juce::AudioBuffer<float>& voice, double snrDb, juce::int64 seed)

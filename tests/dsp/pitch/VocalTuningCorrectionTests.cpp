@@ -1,4 +1,5 @@
 #include "dsp/pitch/VocalTuningProcessor.h"
+#include "support/HostSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace
 {
 constexpr int block = 64;
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 int blocksFor (double seconds)
 {

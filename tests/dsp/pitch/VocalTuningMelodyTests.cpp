@@ -1,5 +1,6 @@
 #include "dsp/pitch/TuningDrive.h"
 #include "dsp/pitch/VocalTuningProcessor.h"
+#include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -17,17 +18,13 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int blockLength = 512;
 constexpr int noteLength = (int) (0.8 * rate);
 constexpr int passes = 3;
 
-struct Vowel
-{
-    const char* name;
-    const std::vector<Signals::Formant>& formants;
-};
-const Vowel vowels[] = { { "a", Signals::openVowel }, { "i", Signals::closeFrontVowel }, { "u", Signals::closeBackVowel } };
+using Signals::Vowel;
+using Signals::vowels;
 
 struct Melody
 {

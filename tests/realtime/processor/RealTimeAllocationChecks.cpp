@@ -8,6 +8,7 @@
 #include "processor/OutputAutoLevelLearner.h"
 #include "realtime/support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
+#include "support/HostSettings.h"
 #include "support/PreparedProcessor.h"
 #include "support/Signals.h"
 
@@ -16,8 +17,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+using HostSettings::blockSize;
+using HostSettings::rate;
 } // namespace
 
 TEST (RealTimeAllocation, OutputAndInputStagesAllocateNothingAfterPreparation)

@@ -2,6 +2,7 @@
 
 #include "support/EverySectionOn.h"
 #include "support/FakePlayHead.h"
+#include "support/HostSettings.h"
 #include "support/PageFaults.h"
 #include "support/PreparedProcessor.h"
 #include "support/Signals.h"
@@ -20,7 +21,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int hostBlock = 64;
 constexpr int secondsRolling = 60; // the whole length of the analyzers' captures, from the hand-over on
 

@@ -14,12 +14,12 @@ void __libc_free (void*);
 
 namespace
 {
-thread_local int countingDepth = 0;
+thread_local int allocationCountingDepth = 0;
 thread_local std::size_t allocations = 0;
 
 void noteAllocation() noexcept
 {
-    if (countingDepth > 0)
+    if (allocationCountingDepth > 0)
         ++allocations;
 }
 
@@ -43,8 +43,8 @@ void* orThrow (void* p)
 }
 } // namespace
 
-ScopedAllocationCount::ScopedAllocationCount() : startCount (allocations) { ++countingDepth; }
-ScopedAllocationCount::~ScopedAllocationCount() { --countingDepth; }
+ScopedAllocationCount::ScopedAllocationCount() : startCount (allocations) { ++allocationCountingDepth; }
+ScopedAllocationCount::~ScopedAllocationCount() { --allocationCountingDepth; }
 std::size_t ScopedAllocationCount::count() const { return allocations - startCount; }
 
 // C allocation entry points: forwarded to glibc's own allocator after counting.

@@ -6,7 +6,7 @@
 
 namespace
 {
-thread_local int countingDepth = 0;
+thread_local int lockCountingDepth = 0;
 thread_local std::size_t locks = 0;
 
 using LockFunction = int (*) (pthread_mutex_t*);
@@ -14,7 +14,7 @@ using LockFunction = int (*) (pthread_mutex_t*);
 /** The C library's own function of that name, looked up on first use. */
 int counted (const char* name, std::atomic<LockFunction>& library, pthread_mutex_t* mutex)
 {
-    if (countingDepth > 0)
+    if (lockCountingDepth > 0)
         ++locks;
     auto function = library.load (std::memory_order_acquire);
     if (function == nullptr)
@@ -29,8 +29,8 @@ std::atomic<LockFunction> libraryLock { nullptr };
 std::atomic<LockFunction> libraryTryLock { nullptr };
 } // namespace
 
-ScopedLockCount::ScopedLockCount() : startCount (locks) { ++countingDepth; }
-ScopedLockCount::~ScopedLockCount() { --countingDepth; }
+ScopedLockCount::ScopedLockCount() : startCount (locks) { ++lockCountingDepth; }
+ScopedLockCount::~ScopedLockCount() { --lockCountingDepth; }
 std::size_t ScopedLockCount::count() const { return locks - startCount; }
 
 extern "C"

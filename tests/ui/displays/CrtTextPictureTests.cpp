@@ -31,7 +31,7 @@ const juce::Colour teal { 0xff46d6ca };
     return ::testing::AssertionFailure() << "largest difference " << largest << ", mean " << mean;
 }
 
-struct Line
+struct TextLine
 {
     juce::Rectangle<float> bounds;
     juce::String text;
@@ -39,7 +39,7 @@ struct Line
     bool value, glow;
 };
 
-void drawDirectly (juce::Graphics& g, const Line& line, juce::Colour colour)
+void drawDirectly (juce::Graphics& g, const TextLine& line, juce::Colour colour)
 {
     if (line.value)
         CvCrt::drawValueText (g, line.bounds, line.text, line.size, colour, line.glow);
@@ -47,7 +47,7 @@ void drawDirectly (juce::Graphics& g, const Line& line, juce::Colour colour)
         CvCrt::drawTextLine (g, line.bounds, line.text, line.size, juce::Justification::centredLeft, colour, line.glow);
 }
 
-void drawKept (juce::Graphics& g, CrtTextPicture& picture, const Line& line, juce::Colour colour)
+void drawKept (juce::Graphics& g, CrtTextPicture& picture, const TextLine& line, juce::Colour colour)
 {
     if (line.value)
         picture.drawValue (g, line.bounds, line.text, line.size, colour, line.glow);
@@ -58,7 +58,7 @@ void drawKept (juce::Graphics& g, CrtTextPicture& picture, const Line& line, juc
 
 TEST (CrtTextPicture, ShowsWhatTheKitDrawsAndFollowsEveryChange)
 {
-    const Line lines[] = {
+    const TextLine lines[] = {
         { { 20.4f, 10.6f, 90.0f, 18.0f }, "-12.3 dB", 14.5f, true, true },
         { { 8.0f, 40.0f, 40.0f, 14.0f }, "PEAK", 11.0f, false, false },
         { { 30.0f, 60.0f, 100.0f, 30.0f }, "+6.0 dB", 27.0f, true, true },
@@ -68,7 +68,7 @@ TEST (CrtTextPicture, ShowsWhatTheKitDrawsAndFollowsEveryChange)
         {
             SCOPED_TRACE (line.text + " at " + juce::String (scale) + " x");
             CrtTextPicture picture;
-            const auto kept = [&] (const Line& shown, juce::Colour colour)
+            const auto kept = [&] (const TextLine& shown, juce::Colour colour)
             {
                 return drawing (
                            140, 100, [&] (juce::Graphics& g)
@@ -76,7 +76,7 @@ TEST (CrtTextPicture, ShowsWhatTheKitDrawsAndFollowsEveryChange)
                            screen, scale)
                     .image;
             };
-            const auto direct = [&] (const Line& shown, juce::Colour colour)
+            const auto direct = [&] (const TextLine& shown, juce::Colour colour)
             {
                 return drawing (
                            140, 100, [&] (juce::Graphics& g)
@@ -102,7 +102,7 @@ TEST (CrtTextPicture, ShowsWhatTheKitDrawsAndFollowsEveryChange)
 TEST (CrtTextPicture, DrawsNothingWhereTheClipLeavesItOut)
 {
     CrtTextPicture picture;
-    const Line line { { 10.0f, 10.0f, 90.0f, 18.0f }, "-12.3 dB", 14.5f, true, true };
+    const TextLine line { { 10.0f, 10.0f, 90.0f, 18.0f }, "-12.3 dB", 14.5f, true, true };
     const auto clippedAway = drawing (140, 60, [&] (juce::Graphics& g)
                                       {
                                           g.reduceClipRegion (0, 40, 140, 20);

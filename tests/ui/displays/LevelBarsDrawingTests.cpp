@@ -4,6 +4,7 @@
 #include "ui/displays/LevelBarsComponent.h"
 #include "ui/displays/LevelBarsDrawing.h"
 #include "ui/rig/Drawing.h"
+#include "ui/rig/ImageDifference.h"
 #include "ui/rig/Painting.h"
 #include "ui/rig/RepaintLog.h"
 #include "ui/theme/HeaderLook.h"
@@ -60,18 +61,6 @@ double meanDifference (const juce::Image& a, const juce::Image& b)
 }
 
 /** The largest difference of one channel between two images of one size. */
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto d = colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y));
-            largest = std::max (largest, d);
-        }
-    return largest;
-}
-
 int alphaOf (const Line& line)
 {
     return line.colour.getAlpha();
@@ -412,7 +401,7 @@ TEST (LevelBarsPaint, TheImagesKeptBetweenPaintsShowWhatADirectPaintShows)
             // Each layer painted directly onto the plate is rounded down once; the layers kept in an image are
             // rounded once together: the kept ones come out up to a few levels lighter where many faint layers
             // lie on top of each other (the tracks).
-            EXPECT_LE (largestDifference (first.image, direct.image), 10);
+            EXPECT_LE (largestChannelDifference (first.image, direct.image), 10);
             EXPECT_LE (meanDifference (first.image, direct.image), 1.0);
             EXPECT_TRUE (samePixels (Painting::of (b.bars, scale, plate).image, first.image)) << "two paints of one state";
         }

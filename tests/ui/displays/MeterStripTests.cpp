@@ -22,7 +22,7 @@ constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
 /** A left click in the pill's middle, as the pill hears it (its handlers are reached through the component's). */
-void click (juce::Button& pill)
+void mouseClick (juce::Button& pill)
 {
     juce::Component& component = pill;
     const auto middle = pill.getLocalBounds().getCentre().toFloat();
@@ -164,7 +164,7 @@ TEST (MeterStripReadouts, ShowTheSelectedPointAndDashesWithoutMeters)
         EXPECT_EQ (texts.lufs, "--.-") << "loudness is not ready at the input";
         EXPECT_TRUE (texts.loudnessDimmed());
 
-        click (f.strip.getSourceToggle().outPill);
+        mouseClick (f.strip.getSourceToggle().outPill);
         EXPECT_EQ (f.strip.getSource(), Source::output);
         f.tick();
         texts = f.texts();
@@ -241,7 +241,7 @@ TEST (MeterStripTick, ASourceChangeAdvancesBothHoldsByAThirtiethOfASecond)
         auto& toggle = f.strip.getSourceToggle();
         for (const auto source : c.clicks)
         {
-            click (source == Source::input ? toggle.inPill : toggle.outPill);
+            mouseClick (source == Source::input ? toggle.inPill : toggle.outPill);
             EXPECT_EQ (f.strip.getSource(), source);
             EXPECT_EQ (toggle.inPill.getToggleState(), source == Source::input);
             EXPECT_EQ (toggle.outPill.getToggleState(), source == Source::output);

@@ -2,6 +2,7 @@
 
 #include "ui/displays/ScopeDeEsserOverlay.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopeScene.h"
 #include "ui/displays/ScopeTestRig.h"
 #include "ui/rig/Drawing.h"
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-const juce::Rectangle<int> area { 0, 0, 528, 186 };
+using ScopeScene::area;
 
 struct DeEsserScope
 {
@@ -36,10 +37,7 @@ struct DeEsserScope
     ScopeInEditor placed;
 };
 
-float xOnFixedScale (float hz)
-{
-    return 528.0f * std::log10 (hz / 20.0f) / 3.0f;
-}
+using ScopeScene::xOnFixedScale;
 } // namespace
 
 TEST (ScopeDeEsserOverlay, TheBandSpansItsWidthOnTheFixedScaleWhateverTheSampleRate)

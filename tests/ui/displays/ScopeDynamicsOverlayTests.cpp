@@ -3,6 +3,7 @@
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeDynamicsOverlay.h"
 #include "ui/displays/ScopePaintCaches.h"
+#include "ui/displays/ScopeScene.h"
 #include "ui/displays/ScopeTestRig.h"
 #include "ui/rig/Drawing.h"
 #include "ui/theme/CvFonts.h"
@@ -15,7 +16,7 @@ namespace
 using namespace ScopeDynamicsOverlay;
 using Ring = ScopeDynamicsHistory::Ring;
 
-const juce::Rectangle<int> area { 0, 0, 528, 186 };
+using ScopeScene::area;
 const Layout layout { area };
 
 /** A scope whose dynamics view is live with the stages asked for; every ring, smoothed value and hold at 0. */
@@ -72,7 +73,7 @@ bool warm (juce::Colour c)
     return c.getAlpha() > 0x20 && c.getRed() > c.getGreen() + 60 && c.getRed() > c.getBlue() + 100;
 }
 
-bool teal (juce::Colour c)
+bool isTeal (juce::Colour c)
 {
     return c.getAlpha() > 0x20 && c.getGreen() > c.getRed() + 60 && c.getBlue() > c.getRed() + 40;
 }
@@ -200,7 +201,7 @@ TEST (ScopeDynamicsOverlay, WithOnlyTheLevelStageOnNothingOfThePeakStageShowsBut
     const auto leftmostTeal = [&] (const Painting& p)
     {
         for (float x = legend.getX(); x < legend.getRight(); x += 1.0f)
-            if (countPixels (p, legend.withX (x).withWidth (1.0f), teal) > 0)
+            if (countPixels (p, legend.withX (x).withWidth (1.0f), isTeal) > 0)
                 return x;
         return -1.0f;
     };
@@ -275,7 +276,7 @@ TEST (ScopeDynamicsOverlay, TracesFollowTheirOwnRingsOverTheHistoryWidth)
     EXPECT_GE (total.getAlpha(), 0xa0) << "the total's core at y + h x T";
     EXPECT_TRUE (warm (total));
     EXPECT_LT (strokeAt (shown, 0.9f).getAlpha(), 0x40) << "not at the level's height";
-    EXPECT_TRUE (teal (strokeAt (shown, 0.2f))) << "the level stage's reduction";
+    EXPECT_TRUE (isTeal (strokeAt (shown, 0.2f))) << "the level stage's reduction";
     EXPECT_TRUE (warm (strokeAt (shown, 0.1f))) << "the peak stage's reduction";
     EXPECT_GT (strokeAt (shown, 0.25f).getAlpha(), strokeAt (shown, 0.35f).getAlpha()) << "the level's stroke";
 
@@ -365,12 +366,12 @@ TEST (ScopeDynamicsOverlay, AStaticCurveDrawsItsThresholdAlwaysAndItsKneeMarksFr
     const Stage wide { -20.0f, 2.5f, 10.0f };
     const auto yK = layout.inPanel (-20.0f, -20.0f).y;
     const auto knee = withLevelStage (wide);
-    EXPECT_TRUE (teal (knee.image.getPixelAt ((int) layout.inPanel (-25.0f, 0.0f).x, (int) (yK - 2.0f)))) << "the knee's left tick";
+    EXPECT_TRUE (isTeal (knee.image.getPixelAt ((int) layout.inPanel (-25.0f, 0.0f).x, (int) (yK - 2.0f)))) << "the knee's left tick";
     const auto acrossKnee = juce::Point<int> ((int) layout.inPanel (-22.5f, 0.0f).x, (int) yK);
     EXPECT_GT (colourDistance (knee.image.getPixelAt (acrossKnee.x, acrossKnee.y), withLevelStage ({ -20.0f, 2.5f, 0.0f }).image.getPixelAt (acrossKnee.x, acrossKnee.y)), 8)
         << "the line across the knee";
     const auto thresholdAbove = juce::Rectangle<float> (layout.inPanel (-20.0f, 0.0f).x - 1.0f, layout.y + 2.0f, 2.0f, 10.0f);
-    EXPECT_GE (countPixels (knee, thresholdAbove, teal), 4) << "the threshold's dashes";
+    EXPECT_GE (countPixels (knee, thresholdAbove, isTeal), 4) << "the threshold's dashes";
 
     // The knee marks stand 3 px above the curve's corner; below 0.5 dB of knee they are not drawn at all.
     const auto around = juce::Rectangle<float> (layout.inPanel (-21.0f, 0.0f).x, yK - 4.0f, layout.inPanel (-19.0f, 0.0f).x - layout.inPanel (-21.0f, 0.0f).x, 2.0f);
@@ -388,7 +389,7 @@ TEST (ScopeDynamicsOverlay, AStaticCurveDrawsItsThresholdAlwaysAndItsKneeMarksFr
     EXPECT_GT (differing (withLevelStage ({ -20.0f, 20.0f, 0.6f }), cornered), 0);
 
     const auto noCurve = withLevelStage ({ -20.0f, 1.01f, 10.0f });
-    EXPECT_EQ (countPixels (noCurve, { layout.x, layout.y + 16.0f, layout.panelWidth, layout.h - 20.0f }, teal), 0) << "ratio 1.01: no curve, no marks";
+    EXPECT_EQ (countPixels (noCurve, { layout.x, layout.y + 16.0f, layout.panelWidth, layout.h - 20.0f }, isTeal), 0) << "ratio 1.01: no curve, no marks";
 }
 
 TEST (ScopeDynamicsOverlay, TheStillPartIsPaintedAgainOnlyWhenTheStagesSettingsOrTheAreaChange)

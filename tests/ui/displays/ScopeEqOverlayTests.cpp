@@ -5,6 +5,7 @@
 #include "ui/displays/ScopeEqOverlay.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopeReadoutChip.h"
+#include "ui/displays/ScopeScene.h"
 #include "ui/rig/Drawing.h"
 #include "ui/theme/HeaderLook.h"
 
@@ -32,10 +33,7 @@ Painting eqOverlay (const State& state, const std::function<void (EqScope&)>& mo
     return eqOverlay (eq);
 }
 
-juce::Colour hueAt (const Painting& painting, juce::Point<float> p)
-{
-    return painting.image.getPixelAt ((int) p.x, (int) p.y).withAlpha ((juce::uint8) 255);
-}
+using ScopeScene::hueAt;
 } // namespace
 
 TEST (ScopeEqOverlay, AnEqThatIsOffDrawsNothingNotEvenTheZeroLine)

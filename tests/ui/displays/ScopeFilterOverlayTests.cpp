@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ui/displays/ScopeEqFixture.h"
+#include "ui/displays/ScopeScene.h"
 #include "ui/rig/Drawing.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::Rectangle<int> area { 0, 0, 528, 186 };
+using ScopeScene::area;
 
 struct FilterView
 {
@@ -29,11 +30,7 @@ ScopeEqPlot plotOf (const EqScope& eq)
     return { area, eq.scope.sampleRate };
 }
 
-/** The colour of the pixel with its alpha set aside (the painting has no background to mix with). */
-juce::Colour hueAt (const Painting& painting, juce::Point<float> p)
-{
-    return painting.image.getPixelAt ((int) p.x, (int) p.y).withAlpha ((juce::uint8) 255);
-}
+using ScopeScene::hueAt;
 
 /** The middle row of the handle body's nearly opaque pixels in that column. */
 float handleCentreRow (const Painting& painting, float x)

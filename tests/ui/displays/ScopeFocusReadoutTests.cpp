@@ -75,7 +75,7 @@ juce::Colour at (const Painting& frame, juce::Rectangle<int> plot, float x, floa
     return frame.image.getPixelAt ((int) x - plot.getX(), (int) y - plot.getY());
 }
 
-bool inked (juce::Colour c)
+bool readoutInked (juce::Colour c)
 {
     return c.getRed() + c.getGreen() + c.getBlue() > 6;
 }
@@ -235,10 +235,10 @@ TEST (ScopeFocusReadout, FilterTagsSitTwelvePixelsBesideTheHandle)
         const auto near = highPass ? x + 12.0f : x - 13.0f;
         const auto far = highPass ? x + 12.0f + width - 1.0f : x - 12.0f - width;
         const auto step = highPass ? 1.0f : -1.0f;
-        EXPECT_FALSE (inked (at (frame, plot, near - step, tagMiddle))) << c.what;
-        EXPECT_TRUE (inked (at (frame, plot, near, tagMiddle))) << c.what;
-        EXPECT_TRUE (inked (at (frame, plot, far, tagMiddle))) << c.what << ": the tag is as wide as its text";
-        EXPECT_FALSE (inked (at (frame, plot, far + step, tagMiddle))) << c.what;
+        EXPECT_FALSE (readoutInked (at (frame, plot, near - step, tagMiddle))) << c.what;
+        EXPECT_TRUE (readoutInked (at (frame, plot, near, tagMiddle))) << c.what;
+        EXPECT_TRUE (readoutInked (at (frame, plot, far, tagMiddle))) << c.what << ": the tag is as wide as its text";
+        EXPECT_FALSE (readoutInked (at (frame, plot, far + step, tagMiddle))) << c.what;
     }
 }
 
@@ -284,7 +284,7 @@ TEST (ScopeFocusReadout, ABandComesFromItsEdgesOrFromTheValueSlot)
     const auto middleRow = (float) plot.getY() + 140.0f;
     for (const auto hz : { 800.0f, 1200.0f })
         EXPECT_GT (at (frame, plot, (float) ScopeGrid::frequencyToX (hz, fL, plot), middleRow).getRed(), 0x60) << hz << " Hz edge";
-    EXPECT_FALSE (inked (at (frame, plot, (float) ScopeGrid::frequencyToX (600.0f, fL, plot), middleRow)));
+    EXPECT_FALSE (readoutInked (at (frame, plot, (float) ScopeGrid::frequencyToX (600.0f, fL, plot), middleRow)));
 
     FocusScope empty;
     EXPECT_TRUE (isBlank (empty.shownFor (report (Kind::frequencyBand, "DE-ESS", 500.0f, 500.0f)), 0));
@@ -336,8 +336,8 @@ TEST (ScopeFocusReadout, TheGateBandFollowsThePlotsHeightAndSaysGateWithoutALabe
         ASSERT_EQ (plot.getHeight(), c.plotHeight);
         const auto frame = s.shownFor (report (Kind::cleanGate, ""));
         const auto x = (float) plot.getX() + 40.0f;
-        EXPECT_TRUE (inked (at (frame, plot, x, (float) (plot.getBottom() - c.band)))) << c.plotHeight << ": the band's top edge";
-        EXPECT_FALSE (inked (at (frame, plot, x, (float) (plot.getBottom() - c.band - 2)))) << c.plotHeight;
+        EXPECT_TRUE (readoutInked (at (frame, plot, x, (float) (plot.getBottom() - c.band)))) << c.plotHeight << ": the band's top edge";
+        EXPECT_FALSE (readoutInked (at (frame, plot, x, (float) (plot.getBottom() - c.band - 2)))) << c.plotHeight;
     }
 
     const auto gateTag = [] (const juce::String& label)

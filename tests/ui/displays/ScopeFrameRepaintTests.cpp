@@ -3,6 +3,7 @@
 #include "ui/displays/ScopeEqEditing.h"
 #include "ui/displays/ScopeFrameRepaint.h"
 #include "ui/displays/ScopeSpectrumRig.h"
+#include "ui/rig/ImageDifference.h"
 #include "ui/rig/Painting.h"
 
 #include <algorithm>
@@ -32,15 +33,6 @@ struct SwellingTrace : ScopeWithTaps
 
     SineFeed feed { 440.0 };
 };
-
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            largest = std::max (largest, colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
-    return largest;
-}
 
 juce::Image paintedScope (ScopePanel& scope, float scale)
 {
@@ -76,7 +68,7 @@ TEST (ScopeFrameRepaint, WhileOnlyTheTraceMovesAFrameRepaintsWhereItMovedAndTheS
                 s.scope.paintEntireComponent (g, true);
             }
             // The renderer rounds a path's fill by a level or two where a clip's rectangle cuts it.
-            EXPECT_LE (largestDifference (screen, paintedScope (s.scope, scale)), 3) << "frame " << i << " at scale " << scale;
+            EXPECT_LE (largestChannelDifference (screen, paintedScope (s.scope, scale)), 3) << "frame " << i << " at scale " << scale;
         }
         EXPECT_EQ (s.repaint().traceRepaints - before, 10) << "scale " << scale;
         EXPECT_LT (repainted / 10.0, 0.6 * plot.getWidth() * plot.getHeight()) << "scale " << scale;

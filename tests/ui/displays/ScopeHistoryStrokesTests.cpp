@@ -2,6 +2,7 @@
 
 #include "ui/displays/ScopeDynamicsOverlay.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
+#include "ui/displays/ScopeScene.h"
 #include "ui/rig/Drawing.h"
 #include "ui/theme/HeaderLook.h"
 
@@ -13,7 +14,7 @@ namespace
 {
 using ScopeHistoryStrokes::Stroke;
 
-const juce::Rectangle<int> plot { 20, 44, 528, 186 };
+using ScopeScene::plot;
 constexpr float traceWidth = 505.0f;
 constexpr int points = 256;
 

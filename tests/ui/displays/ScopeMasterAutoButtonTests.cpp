@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/displays/ScopePanelMasterAutoButton.h"
+#include "ui/displays/ScopeScene.h"
 #include "ui/rig/DrawCalls.h"
 #include "ui/rig/Painting.h"
 #include "ui/theme/CvFonts.h"
@@ -11,7 +12,7 @@
 namespace
 {
 using Button = ScopePanel::MasterAutoButton;
-const juce::Colour backdrop { 0xff404448 };
+using ScopeScene::backdrop;
 
 struct Key
 {

@@ -22,7 +22,7 @@ struct Call
 };
 
 /** Clicks the button as the framework does for a mouse click and waits until the click has been handled. */
-void click (juce::Button& button)
+void clickAndWait (juce::Button& button)
 {
     bool handled = false;
     const auto before = button.onClick;
@@ -152,7 +152,7 @@ TEST (ScopeMasterAuto, AClickStartsOrRevertsAsTheButtonOffersAndChangesNothingIt
         EXPECT_FALSE (button.getClickingTogglesState());
         EXPECT_FALSE (button.getWantsKeyboardFocus());
 
-        click (button);
+        clickAndWait (button);
         EXPECT_EQ (starts, c.starts) << c.what;
         EXPECT_EQ (reverts, c.reverts) << c.what;
         EXPECT_EQ (s.scope.getMasterAutoButton().isRevertOffered(), c.offered) << c.what;

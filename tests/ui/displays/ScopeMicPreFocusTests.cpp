@@ -2,6 +2,7 @@
 
 #include "ui/displays/ScopeMicPreFocus.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopeScene.h"
 #include "ui/displays/ScopeTestRig.h"
 #include "ui/rig/Drawing.h"
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-const juce::Rectangle<int> area { 0, 0, 528, 186 };
+using ScopeScene::area;
 
 Painting micPreFocus (bool on, int mode, float drive, float fade)
 {
@@ -24,10 +25,7 @@ Painting micPreFocus (bool on, int mode, float drive, float fade)
                     { placed.scope.drawMicPreFocusOverlay (g, area); });
 }
 
-float xOnFixedScale (float hz)
-{
-    return 528.0f * std::log10 (hz / 20.0f) / 3.0f;
-}
+using ScopeScene::xOnFixedScale;
 
 /** How much more ink row 1 holds than row 5 around the column: a dash (3 on, 5 off) starts at the top. */
 int dashContrastAt (const Painting& painting, float x)

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ui/displays/ScopePanel.h"
+#include "ui/displays/ScopeScene.h"
 #include "ui/rig/Painting.h"
 #include "ui/theme/HeaderLook.h"
 
 namespace
 {
-const juce::Colour backdrop { 0xff404448 };
+using ScopeScene::backdrop;
 // Left of the caption, halfway down, clear of the outline and the rounded corners.
 const juce::Point<float> face { 3.5f, 9.5f };
 const juce::Rectangle<float> caption { 8.0f, 3.0f, 22.0f, 12.0f };

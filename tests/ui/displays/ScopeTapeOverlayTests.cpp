@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopeScene.h"
 #include "ui/displays/ScopeTapeModel.h"
 #include "ui/displays/ScopeTestRig.h"
 #include "ui/rig/Drawing.h"
 
 namespace
 {
-const juce::Rectangle<int> area { 0, 0, 528, 186 };
+using ScopeScene::area;
 
 /** A scope whose tape view is faded in with the given smoothed values. */
 struct TapeScope

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/displays/ScopeScene.h"
 #include "ui/displays/ScopeTraceStrokes.h"
 #include "ui/rig/Drawing.h"
 #include "ui/theme/HeaderLook.h"
@@ -8,7 +9,7 @@
 
 namespace
 {
-const juce::Rectangle<int> plot { 20, 44, 528, 186 };
+using ScopeScene::plot;
 
 /** A voice-like trace, one point per column: a tilted floor with a ripple, harmonics of 220 Hz standing out as sharp
     peaks, and a few columns that drop to the bottom edge. */

@@ -1,6 +1,7 @@
 #include "TestPaths.h"
 #include "parameters/ParameterIds.h"
 #include "support/FakePlayHead.h"
+#include "support/HostSettings.h"
 #include "support/ScratchFolder.h"
 #include "support/SpokenVoice.h"
 #include "ui/editor/EditorFixture.h"
@@ -14,8 +15,8 @@ using ZuvovIvez::AnalyzerState;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+using HostSettings::blockSize;
+using HostSettings::rate;
 
 /** A prepared processor in POST with the Clean section on, which has heard the spoken test file played once from
     the timeline's start, and its editor on a stopped clock, in a home folder without any REAPER project. */

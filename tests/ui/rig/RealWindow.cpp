@@ -95,3 +95,29 @@ juce::File saveScreenshot (const juce::String& name)
         return {};
     return file;
 }
+
+juce::Array<juce::Component*> otherWindows (juce::Component& shown)
+{
+    juce::Array<juce::Component*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != shown.getTopLevelComponent() && window->isShowing())
+            windows.add (window);
+    return windows;
+}
+
+juce::Component* menuItem (juce::Component& shown, const juce::String& text)
+{
+    for (auto* window : otherWindows (shown))
+        for (auto* child : window->getChildren())
+            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+                return child;
+    return nullptr;
+}
+
+bool clickOnScreen (juce::Point<int> point)
+{
+    juce::ChildProcess xdotool;
+    return xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (point.x), juce::String (point.y), "click", "1" }, 0)
+           && xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
+}

@@ -49,3 +49,12 @@ private:
 /** Saves a picture of the whole screen (the root window: popup menus are windows outside the window manager) as
     <name>.png beside the snapshots and returns the file, or an empty file when the screenshot tool failed. */
 juce::File saveScreenshot (const juce::String& name);
+
+/** The desktop windows other than the component's own that are showing: its open menus. */
+juce::Array<juce::Component*> otherWindows (juce::Component& shown);
+
+/** The open menu's item with that text, found by what it tells assistive technology. */
+juce::Component* menuItem (juce::Component& shown, const juce::String& text);
+
+/** Moves the display's real pointer to the point and clicks its left button there, as a person does. */
+bool clickOnScreen (juce::Point<int> point);

@@ -6,6 +6,13 @@
 
 #include <atomic>
 
+/** The analyzers' states, as the int their `state` atomics hold. */
+namespace AnalyzerStates
+{
+using State = ZuvovIvez::AnalyzerState;
+inline constexpr int idle = State::Idle, capturing = State::Capturing, analysing = State::Analysing, ready = State::Ready;
+} // namespace AnalyzerStates
+
 /** The four analyses a Clean panel follows, with what the room, noise and click analyses found (at the analyzers'
     defaults until a test says otherwise), made before the panel. */
 struct CleanAnalyses

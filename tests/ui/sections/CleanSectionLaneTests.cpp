@@ -4,9 +4,7 @@
 
 namespace
 {
-using State = ZuvovIvez::AnalyzerState;
-
-constexpr int idle = State::Idle, capturing = State::Capturing, analysing = State::Analysing, ready = State::Ready;
+using namespace AnalyzerStates;
 
 /** The tooltip as the face it belongs to: "idle", "waiting", "analysing", else the text itself. */
 juce::String tooltipFace (CleanTool tool, const juce::String& tooltip)

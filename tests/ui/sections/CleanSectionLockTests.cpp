@@ -9,9 +9,7 @@
 
 namespace
 {
-using State = ZuvovIvez::AnalyzerState;
-
-constexpr int idle = State::Idle, capturing = State::Capturing, analysing = State::Analysing, ready = State::Ready;
+using namespace AnalyzerStates;
 
 /** The tool controls that are enabled: the knobs by name, "Gate AUTO" and "ML". */
 juce::StringArray enabledControls (CleanSection& panel)

@@ -3,18 +3,16 @@
 #include "processor/PluginProcessor.h"
 #include "support/GestureCounter.h"
 #include "ui/sections/DeEsserPanelFixture.h"
+#include "ui/sections/SectionPanelFixture.h"
 
 namespace
 {
-using Knob = DeEsserSection::Knob;
+using DeEsserKnob = DeEsserSection::Knob;
 
-constexpr Knob allKnobs[] = { Knob::amount, Knob::frequency, Knob::width, Knob::sensitivity, Knob::release };
-constexpr Knob advancedKnobs[] = { Knob::width, Knob::sensitivity, Knob::release };
+constexpr DeEsserKnob allKnobs[] = { DeEsserKnob::amount, DeEsserKnob::frequency, DeEsserKnob::width, DeEsserKnob::sensitivity, DeEsserKnob::release };
+constexpr DeEsserKnob advancedDeEsserKnobs[] = { DeEsserKnob::width, DeEsserKnob::sensitivity, DeEsserKnob::release };
 
-void click (ChipButton& chip)
-{
-    DeEsserPanelFixture::click (chip);
-}
+using SectionPanel::click;
 
 /** The knobs that are shown, left to right, by their captions. */
 juce::String shownLanes (DeEsserSection& panel)
@@ -36,7 +34,7 @@ TEST_F (DeEsserPanel, ShowsItsControlsBoundToTheirParameters)
 {
     EXPECT_EQ (panel->getTitle(), "DE-ESSER");
     EXPECT_EQ (shownLanes (*panel), "AMOUNT FREQ");
-    for (auto knob : advancedKnobs)
+    for (auto knob : advancedDeEsserKnobs)
     {
         EXPECT_EQ (panel->getKnob (knob).getBounds(), juce::Rectangle<int> (-100, -100, 1, 1));
         EXPECT_EQ (panel->getCaption (knob).getBounds(), juce::Rectangle<int> (-100, -100, 1, 1));
@@ -45,16 +43,16 @@ TEST_F (DeEsserPanel, ShowsItsControlsBoundToTheirParameters)
     // Defaults: amount 25 %, 6500 Hz, width 62 %, sensitivity 50 %, release 90 ms, POST.
     const struct
     {
-        Knob knob;
+        DeEsserKnob knob;
         double value;
         const char* text;
         bool macroRing;
     } knobs[] = {
-        { Knob::amount, 0.25, "25%", true },
-        { Knob::frequency, 6500.0, "6.5 kHz", true },
-        { Knob::width, 0.62, "62%", false },
-        { Knob::sensitivity, 0.5, "50%", false },
-        { Knob::release, 90.0, "90 ms", false },
+        { DeEsserKnob::amount, 0.25, "25%", true },
+        { DeEsserKnob::frequency, 6500.0, "6.5 kHz", true },
+        { DeEsserKnob::width, 0.62, "62%", false },
+        { DeEsserKnob::sensitivity, 0.5, "50%", false },
+        { DeEsserKnob::release, 90.0, "90 ms", false },
     };
     for (const auto& k : knobs)
     {
@@ -123,7 +121,7 @@ TEST_F (DeEsserPanel, AdvChipWritesTheViewAndTheParameterOpensAndClosesIt)
     EXPECT_EQ (log.entries, (std::vector<juce::String> { "deesserAdvOpen 0.0000", "advanced false" }));
     EXPECT_FALSE (panel->getAdvChip().getToggleState());
     EXPECT_EQ (shownLanes (*panel), "AMOUNT FREQ");
-    for (auto knob : advancedKnobs)
+    for (auto knob : advancedDeEsserKnobs)
         EXPECT_EQ (panel->getKnob (knob).getBounds(), juce::Rectangle<int> (-100, -100, 1, 1));
 
     // Automation to the state shown does nothing.
@@ -175,17 +173,17 @@ TEST_F (DeEsserPanel, TheBandKnobsReportTheBandAroundTheFrequency)
 {
     const struct
     {
-        Knob knob;
+        DeEsserKnob knob;
         double value;
         const char* label; // none: no report
         float loHz, hiHz;
     } turns[] = {
-        { Knob::sensitivity, 0.7, nullptr, 0, 0 },
-        { Knob::release, 120.0, nullptr, 0, 0 },
-        { Knob::frequency, 7000.0, "DE-ESS 7 kHz", 4550.0f, 10500.0f },
-        { Knob::frequency, 6500.0, "DE-ESS 6.5 kHz", 4225.0f, 9750.0f },
-        { Knob::width, 0.4, "DE-ESS 6.5 kHz", 4225.0f, 9750.0f },
-        { Knob::amount, 0.36, "DE-ESS 6.5 kHz", 4225.0f, 9750.0f },
+        { DeEsserKnob::sensitivity, 0.7, nullptr, 0, 0 },
+        { DeEsserKnob::release, 120.0, nullptr, 0, 0 },
+        { DeEsserKnob::frequency, 7000.0, "DE-ESS 7 kHz", 4550.0f, 10500.0f },
+        { DeEsserKnob::frequency, 6500.0, "DE-ESS 6.5 kHz", 4225.0f, 9750.0f },
+        { DeEsserKnob::width, 0.4, "DE-ESS 6.5 kHz", 4225.0f, 9750.0f },
+        { DeEsserKnob::amount, 0.36, "DE-ESS 6.5 kHz", 4225.0f, 9750.0f },
     };
     for (const auto& turn : turns)
     {
@@ -202,7 +200,7 @@ TEST_F (DeEsserPanel, TheBandKnobsReportTheBandAroundTheFrequency)
         EXPECT_EQ (event.label, turn.label);
         EXPECT_NEAR (event.loHz, turn.loHz, 0.01f);
         EXPECT_NEAR (event.hiHz, turn.hiHz, 0.01f);
-        EXPECT_NEAR (event.norm, panel->getKnob (Knob::amount).getValue(), 1e-6) << "the amount";
+        EXPECT_NEAR (event.norm, panel->getKnob (DeEsserKnob::amount).getValue(), 1e-6) << "the amount";
     }
 }
 

@@ -10,21 +10,16 @@
 
 namespace
 {
-using Knob = DynamicsSection::Knob;
+using DynamicsKnob = DynamicsSection::Knob;
 using Caption = DynamicsSection::Caption;
 using DynamicsFixture = SectionPanelFixture<DynamicsSection>;
 
-const DynamicsFixture::Values switchedOn { { ParameterIds::dynamicsOn, 1.0f } };
+const DynamicsFixture::Values dynamicsSwitchedOn { { ParameterIds::dynamicsOn, 1.0f } };
 
-constexpr Knob advancedKnobs[] = { Knob::peakRatio, Knob::peakAttack, Knob::peakRelease, Knob::levelRatio, Knob::levelAttack, Knob::levelRelease };
-constexpr Knob normalKnobs[] = { Knob::peak, Knob::level, Knob::parallel };
+constexpr DynamicsKnob advancedKnobs[] = { DynamicsKnob::peakRatio, DynamicsKnob::peakAttack, DynamicsKnob::peakRelease, DynamicsKnob::levelRatio, DynamicsKnob::levelAttack, DynamicsKnob::levelRelease };
+constexpr DynamicsKnob normalKnobs[] = { DynamicsKnob::peak, DynamicsKnob::level, DynamicsKnob::parallel };
 
-/** Clicks the button as the mouse would and runs what the click posts. */
-void click (juce::Button& button)
-{
-    button.triggerClick();
-    MessagePump::runFor (20);
-}
+using SectionPanel::click;
 
 /** The panel without its own painting over the children: what it paints without the advanced view's line. */
 struct DynamicsWithoutSeparator : DynamicsSection
@@ -36,7 +31,7 @@ struct DynamicsWithoutSeparator : DynamicsSection
 
 TEST (DynamicsSection, AdvOpensTheViewWritingOnceAndAPresetOpensItToo)
 {
-    DynamicsFixture f (switchedOn);
+    DynamicsFixture f (dynamicsSwitchedOn);
     std::vector<bool> calls;
     f.panel->onAdvancedChanged = [&calls] (bool open)
     { calls.push_back (open); };
@@ -48,15 +43,15 @@ TEST (DynamicsSection, AdvOpensTheViewWritingOnceAndAPresetOpensItToo)
     EXPECT_EQ (calls, std::vector<bool> { true }) << "the parameter's reaction that came back changed nothing";
     EXPECT_EQ (f.plain (ParameterIds::dynAdvOpen), 1.0f);
     EXPECT_EQ (f.gesturesOn (ParameterIds::dynAdvOpen), 1);
-    EXPECT_TRUE (f.panel->getKnob (Knob::peakRatio).isVisible());
+    EXPECT_TRUE (f.panel->getKnob (DynamicsKnob::peakRatio).isVisible());
     EXPECT_TRUE (f.panel->getCaption (Caption::ratioColumn).isVisible());
     EXPECT_FALSE (f.panel->getFlowButton().isVisible());
-    EXPECT_EQ (f.panel->getKnob (Knob::peak).getPosition(), juce::Point<int> (-100, -100));
+    EXPECT_EQ (f.panel->getKnob (DynamicsKnob::peak).getPosition(), juce::Point<int> (-100, -100));
 
     click (f.panel->getAdvChip());
     EXPECT_EQ (calls, (std::vector<bool> { true, false }));
     EXPECT_EQ (f.gesturesOn (ParameterIds::dynAdvOpen), 2);
-    EXPECT_FALSE (f.panel->getKnob (Knob::peakRatio).isVisible());
+    EXPECT_FALSE (f.panel->getKnob (DynamicsKnob::peakRatio).isVisible());
     EXPECT_TRUE (f.panel->getFlowButton().isVisible());
 
     // A preset (or A/B, or a state load) opens it: one call, the chip lit without a click.
@@ -79,20 +74,20 @@ TEST (DynamicsSection, KnobTexts)
     DynamicsFixture f;
     const struct
     {
-        Knob knob;
+        DynamicsKnob knob;
         double value;
         const char* text;
     } cases[] = {
-        { Knob::peakRatio, 5.9, "4:1" },
-        { Knob::peakRatio, 6.0, "8:1" },
-        { Knob::peakRatio, 15.9, "12:1" },
-        { Knob::peakRatio, 16.0, "20:1" },
-        { Knob::levelRatio, 2.5, "2.5:1" },
-        { Knob::peakAttack, 0.08, "0.08 ms" },
-        { Knob::peakRelease, 120.0, "120 ms" },
-        { Knob::levelAttack, 8.5, "8.5 ms" },
-        { Knob::peak, 0.125, "13%" },
-        { Knob::parallel, 1.0, "100%" },
+        { DynamicsKnob::peakRatio, 5.9, "4:1" },
+        { DynamicsKnob::peakRatio, 6.0, "8:1" },
+        { DynamicsKnob::peakRatio, 15.9, "12:1" },
+        { DynamicsKnob::peakRatio, 16.0, "20:1" },
+        { DynamicsKnob::levelRatio, 2.5, "2.5:1" },
+        { DynamicsKnob::peakAttack, 0.08, "0.08 ms" },
+        { DynamicsKnob::peakRelease, 120.0, "120 ms" },
+        { DynamicsKnob::levelAttack, 8.5, "8.5 ms" },
+        { DynamicsKnob::peak, 0.125, "13%" },
+        { DynamicsKnob::parallel, 1.0, "100%" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (f.panel->getKnob (c.knob).getTextFromValue (c.value), c.text) << c.value;
@@ -110,26 +105,26 @@ TEST (DynamicsSection, TheNormalViewsKnobsTravelLinearlyInHundredths)
         EXPECT_NEAR (slider.valueToProportionOfLength (0.3), 0.3, 1.0e-9) << slider.getName();
     }
     // Turned to 0.3, the parameter holds 0.3 (not a point on its own curve).
-    f.panel->getKnob (Knob::peak).setValue (0.3, juce::sendNotificationSync);
+    f.panel->getKnob (DynamicsKnob::peak).setValue (0.3, juce::sendNotificationSync);
     EXPECT_NEAR (f.plain (ParameterIds::peak), 0.3f, 1.0e-6f);
     // The advanced knobs keep their parameters' ranges.
-    EXPECT_EQ (f.panel->getKnob (Knob::peakRelease).getMaximum(), 1100.0);
+    EXPECT_EQ (f.panel->getKnob (DynamicsKnob::peakRelease).getMaximum(), 1100.0);
 }
 
 TEST (DynamicsSection, WhatTheUserTouchesIsReportedToTheScope)
 {
-    DynamicsFixture f (switchedOn);
+    DynamicsFixture f (dynamicsSwitchedOn);
 
     const struct
     {
-        Knob knob;
+        DynamicsKnob knob;
         double value;
         const char* label;
         float shown;
     } knobs[] = {
-        { Knob::peak, 0.125, "PEAK INPUT 13%", 0.13f }, // the knob steps in hundredths
-        { Knob::level, 0.5, "LEVEL REDUCTION 50%", 0.5f },
-        { Knob::parallel, 0.0, "PARALLEL 0%", 0.0f },
+        { DynamicsKnob::peak, 0.125, "PEAK INPUT 13%", 0.13f }, // the knob steps in hundredths
+        { DynamicsKnob::level, 0.5, "LEVEL REDUCTION 50%", 0.5f },
+        { DynamicsKnob::parallel, 0.0, "PARALLEL 0%", 0.0f },
     };
     for (const auto& c : knobs)
     {
@@ -221,7 +216,7 @@ TEST (DynamicsSection, SwitchedOffOnlyAutoAndAutoGainRespond)
 
     EXPECT_TRUE (f.panel->getAutoChip().isEnabled());
     EXPECT_TRUE (f.panel->getAutoGainChip().isEnabled());
-    for (juce::Component* control : std::initializer_list<juce::Component*> { &f.panel->getAdvChip(), &f.panel->getFlowButton(), &f.panel->getInputPushSelector(), &f.panel->getKnob (Knob::peak), &f.panel->getKnob (Knob::levelRelease) })
+    for (juce::Component* control : std::initializer_list<juce::Component*> { &f.panel->getAdvChip(), &f.panel->getFlowButton(), &f.panel->getInputPushSelector(), &f.panel->getKnob (DynamicsKnob::peak), &f.panel->getKnob (DynamicsKnob::levelRelease) })
         EXPECT_FALSE (control->isEnabled()) << control->getName();
 
     click (f.panel->getAdvChip());
@@ -337,7 +332,7 @@ TEST (DynamicsSection, AdvancedLayout)
         }
         // The ratio column's knobs stand centred in their cells.
         const auto& ratio = f.panel->getCaption (Caption::ratioColumn);
-        EXPECT_EQ (f.panel->getKnob (Knob::peakRatio).getBounds().getCentreX(), ratio.getBounds().getCentreX()) << c.width;
+        EXPECT_EQ (f.panel->getKnob (DynamicsKnob::peakRatio).getBounds().getCentreX(), ratio.getBounds().getCentreX()) << c.width;
         for (auto knob : normalKnobs)
             EXPECT_EQ (f.panel->getKnob (knob).getBounds(), juce::Rectangle<int> (-100, -100, 1, 1));
         EXPECT_EQ (f.panel->getFlowButton().getBounds(), juce::Rectangle<int> (-100, -100, 1, 1));

@@ -2,16 +2,12 @@
 
 #include "ui/rig/Painting.h"
 #include "ui/sections/EqPanelFixture.h"
+#include "ui/sections/SectionPanelFixture.h"
 #include "ui/theme/HeaderLook.h"
 
 namespace
 {
-/** Clicks the chip as the mouse would and runs the click. */
-void click (ChipButton& chip)
-{
-    chip.triggerClick();
-    MessagePump::runFor (20);
-}
+using SectionPanel::click;
 
 /** The chip is painted in its lit orange (away from its caption), once a click's flash is over (a button holds the
     flash until it has been painted with it). */

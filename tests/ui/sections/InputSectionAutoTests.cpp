@@ -7,7 +7,7 @@
 namespace
 {
 using InputFilterShortcuts::Shortcut;
-using Knob = InputSection::Knob;
+using InputKnob = InputSection::Knob;
 
 /** Steps the panel's pass with the script's ticks until it ends; returns the tick it ended in (-1: it did not). */
 template <typename Script>
@@ -108,7 +108,7 @@ TEST_F (InputAuto, SwitchedOffOnlyTheAutoChipStaysUsable)
     EXPECT_TRUE (panel->getAutoChip().isEnabled());
     for (const auto shortcut : InputFilterShortcuts::all)
         EXPECT_FALSE (panel->getShortcutChip (shortcut).isEnabled()) << InputFilterShortcuts::nameOf (shortcut);
-    for (const auto knob : { Knob::gain, Knob::highPass, Knob::lowPass })
+    for (const auto knob : { InputKnob::gain, InputKnob::highPass, InputKnob::lowPass })
     {
         EXPECT_FALSE (panel->getKnob (knob).isEnabled());
         EXPECT_TRUE (panel->getCaption (knob).isEnabled());
@@ -128,9 +128,9 @@ TEST_F (InputAuto, SwitchingTheSectionOffAndOnKeepsAnOffFiltersDimming)
     hostSetsFilters (false, 80.0f, true, 8000.0f);
     const auto expectLook = [this] (const char* when)
     {
-        EXPECT_FLOAT_EQ (panel->getKnob (Knob::highPass).getAlpha(), InputSection::dimmedAlpha) << when;
-        EXPECT_FLOAT_EQ (panel->getCaption (Knob::highPass).getAlpha(), InputSection::dimmedAlpha) << when;
-        EXPECT_EQ (panel->getKnob (Knob::lowPass).getAlpha(), 1.0f) << when;
+        EXPECT_FLOAT_EQ (panel->getKnob (InputKnob::highPass).getAlpha(), InputSection::dimmedAlpha) << when;
+        EXPECT_FLOAT_EQ (panel->getCaption (InputKnob::highPass).getAlpha(), InputSection::dimmedAlpha) << when;
+        EXPECT_EQ (panel->getKnob (InputKnob::lowPass).getAlpha(), 1.0f) << when;
     };
     Painting::of (*panel);
     expectLook ("on");
@@ -138,12 +138,12 @@ TEST_F (InputAuto, SwitchingTheSectionOffAndOnKeepsAnOffFiltersDimming)
     hostSets (ParameterIds::inputEnabled, 0.0f);
     Painting::of (*panel);
     expectLook ("off");
-    EXPECT_NEAR (panel->getCaption (Knob::gain).getAlpha(), 214.0f / 255.0f, 0.002f) << "the other captions grey";
+    EXPECT_NEAR (panel->getCaption (InputKnob::gain).getAlpha(), 214.0f / 255.0f, 0.002f) << "the other captions grey";
 
     hostSets (ParameterIds::inputEnabled, 1.0f);
     Painting::of (*panel);
     expectLook ("on again");
-    EXPECT_EQ (panel->getCaption (Knob::gain).getAlpha(), 1.0f);
+    EXPECT_EQ (panel->getCaption (InputKnob::gain).getAlpha(), 1.0f);
 }
 
 TEST_F (InputAuto, TheLedSwitchesTheSectionInOneGesture)

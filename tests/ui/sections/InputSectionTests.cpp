@@ -3,12 +3,13 @@
 #include "support/NullProcessor.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/sections/InputPanelFixture.h"
+#include "ui/sections/SectionPanelFixture.h"
 #include "ui/widgets/UiStyle.h"
 
 namespace
 {
 using InputFilterShortcuts::Shortcut;
-using Knob = InputSection::Knob;
+using InputKnob = InputSection::Knob;
 
 struct Filters
 {
@@ -18,12 +19,7 @@ struct Filters
     float lowPassHz;
 };
 
-/** Clicks the chip as the mouse would (its state toggles first) and runs the click and what it posts. */
-void click (ChipButton& chip)
-{
-    chip.triggerClick();
-    MessagePump::runFor (20);
-}
+using SectionPanel::click;
 
 /** A tree with only some of the Input panel's parameters. */
 class PartialTree : public NullProcessor
@@ -131,7 +127,7 @@ TEST (InputSection, DraggingACutOffSwitchesItsFilterOnBeforeTheFirstValueChange)
 {
     InputPanelFixture f;
     f.log.clear();
-    auto& knob = f.panel->getKnob (Knob::lowPass);
+    auto& knob = f.panel->getKnob (InputKnob::lowPass);
     knob.setBounds (0, 0, 60, 60);
     knob.setMouseDragSensitivity (200);
     const juce::Point<float> downAt (30.0f, 30.0f);
@@ -176,12 +172,12 @@ TEST (InputSection, TheHostMovesTheLightsButSwitchesNothingOn)
     EXPECT_EQ (f.litChip(), "LOWCUT") << "not yet";
     MessagePump::runFor (20);
     EXPECT_EQ (f.litChip(), "FLAT");
-    EXPECT_FLOAT_EQ (f.panel->getKnob (Knob::highPass).getAlpha(), InputSection::dimmedAlpha);
+    EXPECT_FLOAT_EQ (f.panel->getKnob (InputKnob::highPass).getAlpha(), InputSection::dimmedAlpha);
 
     f.hostSets (ParameterIds::inputHpfEnable, 1.0f);
     MessagePump::runFor (20);
     EXPECT_EQ (f.litChip(), "LOWCUT");
-    EXPECT_EQ (f.panel->getKnob (Knob::highPass).getAlpha(), 1.0f);
+    EXPECT_EQ (f.panel->getKnob (InputKnob::highPass).getAlpha(), 1.0f);
 }
 
 TEST (InputSection, KnobsReportTheirValuesToTheScope)
@@ -190,17 +186,17 @@ TEST (InputSection, KnobsReportTheirValuesToTheScope)
     f.log.clear();
     const struct
     {
-        Knob knob;
+        InputKnob knob;
         double value;
         int kind;
         const char* label;
         float position;
     } cases[] = {
-        { Knob::gain, -3.5, 9, "GAIN -3.5 dB", 20.5f / 48.0f },
-        { Knob::gain, 0.0, 9, "GAIN +0.0 dB", 0.5f },
-        { Knob::gain, 24.0, 9, "GAIN +24.0 dB", 1.0f },
-        { Knob::highPass, 150.0, 1, "HPF 150 Hz", 130.0f / 180.0f },
-        { Knob::lowPass, 5000.0, 2, "LPF 5.0 k", 3000.0f / 18000.0f },
+        { InputKnob::gain, -3.5, 9, "GAIN -3.5 dB", 20.5f / 48.0f },
+        { InputKnob::gain, 0.0, 9, "GAIN +0.0 dB", 0.5f },
+        { InputKnob::gain, 24.0, 9, "GAIN +24.0 dB", 1.0f },
+        { InputKnob::highPass, 150.0, 1, "HPF 150 Hz", 130.0f / 180.0f },
+        { InputKnob::lowPass, 5000.0, 2, "LPF 5.0 k", 3000.0f / 18000.0f },
     };
     for (const auto& c : cases)
     {
@@ -215,7 +211,7 @@ TEST (InputSection, KnobsReportTheirValuesToTheScope)
         EXPECT_EQ (event.loHz, 0.0f);
         EXPECT_EQ (event.timeSec, 50.0);
     }
-    EXPECT_EQ (f.panel->getKnob (Knob::gain).getInterval(), 0.1);
+    EXPECT_EQ (f.panel->getKnob (InputKnob::gain).getInterval(), 0.1);
 }
 
 TEST (InputSection, ShortCutOffTexts)
@@ -238,7 +234,7 @@ TEST (InputSection, ShortCutOffTexts)
     // The filter knobs show the same text.
     InputPanelFixture f;
     f.hostSets (ParameterIds::inputLpfHz, 12000.0f);
-    EXPECT_EQ (f.panel->getKnob (Knob::lowPass).getTextFromValue (12000.0), "12 k");
+    EXPECT_EQ (f.panel->getKnob (InputKnob::lowPass).getTextFromValue (12000.0), "12 k");
 }
 
 TEST (InputSection, LayoutAtTheEditorsSizeAndWhenTiny)
@@ -269,7 +265,7 @@ TEST (InputSection, LayoutAtTheEditorsSizeAndWhenTiny)
         }
 
         const auto lanes = UiStyle::makeKnobLanes ({ 10, 10 + juce::jmin (content, 38), c.width - 20, content - juce::jmin (content, 38) }, 3, 18, 0);
-        for (const auto& [lane, knob] : { std::pair { 0, Knob::gain }, std::pair { 1, Knob::highPass }, std::pair { 2, Knob::lowPass } })
+        for (const auto& [lane, knob] : { std::pair { 0, InputKnob::gain }, std::pair { 1, InputKnob::highPass }, std::pair { 2, InputKnob::lowPass } })
         {
             const auto bounds = f.panel->getKnob (knob).getBounds();
             EXPECT_EQ (bounds.getWidth(), 12 + c.diameter + 6) << c.width;
@@ -278,6 +274,6 @@ TEST (InputSection, LayoutAtTheEditorsSizeAndWhenTiny)
             EXPECT_EQ (f.panel->getCaption (knob).getBounds().getCentreX(), lanes[(size_t) lane].getCentreX()) << c.width;
             EXPECT_EQ (f.panel->getCaption (knob).getBottom() + 5, bounds.getY());
         }
-        EXPECT_EQ (f.panel->getKnob (Knob::gain).getTextBoxWidth(), juce::jmin (lanes[0].getWidth(), 86));
+        EXPECT_EQ (f.panel->getKnob (InputKnob::gain).getTextBoxWidth(), juce::jmin (lanes[0].getWidth(), 86));
     }
 }

@@ -9,10 +9,10 @@
 
 namespace
 {
-using Knob = MicPreSection::Knob;
+using MicPreKnob = MicPreSection::Knob;
 using MicPreFixture = SectionPanelFixture<MicPreSection>;
 
-const MicPreFixture::Values switchedOn { { ParameterIds::micPreOn, 1.0f } };
+const MicPreFixture::Values micPreSwitchedOn { { ParameterIds::micPreOn, 1.0f } };
 
 /** Steps the panel's pass with the script's ticks until it ends. */
 template <typename Script>
@@ -87,17 +87,17 @@ TEST (MicPreSection, TheOverlayShowsHowHardTheStageWorksWhileTheSectionIsOn)
 
 TEST (MicPreSection, KnobsReportTheirPercentages)
 {
-    MicPreFixture f (switchedOn);
+    MicPreFixture f (micPreSwitchedOn);
     const struct
     {
-        Knob knob;
+        MicPreKnob knob;
         double value;
         const char* label;
     } cases[] = {
-        { Knob::drive, 0.125, "DRIVE 13%" }, // halves away from zero
-        { Knob::drive, 0.994, "DRIVE 99%" },
-        { Knob::mix, 0.5, "MIX 50%" },
-        { Knob::mix, 0.0, "MIX 0%" },
+        { MicPreKnob::drive, 0.125, "DRIVE 13%" }, // halves away from zero
+        { MicPreKnob::drive, 0.994, "DRIVE 99%" },
+        { MicPreKnob::mix, 0.5, "MIX 50%" },
+        { MicPreKnob::mix, 0.0, "MIX 0%" },
     };
     for (const auto& c : cases)
     {
@@ -124,9 +124,9 @@ TEST (MicPreSection, OpenedWithTheSectionOnItSendsItsOverlayOnceShortlyAfter)
 
     // Switched on later (the LED, the host, an AUTO pass): the controls come back and the overlay is sent again.
     Painting::of (*off.panel);
-    EXPECT_FALSE (off.panel->getKnob (Knob::drive).isEnabled());
+    EXPECT_FALSE (off.panel->getKnob (MicPreKnob::drive).isEnabled());
     off.hostSetsAndPump (ParameterIds::micPreOn, 1.0f);
-    EXPECT_TRUE (off.panel->getKnob (Knob::drive).isEnabled());
+    EXPECT_TRUE (off.panel->getKnob (MicPreKnob::drive).isEnabled());
     EXPECT_EQ (off.labels(), (std::vector<juce::String> { "MIC PRE: Tube / HARMONICS: Full" }));
 }
 
@@ -135,9 +135,9 @@ TEST (MicPreSection, SwitchedOffOnlyTheAutoChipStaysUsable)
     MicPreFixture f;
     Painting::of (*f.panel);
     EXPECT_TRUE (f.panel->getAutoChip().isEnabled());
-    for (juce::Component* control : std::initializer_list<juce::Component*> { &f.panel->getTypeSelector(), &f.panel->getFocusSelector(), &f.panel->getKnob (Knob::drive), &f.panel->getKnob (Knob::mix), &f.panel->getAutoGainChip() })
+    for (juce::Component* control : std::initializer_list<juce::Component*> { &f.panel->getTypeSelector(), &f.panel->getFocusSelector(), &f.panel->getKnob (MicPreKnob::drive), &f.panel->getKnob (MicPreKnob::mix), &f.panel->getAutoGainChip() })
         EXPECT_FALSE (control->isEnabled()) << control->getName();
-    EXPECT_TRUE (f.panel->getCaption (Knob::drive).isEnabled());
+    EXPECT_TRUE (f.panel->getCaption (MicPreKnob::drive).isEnabled());
 
     // The LED switches the section on in one gesture.
     f.panel->onLedClicked();
@@ -225,8 +225,8 @@ TEST (MicPreSection, Layout)
     {
         MicPreFixture f;
         f.panel->setSize (c.width, c.height);
-        const auto& drive = f.panel->getKnob (Knob::drive);
-        const auto& mix = f.panel->getKnob (Knob::mix);
+        const auto& drive = f.panel->getKnob (MicPreKnob::drive);
+        const auto& mix = f.panel->getKnob (MicPreKnob::mix);
         EXPECT_EQ (drive.getWidth(), 12 + c.diameter + 6) << c.width << " x " << c.height;
         EXPECT_EQ (drive.getHeight(), c.diameter + 8 + 18) << c.width << " x " << c.height;
         EXPECT_EQ (mix.getWidth(), drive.getWidth());
@@ -239,11 +239,11 @@ TEST (MicPreSection, Layout)
         const auto lanes = UiStyle::makeKnobLanes ({ 10, 48, innerWidth, c.height - 58 }, 2, 18, 0);
         EXPECT_EQ (drive.getBounds().getCentreX(), lanes[0].getCentreX());
         EXPECT_EQ (mix.getBounds().getCentreX(), lanes[1].getCentreX());
-        EXPECT_EQ (f.panel->getCaption (Knob::drive).getBottom() + 5, drive.getY());
+        EXPECT_EQ (f.panel->getCaption (MicPreKnob::drive).getBottom() + 5, drive.getY());
 
         const auto autoGainWidth = ChipButton::widthForText ("AUTO GAIN");
         EXPECT_EQ (f.panel->getAutoGainChip().getBounds(),
-                   juce::Rectangle<int> ((drive.getRight() + mix.getX()) / 2 - autoGainWidth / 2, f.panel->getCaption (Knob::drive).getBounds().getCentreY() - 9, autoGainWidth, 18))
+                   juce::Rectangle<int> ((drive.getRight() + mix.getX()) / 2 - autoGainWidth / 2, f.panel->getCaption (MicPreKnob::drive).getBounds().getCentreY() - 9, autoGainWidth, 18))
             << c.width << " x " << c.height;
     }
 }

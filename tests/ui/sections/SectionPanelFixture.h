@@ -68,3 +68,13 @@ struct SectionPanelFixture
         return result;
     }
 };
+
+namespace SectionPanel
+{
+/** Clicks a button as the mouse would (a toggling button's state flips first) and runs what it posts. */
+inline void click (juce::Button& button)
+{
+    button.triggerClick();
+    MessagePump::runFor (20);
+}
+} // namespace SectionPanel

@@ -20,10 +20,10 @@ void turn (TapeSection& panel, TapeKnob which, double value)
 }
 
 /** A tree with the Tape knobs and no switch. */
-class TreeWithoutSwitch : public NullProcessor
+class TapeTreeWithoutSwitch : public NullProcessor
 {
 public:
-    TreeWithoutSwitch() : tree (*this, nullptr, "Parameters", layout()) {}
+    TapeTreeWithoutSwitch() : tree (*this, nullptr, "Parameters", layout()) {}
     juce::AudioProcessorValueTreeState tree;
 
 private:
@@ -227,7 +227,7 @@ TEST (TapeSection, TheOverlaySummary)
     EXPECT_EQ (f.panel->getTapeOverlayInfo().speedIndex, -1);
 
     // Without a switch the tape counts as on; without a speed parameter the first speed is shown.
-    TreeWithoutSwitch bare;
+    TapeTreeWithoutSwitch bare;
     TapeSection alwaysOn (bare.tree);
     EXPECT_TRUE (alwaysOn.getTapeOverlayInfo().on);
     EXPECT_EQ (alwaysOn.getTapeOverlayInfo().speedIndex, 0);

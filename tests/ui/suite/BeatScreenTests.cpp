@@ -4,6 +4,7 @@
 #include "ui/rig/Painting.h"
 #include "ui/rig/RepaintLog.h"
 #include "ui/suite/EffectsWindowContentFixture.h"
+#include "ui/suite/SuitePaint.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <cmath>
@@ -18,10 +19,7 @@ BeatPulse::Snapshot playing (juce::uint32 capturedAt, double bpm = 120.0, bool i
     return { bpm, 4.0, isPlaying, capturedAt };
 }
 
-juce::Colour under (juce::Colour colour, juce::Colour ink, int alpha)
-{
-    return colour.overlaidWith (ink.withAlpha ((juce::uint8) alpha));
-}
+using SuitePaint::under;
 
 juce::Colour pixel (const Painting& painting, float x, float y)
 {

@@ -46,7 +46,7 @@ juce::Colour over (juce::Colour colour, juce::Colour ink, int alpha)
     return colour.overlaidWith (ink.withAlpha ((juce::uint8) alpha));
 }
 
-juce::Colour at (const Painting& painting, juce::Point<float> logical)
+juce::Colour scaledPixelAt (const Painting& painting, juce::Point<float> logical)
 {
     const auto pixel = (logical * painting.scale).toInt();
     return painting.image.getPixelAt (pixel.x, pixel.y);
@@ -120,9 +120,9 @@ TEST (CreativeToolTile, APressWithoutHoverDarkensTheBottomAndCastsNoShadow)
     const auto hovered = paintTile (tile, { false, false, true, false });
     const auto selected = paintTile (tile, { true, false, false, false });
 
-    EXPECT_LT (at (pressed, { 93.0f, 50.0f }).getBlue(), at (idle, { 93.0f, 50.0f }).getBlue()) << "darker bottom";
-    EXPECT_EQ (at (pressed, { 93.0f, 5.0f }), at (idle, { 93.0f, 5.0f })) << "the same top";
-    EXPECT_GT (at (hovered, { 93.0f, 5.0f }).getBlue(), at (idle, { 93.0f, 5.0f }).getBlue()) << "a hovered tile's top is brighter";
+    EXPECT_LT (scaledPixelAt (pressed, { 93.0f, 50.0f }).getBlue(), scaledPixelAt (idle, { 93.0f, 50.0f }).getBlue()) << "darker bottom";
+    EXPECT_EQ (scaledPixelAt (pressed, { 93.0f, 5.0f }), scaledPixelAt (idle, { 93.0f, 5.0f })) << "the same top";
+    EXPECT_GT (scaledPixelAt (hovered, { 93.0f, 5.0f }).getBlue(), scaledPixelAt (idle, { 93.0f, 5.0f }).getBlue()) << "a hovered tile's top is brighter";
 
     EXPECT_TRUE (sameRow (pressed, idle, tileHeight - 1)) << "no shadow below the body";
     EXPECT_FALSE (sameRow (hovered, idle, tileHeight - 1)) << "a hovered tile's shadow";

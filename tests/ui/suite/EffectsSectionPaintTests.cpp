@@ -3,6 +3,7 @@
 #include "ui/rig/Drawing.h"
 #include "ui/rig/Painting.h"
 #include "ui/suite/EffectsSectionFixture.h"
+#include "ui/suite/SuitePaint.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
 
@@ -19,11 +20,7 @@ const juce::Point<float> emptyBody { 600.0f, 120.0f };
 /** A spot inside the POST-only notice's box (220, 137, 320, 44) that its text and the controls leave alone. */
 const juce::Point<float> insideNotice { 224.0f, 160.0f };
 
-juce::Colour at (const Painting& painting, juce::Point<float> logical)
-{
-    const auto pixel = painting.pixelsOf ({ logical.x, logical.y, 1.0f, 1.0f }).getPosition();
-    return painting.image.getPixelAt (pixel.x, pixel.y);
-}
+using SuitePaint::at;
 
 /** The brightest pixel of an area. */
 juce::Colour brightestIn (const Painting& painting, juce::Rectangle<float> area)

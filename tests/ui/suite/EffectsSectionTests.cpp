@@ -3,6 +3,7 @@
 #include "editor/ParameterGestureWriter.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/suite/EffectsSectionFixture.h"
+#include "ui/suite/SuiteInput.h"
 
 #include <thread>
 
@@ -43,19 +44,8 @@ void wheel (DetentRotarySlider& knob)
     knob.mouseWheelMove (SyntheticMouse::at (knob, { 20.0f, 20.0f }, {}, {}), details);
 }
 
-/** A click of the user's on a toggle, which the button handles as it handles a press of the mouse or a key. */
-void click (juce::Button& button)
-{
-    const auto before = button.getToggleState();
-    button.triggerClick();
-    MessagePump::runUntil ([&]
-                           { return button.getToggleState() != before; });
-}
-
-void choose (UserChoiceComboBox& box, int itemId)
-{
-    UserChoiceComboBox::menuChosen (&box, itemId);
-}
+using SuiteInput::choose;
+using SuiteInput::click;
 } // namespace
 
 TEST (EffectsSection, ShowsEachModulesKnobsByViewInDisplayOrder)

@@ -3,6 +3,7 @@
 #include "ui/rig/Drawing.h"
 #include "ui/rig/Painting.h"
 #include "ui/suite/EffectsWindowContentFixture.h"
+#include "ui/suite/SuitePaint.h"
 
 namespace
 {
@@ -12,16 +13,8 @@ juce::Colour gradientAt (juce::Colour top, float y0, juce::Colour bottom, float 
     return top.interpolatedWith (bottom, juce::jlimit (0.0f, 1.0f, (y - y0) / (y1 - y0)));
 }
 
-juce::Colour at (const Painting& painting, juce::Point<float> logical)
-{
-    const auto pixel = painting.pixelsOf ({ logical.x, logical.y, 1.0f, 1.0f }).getPosition();
-    return painting.image.getPixelAt (pixel.x, pixel.y);
-}
-
-juce::Colour under (juce::Colour colour, juce::Colour ink, int alpha)
-{
-    return colour.overlaidWith (ink.withAlpha ((juce::uint8) alpha));
-}
+using SuitePaint::at;
+using SuitePaint::under;
 
 /** The body's colour at y (a spot in its margin, away from its corners and outlines). */
 juce::Colour bodyAt (float y)

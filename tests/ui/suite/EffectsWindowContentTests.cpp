@@ -5,6 +5,7 @@
 #include "ui/rig/RepaintLog.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/suite/EffectsWindowContentFixture.h"
+#include "ui/suite/SuiteInput.h"
 
 namespace Id = ParameterIds;
 
@@ -18,14 +19,7 @@ juce::StringArray itemsOf (const juce::ComboBox& box)
     return items;
 }
 
-/** A click of the user's on a button, which the button handles as it handles a press of the mouse or a key. */
-void click (juce::Button& button)
-{
-    const auto before = button.getToggleState();
-    button.triggerClick();
-    MessagePump::runUntil ([&]
-                           { return button.getToggleState() != before; });
-}
+using SuiteInput::click;
 
 /** A press on a tile, which acts on the press. */
 void press (CreativeToolTile& tile)

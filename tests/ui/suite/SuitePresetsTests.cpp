@@ -3,6 +3,7 @@
 #include "support/NullProcessor.h"
 #include "ui/suite/EffectsSectionFixture.h"
 #include "ui/suite/EffectsWindowContentFixture.h"
+#include "ui/suite/SuiteInput.h"
 #include "ui/suite/SuitePresets.h"
 
 #include <set>
@@ -11,10 +12,7 @@ namespace Id = ParameterIds;
 
 namespace
 {
-void choose (UserChoiceComboBox& box, int itemId)
-{
-    UserChoiceComboBox::menuChosen (&box, itemId);
-}
+using SuiteInput::choose;
 
 /** The parameter identifiers of the gestures the host heard, in order. */
 std::vector<juce::String> gestureIds (juce::AudioProcessorValueTreeState& tree, const GestureCounter& gestures)

@@ -3,14 +3,11 @@
 #include "ui/rig/Painting.h"
 #include "ui/theme/Branding.h"
 #include "ui/theme/CvFonts.h"
+#include "ui/theme/MissingResources.h"
 
 namespace
 {
-const char* findNothing (const char*, int& size)
-{
-    size = 0;
-    return nullptr;
-}
+using MissingResources::findNothing;
 
 /** Only the colour symbol, as in a build without the cat. */
 const char* onlyColourSymbol (const char* name, int& size)

@@ -2,14 +2,11 @@
 
 #include "ui/rig/Painting.h"
 #include "ui/theme/CvFonts.h"
+#include "ui/theme/MissingResources.h"
 
 namespace
 {
-const char* findNothing (const char*, int& size)
-{
-    size = 0;
-    return nullptr;
-}
+using MissingResources::findNothing;
 
 /** A line of text drawn in black in the font on white, for the ink probes. */
 Painting drawnIn (const juce::Font& font, const juce::String& text)

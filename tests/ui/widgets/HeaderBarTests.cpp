@@ -11,11 +11,12 @@
 #include "ui/theme/Branding.h"
 #include "ui/theme/FontOptions.h"
 #include "ui/widgets/HeaderBar.h"
+#include "ui/widgets/HeaderWidgetScene.h"
 #include "ui/widgets/TitleFont.h"
 
 namespace
 {
-const juce::Colour backdrop { 0xffe2e4e6 };
+using HeaderWidgetScene::backdrop;
 
 /** A header of a size, on a stopped clock. */
 struct Header

@@ -4,12 +4,13 @@
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/Painting.h"
 #include "ui/rig/Snapshots.h"
+#include "ui/widgets/HeaderWidgetScene.h"
 #include "ui/widgets/PocketComponent.h"
 
 namespace
 {
-constexpr double start = 1000.0;
-const juce::Colour backdrop { 0xffe2e4e6 };
+using HeaderWidgetScene::backdrop;
+using HeaderWidgetScene::start;
 
 struct Pocket
 {

@@ -6,6 +6,7 @@
 #include "ui/rig/Snapshots.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/theme/HeaderLook.h"
+#include "ui/widgets/HeaderWidgetScene.h"
 #include "ui/widgets/StatusScreenComponent.h"
 
 #include <cmath>
@@ -13,8 +14,8 @@
 namespace
 {
 const juce::Colour lineColour { 0xff46d6ca };
-const juce::Colour backdrop { 0xffe2e4e6 };
-constexpr double start = 1000.0;
+using HeaderWidgetScene::backdrop;
+using HeaderWidgetScene::start;
 
 /** The environment of a screen that boots as it does by default. */
 struct DefaultSwitches

@@ -13,27 +13,6 @@ namespace Id = ParameterIds;
 
 namespace
 {
-/** The desktop windows other than this one that are showing: the open menus. */
-juce::Array<juce::Component*> otherWindows (juce::Component& shown)
-{
-    juce::Array<juce::Component*> windows;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent (i); window != shown.getTopLevelComponent() && window->isShowing())
-            windows.add (window);
-    return windows;
-}
-
-/** The open menu's item with that text, found by what it tells assistive technology. */
-juce::Component* menuItem (juce::Component& shown, const juce::String& text)
-{
-    for (auto* window : otherWindows (shown))
-        for (auto* child : window->getChildren())
-            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
-                return child;
-    return nullptr;
-}
-
 /** Moves the display's real pointer to the point and, when asked, clicks its left button there, as a person does. */
 bool pointOnScreen (juce::Point<int> point, bool click)
 {

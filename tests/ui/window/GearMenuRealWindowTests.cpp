@@ -10,35 +10,6 @@
 
 namespace
 {
-/** The desktop windows other than the editor's that are showing. */
-juce::Array<juce::Component*> otherWindows (juce::Component& editor)
-{
-    juce::Array<juce::Component*> windows;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent (i); window != editor.getTopLevelComponent() && window->isShowing())
-            windows.add (window);
-    return windows;
-}
-
-/** The open menu's item with that text, found by what it tells assistive technology. */
-juce::Component* menuItem (juce::Component& editor, const juce::String& text)
-{
-    for (auto* window : otherWindows (editor))
-        for (auto* child : window->getChildren())
-            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
-                return child;
-    return nullptr;
-}
-
-/** Moves the display's real pointer to the point and clicks its left button there, as a person does. */
-bool clickOnScreen (juce::Point<int> point)
-{
-    juce::ChildProcess xdotool;
-    return xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (point.x), juce::String (point.y), "click", "1" }, 0)
-           && xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
-}
-
 /** The editor in a window, with its user presets in a home folder of the test's own. */
 class RealWindowGearMenu : public RealWindowTest
 {

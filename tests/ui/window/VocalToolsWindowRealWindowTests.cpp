@@ -34,14 +34,6 @@ juce::String windowId (juce::Component& window)
     return juce::String ((juce::pointer_sized_uint) window.getPeer()->getNativeHandle());
 }
 
-/** Moves the display's real pointer to the point and clicks its left button there, as a person does. */
-bool clickOnScreen (juce::Point<int> point)
-{
-    juce::ChildProcess xdotool;
-    return xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (point.x), juce::String (point.y), "click", "1" }, 0)
-           && xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
-}
-
 /** Where a point of a component is on the display, from the window system's own idea of where its window is (the
     framework's may lag behind the window manager's placing). */
 juce::Point<int> onScreen (juce::Component& component, juce::Point<int> local)

@@ -38,4 +38,8 @@ void sortChunksByTimeline (std::vector<ChunkPos>& chunks);
     is requested: the analysis then ends Idle. */
 std::optional<int64_t> compactForAnalysis (TrackAnalyzerBase& analyzer, double shortestSeconds, AnalysisCheckpoint& checkpoint);
 
+/** The shortest capture an analysis opens on, and the fewest samples a compacted capture must keep to be measured. */
+inline constexpr double shortestCaptureSeconds = 0.5;
+inline constexpr int64_t shortestCompactedCapture = 1024;
+
 } // namespace ZuvovIvez

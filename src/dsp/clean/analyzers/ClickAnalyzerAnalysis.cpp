@@ -1,3 +1,4 @@
+#include "dsp/clean/analyzers/CaptureCompaction.h"
 #include "dsp/clean/analyzers/CaptureTimeline.h"
 #include "dsp/clean/analyzers/ClickAnalyzer.h"
 #include "dsp/clean/analyzers/ClickCandidateMerge.h"
@@ -15,7 +16,6 @@ namespace ZuvovIvez
 namespace
 {
 constexpr float detectionSensitivity = 0.5f;
-constexpr double shortestCaptureSeconds = 0.5;
 constexpr float channelStrengthScale = 0.8f; // a click only one channel shows counts for less
 constexpr int64_t shortestSpectralCapture = 512;
 

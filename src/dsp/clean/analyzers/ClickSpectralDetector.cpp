@@ -1,5 +1,7 @@
 #include "dsp/clean/analyzers/ClickSpectralDetector.h"
 
+#include "dsp/clean/ClickDetectionLaw.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -15,7 +17,7 @@ constexpr int hopSize = 64;
 constexpr int firstFluxBin = 32;
 constexpr int bins = frameSize / 2;
 constexpr int heldFrames = 5;
-constexpr float restingEnvelope = 1.0e-6f;
+using ClickDetectionLaw::restingEnvelope;
 
 std::array<float, frameSize> periodicHann()
 {

@@ -14,9 +14,6 @@ namespace ZuvovIvez
 {
 namespace
 {
-constexpr double shortestCaptureSeconds = 0.5;
-constexpr int64_t shortestCompactedCapture = 1024;
-
 struct Measured
 {
     NoiseProfile profile;

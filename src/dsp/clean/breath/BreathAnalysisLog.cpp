@@ -10,7 +10,6 @@ namespace ZuvovIvez
 {
 namespace
 {
-juce::String number (double value, int decimals) { return juce::String (value, decimals); }
 juce::String count (int64_t value) { return juce::String ((juce::int64) value); }
 } // namespace
 
@@ -19,8 +18,8 @@ void BreathAnalysisLog::header (bool mlEnabled, bool selfTestOk, int64_t capture
     const auto seconds = sampleRate > 0.0 ? (double) captureLen / sampleRate : 0.0;
     log << "\n=== BreathAnalyzer::runAnalysis " << AnalysisDesktopFiles::timeStamp() << " ===\n"
         << "ML enabled=" << (mlEnabled ? "true" : "false") << " (in-process forest, selfTest=" << (selfTestOk ? "ok" : "FAILED") << ")\n"
-        << "captureLen=" << count (captureLen) << " (" << number (seconds, 3) << "s)"
-        << " sr=" << sampleRate << " sensitivity=" << number (sensitivity, 2) << " chunks=" << count ((int64_t) chunks) << "\n";
+        << "captureLen=" << count (captureLen) << " (" << juce::String (seconds, 3) << "s)"
+        << " sr=" << sampleRate << " sensitivity=" << juce::String (sensitivity, 2) << " chunks=" << count ((int64_t) chunks) << "\n";
 }
 
 void BreathAnalysisLog::tooShort()
@@ -40,7 +39,7 @@ void BreathAnalysisLog::frameSummary (const BreathFrames& frames)
         scored += frames.score[(size_t) f] > 0.01f ? 1 : 0;
     }
 
-    log << "Step2: " << count (frames.size()) << " frames maxScore=" << number (maxScore, 4) << " maxEnergy=" << number (maxEnergy, 6)
+    log << "Step2: " << count (frames.size()) << " frames maxScore=" << juce::String (maxScore, 4) << " maxEnergy=" << juce::String (maxEnergy, 6)
         << " nonZeroScores=" << count (scored) << "/" << count (frames.size()) << "\n";
 }
 
@@ -57,7 +56,7 @@ void BreathAnalysisLog::audioCheck (const float* capture, int64_t length)
     }
 
     const auto rms = n > 0 ? std::sqrt (sumOfSquares / (double) n) : 0.0;
-    log << "AudioCheck: first " << count (n) << " samples RMS=" << number (rms, 6) << " peak=" << number (peak, 6) << "\n";
+    log << "AudioCheck: first " << count (n) << " samples RMS=" << juce::String (rms, 6) << " peak=" << juce::String (peak, 6) << "\n";
 }
 
 void BreathAnalysisLog::captureWavWritten (const juce::File& file, int64_t samples)
@@ -68,19 +67,19 @@ void BreathAnalysisLog::captureWavWritten (const juce::File& file, int64_t sampl
 void BreathAnalysisLog::levels (const BreathLevels& levels)
 {
     const auto ratio = levels.noiseFloor > 0.0f ? levels.speechLevel / levels.noiseFloor : 0.0f;
-    log << "Step3: noiseFloor=" << number (levels.noiseFloor, 6) << " speechLevel=" << number (levels.speechLevel, 6)
-        << " ratio=" << number (ratio, 2) << " speechValid=" << (levels.speechValid ? "1" : "0")
-        << " gapThresh=" << number (levels.gapThresh, 6) << " gapCancelLvl=" << number (levels.gapCancelLvl, 6) << "\n";
+    log << "Step3: noiseFloor=" << juce::String (levels.noiseFloor, 6) << " speechLevel=" << juce::String (levels.speechLevel, 6)
+        << " ratio=" << juce::String (ratio, 2) << " speechValid=" << (levels.speechValid ? "1" : "0")
+        << " gapThresh=" << juce::String (levels.gapThresh, 6) << " gapCancelLvl=" << juce::String (levels.gapCancelLvl, 6) << "\n";
 }
 
 void BreathAnalysisLog::gating (const BreathGateCounts& counts, const BreathAnalysisSettings& settings, float gapAmbient, float speechLevel)
 {
     log << "Step4: gapFrames=" << count (counts.gapFrames) << " aboveFloor=" << count (counts.aboveFloor)
         << " bothGates=" << count (counts.bothGates) << " contrastPass=" << count (counts.contrastPass)
-        << " maxGatedScore=" << number (counts.maxGatedScore, 4) << " floorMult=" << number (settings.floorMult, 3)
-        << " gapAmbient=" << number (gapAmbient, 6) << " breathContrastMin=" << number (settings.breathContrastMin, 2)
-        << " speechRelFloor=" << number (settings.speechRelFloor, 4)
-        << " minBreathEnergy=" << number (speechLevel * settings.speechRelFloor, 6) << "\n";
+        << " maxGatedScore=" << juce::String (counts.maxGatedScore, 4) << " floorMult=" << juce::String (settings.floorMult, 3)
+        << " gapAmbient=" << juce::String (gapAmbient, 6) << " breathContrastMin=" << juce::String (settings.breathContrastMin, 2)
+        << " speechRelFloor=" << juce::String (settings.speechRelFloor, 4)
+        << " minBreathEnergy=" << juce::String (speechLevel * settings.speechRelFloor, 6) << "\n";
 }
 
 void BreathAnalysisLog::frameDumpWritten()
@@ -90,7 +89,7 @@ void BreathAnalysisLog::frameDumpWritten()
 
 void BreathAnalysisLog::lowEnergyRecall (int added, size_t candidates, float threshold)
 {
-    log << "ML low-energy recall: added=" << added << " rawTotal=" << count ((int64_t) candidates) << " thresh=" << number (threshold, 6) << "\n";
+    log << "ML low-energy recall: added=" << added << " rawTotal=" << count ((int64_t) candidates) << " thresh=" << juce::String (threshold, 6) << "\n";
 }
 
 void BreathAnalysisLog::probeCandidates (int added, int64_t windows, size_t candidates)

@@ -19,8 +19,7 @@ namespace ZuvovIvez
 {
 namespace
 {
-constexpr double shortestCaptureSeconds = 0.2;
-constexpr int64_t leastCompactedSamples = 1024;
+constexpr double shortestBreathCaptureSeconds = 0.2; // breaths are analysed in shorter captures than the others
 constexpr double longestCaptureWavSeconds = 180.0;
 
 int countConfirmedRegions (const BreathMap& map)
@@ -131,7 +130,7 @@ void BreathAnalyzer::runAnalysis (float analysisSensitivity, const StopRequest& 
 
     AnalysisCheckpoint checkpoint (progress, stopRequested);
     const bool hasRate = std::isfinite (sampleRate) && sampleRate > 0.0;
-    const bool longEnough = hasRate && captureLen >= (int64_t) (shortestCaptureSeconds * sampleRate);
+    const bool longEnough = hasRate && captureLen >= (int64_t) (shortestBreathCaptureSeconds * sampleRate);
 
     if (hasRate && ! longEnough)
     {
@@ -148,7 +147,7 @@ void BreathAnalyzer::runAnalysis (float analysisSensitivity, const StopRequest& 
         compactCapture (*this);
         const auto length = std::min (captureLen, (int64_t) capture.size());
 
-        if (! checkpoint.reach (0.05f) && length >= leastCompactedSamples)
+        if (! checkpoint.reach (0.05f) && length >= shortestCompactedCapture)
             result = mapBreaths (*this, length, run, log, checkpoint);
     }
 

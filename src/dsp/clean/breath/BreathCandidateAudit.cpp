@@ -22,7 +22,6 @@ double frameSeconds (int64_t frame, double sampleRate)
     return (double) (frame * breathFrameSamples) / sampleRate;
 }
 
-juce::String number (double value, int decimals) { return juce::String (value, decimals); }
 } // namespace
 
 juce::String defaultNumberText (double value)
@@ -53,8 +52,8 @@ void CandidateAudit::decided (size_t index, const RawRegion& candidate, std::spa
         return;
 
     const auto start = frameSeconds (candidate.startFrame, sampleRate), end = frameSeconds (candidate.endFrame, sampleRate);
-    audit << "region_" << (juce::int64) index << "," << number (start, 6) << "," << number (end, 6) << "," << number (end - start, 6) << ","
-          << (candidate.isProbe != 0 ? "1" : "0") << "," << number (candidate.breathProb, 9) << "," << (accepted ? "accepted" : "rejected")
+    audit << "region_" << (juce::int64) index << "," << juce::String (start, 6) << "," << juce::String (end, 6) << "," << juce::String (end - start, 6) << ","
+          << (candidate.isProbe != 0 ? "1" : "0") << "," << juce::String (candidate.breathProb, 9) << "," << (accepted ? "accepted" : "rejected")
           << "," << wav.getFullPathName().quoted() << "\n";
 }
 
@@ -67,8 +66,8 @@ juce::File CandidateAudit::writeWav (size_t index, const RawRegion& candidate, s
     if (written >= wavLimit || ! inStretch || window.empty())
         return {};
 
-    const auto name = "region_" + juce::String ((juce::int64) index) + "_" + number (start, 3) + "-" + number (end, 3) + "_p"
-                      + number (candidate.breathProb, 3) + (accepted ? "_accepted.wav" : "_rejected.wav");
+    const auto name = "region_" + juce::String ((juce::int64) index) + "_" + juce::String (start, 3) + "-" + juce::String (end, 3) + "_p"
+                      + juce::String (candidate.breathProb, 3) + (accepted ? "_accepted.wav" : "_rejected.wav");
     const auto file = folder.getChildFile (juce::File::createLegalFileName (name));
 
     if (! writeMonoWav24 (file, window.data(), (int64_t) window.size(), sampleRate))

@@ -14,21 +14,19 @@ constexpr int dumpedFrames = 30;
 constexpr int dumpedTransitions = 30;
 constexpr int contextBefore = 15, contextAfter = 5;
 
-juce::String number (double value, int decimals) { return juce::String (value, decimals); }
-
 juce::String bandsText (const BreathBandLevels& bands)
 {
     juce::StringArray values;
 
     for (auto v : bands)
-        values.add (number (v, 8));
+        values.add (juce::String (v, 8));
 
     return "[" + values.joinIntoString (",") + "]";
 }
 
-juce::String frameSeconds (int64_t frame, double sampleRate)
+juce::String frameSecondsText (int64_t frame, double sampleRate)
 {
-    return number ((double) (frame * breathFrameSamples) / sampleRate, 3);
+    return juce::String ((double) (frame * breathFrameSamples) / sampleRate, 3);
 }
 } // namespace
 
@@ -53,14 +51,14 @@ juce::String frameDumpText (const FrameDumpInputs& in)
     const auto numFrames = frames.size();
     const auto ambient = in.gapAmbient + 1.0e-10f;
     const auto contrast = [&] (int64_t f)
-    { return number (frames.energy[(size_t) f] / ambient, 2) + "x"; };
+    { return juce::String (frames.energy[(size_t) f] / ambient, 2) + "x"; };
     const auto gapMark = [&] (int64_t f)
     { return in.gap[(size_t) f] ? "Y" : "N"; };
 
     juce::String text;
     text << "=== Frame Dump " << timeStamp() << " ===\n"
-         << "numFrames=" << numFrames << " gapAmbient=" << number (in.gapAmbient, 8) << " noiseFloor=" << number (in.levels.noiseFloor, 8)
-         << " speechLevel=" << number (in.levels.speechLevel, 8) << " breathContrastMin=" << number (in.breathContrastMin, 2) << "\n";
+         << "numFrames=" << numFrames << " gapAmbient=" << juce::String (in.gapAmbient, 8) << " noiseFloor=" << juce::String (in.levels.noiseFloor, 8)
+         << " speechLevel=" << juce::String (in.levels.speechLevel, 8) << " breathContrastMin=" << juce::String (in.breathContrastMin, 2) << "\n";
 
     std::vector<int64_t> best;
 
@@ -77,11 +75,11 @@ juce::String frameDumpText (const FrameDumpInputs& in)
     for (size_t i = 0; i < shown; ++i)
     {
         const auto f = (size_t) best[i];
-        text << "  frame=" << (juce::int64) f << " t=" << frameSeconds ((int64_t) f, in.sampleRate)
-             << " score=" << number (frames.score[f], 4) << " gated=" << number (in.gated[f], 4)
-             << " energy=" << number (frames.energy[f], 8) << " contrast=" << contrast ((int64_t) f) << " gap=" << gapMark ((int64_t) f)
-             << " stab=" << number (frames.stability[f], 3) << " zcr=" << number (frames.zcr[f], 4)
-             << " flux=" << number (frames.flux[f], 4) << " bands=" << bandsText (frames.bands[f]) << "\n";
+        text << "  frame=" << (juce::int64) f << " t=" << frameSecondsText ((int64_t) f, in.sampleRate)
+             << " score=" << juce::String (frames.score[f], 4) << " gated=" << juce::String (in.gated[f], 4)
+             << " energy=" << juce::String (frames.energy[f], 8) << " contrast=" << contrast ((int64_t) f) << " gap=" << gapMark ((int64_t) f)
+             << " stab=" << juce::String (frames.stability[f], 3) << " zcr=" << juce::String (frames.zcr[f], 4)
+             << " flux=" << juce::String (frames.flux[f], 4) << " bands=" << bandsText (frames.bands[f]) << "\n";
     }
 
     std::array<int64_t, 10> bins {};
@@ -104,11 +102,11 @@ juce::String frameDumpText (const FrameDumpInputs& in)
             continue;
 
         ++transitions;
-        text << "  Speech starts at frame " << f << " (t=" << frameSeconds (f, in.sampleRate) << "s):\n";
+        text << "  Speech starts at frame " << f << " (t=" << frameSecondsText (f, in.sampleRate) << "s):\n";
 
         for (auto c = std::max<int64_t> (0, f - contextBefore); c < std::min (f + contextAfter, numFrames); ++c)
-            text << "    f=" << c << " e=" << number (frames.energy[(size_t) c], 8) << " c=" << contrast (c)
-                 << " sc=" << number (frames.score[(size_t) c], 4) << " g=" << number (in.gated[(size_t) c], 4)
+            text << "    f=" << c << " e=" << juce::String (frames.energy[(size_t) c], 8) << " c=" << contrast (c)
+                 << " sc=" << juce::String (frames.score[(size_t) c], 4) << " g=" << juce::String (in.gated[(size_t) c], 4)
                  << " gap=" << gapMark (c) << " bands=" << bandsText (frames.bands[(size_t) c]) << "\n";
     }
 
@@ -125,15 +123,15 @@ juce::String breathMapDumpText (const MapDumpInputs& in)
     const auto rate = in.map.sampleRate;
     const auto& regions = in.map.regions;
     const auto secondsText = [rate] (int64_t samples)
-    { return number ((double) samples / rate, 3); };
+    { return juce::String ((double) samples / rate, 3); };
 
     juce::String text;
     text << "=== Breath Map Dump ===\n"
          << "time=" << timeStamp() << "\n"
          << "sr=" << rate << "\n"
          << "captureLen=" << in.captureLen << " (" << secondsText (in.captureLen) << "s)\n"
-         << "noiseFloor=" << number (in.noiseFloor, 8) << " speechLevel=" << number (in.speechLevel, 8)
-         << " gapAmbient=" << number (in.gapAmbient, 8) << "\n"
+         << "noiseFloor=" << juce::String (in.noiseFloor, 8) << " speechLevel=" << juce::String (in.speechLevel, 8)
+         << " gapAmbient=" << juce::String (in.gapAmbient, 8) << "\n"
          << "regions=" << (int) regions.size() << "\n"
          << "selfTest=" << in.verifiedRegionCount << "/" << (int) regions.size() << "\n"
          << AnalysisDesktopFiles::chunkSummary (in.chunks);
@@ -147,8 +145,8 @@ juce::String breathMapDumpText (const MapDumpInputs& in)
         text << "region[" << (int) i << "] start=" << r.start << " end=" << r.end << " startSec=" << secondsText (r.start)
              << " endSec=" << secondsText (r.end) << " core=[" << r.coreStart << ".." << r.coreEnd << "]"
              << " coreSec=[" << secondsText (r.coreStart) << ".." << secondsText (r.coreEnd) << "]"
-             << " len=" << r.end - r.start << " coreLen=" << r.coreEnd - r.coreStart << " conf=" << number (r.confidence, 4)
-             << " avg=" << number (r.avg, 4) << " depthAtMid=" << number (breathDepthAt (in.map, middle), 4) << "\n";
+             << " len=" << r.end - r.start << " coreLen=" << r.coreEnd - r.coreStart << " conf=" << juce::String (r.confidence, 4)
+             << " avg=" << juce::String (r.avg, 4) << " depthAtMid=" << juce::String (breathDepthAt (in.map, middle), 4) << "\n";
     }
 
     return text;

@@ -9,7 +9,7 @@ namespace ZuvovIvez
 {
 namespace
 {
-constexpr double tiny = 1.0e-12;
+constexpr double magnitudeGuard = 1.0e-12;
 
 struct Band
 {
@@ -50,7 +50,7 @@ void BreathFeatureExtractor::measureTimeDomain (const float* samples, int numSam
     for (int i = 0; i < numSamples; ++i)
         peak = std::max (peak, std::abs (samples[i]));
 
-    const auto rms = static_cast<float> (std::sqrt (sumOfSquares (samples, 0, numSamples) / numSamples + tiny));
+    const auto rms = static_cast<float> (std::sqrt (sumOfSquares (samples, 0, numSamples) / numSamples + magnitudeGuard));
     row[BreathFeature::peak] = peak;
     row[BreathFeature::rms] = rms;
     row[BreathFeature::rmsDb] = 20.0f * std::log10 (rms + 1.0e-12f);
@@ -111,8 +111,8 @@ void BreathFeatureExtractor::measureSpectrum (const float* samples, int numSampl
         total += magnitude;
         runningSums[k] = total;
         weighted += frequency * magnitude;
-        logSum += std::log (magnitude + tiny);
-        offsetSum += magnitude + tiny;
+        logSum += std::log (magnitude + magnitudeGuard);
+        offsetSum += magnitude + magnitudeGuard;
 
         for (size_t b = 0; b < std::size (bands); ++b)
             if (frequency >= bands[b].lowHz && frequency < bands[b].highHz)
@@ -126,13 +126,13 @@ void BreathFeatureExtractor::measureSpectrum (const float* samples, int numSampl
     };
 
     const auto bins = static_cast<double> (numBins);
-    row[BreathFeature::centroidHz] = static_cast<float> (weighted / (tiny + total));
+    row[BreathFeature::centroidHz] = static_cast<float> (weighted / (magnitudeGuard + total));
     row[BreathFeature::rolloff85Hz] = rolloffHz (0.85);
     row[BreathFeature::rolloff95Hz] = rolloffHz (0.95);
     row[BreathFeature::flatness] = static_cast<float> (std::exp (logSum / bins) / (offsetSum / bins));
 
     for (size_t b = 0; b < std::size (bands); ++b)
-        row[bands[b].feature] = static_cast<float> (bandSums[b] / (tiny + total));
+        row[bands[b].feature] = static_cast<float> (bandSums[b] / (magnitudeGuard + total));
 }
 
 void BreathFeatureExtractor::measureCrossingsAndQuarters (const float* samples, int numSamples) noexcept
@@ -150,7 +150,7 @@ void BreathFeatureExtractor::measureCrossingsAndQuarters (const float* samples, 
     for (size_t q = 0; q < std::size (quarters); ++q)
     {
         const auto count = bounds[q + 1] - bounds[q];
-        row[quarters[q]] = count > 0 ? static_cast<float> (std::sqrt (sumOfSquares (samples, bounds[q], bounds[q + 1]) / static_cast<double> (count) + tiny))
+        row[quarters[q]] = count > 0 ? static_cast<float> (std::sqrt (sumOfSquares (samples, bounds[q], bounds[q + 1]) / static_cast<double> (count) + magnitudeGuard))
                                      : 0.0f;
     }
 }

@@ -16,7 +16,6 @@ namespace
 {
 constexpr float envelopeFloor = 1.0e-10f;
 constexpr float energyFloor = 1.0e-8f;
-constexpr float tiny = 1.0e-10f;
 constexpr int stabilityReach = 4;
 } // namespace
 
@@ -26,24 +25,24 @@ float breathinessScore (const BreathBandLevels& e) noexcept
     const auto high = e[4] + e[5];
 
     // Spectral tilt: little above 5 kHz against the low-mid bands and the whole, and a centroid below 3 kHz.
-    const auto sA = 1.0f - clamp01 ((high / (e[1] + e[2] + tiny) - 0.5f) / 1.2f);
-    const auto sB = 1.0f - clamp01 ((high / (total + tiny) - 0.2f) / 0.22f);
-    const auto centroid = (290.0f * e[1] + 1250.0f * e[2] + 3500.0f * e[3] + 7500.0f * e[4] + 15000.0f * e[5]) / (total + tiny);
+    const auto sA = 1.0f - clamp01 ((high / (e[1] + e[2] + energyGuard) - 0.5f) / 1.2f);
+    const auto sB = 1.0f - clamp01 ((high / (total + energyGuard) - 0.2f) / 0.22f);
+    const auto centroid = (290.0f * e[1] + 1250.0f * e[2] + 3500.0f * e[3] + 7500.0f * e[4] + 15000.0f * e[5]) / (total + energyGuard);
     const auto sC = 1.0f - clamp01 ((centroid - 3000.0f) / 2500.0f);
     const auto tilt = std::min ({ sA, sB, sC });
 
     // Flatness of bands 1 to 4, peakiness of all six.
     const auto geometric = std::exp ((std::log (e[1]) + std::log (e[2]) + std::log (e[3]) + std::log (e[4])) / 4.0f);
-    const auto arithmetic = (e[1] + e[2] + e[3] + e[4]) / 4.0f + tiny;
+    const auto arithmetic = (e[1] + e[2] + e[3] + e[4]) / 4.0f + energyGuard;
     const auto flatness = clamp01 (1.1f * geometric / arithmetic);
     const auto largest = *std::max_element (e.begin(), e.end());
-    const auto mean6 = (total + tiny) / 6.0f + tiny;
+    const auto mean6 = (total + energyGuard) / 6.0f + energyGuard;
     const auto notPeaky = 1.0f - clamp01 ((largest / mean6 - 1.8f) / 3.2f);
 
     // Shares of the low bands, and the 80-500 Hz band not dominating the middle.
-    const auto lowShare = ((e[0] + e[1] + e[2]) / (total + tiny) - 0.18f) / 0.37f;
-    const auto lowestShare = clamp01 (((e[0] + e[1]) / (total + tiny) - 0.06f) / 0.22f);
-    const auto mid3 = (e[2] + e[3] + e[4]) / 3.0f + tiny;
+    const auto lowShare = ((e[0] + e[1] + e[2]) / (total + energyGuard) - 0.18f) / 0.37f;
+    const auto lowestShare = clamp01 (((e[0] + e[1]) / (total + energyGuard) - 0.06f) / 0.22f);
+    const auto mid3 = (e[2] + e[3] + e[4]) / 3.0f + energyGuard;
     const auto lowMidBalance = 1.0f - clamp01 ((e[1] / mid3 - 1.5f) / 2.5f);
 
     // Each term under its limit pulls the score down in proportion.
@@ -163,7 +162,7 @@ void BreathFrameMeter::completeFrame (int64_t frame, int crossings, BreathFrames
         total += envelopes[k];
     }
 
-    frames.flux[f] = total <= tiny ? 0.0f : change / total;
+    frames.flux[f] = total <= energyGuard ? 0.0f : change / total;
     previousEnvelopes = envelopes;
     frames.score[f] = breathinessScore (envelopes);
 }

@@ -10,6 +10,9 @@
 namespace ZuvovIvez
 {
 
+/** Added to a frame energy before dividing by it, so a silent frame divides safely. */
+inline constexpr float energyGuard = 1.0e-10f;
+
 /** The band envelopes of a frame, one per BreathBands band. */
 using BreathBandLevels = BreathBands::Bands;
 

@@ -12,7 +12,6 @@ namespace ZuvovIvez
 namespace
 {
 constexpr int64_t maxProbeWindows = 3500;
-constexpr float tiny = 1.0e-10f;
 
 /** A multi-scale probe window before selection. */
 struct ProbeRegion
@@ -93,8 +92,8 @@ RecallRuns addLowEnergyRecallRuns (std::vector<RawRegion>& candidates, const Bre
         if (sums.maxEnergy > maxLimit || meanEnergy > meanLimit || coveredByAny (candidates, start, end, 4, 5, false))
             return;
 
-        const auto quietness = clamp01 (1.0f - meanEnergy / (meanLimit + tiny));
-        const auto contrast = clamp01 ((sums.maxEnergy / (in.gapAmbient + tiny) - 1.0f) / 18.0f);
+        const auto quietness = clamp01 (1.0f - meanEnergy / (meanLimit + energyGuard));
+        const auto contrast = clamp01 ((sums.maxEnergy / (in.gapAmbient + energyGuard) - 1.0f) / 18.0f);
         const auto weight = (float) n * (0.2f * quietness + 0.45f * clamp01 (meanScore) + 0.35f * contrast);
         candidates.push_back (makeProbe (start, end, weight));
         ++result.added;
@@ -172,8 +171,8 @@ ProbeWindows addMultiScaleProbes (std::vector<RawRegion>& candidates, const Brea
                 continue;
 
             const auto gapShare = (float) sums.gapFrames / (float) length;
-            const auto score = 0.22f * clamp01 ((sums.maxEnergy / (in.gapAmbient + tiny) - 1.0f) / 24.0f) + 0.32f * clamp01 (meanScore)
-                               + 0.24f * clamp01 (1.0f - meanEnergy / (0.46f * speechLevel + tiny)) + 0.12f * clamp01 (meanZcr / 0.22f)
+            const auto score = 0.22f * clamp01 ((sums.maxEnergy / (in.gapAmbient + energyGuard) - 1.0f) / 24.0f) + 0.32f * clamp01 (meanScore)
+                               + 0.24f * clamp01 (1.0f - meanEnergy / (0.46f * speechLevel + energyGuard)) + 0.12f * clamp01 (meanZcr / 0.22f)
                                + 0.1f * gapShare;
             windows.push_back ({ score, start, start + length });
         }

@@ -1,4 +1,5 @@
 #include "support/ClickMaterial.h"
+#include "support/HostSettings.h"
 #include "support/PlayedCapture.h"
 
 #include <juce_core/juce_core.h>
@@ -13,7 +14,7 @@ using namespace ZuvovIvez;
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr int64_t timelineStart = 480000;
 
 juce::AudioBuffer<float> quietFloor (int channels, int length, float rms = 5.0e-4f, juce::int64 seed = 3)

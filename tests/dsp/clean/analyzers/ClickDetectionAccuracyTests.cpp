@@ -12,7 +12,7 @@ using Where = Recipe::Where;
 
 namespace
 {
-constexpr int64_t timelineStart = 3 * 48000;
+constexpr int64_t materialStart = 3 * 48000;
 constexpr double seconds = 30.0;
 
 struct Score
@@ -41,7 +41,7 @@ bool near (int64_t a, int64_t b)
 Score analyse (int channels, double rate, const Recipe& recipe, juce::int64 seed)
 {
     const auto material = ClickMaterial::make (channels, seconds, rate, recipe, seed);
-    auto analyzer = ClickMaterial::captured (material.audio, rate, timelineStart);
+    auto analyzer = ClickMaterial::captured (material.audio, rate, materialStart);
     analyzer->runAnalysis (0.5f);
     EXPECT_EQ (analyzer->state.load(), ZuvovIvez::AnalyzerState::Ready);
     const auto regions = ClickMaterial::regions (*analyzer);
@@ -52,13 +52,13 @@ Score analyse (int channels, double rate, const Recipe& recipe, juce::int64 seed
 
     for (const auto& click : material.clicks)
         score.found += std::any_of (regions.begin(), regions.end(), [&] (const auto& r)
-                                    { return near (r.position, timelineStart + click.centre); })
+                                    { return near (r.position, materialStart + click.centre); })
                            ? 1
                            : 0;
 
     for (const auto& r : regions)
         score.falseAlarms += std::none_of (material.clicks.begin(), material.clicks.end(), [&] (const auto& click)
-                                           { return near (r.position, timelineStart + click.centre); })
+                                           { return near (r.position, materialStart + click.centre); })
                                  ? 1
                                  : 0;
 
@@ -79,12 +79,12 @@ struct Setting
     double rate;
 };
 
-const Setting settings[] { { 1, 44100.0 }, { 1, 48000.0 }, { 2, 44100.0 }, { 2, 48000.0 } };
+const Setting channelsAndRates[] { { 1, 44100.0 }, { 1, 48000.0 }, { 2, 44100.0 }, { 2, 48000.0 } };
 } // namespace
 
 TEST (ClickDetectionAccuracy, FindsClicksWhoseStepIsTwentyTimesTheLocalLevelInPausesAndAtOnsets)
 {
-    for (const auto& s : settings)
+    for (const auto& s : channelsAndRates)
     {
         const auto score = analyseTwoSeeds (s.channels, s.rate, Recipe { Where::quietPlaces, 20.0f, 60.0f }, 11);
         std::printf ("clicks of 20 to 60 x the local level, %d ch at %.0f Hz: recall %.3f of %d, %.2f false alarms/s\n",
@@ -97,7 +97,7 @@ TEST (ClickDetectionAccuracy, FindsClicksWhoseStepIsTwentyTimesTheLocalLevelInPa
 
 TEST (ClickDetectionAccuracy, FewFalseAlarmsOnClickFreeVoice)
 {
-    for (const auto& s : settings)
+    for (const auto& s : channelsAndRates)
     {
         const auto score = analyseTwoSeeds (s.channels, s.rate, Recipe {}, 21);
         std::printf ("click-free, %d ch at %.0f Hz: %.2f false alarms/s\n", s.channels, s.rate, score.falseAlarmsPerSecond());
@@ -110,7 +110,7 @@ TEST (ClickDetectionAccuracy, QuieterClicksOverSustainedVowels)
     // Clicks whose step is only six times the vowel's level lie below the per-sample detector's level trigger; the
     // spectral detector and the channel passes find some of them. Guarded at the measured recall.
     Score total;
-    for (const auto& s : settings)
+    for (const auto& s : channelsAndRates)
     {
         const auto score = analyseTwoSeeds (s.channels, s.rate, Recipe { Where::sustainedVowels, 6.0f, 6.0f }, 31);
         std::printf ("clicks of 6 x the level over vowels, %d ch at %.0f Hz: recall %.3f of %d, %.2f false alarms/s\n",

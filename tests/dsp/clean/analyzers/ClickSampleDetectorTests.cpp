@@ -1,4 +1,5 @@
 #include "dsp/clean/analyzers/ClickSampleDetector.h"
+#include "support/HostSettings.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,7 +13,7 @@ using namespace ZuvovIvez;
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 const auto settings = ClickSampleDetectorSettings::make (rate, 0.5f);
 
 std::vector<float> quietNoise (int length, float rms = 5.0e-4f, juce::int64 seed = 5)

@@ -1,4 +1,5 @@
 #include "dsp/clean/analyzers/ClickSpectralDetector.h"
+#include "support/Signals.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,22 +10,10 @@
 
 using namespace ZuvovIvez;
 
-namespace
-{
-std::vector<float> whiteNoise (int length, float amplitude, juce::int64 seed = 9)
-{
-    juce::Random random (seed);
-    std::vector<float> x ((size_t) length);
-    for (auto& v : x)
-        v = amplitude * (random.nextFloat() * 2.0f - 1.0f);
-    return x;
-}
-} // namespace
-
 TEST (ClickSpectralDetector, TheFirstFrameOfBroadbandAudioStandsOutAgainstAnEnvelopeThatHasJustStarted)
 {
     // Flux against zero magnitudes, ratio against 1e-6 + 0.15 (flux - 1e-6): about 1 / 0.15.
-    const auto x = whiteNoise (48000, 0.1f);
+    const auto x = Signals::whiteNoise (48000, 0.1f, 9);
     const auto found = detectSpectralClicks (x.data(), (int64_t) x.size(), 6.0f);
 
     ASSERT_EQ (found.size(), 1u);
@@ -40,7 +29,7 @@ TEST (ClickSpectralDetector, FindsEachHighFrequencyBurstOnceNearItsFrame)
     // Several frames overlap each burst; after a detection the next five frames are held, so each burst counts once.
     // The onset envelope forgets a burst slowly, so the bursts lie far apart.
     const int bursts[] { 20000, 70000 };
-    auto x = whiteNoise (96000, 1.0e-4f);
+    auto x = Signals::whiteNoise (96000, 1.0e-4f, 9);
     for (int at : bursts)
         for (int k = 0; k < 6; ++k)
             x[(size_t) (at + k)] += k % 2 == 0 ? 0.3f : -0.3f;
@@ -63,7 +52,7 @@ TEST (ClickSpectralDetector, SilenceShortCapturesAndNonFiniteSamplesFindNothing)
     const std::vector<float> silence (48000, 0.0f);
     EXPECT_TRUE (detectSpectralClicks (silence.data(), (int64_t) silence.size(), 6.0f).empty());
 
-    const auto shortNoise = whiteNoise (255, 0.1f);
+    const auto shortNoise = Signals::whiteNoise (255, 0.1f, 9);
     EXPECT_TRUE (detectSpectralClicks (shortNoise.data(), (int64_t) shortNoise.size(), 6.0f).empty()) << "no whole frame";
 
     std::vector<float> broken (4800, std::numeric_limits<float>::quiet_NaN());

@@ -12,7 +12,7 @@ using namespace ZuvovIvez;
 namespace
 {
 // At 5120 Hz a bin is 2.5 Hz wide: 50 Hz lands on bin 20, 60 Hz on bin 24, every harmonic on a bin of its own.
-constexpr double rate = 5120.0;
+constexpr double searchRate = 5120.0;
 constexpr float background = 1.0e-6f;
 
 struct Peak
@@ -71,7 +71,7 @@ TEST (HumSearch, ReportsTheValidSeriesThatAddsUpToMore)
 
     for (const auto& c : cases)
     {
-        const auto hum = HumSearch::findHum (spectrumWith (c.peaks), rate);
+        const auto hum = HumSearch::findHum (spectrumWith (c.peaks), searchRate);
         EXPECT_EQ (hum.fundamentalHz, c.fundamentalHz) << c.what;
         for (size_t k = 0; k < 8; ++k)
             EXPECT_NEAR (hum.levelDb[k], c.levels[k], 1.0e-3f) << c.what << ", harmonic " << k + 1;
@@ -81,7 +81,7 @@ TEST (HumSearch, ReportsTheValidSeriesThatAddsUpToMore)
 TEST (HumSearch, APeakBesideTheHarmonicCountsLessTheFurtherItLies)
 {
     // A peak one bin (2.5 Hz) above 50 Hz: weighted by exp(-0.5 (2.5 / tolerance)^2), tolerance 0.5 bin + 1.5 Hz.
-    const auto hum = HumSearch::findHum (spectrumWith ({ { 52.5, 20.0f }, { 100.0, 20.0f } }), rate);
+    const auto hum = HumSearch::findHum (spectrumWith ({ { 52.5, 20.0f }, { 100.0, 20.0f } }), searchRate);
     const auto miss = 2.5 / (0.5 * 2.5 + 1.5);
     EXPECT_EQ (hum.fundamentalHz, 50.0f);
     EXPECT_NEAR (hum.levelDb[0], 20.0 * std::exp (-0.5 * miss * miss), 1.0e-3);

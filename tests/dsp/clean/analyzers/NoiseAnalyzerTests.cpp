@@ -1,6 +1,7 @@
 #include "dsp/clean/analyzers/NoiseAnalyzer.h"
 
 #include "support/DenoiseFixture.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,11 @@ using namespace ZuvovIvez;
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 std::vector<float> whiteNoise (int length, float amplitude = 0.01f, juce::int64 seed = 7)
 {
-    return Signals::samplesOf (Signals::noise (seed, 1, length, amplitude));
+    return Signals::whiteNoise (length, amplitude, seed);
 }
 
 /** Hands the analyzer a capture with its chunk list, as a worker finds it, and takes it for the analysis. */

@@ -1,5 +1,6 @@
 #include "dsp/clean/analyzers/NoiseFrames.h"
 
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 #include "support/UnstoppedCheckpoint.h"
 
@@ -9,9 +10,9 @@ using namespace ZuvovIvez;
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
-NoiseFrames framed (const std::vector<float>& samples, std::vector<int64_t> restarts)
+NoiseFrames framedNoise (const std::vector<float>& samples, std::vector<int64_t> restarts)
 {
     UnstoppedCheckpoint run;
     auto frames = frameCapture (samples.data(), (int64_t) samples.size(), std::move (restarts), rate, run.checkpoint);
@@ -37,22 +38,22 @@ TEST (NoiseFrames, StartFromRestAtEveryRestartPointOnTheSameGrid)
 {
     const auto noise = Signals::noise (5, 1, 20000, 0.1f);
     const auto whole = Signals::samplesOf (noise);
-    const auto plain = framed (whole, {});
+    const auto plain = framedNoise (whole, {});
     ASSERT_EQ (plain.size(), 20000u / 256u) << "one frame per 256 samples, the rest left over";
 
     // Out of order, with sample 0 and a point beyond the capture, which are no restarts.
-    const auto restarted = framed (whole, { 12288, 0, 4096, 50000 });
+    const auto restarted = framedNoise (whole, { 12288, 0, 4096, 50000 });
     ASSERT_EQ (restarted.size(), plain.size());
     expectSameFrames (restarted, 0, plain, 16, "before the first restart");
-    expectSameFrames (restarted, 16, framed (Signals::samplesOf (noise, 0, 4096), {}), 32, "from 4096 on, as if the capture began there");
-    expectSameFrames (restarted, 48, framed (Signals::samplesOf (noise, 0, 12288), {}), plain.size() - 48, "from 12288 on");
+    expectSameFrames (restarted, 16, framedNoise (Signals::samplesOf (noise, 0, 4096), {}), 32, "from 4096 on, as if the capture began there");
+    expectSameFrames (restarted, 48, framedNoise (Signals::samplesOf (noise, 0, 12288), {}), plain.size() - 48, "from 12288 on");
 
-    expectSameFrames (framed (whole, { 0 }), 0, plain, plain.size(), "sample 0 is no restart");
+    expectSameFrames (framedNoise (whole, { 0 }), 0, plain, plain.size(), "sample 0 is no restart");
 }
 
 TEST (NoiseFrames, EachFrameHoldsTheSixEnvelopesAndTheirSum)
 {
-    const auto frames = framed (Signals::samplesOf (Signals::pinkNoise (1, 4096, 0.1f, 3)), {});
+    const auto frames = framedNoise (Signals::samplesOf (Signals::pinkNoise (1, 4096, 0.1f, 3)), {});
     ASSERT_EQ (frames.size(), 16u);
     for (size_t f = 0; f < frames.size(); ++f)
     {
@@ -65,7 +66,7 @@ TEST (NoiseFrames, EachFrameHoldsTheSixEnvelopesAndTheirSum)
         EXPECT_EQ (frames.levels[f], sum) << "frame " << f;
     }
 
-    const auto silent = framed (std::vector<float> (1024, 0.0f), {});
+    const auto silent = framedNoise (std::vector<float> (1024, 0.0f), {});
     for (const auto& bands : silent.bands)
         for (const auto e : bands)
             EXPECT_EQ (e, NoiseBands::envelopeFloor) << "silence rests on the envelope floor";

@@ -10,7 +10,7 @@ using namespace ZuvovIvez;
 namespace
 {
 /** Frames made by hand: each given as its six band values; the level is their sum. */
-NoiseFrames framesOf (const std::vector<NoiseBands::Bands>& bands)
+NoiseFrames noiseFramesOf (const std::vector<NoiseBands::Bands>& bands)
 {
     NoiseFrames frames;
     for (const auto& b : bands)
@@ -115,7 +115,7 @@ TEST (NoiseProfile, LevelsComeFromTheAudibleFramesAndSilenceGivesNothing)
     for (int i = 0; i < 30; ++i)
         bands.push_back (even (9.0e-5f)); // below 1e-4: not counted
 
-    const auto profile = profileOf (framesOf (bands));
+    const auto profile = profileOf (noiseFramesOf (bands));
     ASSERT_TRUE (profile);
     EXPECT_FLOAT_EQ (profile->noiseFloor, 2.0e-3f) << "rank trunc(0.05 x 20) of the 20 audible levels";
     EXPECT_FLOAT_EQ (profile->speechLevel, 19.0e-3f) << "rank trunc(0.9 x 20)";
@@ -131,9 +131,9 @@ TEST (NoiseProfile, LevelsComeFromTheAudibleFramesAndSilenceGivesNothing)
         { "three audible frames", { even (1.0f), even (1.0f), even (1.0f), even (9.0e-5f), even (0.0f) } },
     };
     for (const auto& c : silent)
-        EXPECT_FALSE (profileOf (framesOf (c.bands))) << c.what;
+        EXPECT_FALSE (profileOf (noiseFramesOf (c.bands))) << c.what;
 
-    EXPECT_TRUE (profileOf (framesOf ({ even (1.0f), even (1.0f), even (1.0f), even (2.0e-4f) }))) << "four audible frames";
+    EXPECT_TRUE (profileOf (noiseFramesOf ({ even (1.0f), even (1.0f), even (1.0f), even (2.0e-4f) }))) << "four audible frames";
 }
 
 TEST (NoiseProfile, BandSharesComeFromTheFramesWithinSixTimesTheNoiseFloor)
@@ -147,7 +147,7 @@ TEST (NoiseProfile, BandSharesComeFromTheFramesWithinSixTimesTheNoiseFloor)
         bands.push_back ({ 1.0e-9f, 1.0e-9f, 1.0e-9f, 1.0e-9f, 6.1f, 1.0e-9f });
     }
 
-    const auto profile = profileOf (framesOf (bands));
+    const auto profile = profileOf (noiseFramesOf (bands));
     ASSERT_TRUE (profile);
     ASSERT_FLOAT_EQ (profile->noiseFloor, 1.0f);
 

@@ -2,6 +2,7 @@
 #include "dsp/clean/analyzers/NoiseAnalyzer.h"
 #include "dsp/clean/analyzers/OfflineAnalysisRun.h"
 
+#include "support/HostSettings.h"
 #include "support/PlayedCapture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ using namespace ZuvovIvez;
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 /** A click analyzer prepared for stereo playback, holding a few seconds of played capture, taken for a worker. */
 struct TakenAnalyzer

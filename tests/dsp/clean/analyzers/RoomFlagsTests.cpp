@@ -1,6 +1,7 @@
 #include "dsp/clean/analyzers/RoomFlags.h"
 
 #include "dsp/clean/analyzers/RoomFramesFixture.h"
+#include "support/HostSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using RoomFramesFixture::framesOfEnergy;
 
 namespace
 {
-constexpr double rate = 48000.0; // hangover 7 frames, tails settle after 2 and last 168
+using HostSettings::rate; // hangover 7 frames, tails settle after 2 and last 168
 
 /** Runs of (frame count, energy). */
 using Runs = std::vector<std::pair<size_t, float>>;

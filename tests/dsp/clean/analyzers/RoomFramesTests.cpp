@@ -1,6 +1,7 @@
 #include "dsp/clean/analyzers/RoomFrames.h"
 
 #include "dsp/clean/analyzers/RoomFramesFixture.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 #include "support/UnstoppedCheckpoint.h"
 
@@ -11,9 +12,9 @@ using RoomFramesFixture::framesOf;
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
-RoomFrames framed (const std::vector<float>& samples, std::vector<int64_t> restarts = {})
+RoomFrames framedRoom (const std::vector<float>& samples, std::vector<int64_t> restarts = {})
 {
     UnstoppedCheckpoint run;
     auto frames = frameRoomCapture (samples.data(), (int64_t) samples.size(), std::move (restarts), rate, run.checkpoint);
@@ -44,21 +45,21 @@ TEST (RoomFrames, StartFromRestWhereTheTimelineJumpsOnTheSameGrid)
 {
     const auto voice = Signals::speechLikeBursts (1, 30000, rate, 9);
     const auto whole = Signals::samplesOf (voice);
-    const auto plain = framed (whole);
+    const auto plain = framedRoom (whole);
     ASSERT_EQ (plain.size(), 30000u / 256u) << "one frame per 256 samples, the partial frame left out";
 
-    const auto restarted = framed (whole, { 12800 });
+    const auto restarted = framedRoom (whole, { 12800 });
     expectSameFrames (restarted, 0, plain, 50, "before the restart");
-    expectSameFrames (restarted, 50, framed (Signals::samplesOf (voice, 0, 12800)), plain.size() - 50,
+    expectSameFrames (restarted, 50, framedRoom (Signals::samplesOf (voice, 0, 12800)), plain.size() - 50,
                       "from the restart on, as if the capture began there");
 
     // A restart inside a frame: the frames keep their grid.
-    EXPECT_EQ (framed (whole, { 1000 }).size(), plain.size());
+    EXPECT_EQ (framedRoom (whole, { 1000 }).size(), plain.size());
 }
 
 TEST (RoomFrames, SilenceRestsOnTheEnvelopeFloor)
 {
-    const auto frames = framed (std::vector<float> (2048, 0.0f));
+    const auto frames = framedRoom (std::vector<float> (2048, 0.0f));
     ASSERT_EQ (frames.size(), 8u);
     for (size_t f = 0; f < frames.size(); ++f)
     {
@@ -78,11 +79,11 @@ TEST (RoomFrames, TheDecayRatioRisesOnlyWhenTheLevelFalls)
     nonFinite[30000] = std::numeric_limits<float>::quiet_NaN();
     nonFinite[30001] = std::numeric_limits<float>::infinity();
 
-    const auto frames = framed (samples);
+    const auto frames = framedRoom (samples);
     EXPECT_LT (frames.decayRatio[80], 0.2f) << "steady noise";
     EXPECT_GT (frames.decayRatio[24000 / 256 + 12], 0.9f) << "60 ms after the noise stops";
 
-    const auto sanitised = framed (nonFinite);
+    const auto sanitised = framedRoom (nonFinite);
     for (size_t f = 0; f < sanitised.size(); ++f)
         ASSERT_TRUE (std::isfinite (sanitised.energy[f]) && std::isfinite (sanitised.decayRatio[f])) << "frame " << f;
 }

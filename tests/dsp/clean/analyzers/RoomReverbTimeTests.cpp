@@ -1,6 +1,7 @@
 #include "dsp/clean/analyzers/RoomReverbTime.h"
 
 #include "dsp/clean/analyzers/RoomFramesFixture.h"
+#include "support/HostSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,9 @@ using namespace ZuvovIvez;
 
 namespace
 {
-constexpr double rate = 48000.0; // decays are timed over 93 frames of 5.33 ms
-constexpr float start = 0.25f;   // each band's envelope at the offset
-constexpr int flat = 0;          // a band that does not decay
+using HostSettings::rate;      // decays are timed over 93 frames of 5.33 ms
+constexpr float start = 0.25f; // each band's envelope at the offset
+constexpr int flat = 0;        // a band that does not decay
 
 /** The RT60 the estimate reads from a band that falls below 1/e of its offset value after j frames. */
 float rt60After (int j)

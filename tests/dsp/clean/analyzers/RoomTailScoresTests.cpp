@@ -1,6 +1,7 @@
 #include "dsp/clean/analyzers/RoomTailScores.h"
 
 #include "dsp/clean/analyzers/RoomFramesFixture.h"
+#include "support/HostSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using namespace ZuvovIvez;
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 constexpr double rt60 = 0.5;
 
 /** One speech frame of energy 1 (0.25 per band), then `tailFrames` tail frames whose energy follows a decay of 60 dB

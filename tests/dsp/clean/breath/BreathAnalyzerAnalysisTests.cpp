@@ -1,6 +1,7 @@
 #include "dsp/clean/analyzers/BreathAnalyzer.h"
 #include "support/BreathTake.h"
 #include "support/DesktopHome.h"
+#include "support/HostSettings.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -11,7 +12,7 @@ using namespace ZuvovIvez;
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 /** Every test runs with a home folder of its own and a breath analyzer. */
 class BreathAnalysisRun : public DesktopHome

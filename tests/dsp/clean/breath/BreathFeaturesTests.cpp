@@ -12,7 +12,7 @@ namespace F = ZuvovIvez::BreathFeature;
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double analysisRate = 44100.0;
 constexpr double pi = juce::MathConstants<double>::pi;
 
 /** The features straight from their definitions, in double precision with a direct DFT. */
@@ -29,7 +29,7 @@ std::array<double, F::count> referenceFeatures (const std::vector<float>& window
         sumSq += v * v;
     }
 
-    out[F::durationSec] = (double) n / rate;
+    out[F::durationSec] = (double) n / analysisRate;
     out[F::peak] = peak;
     out[F::rms] = std::sqrt (sumSq / (double) n + 1e-12);
     out[F::rmsDb] = 20.0 * std::log10 (out[F::rms] + 1e-12);
@@ -48,8 +48,8 @@ std::array<double, F::count> referenceFeatures (const std::vector<float>& window
     }
     out[F::onsetPos] = first >= 0 ? (double) first / (double) n : 0.0;
     out[F::offsetPos] = first >= 0 ? (double) last / (double) n : 0.0;
-    out[F::activeSec] = first >= 0 ? (double) (last - first + 1) / rate : 0.0;
-    out[F::halfPeakSec] = (double) (half >= 0 ? half : n) / rate;
+    out[F::activeSec] = first >= 0 ? (double) (last - first + 1) / analysisRate : 0.0;
+    out[F::halfPeakSec] = (double) (half >= 0 ? half : n) / analysisRate;
 
     int64_t size = 1;
     while (size < n)
@@ -82,7 +82,7 @@ std::array<double, F::count> referenceFeatures (const std::vector<float>& window
     const double edges[] = { 20.0, 250.0, 1000.0, 5000.0, 16000.0 };
     for (int64_t k = 0; k < bins; ++k)
     {
-        const auto f = (double) k * rate / (double) size, m = magnitude[(size_t) k];
+        const auto f = (double) k * analysisRate / (double) size, m = magnitude[(size_t) k];
         total += m;
         weighted += f * m;
         logs += std::log (m + 1e-12);
@@ -96,8 +96,8 @@ std::array<double, F::count> referenceFeatures (const std::vector<float>& window
         double running = 0.0;
         for (int64_t k = 0; k < bins; ++k)
             if ((running += magnitude[(size_t) k]) >= share * total)
-                return (double) k * rate / (double) size;
-        return (double) (bins - 1) * rate / (double) size;
+                return (double) k * analysisRate / (double) size;
+        return (double) (bins - 1) * analysisRate / (double) size;
     };
     out[F::centroidHz] = weighted / (1e-12 + total);
     out[F::rolloff85Hz] = rolloff (0.85);
@@ -125,12 +125,9 @@ std::array<double, F::count> referenceFeatures (const std::vector<float>& window
     return out;
 }
 
-std::vector<float> samplesOf (const juce::AudioBuffer<float>& buffer)
-{
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
-}
+using Signals::samplesOf;
 
-std::vector<float> sine (int n, double hz, float amplitude) { return samplesOf (Signals::sine (1, n, hz, rate, amplitude)); }
+std::vector<float> sine (int n, double hz, float amplitude) { return samplesOf (Signals::sine (1, n, hz, analysisRate, amplitude)); }
 
 std::vector<float> noise (int n, float amplitude, juce::int64 seed) { return samplesOf (Signals::noise (seed, 1, n, amplitude)); }
 
@@ -155,7 +152,7 @@ void expectRowMatchesReference (const std::vector<float>& window, const char* wh
     int64_t size = 1;
     while (size < (int64_t) window.size())
         size *= 2;
-    const auto binHz = rate / (double) size;
+    const auto binHz = analysisRate / (double) size;
 
     for (int f = 0; f < F::count; ++f)
     {

@@ -1,6 +1,7 @@
 #include "dsp/clean/breath/BreathFrames.h"
 #include "dsp/clean/breath/BreathLevels.h"
 #include "support/BreathTake.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ using namespace ZuvovIvez;
 
 namespace
 {
-constexpr double rate = 48000.0;
+using HostSettings::rate;
 
 BreathFrames measure (const std::vector<float>& capture, const std::vector<int64_t>& chunkStarts = { 0 })
 {
@@ -21,10 +22,7 @@ BreathFrames measure (const std::vector<float>& capture, const std::vector<int64
     return frames;
 }
 
-std::vector<float> samplesOf (const juce::AudioBuffer<float>& buffer)
-{
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
-}
+using Signals::samplesOf;
 
 float meanScoreAfterSettling (const std::vector<float>& capture)
 {

@@ -33,7 +33,7 @@ struct MapFixture
     }
 };
 
-RawRegion candidate (int64_t start, int64_t end, float avg, uint8_t probe = 0)
+RawRegion averagedCandidate (int64_t start, int64_t end, float avg, uint8_t probe = 0)
 {
     const auto length = (int32_t) (end - start);
     return { start, end, avg * (float) length, length, -1.0f, probe };
@@ -45,22 +45,22 @@ int64_t at (int64_t frame) { return timelineOffset + frame * 256; }
 TEST (BreathMapBuilder, DropsEarlyProbesLightCandidatesAndAnythingOffTheTimeline)
 {
     MapFixture fixture;
-    const auto regions = fixture.build ({ candidate (46, 100, 0.5f, 1), candidate (47, 100, 0.5f, 1), candidate (0, 20, 0.5f),
-                                          candidate (200, 220, 0.1f), candidate (300, 320, 0.11f) });
+    const auto regions = fixture.build ({ averagedCandidate (46, 100, 0.5f, 1), averagedCandidate (47, 100, 0.5f, 1), averagedCandidate (0, 20, 0.5f),
+                                          averagedCandidate (200, 220, 0.1f), averagedCandidate (300, 320, 0.11f) });
     ASSERT_EQ (regions.size(), 3u);
     EXPECT_EQ (regions[0].start, at (47)) << "a probe at 12032 samples passes the 12000-sample guard, one at 11776 does not";
     EXPECT_EQ (regions[1].start, at (0)) << "the guard is for probes only";
     EXPECT_EQ (regions[2].start, at (300)) << "a mean weight of 0.1 is too light, 0.11 is not";
 
-    EXPECT_TRUE (fixture.build ({ candidate (0, 20, 0.5f) }, {}).empty()) << "no chunks: no place on the timeline";
-    EXPECT_TRUE (fixture.build ({ candidate (0, 20, 0.5f) }, { { 0, -10000, 400 * 256 } }).empty()) << "before the timeline";
+    EXPECT_TRUE (fixture.build ({ averagedCandidate (0, 20, 0.5f) }, {}).empty()) << "no chunks: no place on the timeline";
+    EXPECT_TRUE (fixture.build ({ averagedCandidate (0, 20, 0.5f) }, { { 0, -10000, 400 * 256 } }).empty()) << "before the timeline";
 }
 
 TEST (BreathMapBuilder, ConfidenceRunsFrom096To1)
 {
     MapFixture fixture;
-    const auto regions = fixture.build ({ candidate (0, 20, 0.11f), candidate (100, 120, 0.3f), candidate (200, 220, 0.5f),
-                                          candidate (300, 320, 2.0f) });
+    const auto regions = fixture.build ({ averagedCandidate (0, 20, 0.11f), averagedCandidate (100, 120, 0.3f), averagedCandidate (200, 220, 0.5f),
+                                          averagedCandidate (300, 320, 2.0f) });
     ASSERT_EQ (regions.size(), 4u);
     EXPECT_EQ (regions[0].confidence, 0.96f);
     EXPECT_NEAR (regions[1].confidence, 0.96f + 0.04f * (0.6f - 0.22f) / 0.78f, 1.0e-6f);
@@ -81,8 +81,8 @@ TEST (BreathMapBuilder, CoreAndFadeFollowTheKindOfCandidate)
     fixture.energy[310] = 10.0f;
     std::fill (fixture.gap.begin() + 300, fixture.gap.end(), false);
 
-    const auto regions = fixture.build ({ candidate (100, 120, 0.5f), candidate (0, 20, 0.5f), candidate (100, 200, 0.5f, 1),
-                                          candidate (300, 398, 0.5f) });
+    const auto regions = fixture.build ({ averagedCandidate (100, 120, 0.5f), averagedCandidate (0, 20, 0.5f), averagedCandidate (100, 200, 0.5f, 1),
+                                          averagedCandidate (300, 398, 0.5f) });
     ASSERT_EQ (regions.size(), 4u);
 
     // Short, 10 trailing gap frames: the core takes one frame, the fade 8 more (the tail cap).

@@ -10,15 +10,15 @@ using spectral::stretch::PitchMap;
 
 namespace
 {
-constexpr int bands = 256, fftSamples = 512, interval = 128;
+constexpr int mapBands = 256, fftSamples = 512, mapInterval = 128;
 
 /** Band energies with Gaussian partials at the given band positions. */
 std::vector<float> partialsAt (std::initializer_list<float> positions)
 {
-    std::vector<float> energies (bands, 0.0f);
+    std::vector<float> energies (mapBands, 0.0f);
 
     for (const auto position : positions)
-        for (int b = 0; b < bands; ++b)
+        for (int b = 0; b < mapBands; ++b)
             energies[(size_t) b] += std::exp (-0.5f * std::pow (((float) b - position) / 1.5f, 2.0f));
 
     return energies;
@@ -27,7 +27,7 @@ std::vector<float> partialsAt (std::initializer_list<float> positions)
 PitchMap preparedMap (float factor, float limit)
 {
     PitchMap map;
-    map.prepare (bands, fftSamples, interval);
+    map.prepare (mapBands, fftSamples, mapInterval);
     map.setPitchFactor (factor, limit);
     return map;
 }
@@ -69,7 +69,7 @@ TEST (PitchMap, BetweenPeaksTheShiftStepsSmoothlyAndTheSlopeIsItsDerivative)
 
     const auto* points = map.points();
 
-    for (int b = 0; b + 1 < bands; ++b)
+    for (int b = 0; b + 1 < mapBands; ++b)
     {
         EXPECT_LE (points[b].inputBand, points[b + 1].inputBand) << "the map never folds back, at " << b;
         const auto meanSlope = 0.5f * (points[b].slope + points[b + 1].slope);
@@ -86,7 +86,7 @@ TEST (PitchMap, BetweenPeaksTheShiftStepsSmoothlyAndTheSlopeIsItsDerivative)
 TEST (PitchMap, FactorOneOrNoPeaksMapEveryBandToItself)
 {
     auto flat = preparedMap (1.3f, 0.0f);
-    const std::vector<float> silence (bands, 0.0f);
+    const std::vector<float> silence (mapBands, 0.0f);
     flat.build (silence.data());
     EXPECT_EQ (flat.peakCount(), 0);
 
@@ -95,7 +95,7 @@ TEST (PitchMap, FactorOneOrNoPeaksMapEveryBandToItself)
     unity.buildIdentity();
 
     for (const auto* map : { &flat, &unity })
-        for (int b = 0; b < bands; ++b)
+        for (int b = 0; b < mapBands; ++b)
         {
             EXPECT_EQ (map->points()[b].inputBand, (float) b);
             EXPECT_EQ (map->points()[b].slope, 1.0f);
@@ -106,13 +106,13 @@ TEST (PitchMap, AlternatingBandsGiveTheMostPeaksThereIsRoomFor)
 {
     // Every other band louder than its smoothed neighbourhood: a peak of one band, then one band that is none.
     auto map = preparedMap (1.1f, 0.0f);
-    std::vector<float> energies (bands);
+    std::vector<float> energies (mapBands);
 
-    for (int b = 0; b < bands; ++b)
+    for (int b = 0; b < mapBands; ++b)
         energies[(size_t) b] = b % 2 == 0 ? 1.0f : 0.0f;
 
     map.build (energies.data());
-    EXPECT_EQ (map.peakCount(), bands / 2);
+    EXPECT_EQ (map.peakCount(), mapBands / 2);
 
     for (int i = 0; i < map.peakCount(); ++i)
         EXPECT_EQ (map.peaks()[i].inputBand, (float) (2 * i));
@@ -136,7 +136,7 @@ TEST (PitchMap, AnythingButAPositiveFiniteFactorIsIgnored)
     ASSERT_EQ (map.peakCount(), 2);
     EXPECT_GT (map.peaks()[0].outputBand, 1.0e10f);
 
-    for (int b = 0; b < bands; ++b)
+    for (int b = 0; b < mapBands; ++b)
         EXPECT_TRUE (std::isfinite (map.points()[b].inputBand)) << b;
 }
 
@@ -149,7 +149,7 @@ TEST (PitchMap, EnergiesThatAreNotNumbersNeverOverrunThePeakListOrReachTheMap)
     const auto with = [&voice] (float value, int every)
     {
         auto energies = voice;
-        for (int b = 0; b < bands; b += every)
+        for (int b = 0; b < mapBands; b += every)
             energies[(size_t) b] = value;
         return energies;
     };
@@ -161,12 +161,12 @@ TEST (PitchMap, EnergiesThatAreNotNumbersNeverOverrunThePeakListOrReachTheMap)
         int peaks; // -1: any number the list holds
     };
     const Case cases[] = {
-        { "all NaN", std::vector<float> (bands, nan), 0 },
+        { "all NaN", std::vector<float> (mapBands, nan), 0 },
         { "NaN among partials", with (nan, 100), 2 },
         { "every other band NaN", with (nan, 2), -1 },
-        { "all infinite", std::vector<float> (bands, inf), -1 },
+        { "all infinite", std::vector<float> (mapBands, inf), -1 },
         { "one infinite band, which buries the partials", with (inf, 1000), 1 },
-        { "every other band infinite", with (inf, 2), bands / 2 },
+        { "every other band infinite", with (inf, 2), mapBands / 2 },
         { "largest floats and negatives", with (-std::numeric_limits<float>::max(), 3), -1 },
     };
 
@@ -174,13 +174,13 @@ TEST (PitchMap, EnergiesThatAreNotNumbersNeverOverrunThePeakListOrReachTheMap)
     {
         auto map = preparedMap (1.1f, 0.18f);
         map.build (c.energies.data());
-        EXPECT_LE (map.peakCount(), bands / 2) << c.what;
+        EXPECT_LE (map.peakCount(), mapBands / 2) << c.what;
         if (c.peaks >= 0)
             EXPECT_EQ (map.peakCount(), c.peaks) << c.what;
 
         for (int i = 0; i < map.peakCount(); ++i)
             EXPECT_TRUE (std::isfinite (map.peaks()[i].inputBand) && std::isfinite (map.peaks()[i].outputBand)) << c.what << " " << i;
-        for (int b = 0; b < bands; ++b)
+        for (int b = 0; b < mapBands; ++b)
             EXPECT_TRUE (std::isfinite (map.points()[b].inputBand) && std::isfinite (map.points()[b].slope)) << c.what << " " << b;
     }
 }

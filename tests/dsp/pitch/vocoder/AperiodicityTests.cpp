@@ -1,4 +1,5 @@
 #include "dsp/pitch/vocoder/Aperiodicity.h"
+#include "dsp/pitch/vocoder/VocoderFixture.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,7 @@ namespace
 {
 constexpr double full = 0.999999999999;
 
-std::vector<double> vowel (double f0, int fs, int length)
-{
-    const auto buffer = Signals::harmonicComplex (1, length, f0, fs);
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + length };
-}
+using VocoderFixture::vowel;
 
 AperiodicityOption withThreshold (double threshold)
 {

@@ -1,5 +1,6 @@
 #include "dsp/pitch/vocoder/Aperiodicity.h"
 #include "dsp/pitch/vocoder/SpectralEnvelope.h"
+#include "dsp/pitch/vocoder/VocoderFixture.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
 
@@ -81,13 +82,7 @@ std::vector<std::vector<double>> rows (const Frames& frames, int bins)
     return std::vector<std::vector<double>> (frames.times.size(), std::vector<double> ((size_t) bins));
 }
 
-std::vector<double*> pointers (std::vector<std::vector<double>>& table)
-{
-    std::vector<double*> result;
-    for (auto& row : table)
-        result.push_back (row.data());
-    return result;
-}
+using VocoderFixture::pointers;
 
 /** The RMS difference in dB between an estimated and a true power spectrum over 100 ... 5000 Hz, after removing
     their mean difference (the gain). */

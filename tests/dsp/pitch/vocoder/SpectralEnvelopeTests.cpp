@@ -1,4 +1,5 @@
 #include "dsp/pitch/vocoder/SpectralEnvelope.h"
+#include "dsp/pitch/vocoder/VocoderFixture.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@ EnvelopeOption defaults (int fs)
     return option;
 }
 
-std::vector<double> vowel (double f0, int fs, int length)
-{
-    const auto buffer = Signals::harmonicComplex (1, length, f0, fs);
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + length };
-}
+using VocoderFixture::vowel;
 
 /** The envelope rows of frames at the given times and F0s, over rows that held something else before. */
 std::vector<std::vector<double>> envelopes (const std::vector<double>& x, int fs, const std::vector<double>& times,

@@ -1,6 +1,7 @@
 #include "dsp/pitch/vocoder/Aperiodicity.h"
 #include "dsp/pitch/vocoder/F0Analysis.h"
 #include "dsp/pitch/vocoder/SpectralEnvelope.h"
+#include "dsp/pitch/vocoder/VocoderFixture.h"
 #include "dsp/pitch/vocoder/VocoderSynthesizer.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
@@ -28,13 +29,7 @@ struct Analysis
     int fftSize = 0;
 };
 
-std::vector<double*> pointers (std::vector<std::vector<double>>& table)
-{
-    std::vector<double*> result;
-    for (auto& row : table)
-        result.push_back (row.data());
-    return result;
-}
+using VocoderFixture::pointers;
 
 Analysis analyse (const std::vector<double>& x, double f0Floor)
 {

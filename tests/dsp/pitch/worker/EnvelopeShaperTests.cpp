@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int fftSize = 2048, rate = 44100, bins = 1025;
+constexpr int fftSize = 2048, shaperRate = 44100, bins = 1025;
 
 /** A smooth envelope with one resonance: a Gaussian bump in the log domain on a falling floor. */
 std::vector<double> resonance (double centreBin, double widthBins)
@@ -31,7 +31,7 @@ double peakBin (const double* envelope)
 TEST (EnvelopeShaper, FormantRatioOneHandsTheEnvelopeThroughUnlessShiftingDown)
 {
     EnvelopeShaper shaper;
-    shaper.prepare (fftSize, rate);
+    shaper.prepare (fftSize, shaperRate);
     const auto envelope = resonance (40.0, 6.0);
     double level = 0.25;
 
@@ -47,7 +47,7 @@ TEST (EnvelopeShaper, FormantRatioOneHandsTheEnvelopeThroughUnlessShiftingDown)
 TEST (EnvelopeShaper, AFormantRatioMovesTheResonanceByThatRatio)
 {
     EnvelopeShaper shaper;
-    shaper.prepare (fftSize, rate);
+    shaper.prepare (fftSize, shaperRate);
     const auto envelope = resonance (60.0, 8.0);
     double level = 0.0;
 
@@ -68,7 +68,7 @@ TEST (EnvelopeShaper, AFormantRatioMovesTheResonanceByThatRatio)
 TEST (EnvelopeShaper, ShiftingDownLiftsTheBinsBelowTheF0ToASmoothedLevel)
 {
     EnvelopeShaper shaper;
-    shaper.prepare (fftSize, rate);
+    shaper.prepare (fftSize, shaperRate);
     std::vector<double> envelope (bins, 1.0e-6);
     const double f0 = 200.0; // bin 9.29: b = 9
     envelope[9] = 4.0e-4;

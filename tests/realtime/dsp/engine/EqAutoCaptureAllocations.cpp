@@ -2,6 +2,7 @@
 
 #include "dsp/engine/EqStage.h"
 #include "realtime/support/AllocationCounter.h"
+#include "support/HostSettings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 namespace
 {
-constexpr int blockSize = 512;
+using HostSettings::blockSize;
 
 /** Captures `count` blocks of noise with the given channel count; returns the allocations the audio thread made. */
 std::size_t captureBlocks (EqStage& stage, int count, int channels)

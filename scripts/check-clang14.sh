@@ -27,7 +27,7 @@ mapfile -t sources < <(printf '%s\n' "${sources[@]}" | sort -u)
 
 tree=build-clang14
 mkdir -p "$tree"
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$tree" -G Ninja -DCORVANE_FUZZ_INSTRUMENT=ON -DCORVANE_BUILD_TESTS=OFF \
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$tree" -G Ninja -DCORVANE_FUZZ_INSTRUMENT=ON -DCORVANE_BUILD_TESTS=OFF -DCORVANE_UNITY_BUILD=OFF \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON > "$tree/configure.log" 2>&1 || { cat "$tree/configure.log"; exit 1; }
 
 # The precompiled framework headers and the generated resource headers that the sources include.

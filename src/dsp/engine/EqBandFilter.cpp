@@ -90,31 +90,56 @@ void EqBandFilter::processInTurn (std::span<EqBandFilter* const> bands, juce::Au
             band->processChannel (block.getWritePointer (ch), numSamples, ch);
 }
 
-void EqBandFilter::runBands (std::span<EqBandFilter* const> bands, float* frames, int numFrames, int firstChannel) noexcept
-{
-    size_t band = 0;
-#if CORVANE_EQ_AVX
-    if (wideLanes)
-        for (; band + 1 < bands.size(); band += 2)
-            processFramesTwoBands (*bands[band], *bands[band + 1], frames, numFrames, firstChannel);
-#endif
-    for (; band < bands.size(); ++band)
-        bands[band]->processFrames (frames, numFrames, firstChannel);
-}
-
 #if CORVANE_EQ_AVX
 namespace
 {
-/** Two bands' coefficients and states, each band's left and right in two of the four double lanes. */
-struct TwoBandLanes
+const EqBandFilter passThroughBand; // a band made by no one: its coefficients pass the input through
+} // namespace
+
+/** Two bands' coefficients and states for a channel pair, each band's left and right in two of the four double lanes
+    of an AVX register (lanes 0 and 1 the first band's, 2 and 3 the second's). */
+struct EqBandLanes
 {
     __m256d c0, c1, c2, d1, d2, s1, s2;
+
+    /** A value of the first band in lanes 0 and 1, of the second in 2 and 3. */
+    __attribute__ ((target ("avx"))) static __m256d bandLanes (double first, double second) noexcept
+    {
+        return _mm256_set_pd (second, second, first, first);
+    }
+
+    /** Without a second band its lanes pass their input through (and keep no state). */
+    __attribute__ ((target ("avx"))) static EqBandLanes of (const EqBandFilter& first, const EqBandFilter* second, int firstChannel) noexcept
+    {
+        const auto* a = first.states.data() + firstChannel;
+        const EqBandFilter::State none[2] {};
+        const auto* b = second != nullptr ? second->states.data() + firstChannel : none;
+        const auto& other = second != nullptr ? *second : passThroughBand;
+        return { bandLanes (first.b0, other.b0), bandLanes (first.b1, other.b1), bandLanes (first.b2, other.b2),
+                 bandLanes (first.a1, other.a1), bandLanes (first.a2, other.a2),
+                 _mm256_set_pd (b[1].s1, b[0].s1, a[1].s1, a[0].s1), _mm256_set_pd (b[1].s2, b[0].s2, a[1].s2, a[0].s2) };
+    }
+
+    __attribute__ ((target ("avx"))) void storeStates (EqBandFilter& first, EqBandFilter* second, int firstChannel) const noexcept
+    {
+        alignas (32) double states1[4], states2[4];
+        _mm256_store_pd (states1, s1);
+        _mm256_store_pd (states2, s2);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            first.states[(size_t) firstChannel + ch] = { states1[ch], states2[ch] };
+            if (second != nullptr)
+                second->states[(size_t) firstChannel + ch] = { states1[ch + 2], states2[ch + 2] };
+        }
+    }
 };
 
+namespace
+{
 /** The step on four lanes at once, the same products and sums in the same order; the lanes set in Keep keep their
     states. Returns the output rounded to floats. */
 template <int Keep>
-__attribute__ ((target ("avx"))) inline __m128 stepLanes (TwoBandLanes& l, __m128 input) noexcept
+__attribute__ ((target ("avx"))) inline __m128 stepLanes (EqBandLanes& l, __m128 input) noexcept
 {
     const __m256d x = _mm256_cvtps_pd (input);
     const __m256d y = _mm256_add_pd (_mm256_mul_pd (l.c0, x), l.s1);
@@ -133,6 +158,18 @@ __attribute__ ((target ("avx"))) inline __m128 stepLanes (TwoBandLanes& l, __m12
     return _mm256_cvtpd_ps (y);
 }
 
+/** The step on four lanes, where only the bands marked active take their new states. */
+__attribute__ ((target ("avx"))) inline __m128 stepActiveLanes (EqBandLanes& l, __m128 input, bool firstActive, bool secondActive) noexcept
+{
+    const auto firstMask = -(long long) firstActive, secondMask = -(long long) secondActive;
+    const __m256d active = _mm256_castsi256_pd (_mm256_set_epi64x (secondMask, secondMask, firstMask, firstMask));
+    const __m256d s1 = l.s1, s2 = l.s2;
+    const __m128 y = stepLanes<0> (l, input);
+    l.s1 = _mm256_blendv_pd (s1, l.s1, active);
+    l.s2 = _mm256_blendv_pd (s2, l.s2, active);
+    return y;
+}
+
 __attribute__ ((target ("avx"))) inline __m128 loadFrame (const float* frame) noexcept
 {
     return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (frame)));
@@ -144,29 +181,17 @@ __attribute__ ((target ("avx"))) inline void storeSecondPair (float* frame, __m1
 }
 
 constexpr int firstBandLanes = 0b0011, secondBandLanes = 0b1100;
-} // namespace
 
-// Two bands in the four double lanes of one AVX register, the second band one frame behind the first: lanes 0 and 1
-// hold the first band's left and right, lanes 2 and 3 the second band's, which takes the first band's output of the
-// frame before, rounded to float as it would be written between the bands. Each frame then costs one pass of the
-// step for both bands. The first frame runs the first band alone and the last frame the second band alone (the other
-// band's lanes keep their states). Only AVX is asked of the processor, so no multiply and add can be fused: the
-// results are bit for bit step's.
-__attribute__ ((target ("avx"))) void EqBandFilter::processFramesTwoBands (EqBandFilter& first, EqBandFilter& second, float* frames,
-                                                                           int numFrames, int firstChannel) noexcept
+// The bands below run one behind the other in the lanes, each a frame behind the band before it and fed that band's
+// output rounded to float, as it would be written between the bands: each frame then costs one pass of the step for
+// all of them. Only AVX is asked of the processor, so no multiply and add can be fused: the results are bit for bit
+// the band-by-band step's.
+
+/** Two bands in one register: the first frame runs the first band alone, the last frame the second alone. */
+__attribute__ ((target ("avx"))) void processTwoBands (EqBandFilter& first, EqBandFilter& second, float* frames, int numFrames,
+                                                       int firstChannel) noexcept
 {
-    if (numFrames <= 0)
-        return;
-
-    State* const a = first.states.data() + firstChannel;
-    State* const b = second.states.data() + firstChannel;
-    TwoBandLanes lanes { _mm256_set_pd (second.b0, second.b0, first.b0, first.b0),
-                         _mm256_set_pd (second.b1, second.b1, first.b1, first.b1),
-                         _mm256_set_pd (second.b2, second.b2, first.b2, first.b2),
-                         _mm256_set_pd (second.a1, second.a1, first.a1, first.a1),
-                         _mm256_set_pd (second.a2, second.a2, first.a2, first.a2),
-                         _mm256_set_pd (b[1].s1, b[0].s1, a[1].s1, a[0].s1),
-                         _mm256_set_pd (b[1].s2, b[0].s2, a[1].s2, a[0].s2) };
+    auto lanes = EqBandLanes::of (first, &second, firstChannel);
 
     // The first band's output of the frame before, in lanes 0 and 1.
     __m128 carried = stepLanes<secondBandLanes> (lanes, loadFrame (frames));
@@ -177,16 +202,90 @@ __attribute__ ((target ("avx"))) void EqBandFilter::processFramesTwoBands (EqBan
     }
     storeSecondPair (frames + 2 * (numFrames - 1), stepLanes<firstBandLanes> (lanes, _mm_movelh_ps (carried, carried)));
 
-    alignas (32) double s1[4], s2[4];
-    _mm256_store_pd (s1, lanes.s1);
-    _mm256_store_pd (s2, lanes.s2);
-    for (int ch = 0; ch < 2; ++ch)
+    lanes.storeStates (first, &second, firstChannel);
+}
+
+/** Three or four bands in two registers (the fourth lanes idle with three). At step t band k takes frame t - k: after
+    the step the first register holds the outputs of band 0 at frame t and band 1 at t - 1, the second those of band 2
+    at t - 2 and band 3 at t - 3; the last band's output is written back. The first and last steps run only the bands
+    that have a frame. */
+template <int Bands, bool Edge>
+__attribute__ ((target ("avx"))) inline void stepBands (EqBandLanes& front, EqBandLanes& back, __m128& frontOut, __m128& backOut,
+                                                        float* frames, int numFrames, int t) noexcept
+{
+    const __m128 input = ! Edge || t < numFrames ? loadFrame (frames + 2 * t) : _mm_setzero_ps();
+    const __m128 frontIn = _mm_movelh_ps (input, frontOut);
+    const __m128 backIn = _mm_shuffle_ps (frontOut, backOut, _MM_SHUFFLE (1, 0, 3, 2));
+    const auto hasFrame = [t, numFrames] (int band)
+    { return ! Edge || (band < Bands && t - band >= 0 && t - band < numFrames); };
+
+    if constexpr (Edge)
     {
-        a[ch] = { s1[ch], s2[ch] };
-        b[ch] = { s1[ch + 2], s2[ch + 2] };
+        frontOut = stepActiveLanes (front, frontIn, hasFrame (0), hasFrame (1));
+        backOut = stepActiveLanes (back, backIn, hasFrame (2), hasFrame (3));
+    }
+    else
+    {
+        frontOut = stepLanes<0> (front, frontIn);
+        backOut = stepLanes<0> (back, backIn);
+    }
+
+    if (hasFrame (Bands - 1))
+    {
+        float* const frame = frames + 2 * (t - (Bands - 1));
+        if constexpr (Bands == 4)
+            storeSecondPair (frame, backOut);
+        else
+            _mm_storel_pi (reinterpret_cast<__m64*> (frame), backOut);
     }
 }
+
+template <int Bands>
+__attribute__ ((target ("avx"))) void processBands (EqBandFilter* const* bands, float* frames, int numFrames, int firstChannel) noexcept
+{
+    static_assert (Bands == 3 || Bands == 4);
+    EqBandFilter* const last = Bands == 4 ? bands[3] : nullptr;
+    auto front = EqBandLanes::of (*bands[0], bands[1], firstChannel);
+    auto back = EqBandLanes::of (*bands[2], last, firstChannel);
+    __m128 frontOut = _mm_setzero_ps(), backOut = _mm_setzero_ps();
+
+    int t = 0;
+    for (; t < Bands - 1; ++t)
+        stepBands<Bands, true> (front, back, frontOut, backOut, frames, numFrames, t);
+    for (; t < numFrames; ++t)
+        stepBands<Bands, false> (front, back, frontOut, backOut, frames, numFrames, t);
+    for (; t < numFrames + Bands - 1; ++t)
+        stepBands<Bands, true> (front, back, frontOut, backOut, frames, numFrames, t);
+
+    front.storeStates (*bands[0], bands[1], firstChannel);
+    back.storeStates (*bands[2], last, firstChannel);
+}
+} // namespace
 #endif
+
+void EqBandFilter::runBands (std::span<EqBandFilter* const> bands, float* frames, int numFrames, int firstChannel) noexcept
+{
+    if (numFrames <= 0)
+        return;
+
+    size_t band = 0;
+#if CORVANE_EQ_AVX
+    if (wideLanes)
+    {
+        // Four bands at a time; three left cost what four do, two go in one register, one alone.
+        for (; band + 4 <= bands.size(); band += 4)
+            processBands<4> (bands.data() + band, frames, numFrames, firstChannel);
+        if (band + 3 == bands.size())
+            processBands<3> (bands.data() + band, frames, numFrames, firstChannel);
+        else if (band + 2 == bands.size())
+            processTwoBands (*bands[band], *bands[band + 1], frames, numFrames, firstChannel);
+        if (band + 1 != bands.size())
+            return;
+    }
+#endif
+    for (; band < bands.size(); ++band)
+        bands[band]->processFrames (frames, numFrames, firstChannel);
+}
 
 void EqBandFilter::processFrames (float* frames, int numFrames, int firstChannel) noexcept
 {

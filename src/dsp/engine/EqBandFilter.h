@@ -45,13 +45,13 @@ private:
         return y;
     }
 
-    /** Runs the bands in turn over an interleaved channel pair, two bands in one pass where the processor has the
+    /** Runs the bands in turn over an interleaved channel pair, several bands in one pass where the processor has the
         lanes for it. */
     static void runBands (std::span<EqBandFilter* const> bands, float* interleavedPair, int numFrames, int firstChannel) noexcept;
-    static void processFramesTwoBands (EqBandFilter& first, EqBandFilter& second, float* interleavedPair, int numFrames,
-                                       int firstChannel) noexcept;
     void processFrames (float* interleavedPair, int numFrames, int firstChannel) noexcept;
     void processChannel (float* samples, int numSamples, int channel) noexcept;
+
+    friend struct EqBandLanes; // the same bands, several at a time in wide lanes
 
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     std::vector<State> states;

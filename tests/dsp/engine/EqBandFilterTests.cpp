@@ -53,7 +53,7 @@ TEST (EqBandFilter, BandsInTurnGiveTheBitsOfEachBandRunningTheWholeBlockAlone)
     constexpr double rate = 48000.0;
     for (int channels : { 1, 2, 3, 4 })
         for (int blockSize : { 1, 64, 127, 128, 129, 300, 1024 })
-            for (int numBands : { 1, 2, 5 })
+            for (int numBands : { 1, 2, 3, 4, 5, 7 })
             {
                 SCOPED_TRACE (testing::Message() << channels << " channels, blocks of " << blockSize << ", " << numBands << " bands");
                 std::vector<EqBandFilter> bands ((size_t) numBands);

@@ -242,8 +242,13 @@ void VocalReverb::addWet (float* out, const float* wet, const float* gains, int 
     auto& generator = noise[(size_t) channel];
     const auto& m = *v.mode;
     const bool modulated = m.modulationDepth > 0.01f;
+
+    // The modulation's phase advances by one step per sample from the block's stored phase (a quarter turn on for the
+    // second channel): its sine and cosine turn by that step instead of a sine being evaluated per sample.
     const double phaseStep = m.lfoRadiansPerSecond / sampleRate;
-    double phase = lfoPhase + (channel == 1 ? halfPi : 0.0);
+    const double cosStep = std::cos (phaseStep), sinStep = std::sin (phaseStep);
+    const double startPhase = lfoPhase + (channel == 1 ? halfPi : 0.0);
+    double cosPhase = std::cos (startPhase), sinPhase = std::sin (startPhase);
     auto& ring = state.modulationRing;
     constexpr int ringLength = (int) std::tuple_size_v<std::decay_t<decltype (ring)>>;
 
@@ -255,11 +260,11 @@ void VocalReverb::addWet (float* out, const float* wet, const float* gains, int 
         if (modulated)
         {
             ring[(size_t) state.modulationWrite] = y;
-            phase += phaseStep;
-            while (phase >= juce::MathConstants<double>::twoPi)
-                phase -= juce::MathConstants<double>::twoPi;
+            const double nextCos = cosPhase * cosStep - sinPhase * sinStep;
+            sinPhase = sinPhase * cosStep + cosPhase * sinStep;
+            cosPhase = nextCos;
 
-            const double back = m.modulationDepth * std::sin (phase) + 2.0 + m.modulationDepth;
+            const double back = m.modulationDepth * sinPhase + 2.0 + m.modulationDepth;
             double position = (double) state.modulationWrite - back;
             position -= std::floor (position / ringLength) * ringLength;
             const int index = (int) position;

@@ -1,4 +1,5 @@
 #include "dsp/effects/VocalReverb.h"
+#include "support/ChunkInvariance.h"
 #include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -183,4 +185,37 @@ TEST (VocalReverb, StaysFiniteAndBoundedAtEveryExtremeAndWithNonFiniteInput)
             EXPECT_LT (std::max (buffer.getMagnitude (0, 0, 96000), buffer.getMagnitude (1, 0, 96000)), 5.0f)
                 << "mode " << mode << " extreme " << extreme;
         }
+}
+
+TEST (VocalReverb, DoesNotDependOnHowTheBlocksAreCut)
+{
+    // The modulated modes turn their modulation's phase sample by sample from each block's stored phase: cut into
+    // blocks of 1 to 4096 samples, half a second of voice comes out as it does in one block, also on the second
+    // channel (a quarter turn ahead).
+    struct Stage
+    {
+        VocalReverb reverb;
+        juce::AudioBuffer<float> scratch;
+    };
+    const auto input = Signals::speechLikeBursts (2, 24000, rate, 5);
+    for (const int mode : { VocalReverb::hall, VocalReverb::plate, VocalReverb::chamber })
+    {
+        SCOPED_TRACE (mode);
+        ChunkInvariance::expectInvariant (
+            input,
+            [] (int maxBlockSize)
+            {
+                auto stage = std::make_unique<Stage>();
+                stage->reverb.prepare (rate, 0.5f);
+                stage->scratch.setSize (VocalReverb::scratchChannelsNeeded, maxBlockSize);
+                return stage;
+            },
+            [mode] (std::unique_ptr<Stage>& stage, juce::AudioBuffer<float>& chunk)
+            {
+                auto params = allWet (mode, 20.0f);
+                params.saturation = 0.3f;
+                stage->reverb.process (chunk, stage->scratch, params);
+            },
+            1.0e-5f);
+    }
 }

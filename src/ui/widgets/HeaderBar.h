@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 
 /** The strip across the top of the editor: the logo mark that tilts with the host's beat, the stamped title with the
     waveform burst and the signature under it, the pocket with the rockers and the status screen, and a utility
@@ -111,6 +112,15 @@ public:
     /** How many times a step of the turned logo has been painted anew rather than copied from its picture. */
     int getLogoStepPaints() const { return logoStepPaints; }
 
+    /** The burst shows the beat at the nearest of burstSteps steps of its pulse and of its phase, within 1/128 of each
+        (no point of the burst moves by more than a twentieth of a pixel), each step kept as a picture. */
+    static constexpr int burstSteps = 64;
+    /** The step the burst shows: 0 without a beat (the still burst), else 1 + pulseStep x burstSteps + phaseStep,
+        the pulse's step 0..burstSteps and the phase's step 0..burstSteps - 1 (a whole beat is its start again). */
+    static int burstStepFor (bool beatActive, float pulse, double phase) noexcept;
+    /** How many times a step of the burst has been painted anew rather than copied from its picture. */
+    int getBurstStepPaints() const { return burstStepPaints; }
+
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
@@ -121,19 +131,23 @@ private:
 
     void paintLogo (juce::Graphics&) const;
     void paintTitle (juce::Graphics&) const;
-    void paintBurst (juce::Graphics&) const;
+    void paintBurst (juce::Graphics&, int step) const;
     void paintSignature (juce::Graphics&) const;
     Layout layOut (int width, int height) const;
 
     Layout layout;
     LogoMark logo;
     // What does not move is painted once per layout and scale: the three stamped layers of the logo, the logo turned
-    // as one image at each step of the beat (painted at the step's first paint), the title and the signature. Only
-    // the burst is drawn at every paint.
+    // as one image at each step of the beat (painted at the step's first paint), the title and the signature.
     PictureCache logoPicture { PictureCache::Coverage::partial, juce::Graphics::mediumResamplingQuality };
     std::array<PictureCache, logoSteps + 1> logoStepPictures;
     PictureCache titlePicture;
     PictureCache signaturePicture;
+    // The burst at the steps it has shown: about a hundred while a steady beat plays, each about 14 kB at scale 1;
+    // past maxBurstPictures they are all let go and painted again as they show.
+    static constexpr size_t maxBurstPictures = 256;
+    std::map<int, PictureCache> burstStepPictures;
+    int burstStepPaints = 0;
     BeatPulse beat;
     float lastPaintedPulse = -1.0f;
     juce::Rectangle<int> lastPulseRepaint;

@@ -186,6 +186,7 @@ void HeaderBar::resized()
         picture->invalidate();
     for (auto& picture : logoStepPictures)
         picture.invalidate();
+    burstStepPictures.clear();
     pocket.setBounds (layout.pocketBounds);
     pocket.headerInnerHeight = layout.innerArea.getHeight();
     gearButton.setBounds (layout.gearBounds);

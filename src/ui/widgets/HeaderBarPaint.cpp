@@ -10,6 +10,8 @@
 #include "ui/widgets/TitleFont.h"
 #include "ui/widgets/WaveformArt.h"
 
+#include <cmath>
+
 namespace
 {
 using Shading::tone;
@@ -96,8 +98,17 @@ void HeaderBar::paint (juce::Graphics& g)
     // The title's strokes reach past its area by their width and offsets, the signature's stamp by its margin.
     drawCached (g, titlePicture, layout.titleArea.expanded (4), [this] (juce::Graphics& picture)
                 { paintTitle (picture); });
-    if (g.clipRegionIntersects (layout.burstArea.expanded (4)))
-        paintBurst (g);
+    if (! layout.burstArea.isEmpty())
+    {
+        // The burst's stroke, its swell and its shadow reach up to 4 px past its area.
+        const auto step = burstStepFor (beat.isValid(), beat.getPulse(), beat.getPhase());
+        if (burstStepPictures.size() >= maxBurstPictures && ! burstStepPictures.contains (step))
+            burstStepPictures.clear();
+        drawCached (g, burstStepPictures[step], layout.burstArea.expanded (4), [this, step] (juce::Graphics& picture)
+                    {
+                        ++burstStepPaints;
+                        paintBurst (picture, step); });
+    }
     drawCached (g, signaturePicture, layout.signatureArea.expanded (6, 5), [this] (juce::Graphics& picture)
                 { paintSignature (picture); });
 }
@@ -146,12 +157,21 @@ void HeaderBar::paintTitle (juce::Graphics& g) const
     }
 }
 
-void HeaderBar::paintBurst (juce::Graphics& g) const
+int HeaderBar::burstStepFor (bool beatActive, float pulse, double phase) noexcept
 {
-    if (layout.burstArea.isEmpty())
-        return;
+    if (! beatActive)
+        return 0;
+    const auto pulseStep = juce::roundToInt (juce::jlimit (0.0f, 1.0f, pulse) * (float) burstSteps);
+    const auto phaseStep = juce::roundToInt ((phase - std::floor (phase)) * burstSteps) % burstSteps;
+    return 1 + pulseStep * burstSteps + phaseStep;
+}
+
+void HeaderBar::paintBurst (juce::Graphics& g, int step) const
+{
     const auto area = layout.burstArea.toFloat();
-    const auto burst = waveformart::buildBurst (area, 0.5f, beat.isValid(), beat.getPulse(), (float) beat.getPhase());
+    const auto stepPulse = (float) ((step - 1) / burstSteps) / (float) burstSteps;
+    const auto stepPhase = (float) ((step - 1) % burstSteps) / (float) burstSteps;
+    const auto burst = waveformart::buildBurst (area, 0.5f, step > 0, step > 0 ? stepPulse : 0.0f, step > 0 ? stepPhase : 0.0f);
     // The outline is worked out once and filled twice: its shadow a pixel lower, then the line itself.
     juce::Path stroked;
     juce::PathStrokeType (juce::jmax (0.13f * area.getHeight(), 1.5f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (stroked, burst, {}, g.getInternalContext().getPhysicalPixelScaleFactor());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ScopedEnvironment.h"
+#include "ui/common/UiTick.h"
 #include "ui/rig/ImageDifference.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
@@ -10,9 +11,11 @@
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/theme/Branding.h"
 #include "ui/theme/FontOptions.h"
+#include "ui/theme/HeaderLook.h"
 #include "ui/widgets/HeaderBar.h"
 #include "ui/widgets/HeaderWidgetScene.h"
 #include "ui/widgets/TitleFont.h"
+#include "ui/widgets/WaveformArt.h"
 
 namespace
 {
@@ -367,6 +370,85 @@ TEST (HeaderBar, TheTurnedLogoIsItsLevelPictureTurnedAtItsStepAndPaintedOncePerS
     EXPECT_EQ (h.header.getLogoStepPaints(), 3);
     Painting::of (h.header, 2.0f);
     EXPECT_EQ (h.header.getLogoStepPaints(), 4);
+}
+
+TEST (HeaderBar, ABurstStepIsTheNearestOfSixtyFourStepsOfThePulseAndOfThePhase)
+{
+    const struct
+    {
+        bool active;
+        float pulse;
+        double phase;
+        int step;
+    } cases[] {
+        { false, 0.8f, 0.3, 0 },
+        { true, 0.0f, 0.0, 1 },
+        { true, 0.49f / 64.0f, 0.49 / 64.0, 1 },
+        { true, 0.51f / 64.0f, 0.51 / 64.0, 1 + 64 + 1 },
+        { true, 0.5f, 0.25, 1 + 32 * 64 + 16 },
+        { true, 1.0f, 63.49 / 64.0, 1 + 64 * 64 + 63 },
+        { true, 1.3f, 63.6 / 64.0, 1 + 64 * 64 + 0 },
+        { true, -0.2f, 2.25, 1 + 16 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (HeaderBar::burstStepFor (c.active, c.pulse, c.phase), c.step) << c.active << " " << c.pulse << " " << c.phase;
+}
+
+TEST (HeaderBar, TheBurstIsPaintedAtItsStepOncePerStepAndCopiedFromItsPicture)
+{
+    Header h;
+    auto beatAt = 0u;
+    h.header.beatInfoProvider = [&]
+    { return playing (beatAt); };
+    beatAt = h.clock.millisecondCounter();
+    h.clock.advance (0.09);
+    UiTick::run (h.header);
+    const auto step = HeaderBar::burstStepFor (true, h.header.getBeatPulse(), h.header.getBeatPhase());
+    ASSERT_GT (step, 1 + 16 * HeaderBar::burstSteps) << "a swollen, wobbling burst";
+
+    // The burst as the header drew it before, at the step's pulse and phase, over the backdrop; compared in the rows
+    // that the title's and signature's pictures do not reach.
+    const auto& l = h.layout();
+    const auto pulse = (float) ((step - 1) / HeaderBar::burstSteps) / (float) HeaderBar::burstSteps;
+    const auto phase = (float) ((step - 1) % HeaderBar::burstSteps) / (float) HeaderBar::burstSteps;
+    juce::Image expected (juce::Image::ARGB, h.header.getWidth(), h.header.getHeight(), true);
+    {
+        juce::Graphics g (expected);
+        g.fillAll (backdrop);
+        const auto area = l.burstArea.toFloat();
+        juce::Path stroked;
+        juce::PathStrokeType (juce::jmax (0.13f * area.getHeight(), 1.5f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath (stroked, waveformart::buildBurst (area, 0.5f, true, pulse, phase));
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x0f));
+        g.fillPath (stroked, juce::AffineTransform::translation (0.0f, 1.0f));
+        g.setGradientFill (juce::ColourGradient (HeaderLook::accentOrange, area.getX(), area.getCentreY(), HeaderLook::accentTeal, area.getRight(), area.getCentreY(), false));
+        g.fillPath (stroked);
+    }
+    const auto top = l.titleArea.expanded (4).getBottom();
+    const auto bottom = l.signatureArea.expanded (6, 5).getY();
+    const auto compared = l.burstArea.expanded (4).withTop (top).withBottom (bottom);
+    ASSERT_GE (compared.getHeight(), 8);
+    const auto painted = Painting::of (h.header, 1.0f, backdrop);
+    EXPECT_LE (largestChannelDifference (painted.image.getClippedImage (compared), expected.getClippedImage (compared)), 2);
+    EXPECT_EQ (h.header.getBurstStepPaints(), 1);
+
+    // Painted again at the same step, the step is copied; a new step is painted once.
+    Painting::of (h.header);
+    EXPECT_EQ (h.header.getBurstStepPaints(), 1);
+    h.clock.advance (0.5);
+    beatAt = h.clock.millisecondCounter();
+    UiTick::run (h.header);
+    ASSERT_NE (HeaderBar::burstStepFor (true, h.header.getBeatPulse(), h.header.getBeatPhase()), step);
+    Painting::of (h.header);
+    Painting::of (h.header);
+    EXPECT_EQ (h.header.getBurstStepPaints(), 2);
+
+    // A new layout or scale paints the shown step anew.
+    h.header.setSize (761, 190);
+    Painting::of (h.header);
+    EXPECT_EQ (h.header.getBurstStepPaints(), 3);
+    Painting::of (h.header, 2.0f);
+    EXPECT_EQ (h.header.getBurstStepPaints(), 4);
 }
 
 TEST (HeaderBar, TheStatusScreenShowsTheModeAndQuality)

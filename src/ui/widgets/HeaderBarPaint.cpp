@@ -98,13 +98,14 @@ void HeaderBar::paint (juce::Graphics& g)
     // The title's strokes reach past its area by their width and offsets, the signature's stamp by its margin.
     drawCached (g, titlePicture, layout.titleArea.expanded (4), [this] (juce::Graphics& picture)
                 { paintTitle (picture); });
-    if (! layout.burstArea.isEmpty())
+    // The burst's stroke, its swell and its shadow reach up to 4 px past its area; a paint that does not reach it
+    // neither picks nor keeps a step.
+    if (const auto burstReach = layout.burstArea.expanded (4); ! layout.burstArea.isEmpty() && g.clipRegionIntersects (burstReach))
     {
-        // The burst's stroke, its swell and its shadow reach up to 4 px past its area.
         const auto step = burstStepFor (beat.isValid(), beat.getPulse(), beat.getPhase());
         if (burstStepPictures.size() >= maxBurstPictures && ! burstStepPictures.contains (step))
             burstStepPictures.clear();
-        drawCached (g, burstStepPictures[step], layout.burstArea.expanded (4), [this, step] (juce::Graphics& picture)
+        drawCached (g, burstStepPictures[step], burstReach, [this, step] (juce::Graphics& picture)
                     {
                         ++burstStepPaints;
                         paintBurst (picture, step); });

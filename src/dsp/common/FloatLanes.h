@@ -12,6 +12,7 @@
  #include <emmintrin.h>
 #else
  #include <cmath>
+ #include <utility>
 #endif
 
 /** Four floats worked on side by side: one SSE register where the processor has one, four plain floats elsewhere.
@@ -33,7 +34,14 @@ struct FloatLanes4
     /** Lanes (2, 3, 2, 3): the second pair twice. */
     FloatLanes4 secondPairTwice() const noexcept { return { _mm_movehl_ps (v, v) }; }
 
+    static FloatLanes4 loadFrom (const float* lanes) noexcept { return { _mm_loadu_ps (lanes) }; }
     void storeTo (float* lanes) const noexcept { _mm_storeu_ps (lanes, v); }
+
+    /** Rows a, b, c, d become the columns: afterwards a holds the first lanes of all four, b the second ... */
+    friend void transpose (FloatLanes4& a, FloatLanes4& b, FloatLanes4& c, FloatLanes4& d) noexcept
+    {
+        _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v);
+    }
 
     friend FloatLanes4 operator+ (FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
     friend FloatLanes4 operator- (FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
@@ -74,10 +82,19 @@ struct FloatLanes4
     FloatLanes4 firstPairTwice() const noexcept { return of (v[0], v[1], v[0], v[1]); }
     FloatLanes4 secondPairTwice() const noexcept { return of (v[2], v[3], v[2], v[3]); }
 
+    static FloatLanes4 loadFrom (const float* lanes) noexcept { return of (lanes[0], lanes[1], lanes[2], lanes[3]); }
     void storeTo (float* lanes) const noexcept
     {
         for (int i = 0; i < 4; ++i)
             lanes[i] = v[i];
+    }
+
+    friend void transpose (FloatLanes4& a, FloatLanes4& b, FloatLanes4& c, FloatLanes4& d) noexcept
+    {
+        FloatLanes4* rows[] = { &a, &b, &c, &d };
+        for (int r = 0; r < 4; ++r)
+            for (int col = r + 1; col < 4; ++col)
+                std::swap (rows[r]->v[col], rows[col]->v[r]);
     }
 
     template <typename Op>

@@ -38,23 +38,10 @@ struct VocalReverb::Voicing
     float noiseLevel = 0.0f;
 };
 
-VocalReverb::VocalReverb()
-{
-    juce::Reverb::Parameters initial;
-    initial.roomSize = 0.5f;
-    initial.damping = 0.5f;
-    initial.wetLevel = 0.33f;
-    initial.dryLevel = 0.4f;
-    initial.width = 1.0f;
-    initial.freezeMode = 0.0f;
-    reverb.setParameters (initial);
-    reverb.setSampleRate (sampleRate);
-}
-
 void VocalReverb::prepare (double newSampleRate, float mixNow)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    reverb.setSampleRate (sampleRate); // sizes and writes every comb and all-pass buffer
+    reverb.prepare (sampleRate); // sizes and writes every comb and all-pass line
 
     for (auto& channel : channels)
         channel.predelayRing.assign ((size_t) predelayRingLength (sampleRate), 0.0f);

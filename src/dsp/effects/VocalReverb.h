@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/effects/LcgNoise.h"
+#include "dsp/effects/ReverbTank.h"
 #include "dsp/effects/WetGain.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -9,9 +10,9 @@
 #include <vector>
 
 /**
-    The Vocal Suite's Reverb: a predelayed room (Room, Hall, Plate or Chamber) on the framework's reverb, whose wet
-    signal is blended between the sides, tilted, band-limited, gently modulated, saturated and given a trace of hiss
-    before it is added to the voice. Ducking lowers it while the voice is loud.
+    The Vocal Suite's Reverb: a predelayed room (Room, Hall, Plate or Chamber) on the framework's reverb (as ReverbTank
+    works it), whose wet signal is blended between the sides, tilted, band-limited, gently modulated, saturated and
+    given a trace of hiss before it is added to the voice. Ducking lowers it while the voice is loud.
 
     Works on the first two channels of a block. prepare sizes everything; process and reset neither allocate nor lock.
 */
@@ -60,10 +61,7 @@ public:
 
     static constexpr int scratchChannelsNeeded = 3; // the two wet sides and the wet gain of each sample
 
-    VocalReverb();
-
-    /** The framework's reverb at the rate, predelay rings of max(1024, 0.2 s), every state cleared, the mix follower
-        at mixNow. */
+    /** The reverb at the rate, predelay rings of max(1024, 0.2 s), every state cleared, the mix follower at mixNow. */
     void prepare (double sampleRate, float mixNow);
 
     /** The reverb's tail, the rings, the filters, the modulation and the ducking back to silence, the noise back to
@@ -101,7 +99,7 @@ private:
     static void blendSides (float* left, float* right, int numSamples, float blend, float width) noexcept;
     void addWet (float* out, const float* wet, const float* gains, int channel, int numSamples, const Voicing& v) noexcept;
 
-    juce::Reverb reverb;
+    ReverbTank reverb;
     double sampleRate = 44100.0;
     std::array<ChannelState, 2> channels;
     std::array<LcgNoise, 2> noise { LcgNoise (0xA341316Cu), LcgNoise (0xC8013EA4u) };

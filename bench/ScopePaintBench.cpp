@@ -159,17 +159,19 @@ void BM_ScopeRestingFrame (benchmark::State& state)
     // Two frames whose traces differ, painted in turn: the repaint covers where either lies.
     const auto plot = s.getPlotBounds();
     std::vector<juce::Range<int>> bands[2];
-    std::vector<float> points;
+    std::vector<float> points[2];
     juce::Path otherTrace;
     for (int i = 0; i < 2; ++i)
     {
         showVoice (s, i == 0 ? 233.0 : 220.0);
-        ScopeFrameRepaint::measure (s.getSpectrum().spectrumPath, plot, bands[i], points);
+        ScopeFrameRepaint::measure (s.getSpectrum().spectrumPath, plot, bands[i], points[i]);
         if (i == 0)
             otherTrace = s.getSpectrum().spectrumPath;
     }
+    std::vector<char> movedBands;
+    ScopeFrameRepaint::markMovedBands (points[0], points[1], plot, movedBands);
     juce::RectangleList<int> moved;
-    ScopeFrameRepaint::changedArea (bands[0], bands[1], plot, moved);
+    ScopeFrameRepaint::changedArea (bands[0], bands[1], movedBands, plot, moved);
     moved.offsetAll (s.getPosition());
     paintRuns (state, [&] (juce::Graphics& g)
                {

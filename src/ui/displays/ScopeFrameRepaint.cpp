@@ -4,6 +4,7 @@
 #include "ui/displays/ScopeEqEditing.h"
 #include "ui/displays/ScopePlotSurface.h"
 #include "ui/displays/ScopeSpectrum.h"
+#include "ui/displays/ScopeTraceMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +42,36 @@ void ScopeFrameRepaint::prepare (juce::Rectangle<int> plot)
     const auto numPoints = 2 * (size_t) std::max (plot.getWidth(), 1024); // a point per column, and more
     for (auto* list : { &bands, &lastBands })
         list->reserve (numBands);
+    movedBands.reserve (numBands);
     for (auto* list : { &points, &lastPoints })
         list->reserve (numPoints);
     changed.ensureStorageAllocated ((int) numBands);
 }
 
-void ScopeFrameRepaint::changedArea (const std::vector<juce::Range<int>>& before, const std::vector<juce::Range<int>>& now, juce::Rectangle<int> plot, juce::RectangleList<int>& area)
+void ScopeFrameRepaint::markMovedBands (const std::vector<float>& before, const std::vector<float>& now, juce::Rectangle<int> plot, std::vector<char>& moved)
+{
+    const auto numBands = std::max (0, (plot.getWidth() + bandColumns - 1) / bandColumns);
+    if (before.size() != now.size())
+    {
+        moved.assign ((size_t) numBands, 1);
+        return;
+    }
+    moved.assign ((size_t) numBands, 0);
+    const auto beforeAt = [&] (size_t k)
+    { return juce::Point<float> { before[2 * k], before[2 * k + 1] }; };
+    const auto nowAt = [&] (size_t k)
+    { return juce::Point<float> { now[2 * k], now[2 * k + 1] }; };
+    const auto markBands = [&] (float lowX, float highX)
+    {
+        const auto firstBand = std::max (0, ((int) std::floor (lowX) - reach - plot.getX()) / bandColumns);
+        const auto lastBand = std::min (numBands - 1, ((int) std::ceil (highX) + reach - plot.getX()) / bandColumns);
+        for (auto band = firstBand; band <= lastBand; ++band)
+            moved[(size_t) band] = 1;
+    };
+    ScopeTraceMotion::forEachMovedSpan (now.size() / 2, beforeAt, nowAt, markBands);
+}
+
+void ScopeFrameRepaint::changedArea (const std::vector<juce::Range<int>>& before, const std::vector<juce::Range<int>>& now, const std::vector<char>& moved, juce::Rectangle<int> plot, juce::RectangleList<int>& area)
 {
     area.clear();
     juce::Rectangle<int> merging;
@@ -54,6 +79,8 @@ void ScopeFrameRepaint::changedArea (const std::vector<juce::Range<int>>& before
     { return r.getWidth() * r.getHeight(); };
     for (size_t band = 0; band < std::max (before.size(), now.size()); ++band)
     {
+        if (band >= moved.size() || ! moved[band])
+            continue;
         auto rows = band < now.size() ? now[band] : juce::Range<int>();
         if (band < before.size() && ! before[band].isEmpty())
             rows = rows.isEmpty() ? before[band] : rows.getUnionWith (before[band]);
@@ -96,7 +123,8 @@ void ScopePanel::repaintFrame()
     }
     else
     {
-        ScopeFrameRepaint::changedArea (r.lastBands, r.bands, plotBounds, r.changed);
+        ScopeFrameRepaint::markMovedBands (r.lastPoints, r.points, plotBounds, r.movedBands);
+        ScopeFrameRepaint::changedArea (r.lastBands, r.bands, r.movedBands, plotBounds, r.changed);
         for (const auto& area : r.changed)
             plotSurface->repaint (area - plotBounds.getPosition());
         ++r.traceRepaints;

@@ -35,9 +35,14 @@ struct ScopeFrameRepaint
         does not come. The trace's points are kept in `points`. */
     static void measure (const juce::Path& trace, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand, std::vector<float>& points);
 
-    /** The plot's bands where either of two frames' traces reaches, neighbours merged while that adds little, into
-        `area` (emptied first). */
-    static void changedArea (const std::vector<juce::Range<int>>& before, const std::vector<juce::Range<int>>& now, juce::Rectangle<int> plot, juce::RectangleList<int>& area);
+    /** Per band, whether the trace can look different there between two frames' points (as `measure` keeps them): a
+        band within reach of a point that moved, along both of its segments as they were and as they are; every band
+        when the two frames differ in their number of points. */
+    static void markMovedBands (const std::vector<float>& before, const std::vector<float>& now, juce::Rectangle<int> plot, std::vector<char>& moved);
+
+    /** The plot's moved bands where either of two frames' traces reaches, neighbours merged while that adds little,
+        into `area` (emptied first). */
+    static void changedArea (const std::vector<juce::Range<int>>& before, const std::vector<juce::Range<int>>& now, const std::vector<char>& moved, juce::Rectangle<int> plot, juce::RectangleList<int>& area);
 
     /** Sizes the lists for a plot, so that ticks on it allocate nothing. */
     void prepare (juce::Rectangle<int> plot);
@@ -46,6 +51,7 @@ struct ScopeFrameRepaint
     std::optional<Still> lastStill;
     std::vector<juce::Range<int>> lastBands, bands;
     std::vector<float> lastPoints, points;
+    std::vector<char> movedBands;
     juce::RectangleList<int> changed;
 
     int wholeRepaints = 0; ///< ticks that repainted the whole plot

@@ -2,6 +2,7 @@
 
 #include "dsp/common/FloatLanes.h"
 #include "ui/common/ImageBlit.h"
+#include "ui/displays/ScopeTraceMotion.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <algorithm>
@@ -108,6 +109,65 @@ struct PremultipliedLanes
         b = alpha * FloatLanes4::all (c.b) + b * keep;
     }
 };
+
+/** Marks the columns to draw anew: every column when the layer shows another trace shape (a new size, colour or
+    number of points), else the columns within reach of a point that moved, along both of its segments as they were
+    and as they are now. */
+void markRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const std::vector<juce::Point<float>>& points, bool everything, float reach, int width)
+{
+    auto& redraw = scratch.redraw;
+    const auto& last = scratch.lastPoints;
+    if (everything || last.size() != points.size())
+    {
+        redraw.assign ((size_t) width, 1);
+        return;
+    }
+    redraw.assign ((size_t) width, 0);
+    const auto lastAt = [&] (size_t k)
+    { return last[k]; };
+    const auto nowAt = [&] (size_t k)
+    { return points[k]; };
+    const auto markColumns = [&] (float lowX, float highX)
+    {
+        const auto left = std::max (0, (int) std::floor (lowX - reach));
+        const auto right = std::min (width - 1, (int) std::ceil (highX + reach));
+        for (int column = left; column <= right; ++column)
+            redraw[(size_t) column] = 1;
+    };
+    ScopeTraceMotion::forEachMovedSpan (points.size(), lastAt, nowAt, markColumns);
+}
+
+/** Clears the strokes the layer holds in the columns drawn anew. */
+void clearRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const juce::Image::BitmapData& pixels, int width, int height)
+{
+    for (int column = 0; column < width; ++column)
+    {
+        auto& top = scratch.laidTop[(size_t) column];
+        auto& bottom = scratch.laidBottom[(size_t) column];
+        if (! scratch.redraw[(size_t) column])
+            continue;
+        for (int row = top; row <= bottom; ++row)
+            reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row))->setARGB (0, 0, 0, 0);
+        top = height;
+        bottom = -1;
+    }
+}
+
+/** Bands of a few columns each with the rows the layer holds strokes in. */
+void collectDrawnBands (ScopeTraceStrokes::Scratch& scratch, int width)
+{
+    scratch.drawnBands.clear();
+    juce::Rectangle<int> band;
+    for (int column = 0; column < width; ++column)
+    {
+        const auto from = scratch.laidTop[(size_t) column], to = scratch.laidBottom[(size_t) column];
+        if (from <= to)
+            band = band.isEmpty() ? juce::Rectangle<int> (column, from, 1, to + 1 - from)
+                                  : band.getUnion ({ column, from, 1, to + 1 - from });
+        if (! band.isEmpty() && (column % bandColumns == bandColumns - 1 || column == width - 1))
+            scratch.drawnBands.push_back (std::exchange (band, {}));
+    }
+}
 } // namespace
 
 namespace ScopeTraceStrokes
@@ -120,20 +180,15 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     const auto width = std::max (1, juce::roundToInt ((float) plot.getWidth() * scale));
     const auto height = std::max (1, juce::roundToInt ((float) plot.getHeight() * scale));
     auto& layer = scratch.layer;
-    if (! layer.isValid() || layer.getWidth() != width || layer.getHeight() != height)
+    const bool newLayer = ! layer.isValid() || layer.getWidth() != width || layer.getHeight() != height;
+    if (newLayer)
         layer = juce::Image (juce::Image::ARGB, width, height, true);
-    else
-        for (const auto& band : scratch.drawnBands)
-            layer.clear (band);
-    scratch.drawnBands.clear();
 
     auto& points = scratch.points;
     points.clear();
     for (juce::Path::Iterator i (trace); i.next();)
         if (i.elementType == juce::Path::Iterator::startNewSubPath || i.elementType == juce::Path::Iterator::lineTo)
             points.push_back ({ (i.x1 - (float) plot.getX()) * scale, (i.y1 - (float) plot.getY()) * scale });
-    if (points.size() < 2)
-        return;
 
     const auto glowLeft = HeaderLook::accentTeal.withSaturation (1.0f);
     const auto glowRight = HeaderLook::accentOrange.withSaturation (1.0f);
@@ -144,17 +199,25 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     const auto infinite = std::numeric_limits<float>::max();
     const auto stride = std::max (4, height); // a column's cells: whole fours of them are laid at once, even on a plot under four rows
     const auto cells = (size_t) width * (size_t) stride;
-    if (scratch.nearest.size() != cells)
+    if (newLayer || scratch.nearest.size() != cells)
     {
         scratch.nearest.assign (cells, infinite);
         scratch.nearestGhost.assign (cells, infinite);
         scratch.touchedTop.assign ((size_t) width, height);
         scratch.touchedBottom.assign ((size_t) width, -1);
+        scratch.laidTop.assign ((size_t) width, height);
+        scratch.laidBottom.assign ((size_t) width, -1);
     }
+
+    const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readWrite);
+    markRedrawnColumns (scratch, points, newLayer || accent != scratch.lastAccent || points.size() < 2, reach, width);
+    clearRedrawnColumns (scratch, pixels, width, height);
+    scratch.lastPoints.assign (points.begin(), points.end());
+    scratch.lastAccent = accent;
 
     // Each segment measures the pixels within reach of it, column by column: the rows of its box that a column's
     // distance from the segment's ends still leaves within reach. The ghost's distance is to the segment shifted by
-    // the ghost's offset.
+    // the ghost's offset. Columns kept from the last frame are left as they are.
     for (size_t k = 0; k + 1 < points.size(); ++k)
     {
         const auto a = points[k], b = points[k + 1];
@@ -165,6 +228,8 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         const auto right = std::min (width - 1, (int) std::ceil (highX + reach));
         for (int column = left; column <= right; ++column)
         {
+            if (! scratch.redraw[(size_t) column])
+                continue;
             const auto x = (float) column + 0.5f;
             const auto gap = std::max ({ 0.0f, lowX - x, x - highX });
             if (gap >= reach)
@@ -188,20 +253,17 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     }
 
     // Then every measured pixel lays the five strokes over each other, and its distances are put back.
-    const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::writeOnly);
     const Rgb mode (accent);
     const auto byte = [] (float v)
     { return (juce::uint8) juce::roundToInt (255.0f * std::min (v, 1.0f)); };
-    juce::Rectangle<int> band;
     for (int column = 0; column < width; ++column)
     {
         auto& from = scratch.touchedTop[(size_t) column];
         auto& to = scratch.touchedBottom[(size_t) column];
-        if (from <= to)
-            band = band.isEmpty() ? juce::Rectangle<int> (column, from, 1, to + 1 - from)
-                                  : band.getUnion ({ column, from, 1, to + 1 - from });
-        if (! band.isEmpty() && (column % bandColumns == bandColumns - 1 || column == width - 1))
-            scratch.drawnBands.push_back (std::exchange (band, {}));
+        if (from > to)
+            continue;
+        scratch.laidTop[(size_t) column] = from;
+        scratch.laidBottom[(size_t) column] = to;
         const Rgb glow (glowLeft.interpolatedWith (glowRight, juce::jlimit (0.0f, 1.0f, ((float) column + 0.5f) / (float) width)));
         // Four rows at a time; the last four stay in the column, over rows already laid or not measured (their
         // distances infinite: they lay nothing).
@@ -234,6 +296,9 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         to = -1;
     }
 
+    collectDrawnBands (scratch, width);
+    if (scratch.drawnBands.empty())
+        return;
     juce::RectangleList<int> drawn;
     for (const auto& b : scratch.drawnBands)
         drawn.add ((b.toFloat() / scale).getSmallestIntegerContainer().expanded (1) + plot.getPosition());

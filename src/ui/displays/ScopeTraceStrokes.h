@@ -20,8 +20,15 @@ struct Scratch
         no segment came near (the rows a frame measured are put back afterwards). */
     std::vector<float> nearest, nearestGhost;
     std::vector<int> touchedTop, touchedBottom; ///< per column, the rows a frame measured (top > bottom: none)
-    /** Bands of a few columns each with the rows the last frame drew in, in layer pixels: only those are laid over the
-        plot, and only those are cleared for the next frame. */
+    /** The layer is kept between frames: per column, the rows it holds strokes in (top > bottom: none), and whether
+        this frame draws the column anew. Only columns within reach of a point that moved since the last frame are
+        drawn anew, so a trace that moves in a few places costs little. */
+    std::vector<int> laidTop, laidBottom;
+    std::vector<char> redraw;
+    std::vector<juce::Point<float>> lastPoints; ///< the trace the layer shows, in its pixels
+    juce::Colour lastAccent;
+    /** Bands of a few columns each with the rows the layer holds strokes in, in layer pixels: only those are laid
+        over the plot. */
     std::vector<juce::Rectangle<int>> drawnBands;
 };
 

@@ -157,12 +157,14 @@ TEST (ScopeFrameRepaint, TheChangedAreaHoldsTheRowsBetweenTheTwoTracesWhereTheAr
         return trace;
     };
     std::vector<juce::Range<int>> before, now;
-    std::vector<float> points;
-    ScopeFrameRepaint::measure (flatAt (100.0f), plot, before, points);
+    std::vector<float> pointsBefore, points;
+    ScopeFrameRepaint::measure (flatAt (100.0f), plot, before, pointsBefore);
     ScopeFrameRepaint::measure (flatAt (160.0f), plot, now, points);
     EXPECT_EQ ((int) points.size(), 2 * plot.getWidth());
+    std::vector<char> moved;
+    ScopeFrameRepaint::markMovedBands (pointsBefore, points, plot, moved);
     juce::RectangleList<int> area;
-    ScopeFrameRepaint::changedArea (before, now, plot, area);
+    ScopeFrameRepaint::changedArea (before, now, moved, plot, area);
 
     for (int x = plot.getX(); x < plot.getRight(); ++x)
         EXPECT_TRUE (area.containsRectangle ({ x, 100 - 5, 1, 166 - 95 })) << "column " << x;
@@ -171,4 +173,57 @@ TEST (ScopeFrameRepaint, TheChangedAreaHoldsTheRowsBetweenTheTwoTracesWhereTheAr
     for (const auto& r : area)
         covered += (juce::int64) r.getWidth() * r.getHeight();
     EXPECT_LT ((double) covered, 0.6 * plot.getWidth() * plot.getHeight()) << "the peak's band alone reaches up to it";
+}
+
+TEST (ScopeFrameRepaint, WhereTheTraceStayedNothingIsRepainted)
+{
+    const juce::Rectangle<int> plot { 20, 40, 200, 150 };
+    const auto withPeakAt = [&] (int peakColumn, float peakY)
+    {
+        juce::Path trace;
+        trace.startNewSubPath ((float) plot.getX(), peakColumn == 0 ? peakY : 120.0f);
+        for (int x = 1; x < plot.getWidth(); ++x)
+            trace.lineTo ((float) (plot.getX() + x), x == peakColumn ? peakY : 120.0f);
+        return trace;
+    };
+    struct Case
+    {
+        const char* what;
+        juce::Path before, now;
+        juce::Range<int> columns; ///< where the frames differ, in the plot's columns
+    };
+    const Case cases[] = {
+        { "a peak that rose", withPeakAt (100, 80.0f), withPeakAt (100, 60.0f), { 99, 102 } },
+        { "a peak that moved along", withPeakAt (30, 80.0f), withPeakAt (40, 80.0f), { 29, 42 } },
+        { "the first point", withPeakAt (0, 80.0f), withPeakAt (0, 70.0f), { 0, 2 } },
+        { "the last point", withPeakAt (199, 80.0f), withPeakAt (199, 70.0f), { 198, 200 } },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<juce::Range<int>> before, now;
+        std::vector<float> pointsBefore, points;
+        ScopeFrameRepaint::measure (c.before, plot, before, pointsBefore);
+        ScopeFrameRepaint::measure (c.now, plot, now, points);
+        std::vector<char> moved;
+        ScopeFrameRepaint::markMovedBands (pointsBefore, points, plot, moved);
+        juce::RectangleList<int> area;
+        ScopeFrameRepaint::changedArea (before, now, moved, plot, area);
+
+        for (int x = c.columns.getStart(); x < c.columns.getEnd(); ++x)
+            EXPECT_TRUE (area.containsRectangle ({ plot.getX() + x, 80, 1, 40 })) << c.what << ", column " << x;
+        const auto bounds = area.getBounds();
+        EXPECT_LE (bounds.getWidth(), 3 * ScopeFrameRepaint::bandColumns) << c.what << ": " << bounds.toString();
+    }
+
+    // A frame with another number of points may differ anywhere.
+    std::vector<juce::Range<int>> before, now;
+    std::vector<float> pointsBefore, points;
+    juce::Path shorter;
+    shorter.startNewSubPath ((float) plot.getX(), 120.0f);
+    shorter.lineTo ((float) plot.getRight() - 1.0f, 120.0f);
+    ScopeFrameRepaint::measure (withPeakAt (100, 80.0f), plot, before, pointsBefore);
+    ScopeFrameRepaint::measure (shorter, plot, now, points);
+    std::vector<char> moved;
+    ScopeFrameRepaint::markMovedBands (pointsBefore, points, plot, moved);
+    EXPECT_EQ (std::count (moved.begin(), moved.end(), 1), (long) moved.size());
 }

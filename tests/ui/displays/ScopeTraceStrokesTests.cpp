@@ -5,7 +5,9 @@
 #include "ui/rig/Drawing.h"
 #include "ui/theme/HeaderLook.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -110,33 +112,70 @@ TEST (ScopeTraceStrokes, NothingForAnEmptyTraceOrPlot)
                                    { ScopeTraceStrokes::draw (g, trace, {}, HeaderLook::accentOrange, scratch); })));
 }
 
+namespace
+{
+/** The trace with the points of some columns moved by dy. */
+juce::Path withColumnsMoved (const juce::Path& trace, std::initializer_list<int> columns, float dy)
+{
+    juce::Path moved;
+    int column = 0;
+    for (juce::Path::Iterator i (trace); i.next(); ++column)
+    {
+        const auto lifted = std::find (columns.begin(), columns.end(), column) != columns.end();
+        const juce::Point<float> p { i.x1, i.y1 + (lifted ? dy : 0.0f) };
+        if (column == 0)
+            moved.startNewSubPath (p);
+        else
+            moved.lineTo (p);
+    }
+    return moved;
+}
+} // namespace
+
 TEST (ScopeTraceStrokes, AFrameShowsItsOwnTraceAloneWhateverTheFrameBeforeDrew)
 {
+    // The layer is kept between frames and drawn anew only near the points that moved: every next frame must still
+    // look as if drawn on its own.
     const auto trace = voiceTrace();
     juce::Path elsewhere (trace);
     elsewhere.applyTransform (juce::AffineTransform::translation (0.0f, -60.0f));
-    for (const auto scale : { 1.0f, 1.5f })
+    juce::Path shorter;
+    shorter.startNewSubPath ((float) plot.getX(), 100.0f);
+    shorter.lineTo ((float) plot.getCentreX(), 60.0f);
+    shorter.lineTo ((float) plot.getRight() - 1.0f, 120.0f);
+    struct Next
     {
-        const auto fresh = [&] (const juce::Path& path)
+        const char* what;
+        juce::Path trace;
+        juce::Colour accent;
+    };
+    const Next nexts[] = {
+        { "the whole trace moved", elsewhere, HeaderLook::accentOrange },
+        { "one peak rose", withColumnsMoved (trace, { 120 }, -40.0f), HeaderLook::accentOrange },
+        { "a few points fell", withColumnsMoved (trace, { 3, 4, 300, 301, 302 }, 25.0f), HeaderLook::accentOrange },
+        { "the two ends moved", withColumnsMoved (trace, { 0, plot.getWidth() - 1 }, -30.0f), HeaderLook::accentOrange },
+        { "the same trace in the other colour", trace, HeaderLook::accentTeal },
+        { "fewer points", shorter, HeaderLook::accentOrange },
+        { "the same trace again", trace, HeaderLook::accentOrange },
+    };
+    for (const auto scale : { 1.0f, 1.5f })
+        for (const auto& next : nexts)
         {
-            ScopeTraceStrokes::Scratch scratch;
-            return drawing (
-                568, 250, [&] (juce::Graphics& g)
-                { ScopeTraceStrokes::draw (g, path, plot, HeaderLook::accentOrange, scratch); },
-                HeaderLook::screenInner, scale);
-        };
-        ScopeTraceStrokes::Scratch kept;
-        const auto frame = [&] (const juce::Path& path)
-        {
-            return drawing (
-                568, 250, [&] (juce::Graphics& g)
-                { ScopeTraceStrokes::draw (g, path, plot, HeaderLook::accentOrange, kept); },
-                HeaderLook::screenInner, scale);
-        };
-        frame (trace);
-        EXPECT_TRUE (samePixels (frame (elsewhere).image, fresh (elsewhere).image)) << "scale " << scale;
-        EXPECT_TRUE (samePixels (frame (trace).image, fresh (trace).image)) << "scale " << scale;
-    }
+            const auto drawn = [&] (const juce::Path& path, juce::Colour accent, ScopeTraceStrokes::Scratch& scratch)
+            {
+                return drawing (
+                    568, 250, [&] (juce::Graphics& g)
+                    { ScopeTraceStrokes::draw (g, path, plot, accent, scratch); },
+                    HeaderLook::screenInner, scale);
+            };
+            ScopeTraceStrokes::Scratch kept, fresh;
+            drawn (trace, HeaderLook::accentOrange, kept);
+            EXPECT_TRUE (samePixels (drawn (next.trace, next.accent, kept).image, drawn (next.trace, next.accent, fresh).image))
+                << next.what << " at scale " << scale;
+            ScopeTraceStrokes::Scratch again;
+            EXPECT_TRUE (samePixels (drawn (trace, HeaderLook::accentOrange, kept).image, drawn (trace, HeaderLook::accentOrange, again).image))
+                << "back from " << next.what << " at scale " << scale;
+        }
 }
 
 TEST (ScopeTraceStrokes, EveryPixelIsWhatItsDistancesToTheWholeTraceMake)

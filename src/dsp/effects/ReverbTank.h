@@ -77,7 +77,7 @@ private:
     float gain = 0.015f;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 
-    std::array<FrameLanes, maxStretch> frames;
+    std::array<FrameLanes, maxStretch> frames {}; // written here, so the audio thread finds its pages touched
     std::array<float, maxStretch> damps {}, feedbacks {}, dryGains {}, wetGains1 {}, wetGains2 {};
     std::array<float, maxStretch> sumLeft {}, sumRight {};
 };

@@ -2,6 +2,7 @@
 // saturation over the whole chunk.
 
 #include "dsp/common/ApproxMath.h"
+#include "dsp/common/BiquadLanes.h"
 #include "dsp/engine/VocalDynamicsProcessor.h"
 
 #include <algorithm>
@@ -187,29 +188,51 @@ void VocalDynamicsProcessor::runLevelStage (const Chunk& chunk, const BlockSetti
     }
 }
 
+// The detectors run the channels two at a time, side by side in float lanes (an odd last channel in both): each lane
+// works as its channel alone would, and the channels are taken into the chunk's largest value in their order.
+
 void VocalDynamicsProcessor::peakDetectorDb (const Chunk& chunk, ChunkValues& levelsDb) noexcept
 {
     const auto length = (size_t) chunk.length;
     ChunkValues largest;
     std::fill_n (largest.begin(), length, 0.0f);
 
-    for (int ch = 0; ch < chunk.numChannels; ++ch)
+    const auto coefficients = BiquadLanes::pairs (sidechainCoefficients, sidechainCoefficients);
+    const auto emphasisCoeff = FloatLanes4::all (peakEmphasisCoeff), lift = FloatLanes4::all (presenceLift);
+    for (int left = 0; left < chunk.numChannels; left += 2)
     {
-        const float* x = chunk.channel (ch);
-        const auto coefficients = sidechainCoefficients;
-        const float emphasisCoeff = peakEmphasisCoeff;
-        auto filter = sidechainStates[(size_t) ch];
-        float emphasis = peakEmphasisState[(size_t) ch];
+        const int right = std::min (left + 1, chunk.numChannels - 1);
+        const float* xLeft = chunk.channel (left);
+        const float* xRight = chunk.channel (right);
+        auto& stateLeft = sidechainStates[(size_t) left];
+        auto& stateRight = sidechainStates[(size_t) right];
+        BiquadLanes::State filter { FloatLanes4::of (stateLeft.s1, stateRight.s1, 0.0f, 0.0f),
+                                    FloatLanes4::of (stateLeft.s2, stateRight.s2, 0.0f, 0.0f) };
+        auto emphasis = FloatLanes4::of (peakEmphasisState[(size_t) left], peakEmphasisState[(size_t) right], 0.0f, 0.0f);
+
         for (size_t i = 0; i < length; ++i)
         {
-            const float y = BiquadSection::processUnchecked (coefficients, filter, x[i]);
-            emphasis += (y - emphasis) * emphasisCoeff;
-            largest[i] = std::max (largest[i], std::abs (y + presenceLift * (y - emphasis)));
+            const auto y = BiquadLanes::process (coefficients, filter, FloatLanes4::of (xLeft[i], xRight[i], 0.0f, 0.0f));
+            emphasis = emphasis + (y - emphasis) * emphasisCoeff;
+            alignas (16) float lifted[4];
+            magnitude (y + lift * (y - emphasis)).storeTo (lifted);
+            largest[i] = std::max (largest[i], lifted[0]);
+            if (right != left)
+                largest[i] = std::max (largest[i], lifted[1]);
         }
+
         // A sample that is not finite is forgotten by the chunk's end.
-        BiquadSection::keepFinite (filter);
-        sidechainStates[(size_t) ch] = filter;
-        peakEmphasisState[(size_t) ch] = std::isfinite (emphasis) ? emphasis : 0.0f;
+        alignas (16) float s1[4], s2[4], emphasised[4];
+        filter.s1.storeTo (s1);
+        filter.s2.storeTo (s2);
+        emphasis.storeTo (emphasised);
+        for (int lane = 0; lane < (right != left ? 2 : 1); ++lane)
+        {
+            auto& state = lane == 0 ? stateLeft : stateRight;
+            state = { s1[lane], s2[lane] };
+            BiquadSection::keepFinite (state);
+            peakEmphasisState[(size_t) (left + lane)] = std::isfinite (emphasised[lane]) ? emphasised[lane] : 0.0f;
+        }
     }
 
     for (size_t i = 0; i < length; ++i)
@@ -222,24 +245,43 @@ void VocalDynamicsProcessor::levelDetectorDb (const Chunk& chunk, ChunkValues& l
     ChunkValues largest; // mean squares
     std::fill_n (largest.begin(), length, 0.0f);
 
-    for (int ch = 0; ch < chunk.numChannels; ++ch)
+    const auto lowCoeff = FloatLanes4::all (levelLowCoeff), bandCoeff = FloatLanes4::all (levelBandCoeff);
+    const auto averaging = FloatLanes4::all (levelAveraging), newShare = FloatLanes4::all (1.0f - levelAveraging);
+    const auto direct = FloatLanes4::all (0.72f), bandShare = FloatLanes4::all (0.28f);
+    for (int left = 0; left < chunk.numChannels; left += 2)
     {
-        const auto c = (size_t) ch;
-        const float* x = chunk.channel (ch);
-        const float lowCoeff = levelLowCoeff, bandCoeff = levelBandCoeff, averaging = levelAveraging;
-        float lowPassed = levelLowState[c], band = levelBandState[c], power = levelPowerState[c];
+        const auto l = (size_t) left, r = (size_t) std::min (left + 1, chunk.numChannels - 1);
+        const float* xLeft = chunk.channel (left);
+        const float* xRight = chunk.channel ((int) r);
+        auto lowPassed = FloatLanes4::of (levelLowState[l], levelLowState[r], 0.0f, 0.0f);
+        auto band = FloatLanes4::of (levelBandState[l], levelBandState[r], 0.0f, 0.0f);
+        auto power = FloatLanes4::of (levelPowerState[l], levelPowerState[r], 0.0f, 0.0f);
+
         for (size_t i = 0; i < length; ++i)
         {
-            lowPassed += (x[i] - lowPassed) * lowCoeff;
-            band += (lowPassed - band) * bandCoeff;
-            const float weighted = 0.72f * x[i] + 0.28f * (lowPassed - band);
-            power = averaging * power + (1.0f - averaging) * weighted * weighted;
-            largest[i] = std::max (largest[i], power);
+            const auto x = FloatLanes4::of (xLeft[i], xRight[i], 0.0f, 0.0f);
+            lowPassed = lowPassed + (x - lowPassed) * lowCoeff;
+            band = band + (lowPassed - band) * bandCoeff;
+            const auto weighted = direct * x + bandShare * (lowPassed - band);
+            power = averaging * power + newShare * weighted * weighted;
+            alignas (16) float powers[4];
+            power.storeTo (powers);
+            largest[i] = std::max (largest[i], powers[0]);
+            if (r != l)
+                largest[i] = std::max (largest[i], powers[1]);
         }
-        const bool finite = std::isfinite (lowPassed) && std::isfinite (band) && std::isfinite (power);
-        levelLowState[c] = finite ? lowPassed : 0.0f;
-        levelBandState[c] = finite ? band : 0.0f;
-        levelPowerState[c] = finite ? power : 0.0f;
+
+        alignas (16) float lows[4], bands[4], powers[4];
+        lowPassed.storeTo (lows);
+        band.storeTo (bands);
+        power.storeTo (powers);
+        for (size_t lane = 0; lane < (r != l ? 2u : 1u); ++lane)
+        {
+            const bool finite = std::isfinite (lows[lane]) && std::isfinite (bands[lane]) && std::isfinite (powers[lane]);
+            levelLowState[l + lane] = finite ? lows[lane] : 0.0f;
+            levelBandState[l + lane] = finite ? bands[lane] : 0.0f;
+            levelPowerState[l + lane] = finite ? powers[lane] : 0.0f;
+        }
     }
 
     // The level of the largest RMS: 10 log10 of the mean square is 20 log10 of its square root.

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -444,4 +446,44 @@ TEST (VocalDynamicsProcessor, PreparationClearsTheStagesButKeepsTheReadings)
     EXPECT_EQ (d.averageGainReductionDb, average);
     EXPECT_EQ (d.ramps.peakThresholdDb.getCurrentValue(), -18.0f);
     EXPECT_EQ (d.ramps.levelRatio.getTargetValue(), 3.5f);
+}
+
+// The detectors hear the channels two at a time side by side; each channel's state must stay its own. Reversing the
+// channels reverses the output bit for bit, whichever channels end up paired (an odd one out among three), also
+// across a sample that is not finite in one channel.
+TEST (VocalDynamicsProcessor, ReversedChannelsGiveTheReversedOutput)
+{
+    for (int channels : { 2, 3 })
+    {
+        SCOPED_TRACE (channels);
+        Compressor forward (VocalDynamicsProcessor::hot, 0.8f, 0.7f, 8.0f, 3.5f, tenMsBlock, channels);
+        Compressor reversed (VocalDynamicsProcessor::hot, 0.8f, 0.7f, 8.0f, 3.5f, tenMsBlock, channels);
+
+        for (int block = 0; block < 60; ++block)
+        {
+            juce::AudioBuffer<float> in (channels, tenMsBlock);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                juce::Random random (block * 7 + ch);
+                for (int i = 0; i < tenMsBlock; ++i)
+                    in.setSample (ch, i, (0.2f + 0.3f * (float) ch) * (2.0f * random.nextFloat() - 1.0f));
+            }
+            if (block == 20)
+                in.setSample (channels - 1, 5, std::numeric_limits<float>::quiet_NaN());
+
+            auto a = in;
+            juce::AudioBuffer<float> b (channels, tenMsBlock);
+            for (int ch = 0; ch < channels; ++ch)
+                b.copyFrom (channels - 1 - ch, 0, in, ch, 0, tenMsBlock);
+            forward.dynamics.process (a);
+            reversed.dynamics.process (b);
+
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < tenMsBlock; ++i)
+                {
+                    const float x = a.getSample (ch, i), y = b.getSample (channels - 1 - ch, i);
+                    ASSERT_TRUE (std::memcmp (&x, &y, sizeof (float)) == 0) << "block " << block << " channel " << ch << " sample " << i;
+                }
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "dsp/common/LevelMatchFollower.h"
 
 #include "dsp/common/DecibelGain.h"
+#include "dsp/common/GainRamp.h"
 #include "dsp/common/Levels.h"
 
 #include <algorithm>
@@ -77,9 +78,8 @@ void LevelMatchFollower::matchOutput (juce::AudioBuffer<float>& block, bool enab
     const float newGain = step * currentGain + (1.0f - step) * targetGain;
 
     const bool awayFromUnity = std::abs (currentGain - 1.0f) > 1.0e-5f || std::abs (newGain - 1.0f) > 1.0e-5f;
-    if (awayFromUnity && numChannels > 0 && numSamples > 0 && ! block.hasBeenCleared())
-        for (int ch = 0; ch < numChannels; ++ch)
-            block.applyGainRamp (ch, 0, numSamples, currentGain, newGain);
+    if (awayFromUnity)
+        GainRamp::apply (block, currentGain, newGain);
 
     currentGain = newGain;
     pendingReferencePower = 0.0;

@@ -1,5 +1,6 @@
 #include "dsp/engine/DynamicsMakeup.h"
 
+#include "dsp/common/GainRamp.h"
 #include "dsp/common/OnePole.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ float applyRamp (juce::AudioBuffer<float>& block, float appliedGain, float gain)
     const bool moving = std::abs (appliedGain - 1.0f) > unityWithin || std::abs (gain - 1.0f) > unityWithin;
 
     if (moving && block.getNumChannels() > 0 && block.getNumSamples() > 0 && ! block.hasBeenCleared())
-        block.applyGainRamp (0, block.getNumSamples(), appliedGain, gain);
+        GainRamp::apply (block, appliedGain, gain);
 
     return gain;
 }

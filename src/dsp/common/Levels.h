@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/common/FloatLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -8,6 +10,58 @@
 /** Level measurements of a block: sums of squares, mean square, RMS and peak. Allocation-free. */
 namespace Levels
 {
+/** Adds the squares of samples[0 ... count) into the four running sums, sample i into sum i mod 4, as far as whole
+    fours go; returns how many samples it took. The lanes of vector registers are the four sums, eight samples a turn. */
+inline int addSquaresInFours (const float* samples, int count, float (&partial)[4]) noexcept
+{
+    auto sums = FloatLanes4::loadFrom (partial);
+    const float* const end = samples + (count & ~3);
+    const float* x = samples;
+    for (; x + 8 <= end; x += 8)
+    {
+        const auto first = FloatLanes4::loadFrom (x), second = FloatLanes4::loadFrom (x + 4);
+        sums = sums + first * first;
+        sums = sums + second * second;
+    }
+    if (x < end)
+    {
+        const auto last = FloatLanes4::loadFrom (x);
+        sums = sums + last * last;
+    }
+    sums.storeTo (partial);
+    return count & ~3;
+}
+
+inline int addSquaresInFours (const float* samples, int count, double (&partial)[4]) noexcept
+{
+#if CORVANE_FLOAT_LANES_SSE2
+    __m128d low = _mm_loadu_pd (partial), high = _mm_loadu_pd (partial + 2); // sums 0 and 1, sums 2 and 3
+    const auto add = [&] (const float* four)
+    {
+        const __m128 x = _mm_loadu_ps (four);
+        const __m128d a = _mm_cvtps_pd (x), b = _mm_cvtps_pd (_mm_movehl_ps (x, x));
+        low = _mm_add_pd (_mm_mul_pd (a, a), low);
+        high = _mm_add_pd (_mm_mul_pd (b, b), high);
+    };
+    const float* const end = samples + (count & ~3);
+    const float* x = samples;
+    for (; x + 8 <= end; x += 8)
+    {
+        add (x);
+        add (x + 4);
+    }
+    if (x < end)
+        add (x);
+    _mm_storeu_pd (partial, low);
+    _mm_storeu_pd (partial + 2, high);
+#else
+    for (int i = 0; i + 4 <= count; i += 4)
+        for (int k = 0; k < 4; ++k)
+            partial[k] += (double) samples[i + k] * (double) samples[i + k];
+#endif
+    return count & ~3;
+}
+
 /** The sum of the squares of the first channels and samples, accumulated in Sum (float or double). Four running
     sums take turns, so that no addition waits for the one before it. */
 template <typename Sum>
@@ -18,11 +72,7 @@ Sum sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int n
     {
         const float* samples = buffer.getReadPointer (ch);
         Sum partial[4] {};
-        int i = 0;
-        for (; i + 4 <= numSamples; i += 4)
-            for (int k = 0; k < 4; ++k)
-                partial[k] += (Sum) samples[i + k] * (Sum) samples[i + k];
-        for (; i < numSamples; ++i)
+        for (int i = addSquaresInFours (samples, numSamples, partial); i < numSamples; ++i)
             partial[0] += (Sum) samples[i] * (Sum) samples[i];
         sum += (partial[0] + partial[1]) + (partial[2] + partial[3]);
     }

@@ -1,4 +1,5 @@
 #include "dsp/common/Levels.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +58,35 @@ TEST (Levels, EmptyClearedAndNonFiniteBlocksMeasureSilence)
     EXPECT_EQ (Levels::meanSquare (poisoned), 0.0);
     poisoned.setSample (1, 3, std::numeric_limits<float>::infinity());
     EXPECT_EQ (Levels::meanSquare (poisoned), 0.0);
+}
+
+// The sums of squares keep four running sums (sample i into sum i mod 4, the rest of a whole four into the first),
+// combined as (0 + 1) + (2 + 3) per channel: the same bits as that plain order for every length around the turns.
+TEST (Levels, SumsOfSquaresTakeTheSamplesInTheirFixedOrder)
+{
+    const auto plainSum = [] (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, auto zero)
+    {
+        using Sum = decltype (zero);
+        Sum sum = 0;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            Sum partial[4] {};
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto x = (Sum) buffer.getSample (ch, i);
+                partial[i < (numSamples & ~3) ? i % 4 : 0] += x * x;
+            }
+            sum += (partial[0] + partial[1]) + (partial[2] + partial[3]);
+        }
+        return sum;
+    };
+
+    juce::Random random (5);
+    const auto block = Signals::noise (random, 2, 1031, 1.0f);
+    for (int numSamples : { 0, 1, 3, 4, 7, 8, 9, 12, 15, 16, 17, 1031 })
+    {
+        SCOPED_TRACE (numSamples);
+        EXPECT_EQ (Levels::sumOfSquares<double> (block, 2, numSamples), plainSum (block, 2, numSamples, 0.0));
+        EXPECT_EQ (Levels::sumOfSquares<float> (block, 2, numSamples), plainSum (block, 2, numSamples, 0.0f));
+    }
 }

@@ -153,8 +153,17 @@ void ProGate::measure (float* const* audio, int start, int n, int numChannels, D
         detectorPairs[(size_t) pair].s2 = s2;
     }
 
+    // Four samples at a time in float lanes (the square root of each lane is the exact one), the rest one by one.
     const auto channels = (float) numChannels;
-    for (int i = 0; i < n; ++i)
+    const auto rmsShare = FloatLanes4::all (1.0f - rmsCoef), bandShare = FloatLanes4::all (1.0f - bandCoef);
+    const auto channelLanes = FloatLanes4::all (channels);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        (rmsShare * squareRoot (FloatLanes4::loadFrom (sumSq + i) / channelLanes)).storeTo (input.rmsStep + i);
+        (bandShare * FloatLanes4::loadFrom (sumBand + i) / channelLanes).storeTo (input.bandStep + i);
+    }
+    for (; i < n; ++i)
     {
         input.rmsStep[i] = (1.0f - rmsCoef) * std::sqrt (sumSq[i] / channels);
         input.bandStep[i] = (1.0f - bandCoef) * sumBand[i] / channels;

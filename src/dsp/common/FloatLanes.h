@@ -27,6 +27,13 @@ struct FloatLanes4
     static FloatLanes4 all (float x) noexcept { return { _mm_set1_ps (x) }; }
     float first() const noexcept { return _mm_cvtss_f32 (v); }
 
+    /** Lane L in all four lanes. */
+    template <int L>
+    FloatLanes4 lane() const noexcept
+    {
+        return { _mm_castsi128_ps (_mm_shuffle_epi32 (_mm_castps_si128 (v), _MM_SHUFFLE (L, L, L, L))) };
+    }
+
     /** Lanes (1, 0, 3, 2): each pair swapped. */
     FloatLanes4 pairsSwapped() const noexcept { return { _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
     /** Lanes (0, 1, 0, 1): the first pair twice. */
@@ -78,6 +85,11 @@ struct FloatLanes4
     static FloatLanes4 of (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
     static FloatLanes4 all (float x) noexcept { return { { x, x, x, x } }; }
     float first() const noexcept { return v[0]; }
+    template <int L>
+    FloatLanes4 lane() const noexcept
+    {
+        return all (v[L]);
+    }
     FloatLanes4 pairsSwapped() const noexcept { return of (v[1], v[0], v[3], v[2]); }
     FloatLanes4 firstPairTwice() const noexcept { return of (v[0], v[1], v[0], v[1]); }
     FloatLanes4 secondPairTwice() const noexcept { return of (v[2], v[3], v[2], v[3]); }

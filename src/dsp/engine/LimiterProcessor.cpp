@@ -38,11 +38,18 @@ float attackFrames (float sampleRate, int32_t lookahead) noexcept
     is not a number is left out, as there. */
 float largestPointInLanes (const float* newestFirst) noexcept
 {
+    // The samples are read four at a time and each spread over the lanes from there.
+    static_assert (TruePeakFilter::taps % 4 == 0);
     auto points = FloatLanes4::all (0.0f);
-    for (size_t j = 0; j < (size_t) TruePeakFilter::taps; ++j)
+    const auto addTap = [&points] (size_t j, FloatLanes4 sample)
+    { points = points + FloatLanes4::loadFrom (TruePeakFilter::byTap[j].data()) * sample; };
+    for (size_t j = 0; j < (size_t) TruePeakFilter::taps; j += 4)
     {
-        const auto& w = TruePeakFilter::byTap[j];
-        points = points + FloatLanes4::of (w[0], w[1], w[2], w[3]) * FloatLanes4::all (newestFirst[j]);
+        const auto four = FloatLanes4::loadFrom (newestFirst + j);
+        addTap (j, four.lane<0>());
+        addTap (j + 1, four.lane<1>());
+        addTap (j + 2, four.lane<2>());
+        addTap (j + 3, four.lane<3>());
     }
     const auto magnitudes = larger (magnitude (points), FloatLanes4::all (0.0f)); // not a number -> 0
     const auto pairs = larger (magnitudes, magnitudes.secondPairTwice());

@@ -1,6 +1,7 @@
 #include "ui/common/ImageBlit.h"
 
 #include "ui/common/DrawWithinEach.h"
+#include "ui/common/PixelRows.h"
 
 #include <cmath>
 #include <optional>
@@ -57,6 +58,30 @@ struct WholeDeviceMapping
         return { logical.getX() * scale + shift.x, logical.getY() * scale + shift.y, logical.getWidth() * scale, logical.getHeight() * scale };
     }
 };
+
+/** Whether the renderer would lay the image's pixels over its target's at full opacity, the one case `copyRows`
+    does: a premultiplied ARGB target, an ARGB or RGB image, the context's opacity whole. */
+bool copiesRowsItself (const RendererState& state, const juce::Image& image) noexcept
+{
+    const auto format = image.getFormat();
+    return state.image.getFormat() == juce::Image::ARGB && (format == juce::Image::ARGB || format == juce::Image::RGB)
+           && state.fillType.colour.getAlpha() == 0xff;
+}
+
+/** Lays the image's `from` area on the target's pixels at `to` as the renderer would, row by row. */
+void copyRows (const RendererState& state, const juce::Image& image, juce::Rectangle<int> from, juce::Point<int> to)
+{
+    auto targetImage = state.image;
+    const juce::Image::BitmapData target (targetImage, to.x, to.y, from.getWidth(), from.getHeight(), juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData source (image, from.getX(), from.getY(), from.getWidth(), from.getHeight());
+    for (int y = 0; y < from.getHeight(); ++y)
+    {
+        if (source.pixelFormat == juce::Image::ARGB)
+            PixelRows::blendArgbOver (target.getLinePointer (y), source.getLinePointer (y), from.getWidth());
+        else
+            PixelRows::copyRgbOpaque (target.getLinePointer (y), source.getLinePointer (y), source.pixelStride, from.getWidth());
+    }
+}
 } // namespace
 
 bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within)
@@ -72,13 +97,22 @@ bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
     if (state->clip == nullptr)
         return true;
 
+    // A clip of rectangles gives each its own parts, which lie wholly within it: where the renderer would lay them at
+    // full opacity, their rows are laid here directly. Any other clip (a path's) is met by the part within its
+    // bounds, drawn through the clip.
+    const auto* rectangles = dynamic_cast<const RendererState::RectangleListRegionType*> (state->clip.get());
+    const bool ownRows = rectangles != nullptr && copiesRowsItself (*state, image)
+                         && state->image.getBounds().contains (state->clip->getClipBounds());
     const juce::Rectangle<int> imageArea (origin->x, origin->y, image.getWidth(), image.getHeight());
     const auto copyPart = [&] (juce::Rectangle<int> part)
     {
         if (part.isEmpty())
             return;
         const auto inImage = part - *origin;
-        g.drawImageTransformed (image.getClippedImage (inImage), juce::AffineTransform::translation ((float) inImage.getX(), (float) inImage.getY()).followedBy (placement));
+        if (ownRows)
+            copyRows (*state, image, inImage, part.getPosition());
+        else
+            g.drawImageTransformed (image.getClippedImage (inImage), juce::AffineTransform::translation ((float) inImage.getX(), (float) inImage.getY()).followedBy (placement));
     };
     const auto copyWithin = [&] (juce::Rectangle<int> clipArea)
     {
@@ -90,8 +124,7 @@ bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
                 copyPart (visible.getIntersection ((*mapping) (area)));
     };
 
-    // A clip of rectangles gives each its own parts; any other clip (a path's) is met by the part within its bounds.
-    if (const auto* rectangles = dynamic_cast<const RendererState::RectangleListRegionType*> (state->clip.get()))
+    if (rectangles != nullptr)
         for (const auto& clipArea : rectangles->clip)
             copyWithin (clipArea);
     else

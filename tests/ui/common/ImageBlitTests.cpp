@@ -25,13 +25,14 @@ juce::Image picture (juce::Image::PixelFormat format, int width, int height)
     return image;
 }
 
-/** What a drawing puts on a 90 x 70 (logical) target filled with a colour, at a scale and a shift, through a clip,
-    at an opacity. */
-juce::Image drawn (float scale, juce::Point<float> shift, const juce::RectangleList<int>& clip, const std::function<void (juce::Graphics&)>& draw, float opacity = 1.0f)
+/** What a drawing puts on a 90 x 70 (logical) target filled with a colour (opaque, in part or not at all, as a window's
+    cleared back buffer is), at a scale and a shift, through a clip, at an opacity. */
+juce::Image drawn (float scale, juce::Point<float> shift, const juce::RectangleList<int>& clip, const std::function<void (juce::Graphics&)>& draw, float opacity = 1.0f,
+                   juce::Colour background = juce::Colour (0xff203040))
 {
     juce::Image target (juce::Image::ARGB, juce::roundToInt (90.0f * scale), juce::roundToInt (70.0f * scale), true);
     juce::Graphics g (target);
-    g.fillAll (juce::Colour (0xff203040));
+    g.fillAll (background);
     g.addTransform (juce::AffineTransform::scale (scale));
     g.addTransform (juce::AffineTransform::translation (shift));
     g.reduceClipRegion (clip);
@@ -79,37 +80,40 @@ TEST (ImageBlit, LaidByPartsTheImageShowsThePixelsOfDrawingItWholeThroughTheSame
     // At full opacity the pixels are the same; in part, the renderer itself rounds a pixel's blend a level apart
     // depending on where the clip splits its row, whether the image is copied whole or by parts.
     for (const auto opacity : { 1.0f, 0.7f })
-        for (const auto& c : cases)
-            for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-                for (const auto& clip : clips)
-                    for (const auto at : { juce::Point<int> (12, 9), juce::Point<int> (-8, 30) }) // the second reaches past the target
-                    {
-                        SCOPED_TRACE (juce::String (c.what) + (format == juce::Image::RGB ? ", RGB" : ", ARGB") + ", clip " + clip.getBounds().toString() + " at "
-                                      + at.toString() + ", opacity " + juce::String (opacity));
-                        const auto levels = opacity < 1.0f ? 1 : 0;
-                        const auto pixelScale = std::round (c.scale) == c.scale ? c.scale : 1.0f;
-                        const auto image = picture (format, juce::roundToInt (64.0f * pixelScale), juce::roundToInt (48.0f * pixelScale));
-                        const auto placement = juce::AffineTransform::scale (1.0f / pixelScale).translated (at.toFloat());
-                        const auto draw = [&] (const std::function<void (juce::Graphics&)>& how)
-                        { return drawn (c.scale, c.shift, clip, how, opacity); };
+        for (const auto background : { juce::Colour (0xff203040), juce::Colour (0x80a03060), juce::Colours::transparentBlack })
+            for (const auto& c : cases)
+                for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+                    for (const auto& clip : clips)
+                        for (const auto at : { juce::Point<int> (12, 9), juce::Point<int> (-8, 30) }) // the second reaches past the target
+                        {
+                            if (opacity < 1.0f && ! background.isOpaque())
+                                continue; // in part, the renderer's own rounding over a clear target differs by more
+                            SCOPED_TRACE (juce::String (c.what) + (format == juce::Image::RGB ? ", RGB" : ", ARGB") + ", clip " + clip.getBounds().toString() + " at "
+                                          + at.toString() + ", opacity " + juce::String (opacity) + ", on " + background.toDisplayString (true));
+                            const auto levels = opacity < 1.0f ? 1 : 0;
+                            const auto pixelScale = std::round (c.scale) == c.scale ? c.scale : 1.0f;
+                            const auto image = picture (format, juce::roundToInt (64.0f * pixelScale), juce::roundToInt (48.0f * pixelScale));
+                            const auto placement = juce::AffineTransform::scale (1.0f / pixelScale).translated (at.toFloat());
+                            const auto draw = [&] (const std::function<void (juce::Graphics&)>& how)
+                            { return drawn (c.scale, c.shift, clip, how, opacity, background); };
 
-                        bool byParts = false;
-                        EXPECT_LE (largestChannelDifference (draw ([&] (juce::Graphics& g)
-                                                                   { byParts = blitImageWithinClip (g, image, placement);
+                            bool byParts = false;
+                            EXPECT_LE (largestChannelDifference (draw ([&] (juce::Graphics& g)
+                                                                       { byParts = blitImageWithinClip (g, image, placement);
                                                                      if (! byParts)
                                                                          layImage (g, image, placement); }),
-                                                             draw ([&] (juce::Graphics& g)
-                                                                   { g.drawImageTransformed (image, placement); })),
-                                   levels);
-                        EXPECT_EQ (byParts, c.wholePixels);
+                                                                 draw ([&] (juce::Graphics& g)
+                                                                       { g.drawImageTransformed (image, placement); })),
+                                       levels);
+                            EXPECT_EQ (byParts, c.wholePixels);
 
-                        EXPECT_LE (largestChannelDifference (draw ([&] (juce::Graphics& g)
-                                                                   { layImage (g, image, placement, &within); }),
-                                                             draw ([&] (juce::Graphics& g)
-                                                                   { drawWithinEach (g, within, [&] (juce::Graphics& area)
-                                                                                     { area.drawImageTransformed (image, placement); }); })),
-                                   levels);
-                    }
+                            EXPECT_LE (largestChannelDifference (draw ([&] (juce::Graphics& g)
+                                                                       { layImage (g, image, placement, &within); }),
+                                                                 draw ([&] (juce::Graphics& g)
+                                                                       { drawWithinEach (g, within, [&] (juce::Graphics& area)
+                                                                                         { area.drawImageTransformed (image, placement); }); })),
+                                       levels);
+                        }
 }
 
 TEST (ImageBlit, UnderAPathClipTheImageStillShowsOnlyWithinThePath)

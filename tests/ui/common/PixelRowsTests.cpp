@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "ui/common/PixelRows.h"
+
+#include <vector>
+
+namespace
+{
+/** Premultiplied pixels of every alpha, from fully clear to opaque, with channels up to their alpha. */
+std::vector<juce::PixelARGB> premultipliedPixels (int count, juce::Random& random)
+{
+    std::vector<juce::PixelARGB> pixels ((size_t) count);
+    for (auto& p : pixels)
+    {
+        const auto alpha = (juce::uint8) random.nextInt (256);
+        const auto upTo = [&]
+        { return (juce::uint8) random.nextInt (alpha + 1); };
+        p.setARGB (alpha, upTo(), upTo(), upTo());
+    }
+    return pixels;
+}
+} // namespace
+
+TEST (PixelRows, RowsComeOutAsTheRenderersPixelByPixelBlendAndCopy)
+{
+    // Every length up to a few vector widths, so the lanes and the pixels after them both show.
+    juce::Random random (7);
+    for (int count = 0; count <= 13; ++count)
+        for (int round = 0; round < 40; ++round)
+        {
+            const auto source = premultipliedPixels (count, random);
+            const auto beneath = premultipliedPixels (count, random);
+
+            auto blended = beneath, expected = beneath;
+            PixelRows::blendArgbOver (reinterpret_cast<juce::uint8*> (blended.data()), reinterpret_cast<const juce::uint8*> (source.data()), count);
+            for (int i = 0; i < count; ++i)
+                expected[(size_t) i].blend (source[(size_t) i]);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (blended[(size_t) i].getNativeARGB(), expected[(size_t) i].getNativeARGB()) << "blend, pixel " << i << " of " << count;
+
+            std::vector<juce::PixelRGB> rgb ((size_t) count);
+            for (int i = 0; i < count; ++i)
+                rgb[(size_t) i].setARGB (0xff, source[(size_t) i].getRed(), source[(size_t) i].getGreen(), source[(size_t) i].getBlue());
+            auto copied = beneath;
+            expected = beneath;
+            PixelRows::copyRgbOpaque (reinterpret_cast<juce::uint8*> (copied.data()), reinterpret_cast<const juce::uint8*> (rgb.data()), (int) sizeof (juce::PixelRGB), count);
+            for (int i = 0; i < count; ++i)
+                expected[(size_t) i].blend (rgb[(size_t) i]);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (copied[(size_t) i].getNativeARGB(), expected[(size_t) i].getNativeARGB()) << "copy, pixel " << i << " of " << count;
+        }
+}

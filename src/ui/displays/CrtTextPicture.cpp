@@ -12,24 +12,37 @@ void CrtTextPicture::drawValue (juce::Graphics& g, juce::Rectangle<float> bounds
     draw (g, { bounds, text, fontSize, juce::Justification::centred, colour, glow, true });
 }
 
+CrtTextPicture::Kept& CrtTextPicture::keptFor (const Line& line)
+{
+    auto* oldest = &kept.front();
+    for (auto& entry : kept)
+    {
+        if (entry.lastShown != 0 && entry.line == line)
+            return entry;
+        if (entry.lastShown < oldest->lastShown)
+            oldest = &entry;
+    }
+    oldest->line = line;
+    oldest->picture.invalidate();
+    return *oldest;
+}
+
 void CrtTextPicture::draw (juce::Graphics& g, const Line& line)
 {
     // The kit clips a line to its bounds' whole pixels: the picture is that area.
     const auto area = line.bounds.toNearestInt();
     if (area.isEmpty() || ! g.clipRegionIntersects (area))
         return;
-    if (! (line == shown))
-    {
-        shown = line;
-        picture.invalidate();
-    }
+    auto& entry = keptFor (line);
+    entry.lastShown = ++shows;
+    const auto& shown = entry.line;
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOrigin (area.getPosition());
-    picture.draw (g, area.getWidth(), area.getHeight(), [this, &area] (juce::Graphics& text)
-                  {
-                      text.setOrigin (-area.getPosition());
-                      if (shown.value)
-                          CvCrt::drawValueText (text, shown.bounds, shown.text, shown.fontSize, shown.colour, shown.glow);
-                      else
-                          CvCrt::drawTextLine (text, shown.bounds, shown.text, shown.fontSize, juce::Justification (shown.justification), shown.colour, shown.glow); });
+    entry.picture.draw (g, area.getWidth(), area.getHeight(), [&shown, &area] (juce::Graphics& text)
+                        {
+                            text.setOrigin (-area.getPosition());
+                            if (shown.value)
+                                CvCrt::drawValueText (text, shown.bounds, shown.text, shown.fontSize, shown.colour, shown.glow);
+                            else
+                                CvCrt::drawTextLine (text, shown.bounds, shown.text, shown.fontSize, juce::Justification (shown.justification), shown.colour, shown.glow); });
 }

@@ -4,9 +4,14 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <cstdint>
+
 /** One line of a CRT display's text kept as a picture: drawn again only when its text, place, size, colour or kind
     changed, so that a paint that finds the line as it was copies it instead of drawing its text again (a glowing line
-    draws it 26 times). It shows what CvCrt::drawTextLine or CvCrt::drawValueText shows. Message thread only. */
+    draws it 26 times). The pictures of the last few lines shown are kept too, so that a value going back and forth
+    between a few texts (a level flickering by a tenth of a dB) copies each of them. It shows what
+    CvCrt::drawTextLine or CvCrt::drawValueText shows. Message thread only. */
 class CrtTextPicture
 {
 public:
@@ -14,6 +19,9 @@ public:
     void drawLine (juce::Graphics&, juce::Rectangle<float> bounds, const juce::String& text, float fontSize, juce::Justification, juce::Colour, bool glow);
     /** What CvCrt::drawValueText draws. */
     void drawValue (juce::Graphics&, juce::Rectangle<float> bounds, const juce::String& text, float fontSize, juce::Colour, bool glow);
+
+    /** How many lines' pictures are kept at once. */
+    static constexpr size_t keptLines = 16;
 
 private:
     struct Line
@@ -28,8 +36,18 @@ private:
         bool operator== (const Line&) const = default;
     };
 
-    void draw (juce::Graphics&, const Line&);
+    /** A line and its picture, with when it was last shown (0: never). */
+    struct Kept
+    {
+        Line line;
+        PictureCache picture;
+        std::uint64_t lastShown = 0;
+    };
 
-    Line shown;
-    PictureCache picture;
+    void draw (juce::Graphics&, const Line&);
+    /** The kept line that is this one, or else the one shown longest ago, made this one and to be painted again. */
+    Kept& keptFor (const Line&);
+
+    std::array<Kept, keptLines> kept;
+    std::uint64_t shows = 0;
 };

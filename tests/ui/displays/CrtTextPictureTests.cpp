@@ -6,6 +6,7 @@
 #include "ui/theme/CvCrt.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -112,4 +113,36 @@ TEST (CrtTextPicture, DrawsNothingWhereTheClipLeavesItOut)
     const auto shown = drawing (140, 60, [&] (juce::Graphics& g)
                                 { drawKept (g, picture, line, teal); });
     EXPECT_FALSE (isBlank (shown, 0));
+}
+
+TEST (CrtTextPicture, ALineShownAgainAfterOthersShowsAsIfDrawnAfresh)
+{
+    // More texts than are kept, there and back, then at another pixel scale and in another place: each paint shows
+    // what a picture that never showed anything else shows, whether its line was kept, pushed out or kept at
+    // another scale or size.
+    std::vector<TextLine> shown;
+    for (int i = 0; i < (int) CrtTextPicture::keptLines + 4; ++i)
+        shown.push_back ({ { 20.4f, 10.6f, 90.0f, 18.0f }, "-" + juce::String (i) + ".5 dB", 14.5f, true, true });
+    for (int i = (int) shown.size(); --i >= 0;)
+        shown.push_back (shown[(size_t) i]);
+    auto moved = shown.front();
+    moved.bounds = moved.bounds.withWidth (70.0f);
+    shown.push_back (moved);
+
+    CrtTextPicture picture;
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& line : shown)
+        {
+            SCOPED_TRACE (line.text + " in " + line.bounds.toString() + " at " + juce::String (scale) + " x");
+            CrtTextPicture fresh;
+            const auto kept = [&] (CrtTextPicture& with)
+            {
+                return drawing (
+                           140, 40, [&] (juce::Graphics& g)
+                           { drawKept (g, with, line, teal); },
+                           screen, scale)
+                    .image;
+            };
+            EXPECT_TRUE (samePixels (kept (picture), kept (fresh)));
+        }
 }

@@ -1,6 +1,9 @@
 #include "ui/theme/TextGlow.h"
 
+#include "ui/common/PixelRows.h"
+
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +41,26 @@ std::vector<std::pair<int, int>> inkedSpans (const juce::Image::BitmapData& pixe
     return spans;
 }
 
+/** The ink at each pixel's coverage as a glyph's fill lays it there: the colour itself where the text covers the
+    pixel fully, else each of its channels scaled by the coverage (juce::PixelARGB::blend's extra alpha), none where
+    the text does not reach. Premultiplied ARGB pixels, `width` to a row. */
+void inkAtCoverage (std::vector<juce::uint32>& ink, const juce::Image::BitmapData& coverage, int width, int height, juce::Colour colour)
+{
+    constexpr juce::uint32 evenBytes = 0x00ff00ff;
+    const auto full = colour.getPixelARGB().getNativeARGB();
+    ink.resize ((size_t) width * (size_t) height);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* covered = reinterpret_cast<const juce::PixelARGB*> (coverage.getLinePointer (y));
+        auto* row = ink.data() + (size_t) y * (size_t) width;
+        for (int x = 0; x < width; ++x)
+        {
+            const juce::uint32 level = covered[x].getAlpha();
+            row[x] = level == 0xff ? full : ((((full & evenBytes) * level) >> 8) & evenBytes) | ((((full >> 8) & evenBytes) * level) & ~evenBytes);
+        }
+    }
+}
+
 /** The copies laid in turn over nothing, each pixel blended as a glyph's fill blends it (a fully covered pixel takes
     the colour, a partly covered one the colour at its coverage), so that each step rounds as drawing it would. */
 juce::Image haloOf (const juce::Image& coverage, std::span<const Layer> layers, juce::Colour colour, float scale)
@@ -47,24 +70,24 @@ juce::Image haloOf (const juce::Image& coverage, std::span<const Layer> layers, 
     const juce::Image::BitmapData source (coverage, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData target (halo, juce::Image::BitmapData::readWrite);
     const auto spans = inkedSpans (source, width, height);
+    std::vector<juce::uint32> ink;
+    std::optional<juce::uint8> inkAlpha;
     for (const auto& layer : layers)
     {
-        const auto ink = colour.withAlpha (layer.alpha).getPixelARGB();
+        if (inkAlpha != layer.alpha)
+        {
+            inkAtCoverage (ink, source, width, height, colour.withAlpha (layer.alpha));
+            inkAlpha = layer.alpha;
+        }
         const auto dx = juce::roundToInt ((float) layer.offset.x * scale);
         const auto dy = juce::roundToInt ((float) layer.offset.y * scale);
         for (int y = juce::jmax (0, dy); y < juce::jmin (height, height + dy); ++y)
         {
             const auto [first, end] = spans[(size_t) (y - dy)];
-            const auto* covered = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (y - dy)) - dx;
-            auto* row = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
-            for (int x = juce::jmax (0, first + dx); x < juce::jmin (width, end + dx); ++x)
-            {
-                const auto level = covered[x].getAlpha();
-                if (level == 0xff)
-                    row[x].blend (ink);
-                else if (level != 0)
-                    row[x].blend (ink, level);
-            }
+            const auto from = juce::jmax (0, first + dx), to = juce::jmin (width, end + dx);
+            if (from < to)
+                PixelRows::blendArgbOver (target.getPixelPointer (from, y),
+                                          reinterpret_cast<const juce::uint8*> (ink.data() + (size_t) (y - dy) * (size_t) width + (size_t) (from - dx)), to - from);
         }
     }
     return halo;

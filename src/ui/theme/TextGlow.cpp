@@ -43,17 +43,17 @@ std::vector<std::pair<int, int>> inkedSpans (const juce::Image::BitmapData& pixe
 
 /** The ink at each pixel's coverage as a glyph's fill lays it there: the colour itself where the text covers the
     pixel fully, else each of its channels scaled by the coverage (juce::PixelARGB::blend's extra alpha), none where
-    the text does not reach. Premultiplied ARGB pixels, `width` to a row. */
-void inkAtCoverage (std::vector<juce::uint32>& ink, const juce::Image::BitmapData& coverage, int width, int height, juce::Colour colour)
+    the text does not reach. Premultiplied ARGB pixels, `width` to a row, made only within each row's inked span. */
+void inkAtCoverage (std::vector<juce::uint32>& ink, const juce::Image::BitmapData& coverage, const std::vector<std::pair<int, int>>& spans, int width, juce::Colour colour)
 {
     constexpr juce::uint32 evenBytes = 0x00ff00ff;
     const auto full = colour.getPixelARGB().getNativeARGB();
-    ink.resize ((size_t) width * (size_t) height);
-    for (int y = 0; y < height; ++y)
+    ink.resize ((size_t) width * spans.size());
+    for (int y = 0; y < (int) spans.size(); ++y)
     {
         const auto* covered = reinterpret_cast<const juce::PixelARGB*> (coverage.getLinePointer (y));
         auto* row = ink.data() + (size_t) y * (size_t) width;
-        for (int x = 0; x < width; ++x)
+        for (int x = spans[(size_t) y].first; x < spans[(size_t) y].second; ++x)
         {
             const juce::uint32 level = covered[x].getAlpha();
             row[x] = level == 0xff ? full : ((((full & evenBytes) * level) >> 8) & evenBytes) | ((((full >> 8) & evenBytes) * level) & ~evenBytes);
@@ -76,7 +76,7 @@ juce::Image haloOf (const juce::Image& coverage, std::span<const Layer> layers, 
     {
         if (inkAlpha != layer.alpha)
         {
-            inkAtCoverage (ink, source, width, height, colour.withAlpha (layer.alpha));
+            inkAtCoverage (ink, source, spans, width, colour.withAlpha (layer.alpha));
             inkAlpha = layer.alpha;
         }
         const auto dx = juce::roundToInt ((float) layer.offset.x * scale);

@@ -81,6 +81,8 @@ void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int cou
     for (; i + 4 <= count; i += 4)
     {
         const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i * bytes));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (s, _mm_setzero_si128())) == 0xffff)
+            continue; // four clear pixels leave the target as it is (most of a kept stroke layer's rows)
         const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (destination + i * bytes));
         auto keep = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
         keep = _mm_or_si128 (keep, _mm_slli_epi32 (keep, 16));

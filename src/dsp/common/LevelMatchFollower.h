@@ -28,5 +28,8 @@ struct LevelMatchFollower
 
     void measureReference (const juce::AudioBuffer<float>& stageInput) noexcept;
 
+    // The same, for an owner that has measured the stage input's mean square itself (Levels::meanSquare).
+    void takeReferencePower (double stageInputMeanSquare) noexcept { pendingReferencePower = stageInputMeanSquare; }
+
     void matchOutput (juce::AudioBuffer<float>& block, bool enabled) noexcept;
 };

@@ -84,8 +84,7 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
         if (! eqStage.enabled)
             eqStage.cleanupRecalcPending = true;
         eqStage.enabled = true;
-        eqLevelMatch.measureReference (block);
-        trackEqInputLevel (block);
+        measureEqInput (block);
     }
     else
     {
@@ -135,10 +134,15 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
     runTape (block);
 }
 
-void DspEngineCore::trackEqInputLevel (const juce::AudioBuffer<float>& eqInput) noexcept
+void DspEngineCore::measureEqInput (const juce::AudioBuffer<float>& eqInput) noexcept
 {
-    const float a = OnePole::blockDecay (eqInput.getNumSamples(), 0.1, dynSampleRate);
-    eqInputRms = a * eqInputRms + (1.0f - a) * Levels::rms<float> (eqInput);
+    // The level matcher wants the mean square in double, the level hold the RMS in float: one pass gives both.
+    const auto squares = Levels::sumsOfSquares (eqInput);
+    const int numChannels = eqInput.getNumChannels(), numSamples = eqInput.getNumSamples();
+    eqLevelMatch.takeReferencePower (Levels::meanSquareOf (squares.wide, numChannels, numSamples));
+
+    const float a = OnePole::blockDecay (numSamples, 0.1, dynSampleRate);
+    eqInputRms = a * eqInputRms + (1.0f - a) * Levels::rmsOf (squares.narrow, numChannels, numSamples);
 }
 
 float DspEngineCore::holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept

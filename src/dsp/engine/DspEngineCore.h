@@ -46,8 +46,8 @@ public:
 
     // The EQ level hold around the detectors: the de-esser before the dynamics and the dynamics see
     // the voice at about its level before the EQ; the hold is undone after the dynamics.
-    void trackEqInputLevel (const juce::AudioBuffer<float>& eqInput) noexcept;
-    float holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept; // returns the hold gain applied
+    void measureEqInput (const juce::AudioBuffer<float>& eqInput) noexcept; // for the level matcher and hold
+    float holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept;  // returns the hold gain applied
     static void releaseEqLevelHold (juce::AudioBuffer<float>& block, float holdGain) noexcept;
 
     // Cleanup stage of the clean chain: returns true when the clean audition replaced the buffer.

@@ -90,3 +90,19 @@ TEST (Levels, SumsOfSquaresTakeTheSamplesInTheirFixedOrder)
         EXPECT_EQ (Levels::sumOfSquares<float> (block, 2, numSamples), plainSum (block, 2, numSamples, 0.0f));
     }
 }
+
+TEST (Levels, BothSumsInOnePassAreEachPrecisionsOwnSum)
+{
+    juce::Random random (11);
+    for (int numChannels : { 0, 1, 2, 3 })
+        for (int numSamples : { 0, 1, 3, 4, 5, 8, 13, 512, 1031 })
+        {
+            SCOPED_TRACE (testing::Message() << numChannels << " x " << numSamples);
+            const auto block = Signals::noise (random, numChannels, numSamples, 1.0f);
+            const auto sums = Levels::sumsOfSquares (block);
+            EXPECT_EQ (sums.wide, Levels::sumOfSquares<double> (block, numChannels, numSamples));
+            EXPECT_EQ (sums.narrow, Levels::sumOfSquares<float> (block, numChannels, numSamples));
+            EXPECT_EQ (Levels::meanSquareOf (sums.wide, numChannels, numSamples), Levels::meanSquare (block));
+            EXPECT_EQ (Levels::rmsOf (sums.narrow, numChannels, numSamples), Levels::rms<float> (block));
+        }
+}

@@ -47,7 +47,7 @@ struct ChainFixture : ::testing::Test
         for (int n = 0; n < (int) (seconds * rate / blockSize); ++n)
         {
             lastInput = noiseBlock (random, 0.1f);
-            core.trackEqInputLevel (lastInput);
+            core.measureEqInput (lastInput);
             lastOutput = lastInput;
             lastOutput.applyGain (eqGain);
             holdGain = core.holdEqOutputLevel (lastOutput);

@@ -71,14 +71,12 @@ void measureColumn (const Segment& segment, const Segment& ghost, float x, int t
 {
     const auto nearer = [] (FloatLanes4 a, FloatLanes4 b)
     { return select (a < b, a, b); };
-    const auto fourAt = [] (const float* p)
-    { return FloatLanes4::of (p[0], p[1], p[2], p[3]); };
     auto row = top;
     for (; row + 3 <= bottom; row += 4)
     {
         const auto y = FloatLanes4::all ((float) row) + FloatLanes4::of (0.5f, 1.5f, 2.5f, 3.5f);
-        nearer (squaredDistances (segment, x, y), fourAt (nearest + row)).storeTo (nearest + row);
-        nearer (squaredDistances (ghost, x, y), fourAt (nearestGhost + row)).storeTo (nearestGhost + row);
+        nearer (squaredDistances (segment, x, y), FloatLanes4::loadFrom (nearest + row)).storeTo (nearest + row);
+        nearer (squaredDistances (ghost, x, y), FloatLanes4::loadFrom (nearestGhost + row)).storeTo (nearestGhost + row);
     }
     for (; row <= bottom; ++row)
     {
@@ -272,8 +270,8 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         for (int four = from; four <= to; four += 4)
         {
             const auto row = std::min (four, stride - 4);
-            const auto distance = squareRoot (FloatLanes4::of (nearest[row], nearest[row + 1], nearest[row + 2], nearest[row + 3]));
-            const auto ghostDistance = squareRoot (FloatLanes4::of (nearestGhost[row], nearestGhost[row + 1], nearestGhost[row + 2], nearestGhost[row + 3]));
+            const auto distance = squareRoot (FloatLanes4::loadFrom (nearest + row));
+            const auto ghostDistance = squareRoot (FloatLanes4::loadFrom (nearestGhost + row));
             FloatLanes4::all (infinite).storeTo (nearest + row);
             FloatLanes4::all (infinite).storeTo (nearestGhost + row);
             PremultipliedLanes pixel;

@@ -19,8 +19,9 @@
 
 namespace
 {
-// Frames of a channel pair interleaved at a time: 1 KiB on the stack, in the cache while every band runs over it.
-constexpr int chunkFrames = 128;
+// Frames of a channel pair interleaved at a time: 4 KiB on the stack, in the cache while every band runs over it. Each
+// chunk fills and drains the bands' pipeline once, so longer chunks spend less on that.
+constexpr int chunkFrames = 512;
 
 #if CORVANE_EQ_AVX
 // Asked once when the library loads (the processor and the system must both keep the wide registers), never on

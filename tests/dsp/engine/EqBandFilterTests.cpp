@@ -52,7 +52,7 @@ TEST (EqBandFilter, BandsInTurnGiveTheBitsOfEachBandRunningTheWholeBlockAlone)
     // pairs are interleaved in; the coefficients change between blocks while the states carry on.
     constexpr double rate = 48000.0;
     for (int channels : { 1, 2, 3, 4 })
-        for (int blockSize : { 1, 64, 127, 128, 129, 300, 1024 })
+        for (int blockSize : { 1, 64, 300, 511, 512, 513, 1100 })
             for (int numBands : { 1, 2, 3, 4, 5, 7 })
             {
                 SCOPED_TRACE (testing::Message() << channels << " channels, blocks of " << blockSize << ", " << numBands << " bands");

@@ -237,14 +237,76 @@ struct Envelope
         }
         else
         {
-            const float k = std::clamp ((float) busy / busyScale, 0.0f, 1.0f);
-            const float coeff = fastCoeff + k * (slowCoeff - fastCoeff);
+            const float coeff = releaseCoeff (busy);
             gain = std::min (gain * coeff + (1.0f - coeff), wanted); // never above what the peaks ahead allow
             busy = std::max (busy, 1) - 1;
         }
 
         gain = std::clamp (gain, minimumGain, 1.0f);
         return gain;
+    }
+
+    /** The release's coefficient after a busy count: from the fast one at 0 to the slow one at busyScale and above. */
+    float releaseCoeff (int32_t busyCount) const noexcept
+    {
+        const float k = std::clamp ((float) busyCount / busyScale, 0.0f, 1.0f);
+        return fastCoeff + k * (slowCoeff - fastCoeff);
+    }
+
+    /** The gains of frames whose wanted gain is unity into gains[0 ... length), the very gains step (1.0f) gives frame
+        by frame; returns the lowest. Worked in runs: the hold, where the gain stands, then the release in stretches
+        whose coefficient stands still (the slow one while the busy count is at busyScale or above, the fast one once
+        it is 0) or moves with the count in between. */
+    float towardUnity (float* gains, int length) noexcept
+    {
+        // Every step clamps the gain to unity at most, so step (1.0f) never attacks.
+        const int held = std::min (holdLeft, length);
+        std::fill (gains, gains + held, gain);
+        holdLeft -= held;
+        busy = std::min (busy + held, busyLimit);
+        float lowest = held > 0 ? gain : 1.0f;
+
+        for (int i = held; i < length;)
+        {
+            // The slow coefficient stands while the count is at busyScale or above, the fast one once it is 0; in
+            // between the coefficient follows the count frame by frame.
+            int run = length - i;
+            float runLowest = 1.0f;
+            if ((float) busy >= busyScale || busy == 0)
+            {
+                if (busy > 0)
+                    run = std::min (run, busy - (int32_t) busyScale + 1);
+                const float coeff = releaseCoeff (busy);
+                runLowest = releaseToUnity (gains + i, run, [coeff] (int)
+                                            { return coeff; });
+            }
+            else
+            {
+                run = std::min (run, busy);
+                runLowest = releaseToUnity (gains + i, run, [this] (int frame)
+                                            { return releaseCoeff (busy - frame); });
+            }
+            lowest = std::min (lowest, runLowest);
+            busy = std::max (busy - run, 0);
+            i += run;
+        }
+        return lowest;
+    }
+
+    /** The release toward unity over frames with the coefficient of each; returns the lowest gain. */
+    template <typename Coefficient>
+    float releaseToUnity (float* gains, int length, Coefficient&& coefficientOfFrame) noexcept
+    {
+        float g = gain, lowest = 1.0f;
+        for (int i = 0; i < length; ++i)
+        {
+            const float coeff = coefficientOfFrame (i);
+            g = std::clamp (std::min (g * coeff + (1.0f - coeff), 1.0f), minimumGain, 1.0f);
+            gains[i] = g;
+            lowest = std::min (lowest, g);
+        }
+        gain = g;
+        return lowest;
     }
 };
 } // namespace
@@ -305,11 +367,7 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
             // Every wanted gain of the stretch is unity and the ceiling stands still: only the envelope moves.
             followCeiling (ceilingDb.getTargetValue());
             std::fill (ceilingGains.begin(), ceilingGains.begin() + length, ceilingGain);
-            for (int i = 0; i < length; ++i)
-            {
-                gains[(size_t) i] = envelope.step (1.0f);
-                lowestGain = std::min (lowestGain, gains[(size_t) i]);
-            }
+            lowestGain = std::min (lowestGain, envelope.towardUnity (gains.data(), length));
             sampleCounter += length;
         }
         else

@@ -232,7 +232,8 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
     // A quarter-rate tone whose samples stay below the knee of the -1 dB ceiling while its peaks between them do not,
     // then speech-like bursts at levels from well below the knee to 12 dB over it with the ceiling moving every
     // 100 ms; in LIVE and with lookaheads of 0.5, 2 and 5 ms, in chunks of 64 frames, as a host's blocks. At 4 kHz the
-    // 5 ms lookahead's delay ring is shorter than the stretches of frames the limiter works in.
+    // 5 ms lookahead's delay ring is shorter than the stretches of frames the limiter works in. Bit for bit: the
+    // stretches below the knee, held, released and worked in runs, give the gains of the frame-by-frame steps.
     constexpr int toneLength = 24000;
     auto input = Signals::speechLikeBursts (2, 3 * 48000, 48000.0, 9);
     for (int i = 0; i < input.getNumSamples(); ++i)
@@ -275,7 +276,7 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
             deepestDb = std::min (deepestDb, limiter.reductionDb);
         }
 
-        EXPECT_LE (largest, 1.0e-6f) << "lookahead " << lookaheadMs << " at " << rate;
+        EXPECT_EQ (largest, 0.0f) << "lookahead " << lookaheadMs << " at " << rate;
         EXPECT_LT (deepestDb, -6.0f) << "the limiter worked hard";
     }
 }

@@ -7,7 +7,8 @@
 
     A component that inherits juce::Timer privately (as the interface's components do) declares
     `friend struct ::UiTick;` (qualified, so that it names this struct from inside any namespace); one that
-    inherits it publicly needs nothing. */
+    inherits it publicly needs nothing. A component ticked by a timer it shares with others (the knobs) names that
+    timer with a `sharedTimer()` member instead: running it ticks all of them, as the timer would. */
 struct UiTick
 {
     /** Runs the component's timer callback once, as its timer would. */
@@ -41,12 +42,18 @@ private:
     template <typename TimerDriven>
     static juce::Timer& timerOf (TimerDriven& component)
     {
-        return static_cast<juce::Timer&> (component);
+        if constexpr (requires { component.sharedTimer(); })
+            return component.sharedTimer();
+        else
+            return static_cast<juce::Timer&> (component);
     }
 
     template <typename TimerDriven>
     static const juce::Timer& timerOf (const TimerDriven& component)
     {
-        return static_cast<const juce::Timer&> (component);
+        if constexpr (requires { component.sharedTimer(); })
+            return component.sharedTimer();
+        else
+            return static_cast<const juce::Timer&> (component);
     }
 };

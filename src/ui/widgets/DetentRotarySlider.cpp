@@ -3,6 +3,7 @@
 #include "ui/widgets/KnobMeta.h"
 
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -40,15 +41,40 @@ std::optional<DetentWindow> detentWindowFor (juce::Slider& knob, const juce::Str
 
 const juce::Identifier DetentRotarySlider::transientValueText { "cvTransientValueText" };
 
+class DetentRotarySlider::PillTicker final : private juce::Timer
+{
+public:
+    PillTicker() { startTimer (50); }
+    ~PillTicker() override { stopTimer(); }
+
+    void add (DetentRotarySlider& knob) { knobs.push_back (&knob); }
+    void remove (DetentRotarySlider& knob) { std::erase (knobs, &knob); }
+    juce::Timer& timer() noexcept { return *this; }
+
+private:
+    void timerCallback() override
+    {
+        for (auto* knob : knobs)
+            knob->updateTransientValueLabel();
+    }
+
+    std::vector<DetentRotarySlider*> knobs;
+};
+
 DetentRotarySlider::DetentRotarySlider()
     : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
 {
-    startTimer (50);
+    pillTicker->add (*this);
 }
 
 DetentRotarySlider::~DetentRotarySlider()
 {
-    stopTimer();
+    pillTicker->remove (*this);
+}
+
+juce::Timer& DetentRotarySlider::sharedTimer() const noexcept
+{
+    return pillTicker->timer();
 }
 
 void DetentRotarySlider::mouseEnter (const juce::MouseEvent& e)
@@ -106,11 +132,6 @@ void DetentRotarySlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (isEnabled())
         juce::Slider::mouseDoubleClick (e);
-}
-
-void DetentRotarySlider::timerCallback()
-{
-    updateTransientValueLabel();
 }
 
 void DetentRotarySlider::showResetMenu()

@@ -10,8 +10,7 @@
 
     The default and the parameter's identity come from the properties that KnobMeta::setupKnobMeta writes; a knob
     without them has no detent and no reset. Message thread only. */
-class DetentRotarySlider : public juce::Slider,
-                           private juce::Timer
+class DetentRotarySlider : public juce::Slider
 {
 public:
     DetentRotarySlider();
@@ -43,7 +42,14 @@ public:
 private:
     friend struct ::UiTick;
 
-    void timerCallback() override;
+    /** The one 50 ms timer that eases every living knob's pill on the same tick: however many knobs a window holds,
+        they wake the timer thread and the message thread once per tick. A knob joins it at construction and leaves
+        it first thing at destruction. */
+    class PillTicker;
+
+    /** The timer that ticks this knob (and every other). */
+    juce::Timer& sharedTimer() const noexcept;
+
     void startedDragging() override;
     void stoppedDragging() override;
 
@@ -56,6 +62,7 @@ private:
     // The press that opened the reset menu: its drags and its release are not the slider's.
     bool pressOpenedMenu = false;
     int userOperations = 0;
+    juce::SharedResourcePointer<PillTicker> pillTicker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetentRotarySlider)
 };

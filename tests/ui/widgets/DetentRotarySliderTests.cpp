@@ -161,3 +161,27 @@ TEST (DetentRotarySlider, StartsAsABareRotaryKnobWithItsFiftyMillisecondTimer)
     EXPECT_TRUE (UiTick::isRunning (knob));
     EXPECT_EQ (UiTick::intervalMs (knob), 50);
 }
+
+TEST (DetentRotarySlider, EveryLivingKnobIsEasedOnTheSameTickAndADestroyedOneNoMore)
+{
+    const auto withTextBox = [] (DetentRotarySlider& knob)
+    {
+        knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 16);
+        return knob.getChildComponent (0);
+    };
+    auto first = std::make_unique<DetentRotarySlider>();
+    DetentRotarySlider second;
+    const auto* firstBox = withTextBox (*first);
+    const auto* secondBox = withTextBox (second);
+    ASSERT_TRUE (firstBox != nullptr && secondBox != nullptr);
+    ASSERT_EQ (firstBox->getAlpha(), 1.0f);
+
+    UiTick::run (second); // an untouched knob's text box rests at 0.93 (stored in 255ths)
+    EXPECT_NEAR (firstBox->getAlpha(), 0.93f, 0.005f) << "the other knob took the same tick";
+    EXPECT_NEAR (secondBox->getAlpha(), 0.93f, 0.005f);
+
+    first.reset();
+    UiTick::run (second); // ticks only the knob still alive
+    EXPECT_TRUE (UiTick::isRunning (second));
+    EXPECT_EQ (UiTick::intervalMs (second), 50);
+}

@@ -14,7 +14,8 @@ TEST (GainRamp, GivesTheFrameworksRampBitForBit)
         int channels, samples;
         float start, end;
     };
-    const Case cases[] = { { 2, 64, 1.0f, 0.7f }, { 2, 512, 0.31f, 1.9f }, { 1, 1000, 2.0f, 0.125f }, { 3, 257, 0.9999f, 1.0001f }, { 2, 300, 0.5f, 0.5f }, { 2, 1, 1.2f, 0.8f } };
+    // Lengths that leave 0 to 3 gains after the ramp's turns of four, within and across its stretches of 256.
+    const Case cases[] = { { 2, 64, 1.0f, 0.7f }, { 2, 512, 0.31f, 1.9f }, { 1, 1000, 2.0f, 0.125f }, { 3, 257, 0.9999f, 1.0001f }, { 2, 300, 0.5f, 0.5f }, { 2, 1, 1.2f, 0.8f }, { 2, 262, 1.1f, 0.6f }, { 1, 7, 0.2f, 1.3f } };
 
     for (const auto& c : cases)
     {

@@ -22,13 +22,20 @@ inline float fadeCoefficient (double sampleRate) noexcept
     return OnePole::increment (0.008, std::max (sampleRate, 1.0));
 }
 
+// Whether a stage switched `on` (or not) at the given fade position runs this block: run leaves the block alone
+// otherwise.
+inline bool runs (bool on, float fade) noexcept
+{
+    return on || fade > fullyOff;
+}
+
 // Runs `stage` on `block` in place under the switch. `resetWhenOff` runs instead of the stage while
 // it is fully off. `dryScratch` holds the dry copy while fading.
 template <typename Stage, typename Reset>
 void run (juce::AudioBuffer<float>& block, juce::AudioBuffer<float>& dryScratch, bool on, float& fade,
           float coefficient, Stage&& stage, Reset&& resetWhenOff) noexcept
 {
-    if (! on && fade <= fullyOff)
+    if (! runs (on, fade))
     {
         fade = 0.0f;
         resetWhenOff();

@@ -108,15 +108,20 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
     if (eqActive)
         eqLevelMatch.matchOutput (block, eqAutoGainOn);
 
-    const float holdGain = holdEqOutputLevel (block);
-
     updateDeEsserRunning();
+
+    const bool dynamicsActive = dynamicsOn && (dynPeakActive || dynLevelActive);
+    float holdGain = 1.0f;
+    if (StageSwitch::runs (dynamicsActive, dynamicsFade) || (deesserPlacement == 0 && deesser.running))
+        holdGain = holdEqOutputLevel (block);
+    else
+        holdAndReleaseEqOutputLevel (block);
 
     if (deesserPlacement == 0 && runDeEsser (block))
         return;
 
     StageSwitch::run (
-        block, crossfadeDryBuffer, dynamicsOn && (dynPeakActive || dynLevelActive), dynamicsFade, stageFadeCoeff,
+        block, crossfadeDryBuffer, dynamicsActive, dynamicsFade, stageFadeCoeff,
         [this] (juce::AudioBuffer<float>& b)
         { processDynamics (b); },
         [this]
@@ -147,6 +152,31 @@ void DspEngineCore::measureEqInput (const juce::AudioBuffer<float>& eqInput) noe
 
 float DspEngineCore::holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept
 {
+    const float holdGain = followEqOutputLevel (eqOutput);
+    if (holdGain != 1.0f)
+        eqOutput.applyGain (holdGain);
+    return holdGain;
+}
+
+void DspEngineCore::holdAndReleaseEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept
+{
+    const float holdGain = followEqOutputLevel (eqOutput);
+    if (holdGain == 1.0f)
+        return;
+
+    // Each sample times the hold and then times its release, rounded after each as the two passes round.
+    const float release = 1.0f / holdGain;
+    const int numSamples = eqOutput.getNumSamples();
+    for (int ch = 0; ch < eqOutput.getNumChannels(); ++ch)
+    {
+        float* const samples = eqOutput.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = samples[i] * holdGain * release;
+    }
+}
+
+float DspEngineCore::followEqOutputLevel (const juce::AudioBuffer<float>& eqOutput) noexcept
+{
     if (! eqStage.enabled)
         return 1.0f;
 
@@ -163,8 +193,6 @@ float DspEngineCore::holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noex
 
     if (eqOutput.getNumChannels() <= 0 || std::abs (eqLevelHold - 1.0f) <= 0.005f || eqOutput.hasBeenCleared())
         return 1.0f;
-
-    eqOutput.applyGain (eqLevelHold);
     return eqLevelHold;
 }
 

@@ -49,6 +49,9 @@ public:
     void measureEqInput (const juce::AudioBuffer<float>& eqInput) noexcept; // for the level matcher and hold
     float holdEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept;  // returns the hold gain applied
     static void releaseEqLevelHold (juce::AudioBuffer<float>& block, float holdGain) noexcept;
+    // With neither detector running, the hold and its release in one pass: the samples both passes give.
+    void holdAndReleaseEqOutputLevel (juce::AudioBuffer<float>& eqOutput) noexcept;
+    float followEqOutputLevel (const juce::AudioBuffer<float>& eqOutput) noexcept; // moves the hold; the gain to apply
 
     // Cleanup stage of the clean chain: returns true when the clean audition replaced the buffer.
     void prepareCleanup (double sampleRate, int maxBlock, int channels);

@@ -290,3 +290,34 @@ TEST (DspEngineCore, PreparationRestartsThePitchWorkerAndAnUnpreparedChainNeverS
     core.vocoderShifter.stopWorker();
     EXPECT_FALSE (core.vocoderShifter.isWorkerRunning());
 }
+
+TEST_F (ChainFixture, EqLevelHoldAndReleaseInOnePassGiveTheSamplesOfTwoPasses)
+{
+    // With nothing between the hold and its release, one pass gives what the hold and the release give one after the
+    // other: each sample times the hold, rounded, then times the release, rounded (not always the sample itself).
+    DspEngineCore twoPasses;
+    twoPasses.prepare (processSpec, processSpec);
+    core.eqStage.enabled = twoPasses.eqStage.enabled = true;
+
+    int heldBlocks = 0;
+    for (int n = 0; n < (int) (rate / blockSize); ++n)
+    {
+        const auto input = noiseBlock (random, 0.1f);
+        core.measureEqInput (input);
+        twoPasses.measureEqInput (input);
+        auto onePass = input;
+        onePass.applyGain (1.5f);
+        auto expected = onePass;
+
+        core.holdAndReleaseEqOutputLevel (onePass);
+        const float holdGain = twoPasses.holdEqOutputLevel (expected);
+        DspEngineCore::releaseEqLevelHold (expected, holdGain);
+        heldBlocks += holdGain != 1.0f ? 1 : 0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (onePass.getSample (ch, i), expected.getSample (ch, i)) << "block " << n << ", channel " << ch << ", sample " << i;
+    }
+    EXPECT_GT (heldBlocks, 0);
+    EXPECT_EQ (core.eqLevelHold, twoPasses.eqLevelHold);
+}

@@ -253,6 +253,8 @@ __attribute__ ((target ("avx"))) void processBands (EqBandFilter* const* bands, 
     int t = 0;
     for (; t < Bands - 1; ++t)
         stepBands<Bands, true> (front, back, frontOut, backOut, frames, numFrames, t);
+        // Four steps a turn, the loop's own counting and branching shared among them.
+ #pragma GCC unroll 4
     for (; t < numFrames; ++t)
         stepBands<Bands, false> (front, back, frontOut, backOut, frames, numFrames, t);
     for (; t < numFrames + Bands - 1; ++t)

@@ -71,6 +71,18 @@ struct History
         return ring + newest;
     }
 
+    /** Takes in the last `taps` of count samples (count >= taps, oldest first): the very ring that pushing those taps
+        in turn leaves (every place overwritten, `newest` back where it was), so the history of pushing all count. */
+    void takeLast (const Sample* samples, int count) noexcept
+    {
+        const Sample* const last = samples + count - 1;
+        for (int j = 0; j < taps; ++j)
+        {
+            const int place = newest + j < taps ? newest + j : newest + j - taps;
+            ring[place] = ring[place + taps] = last[-j];
+        }
+    }
+
     const Sample* newestFirst() const noexcept { return ring + newest; }
 };
 

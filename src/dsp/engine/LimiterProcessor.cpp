@@ -66,18 +66,27 @@ float truePeakOfNewSample (LimiterProcessor::TruePeakState& state, float sample)
 /** Takes a chunk's samples of one channel into its history without estimating. */
 void takeIntoHistory (LimiterProcessor::TruePeakState& state, const float* samples, int numSamples) noexcept
 {
-    for (int i = std::max (0, numSamples - TruePeakFilter::taps); i < numSamples; ++i)
+    if (numSamples >= TruePeakFilter::taps)
+    {
+        state.takeLast (samples, numSamples);
+        return;
+    }
+    for (int i = 0; i < numSamples; ++i)
         state.push (samples[i]);
 }
 
-/** The largest magnitude in a channel's history. */
-float largestInHistory (const LimiterProcessor::TruePeakState& state) noexcept
+/** The largest magnitude of count samples, four at a time; a sample that is not a number is left out. */
+float largestMagnitude (const float* samples, int count) noexcept
 {
-    const float* samples = state.newestFirst();
-    float largest = 0.0f;
-    for (int i = 0; i < TruePeakFilter::taps; ++i)
-        largest = std::max (largest, std::abs (samples[i]));
-    return largest;
+    auto largest = FloatLanes4::all (0.0f);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        largest = larger (magnitude (FloatLanes4::loadFrom (samples + i)), largest); // not a number -> the lane stays
+    const auto pairs = larger (largest, largest.secondPairTwice());
+    float result = larger (pairs, pairs.pairsSwapped()).first();
+    for (; i < count; ++i)
+        result = std::max (result, std::abs (samples[i]));
+    return result;
 }
 
 /** One channel of a stretch of frames: each sample goes into the delay ring and the sample of la frames before comes
@@ -111,10 +120,8 @@ bool LimiterProcessor::skipBelowKnee (float* const* channels, int numChannels, i
     // A NaN sample is left out of the largest magnitude, as it is left out of every estimate it enters.
     float largest = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (channels[ch] + start, length);
-        largest = std::max ({ largest, largestInHistory (truePeak[(size_t) ch]), range.getEnd(), -range.getStart() });
-    }
+        largest = std::max ({ largest, largestMagnitude (truePeak[(size_t) ch].newestFirst(), TruePeakFilter::taps),
+                              largestMagnitude (channels[ch] + start, length) });
 
     if (truePeakBound * largest >= kneeStart)
         return false;

@@ -16,7 +16,7 @@ constexpr float kneeHalfWidthDb = 1.5f;
 constexpr float minimumGain = 0.0625f;
 constexpr float readingFloorDb = -48.0f;
 constexpr float levelFloorDb = -120.0f;
-constexpr int kneeCheckFrames = 32; // the stretch of frames whose estimates are skipped together when none can reach the knee
+constexpr int kneeCheckFrames = 64; // the stretch of frames whose estimates are skipped together when none can reach the knee
 
 // No estimate exceeds the largest magnitude of the samples it reads times this; the margin covers the rounding of the
 // estimate and of the knee.

@@ -75,6 +75,7 @@ void ScopeFrameRepaint::changedArea (const std::vector<juce::Range<int>>& before
 {
     area.clear();
     juce::Rectangle<int> merging;
+    int mergedBandsArea = 0; // the pixels of the bands in `merging`: the rest of it is repainted for nothing
     const auto areaOf = [] (juce::Rectangle<int> r)
     { return r.getWidth() * r.getHeight(); };
     for (size_t band = 0; band < std::max (before.size(), now.size()); ++band)
@@ -87,10 +88,16 @@ void ScopeFrameRepaint::changedArea (const std::vector<juce::Range<int>>& before
         const auto columns = juce::Rectangle<int> (plot.getX() + (int) band * bandColumns, rows.getStart(), bandColumns, rows.getLength()).getIntersection (plot);
         if (columns.isEmpty())
             continue;
-        if (const auto both = merging.getUnion (columns); merging.isEmpty() || areaOf (both) <= areaOf (merging) + areaOf (columns) + bandColumns * bandColumns)
-            merging = merging.isEmpty() ? columns : both;
-        else
-            area.addWithoutMerging (std::exchange (merging, columns));
+        if (const auto both = merging.getUnion (columns); ! merging.isEmpty() && areaOf (both) <= mergedBandsArea + areaOf (columns) + wastedPerRectangle)
+        {
+            merging = both;
+            mergedBandsArea += areaOf (columns);
+            continue;
+        }
+        if (! merging.isEmpty())
+            area.addWithoutMerging (merging);
+        merging = columns;
+        mergedBandsArea = areaOf (columns);
     }
     if (! merging.isEmpty())
         area.addWithoutMerging (merging);

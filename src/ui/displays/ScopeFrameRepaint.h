@@ -40,8 +40,12 @@ struct ScopeFrameRepaint
         when the two frames differ in their number of points. */
     static void markMovedBands (const std::vector<float>& before, const std::vector<float>& now, juce::Rectangle<int> plot, std::vector<char>& moved);
 
-    /** The plot's moved bands where either of two frames' traces reaches, neighbours merged while that adds little,
-        into `area` (emptied first). */
+    /** Each rectangle repainted costs the window a request and its answer, whatever its size: neighbouring bands are
+        repainted as one rectangle while it holds at most this many pixels besides theirs. */
+    static constexpr int wastedPerRectangle = 2048;
+
+    /** The plot's moved bands where either of two frames' traces reaches, neighbours merged while that wastes at most
+        wastedPerRectangle pixels per rectangle, into `area` (emptied first). */
     static void changedArea (const std::vector<juce::Range<int>>& before, const std::vector<juce::Range<int>>& now, const std::vector<char>& moved, juce::Rectangle<int> plot, juce::RectangleList<int>& area);
 
     /** Sizes the lists for a plot, so that ticks on it allocate nothing. */

@@ -196,6 +196,8 @@ __attribute__ ((target ("avx"))) void processTwoBands (EqBandFilter& first, EqBa
 
     // The first band's output of the frame before, in lanes 0 and 1.
     __m128 carried = stepLanes<secondBandLanes> (lanes, loadFrame (frames));
+    // Four steps a turn, the loop's own counting and branching shared among them.
+ #pragma GCC unroll 4
     for (int i = 1; i < numFrames; ++i)
     {
         carried = stepLanes<0> (lanes, _mm_movelh_ps (loadFrame (frames + 2 * i), carried));
@@ -252,8 +254,10 @@ __attribute__ ((target ("avx"))) void processBands (EqBandFilter* const* bands, 
 
     int t = 0;
     for (; t < Bands - 1; ++t)
+    {
         stepBands<Bands, true> (front, back, frontOut, backOut, frames, numFrames, t);
-        // Four steps a turn, the loop's own counting and branching shared among them.
+    }
+    // Four steps a turn, as in processTwoBands.
  #pragma GCC unroll 4
     for (; t < numFrames; ++t)
         stepBands<Bands, false> (front, back, frontOut, backOut, frames, numFrames, t);

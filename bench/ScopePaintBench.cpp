@@ -2,7 +2,8 @@
 // the EQ view on its colour page, the de-esser's overlay at emphasis 0.5 and the hover readout:
 // - the plot repaint a tick asks for, the editor's backdrop beneath it drawn from its kept image or painted anew;
 // - a paint of the whole scope, as after a mode change;
-// - the trace's strokes alone, by the scope's rasteriser, at scales 1 and 2;
+// - the trace's strokes alone, by the scope's rasteriser, at scales 1 and 2: the same trace again (/0, where the layer
+//   kept from the last frame is laid as it is), and a swelling trace that moves at every point above the floor (/1);
 // - a frame of the scope at rest (a voice-like trace that moves, the input high-pass's overlay at the EQ layer's
 //   resting emphasis 0.35, nothing else): the whole plot (/0), and only where the trace moved (/1), as its tick asks.
 // - a plot-sized layer laid over the plot under the clip of a repaint of a few bands of columns (as a frame where
@@ -186,17 +187,25 @@ void BM_ScopeRestingFrame (benchmark::State& state)
 void BM_ScopeTraceStrokes (benchmark::State& state)
 {
     const auto scale = (float) state.range (0);
+    const bool swelling = state.range (1) != 0;
     const juce::ScopedJuceInitialiser_GUI framework;
     ShowingScope showing;
-    const auto& trace = showing.scope.scope.getSpectrum().spectrumPath;
+    auto& spectrum = showing.scope.scope.getSpectrum();
     const auto plot = showing.scope.scope.getPlotBounds();
+    // A swell lowers the whole spectrum a little from one frame to the next, so every point above the floor moves.
+    const auto trace = spectrum.spectrumPath;
+    for (auto& value : spectrum.displaySpectrum)
+        value *= 0.9f;
+    spectrum.rebuildSpectrumPath (plot, showing.scope.scope.sampleRate);
+    const juce::Path frames[] { trace, spectrum.spectrumPath };
     ScopeTraceStrokes::Scratch scratch;
     juce::Image image (juce::Image::ARGB, juce::roundToInt (568 * scale), juce::roundToInt (250 * scale), true);
+    size_t frame = 0;
     const auto stroke = [&]
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        ScopeTraceStrokes::draw (g, trace, plot, HeaderLook::accentOrange, scratch);
+        ScopeTraceStrokes::draw (g, frames[swelling ? ++frame % 2 : 0], plot, HeaderLook::accentOrange, scratch);
     };
     stroke(); // sizes the scratch, as the first frame does
     for (auto _ : state)
@@ -234,5 +243,5 @@ BENCHMARK (BM_ScopePlotRepaint_BackdropKept)->Unit (benchmark::kMicrosecond)->Ap
 BENCHMARK (BM_ScopePlotRepaint_BackdropPainted)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeFullPaint)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeRestingFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
-BENCHMARK (BM_ScopeTraceStrokes)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (10)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeTraceStrokes)->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Args ({ 2, 1 })->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (10)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
 BENCHMARK (BM_ScopeLayerLaid)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);

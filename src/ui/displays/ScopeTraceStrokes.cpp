@@ -6,7 +6,9 @@
 #include "ui/theme/HeaderLook.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -105,6 +107,37 @@ struct PremultipliedLanes
         r = alpha * FloatLanes4::all (c.r) + r * keep;
         g = alpha * FloatLanes4::all (c.g) + g * keep;
         b = alpha * FloatLanes4::all (c.b) + b * keep;
+    }
+
+    /** Stores the four pixels as the layer's words, each channel 255 times its value (at most 1) rounded to the
+        nearest integer, halves to even, as juce::roundToInt rounds it; gives which of them have alpha above 0. */
+    std::array<bool, 4> storeAsPixels (juce::uint32* words) const noexcept
+    {
+#if CORVANE_FLOAT_LANES_SSE2
+        // The pixel's bytes lie in a little-endian word at their indices; converting a float to an integer rounds
+        // as roundToInt does under the processor's default rounding.
+        const auto channel = [] (FloatLanes4 v, int index)
+        { return _mm_slli_epi32 (_mm_cvtps_epi32 (_mm_mul_ps (_mm_set1_ps (255.0f), _mm_min_ps (v.v, _mm_set1_ps (1.0f)))), 8 * index); };
+        const auto word = _mm_or_si128 (_mm_or_si128 (channel (a, juce::PixelARGB::indexA), channel (r, juce::PixelARGB::indexR)),
+                                        _mm_or_si128 (channel (g, juce::PixelARGB::indexG), channel (b, juce::PixelARGB::indexB)));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (words), word);
+        const auto inked = _mm_movemask_ps (_mm_cmpgt_ps (a.v, _mm_setzero_ps()));
+        return { (inked & 1) != 0, (inked & 2) != 0, (inked & 4) != 0, (inked & 8) != 0 };
+#else
+        float lanes[4][4];
+        for (auto [channel, v] : { std::pair { 0, a }, std::pair { 1, r }, std::pair { 2, g }, std::pair { 3, b } })
+            v.storeTo (lanes[channel]);
+        const auto byte = [] (float v)
+        { return (juce::uint8) juce::roundToInt (255.0f * std::min (v, 1.0f)); };
+        for (int i = 0; i < 4; ++i)
+        {
+            juce::PixelARGB pixel;
+            pixel.setARGB (byte (lanes[0][i]), byte (lanes[1][i]), byte (lanes[2][i]), byte (lanes[3][i]));
+            const auto word = pixel.getNativeARGB();
+            std::memcpy (words + i, &word, sizeof (word));
+        }
+        return { lanes[0][0] > 0.0f, lanes[0][1] > 0.0f, lanes[0][2] > 0.0f, lanes[0][3] > 0.0f };
+#endif
     }
 };
 
@@ -252,8 +285,6 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
 
     // Then every measured pixel lays the five strokes over each other, and its distances are put back.
     const Rgb mode (accent);
-    const auto byte = [] (float v)
-    { return (juce::uint8) juce::roundToInt (255.0f * std::min (v, 1.0f)); };
     for (int column = 0; column < width; ++column)
     {
         auto& from = scratch.touchedTop[(size_t) column];
@@ -281,14 +312,11 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
                 cover = select (cover < FloatLanes4::all (0.0f), FloatLanes4::all (0.0f), select (FloatLanes4::all (1.0f) < cover, FloatLanes4::all (1.0f), cover));
                 pixel.layOver (stroke.gradient ? glow : mode, FloatLanes4::all (stroke.alpha) * cover);
             }
-            float a[4], r[4], g[4], b[4];
-            pixel.a.storeTo (a);
-            pixel.r.storeTo (r);
-            pixel.g.storeTo (g);
-            pixel.b.storeTo (b);
+            juce::uint32 words[4];
+            const auto inked = pixel.storeAsPixels (words);
             for (int i = 0; i < 4; ++i)
-                if (a[i] > 0.0f && row + i < height)
-                    reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row + i))->setARGB (byte (a[i]), byte (r[i]), byte (g[i]), byte (b[i]));
+                if (inked[(size_t) i] && row + i < height)
+                    std::memcpy (pixels.getPixelPointer (column, row + i), words + i, sizeof (juce::uint32));
         }
         from = height;
         to = -1;

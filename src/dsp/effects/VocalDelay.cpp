@@ -98,6 +98,7 @@ bool VocalDelay::makeLines()
         // Every page of the line is written here, so the audio thread never takes a page fault on it.
         for (int i = 0; i <= maximum + 1; ++i)
             line.pushSample (0, 0.0f);
+        line.reset(); // the writes moved the write position alone: both back to the start, so echoes keep their time
     }
     linesReady.store (true, std::memory_order_release);
     makingLines.store (false);

@@ -348,8 +348,8 @@ TEST (VocalDelay, LinesMadeOnDemandComeWhenAskedForAndTheVoicePassesWithoutEchoe
         EXPECT_FALSE (delay.makeLines()) << "made once";
         auto after = Signals::impulse (2, echoAt + 2000);
         render (delay, after, params);
-        EXPECT_NEAR (echoPeakPosition (after, 0), echoAt, 1.0);
-        EXPECT_NEAR (echoPeakPosition (after, 1), echoAt, 1.0);
+        EXPECT_EQ (echoPeakPosition (after, 0), echoAt) << "the echo keeps its time to the sample";
+        EXPECT_EQ (echoPeakPosition (after, 1), echoAt);
     }
 
     delay.prepare (rate, 2, params.mix); // made at once, unasked

@@ -13,6 +13,15 @@
 #include <tuple>
 #include <utility>
 
+// Every x86-64 processor of the last dozen years works on eight floats at once (AVX), though the compiler's baseline
+// does not assume it: the trace's distances ask the processor once and measure eight rows at a time where it can.
+#if CORVANE_FLOAT_LANES_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+ #include <immintrin.h>
+ #define CORVANE_TRACE_ROWS_AVX 1
+#else
+ #define CORVANE_TRACE_ROWS_AVX 0
+#endif
+
 namespace
 {
 struct Stroke
@@ -67,13 +76,66 @@ FloatLanes4 squaredDistances (const Segment& s, float x, FloatLanes4 y) noexcept
     return dx * dx + dy * dy;
 }
 
+#if CORVANE_TRACE_ROWS_AVX
+/** Per lane: the condition's lane set ? a : b, as FloatLanes4's select picks. */
+__attribute__ ((target ("avx"))) __m256 selectInEights (__m256 condition, __m256 a, __m256 b) noexcept
+{
+    return _mm256_or_ps (_mm256_and_ps (condition, a), _mm256_andnot_ps (condition, b));
+}
+
+/** squaredDistances for eight y at once: the same operations in the same order on each lane (no fused multiply-add:
+    the target adds AVX alone), so each lane gives what a lane of four does, bit for bit. */
+__attribute__ ((target ("avx"))) __m256 squaredDistancesInEights (const Segment& s, float x, __m256 y) noexcept
+{
+    const auto zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const auto vx = _mm256_set1_ps (s.v.x), vy = _mm256_set1_ps (s.v.y);
+    const auto wx = _mm256_set1_ps (x - s.a.x), wy = _mm256_sub_ps (y, _mm256_set1_ps (s.a.y));
+    auto t = _mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (wx, vx), _mm256_mul_ps (wy, vy)), _mm256_set1_ps (s.inverseLengthSquared));
+    t = selectInEights (_mm256_cmp_ps (t, zero, _CMP_LT_OS), zero, t);
+    t = selectInEights (_mm256_cmp_ps (t, one, _CMP_GT_OS), one, t);
+    const auto dx = _mm256_sub_ps (wx, _mm256_mul_ps (vx, t)), dy = _mm256_sub_ps (wy, _mm256_mul_ps (vy, t));
+    return _mm256_add_ps (_mm256_mul_ps (dx, dx), _mm256_mul_ps (dy, dy));
+}
+
+/** Lowers eight stored squared distances to the new ones where those are nearer. */
+__attribute__ ((target ("avx"))) void lowerEight (float* stored, __m256 squared) noexcept
+{
+    const auto before = _mm256_loadu_ps (stored);
+    _mm256_storeu_ps (stored, selectInEights (_mm256_cmp_ps (squared, before, _CMP_LT_OS), squared, before));
+}
+
+/** measureColumn's work on the rows from top in whole eights; gives the first row it left. */
+__attribute__ ((target ("avx"))) int measureRowsInEights (const Segment& segment, const Segment& ghost, float x, int top, int bottom, float* nearest, float* nearestGhost) noexcept
+{
+    const auto centres = _mm256_setr_ps (0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f);
+    auto row = top;
+    for (; row + 7 <= bottom; row += 8)
+    {
+        const auto y = _mm256_add_ps (_mm256_set1_ps ((float) row), centres);
+        lowerEight (nearest + row, squaredDistancesInEights (segment, x, y));
+        lowerEight (nearestGhost + row, squaredDistancesInEights (ghost, x, y));
+    }
+    return row;
+}
+
+bool canMeasureInEights() noexcept
+{
+    static const bool can = __builtin_cpu_supports ("avx");
+    return can;
+}
+#endif
+
 /** Lowers the squared distances of a column's rows top..bottom (at x) to the segment's and to the ghost's where they
-    are nearer, four rows at a time (the rest, on a plot under four rows, one by one). */
+    are nearer, eight or four rows at a time (the rest, on a plot under four rows, one by one). */
 void measureColumn (const Segment& segment, const Segment& ghost, float x, int top, int bottom, float* nearest, float* nearestGhost) noexcept
 {
     const auto nearer = [] (FloatLanes4 a, FloatLanes4 b)
     { return select (a < b, a, b); };
     auto row = top;
+#if CORVANE_TRACE_ROWS_AVX
+    if (canMeasureInEights())
+        row = measureRowsInEights (segment, ghost, x, top, bottom, nearest, nearestGhost);
+#endif
     for (; row + 3 <= bottom; row += 4)
     {
         const auto y = FloatLanes4::all ((float) row) + FloatLanes4::of (0.5f, 1.5f, 2.5f, 3.5f);

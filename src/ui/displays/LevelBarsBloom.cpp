@@ -33,6 +33,7 @@ struct BloomFills
 {
     std::optional<juce::Rectangle<float>> wide;
     juce::Rectangle<float> tight, strip, cap;
+    float top = 0.0f; ///< the level's
     BloomStrength strength;
 
     /** Nothing when the lit part is 0.5 px or less. */
@@ -57,6 +58,7 @@ struct BloomFills
                                            juce::jmax (core.getHeight() + 2.0f * (float) y, 0.0f));
         };
         BloomFills fills;
+        fills.top = top;
         fills.strength = BloomStrength::of (levels, look);
         if (fills.strength.wide > 0.0f)
             fills.wide = spreadAround (look.bloomWideX, look.bloomWideY);
@@ -73,6 +75,28 @@ struct BloomFills
         if (wide)
             all = all.getUnion (*wide);
         return all.getSmallestIntegerContainer();
+    }
+
+    /** One fill as drawBloom lays it: where, and in which colour. */
+    struct Laid
+    {
+        juce::Rectangle<float> area;
+        juce::Colour colour;
+    };
+
+    /** The fills in drawing order, each in the colour it is laid in (the wide one only when it shows). */
+    std::array<std::optional<Laid>, 4> laid (const EffectiveLevels& levels, const LevelBarsLook& look) const
+    {
+        const auto c = zoneColour (levels.barDb);
+        const auto in = [&look] (juce::Colour colour, float alpha)
+        { return laidTwice (Shading::faded (colour, alpha), look); };
+        std::array<std::optional<Laid>, 4> fills;
+        if (wide)
+            fills[0] = Laid { *wide, in (c, strength.wide) };
+        fills[1] = Laid { tight, in (c, strength.tight) };
+        fills[2] = Laid { strip, in (juce::Colours::white, strength.strip) };
+        fills[3] = Laid { cap, in (juce::Colours::white, strength.cap) };
+        return fills;
     }
 };
 
@@ -128,24 +152,50 @@ void drawBloom (juce::Graphics& g, juce::Rectangle<float> bar, const EffectiveLe
     const auto fills = BloomFills::of (bar, levels, look);
     if (! fills || ! g.clipRegionIntersects (fills->bounds()))
         return;
-    const auto c = zoneColour (levels.barDb);
-    const auto fill = [&] (juce::Rectangle<float> area, juce::Colour colour, float alpha)
-    {
-        g.setColour (laidTwice (Shading::faded (colour, alpha), look));
-        g.fillRect (area);
-    };
-    if (fills->wide)
-        fill (*fills->wide, c, fills->strength.wide);
-    fill (fills->tight, c, fills->strength.tight);
-    fill (fills->strip, juce::Colours::white, fills->strength.strip);
-    fill (fills->cap, juce::Colours::white, fills->strength.cap);
+    for (const auto& fill : fills->laid (levels, look))
+        if (fill)
+        {
+            g.setColour (fill->colour);
+            g.fillRect (fill->area);
+        }
 }
 
-juce::Rectangle<int> bloomArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook& look)
+juce::RectangleList<int> bloomChange (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& was, const EffectiveLevels& now, const LevelBarsLook& look)
 {
     const auto place = GlowPlace::of (layout);
-    const auto fills = BloomFills::of (place.bars[bar], levels, look);
-    return fills ? (fills->bounds() + place.origin).expanded (1) : juce::Rectangle<int>();
+    const auto before = BloomFills::of (place.bars[bar], was, look), after = BloomFills::of (place.bars[bar], now, look);
+    const auto none = std::array<std::optional<BloomFills::Laid>, 4> {};
+    const auto fillsBefore = before ? before->laid (was, look) : none, fillsAfter = after ? after->laid (now, look) : none;
+    juce::RectangleList<int> changed;
+    const auto add = [&] (juce::Rectangle<float> area)
+    { changed.add ((area.getSmallestIntegerContainer() + place.origin).expanded (1)); };
+    for (size_t i = 0; i < fillsBefore.size(); ++i)
+    {
+        const auto &a = fillsBefore[i], &b = fillsAfter[i];
+        // A fill is laid as its colour premultiplied: two colours that premultiply alike lay the same pixels.
+        if (! a || ! b || a->colour.getPixelARGB().getNativeARGB() != b->colour.getPixelARGB().getNativeARGB())
+        {
+            for (const auto& fill : { a, b })
+                if (fill)
+                    add (fill->area);
+        }
+        else if (a->area.getX() == b->area.getX() && a->area.getRight() == b->area.getRight() && a->area.getBottom() == b->area.getBottom())
+        {
+            // A fill whose top alone moved (the level's) changes only the rows between its two tops. The band reaches
+            // four rows below the lower of the level's two tops, where the column and the glow's core begin: the
+            // renderer lays the partly covered pixels at a fill's sides with other rounding when a clip's rectangle
+            // holds one whole row of the fill than when it holds more.
+            if (a->area.getY() != b->area.getY())
+                add (juce::Rectangle<float>::leftTopRightBottom (a->area.getX(), juce::jmin (a->area.getY(), b->area.getY()), a->area.getRight(),
+                                                                 juce::jmin (juce::jmax (before->top, after->top) + 4.0f, a->area.getBottom())));
+        }
+        else
+        {
+            add (a->area);
+            add (b->area);
+        }
+    }
+    return changed;
 }
 
 void paintBloom (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)

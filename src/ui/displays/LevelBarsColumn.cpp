@@ -4,6 +4,7 @@
 #include "ui/theme/MeterLook.h"
 #include "ui/theme/Shading.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -82,6 +83,42 @@ struct Column
     /** Whole pixels around everything drawFillColumn draws, with a pixel to spare. */
     juce::Rectangle<int> area() const { return spareAround (coreX, juce::jmin (capY, top), coreX + coreW, bottom); }
 };
+
+/** The area as bands of whole rows, each as wide as what the area holds in its rows and at least `rows` high unless
+    it stands alone, so that no two of them share a row: a clip of such bands holds every band as one rectangle. Two
+    bands that touch are one where that repaints at most `wastedPixels` more (each rectangle costs the window a
+    request and its answer). */
+juce::RectangleList<int> asRowBands (const juce::RectangleList<int>& area, int rows, int wastedPixels)
+{
+    const auto pixels = [] (juce::Rectangle<int> r)
+    { return r.getWidth() * r.getHeight(); };
+    std::vector<int> edges;
+    for (const auto& r : area)
+        edges.insert (edges.end(), { r.getY(), r.getBottom() });
+    std::sort (edges.begin(), edges.end());
+    edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+
+    std::vector<juce::Rectangle<int>> bands;
+    for (size_t i = 0; i + 1 < edges.size(); ++i)
+    {
+        juce::Rectangle<int> band;
+        for (const auto& r : area)
+            if (const auto part = r.withTop (edges[i]).withBottom (edges[i + 1]); r.getY() <= edges[i] && r.getBottom() >= edges[i + 1])
+                band = band.isEmpty() ? part : band.getUnion (part);
+        if (band.isEmpty())
+            continue;
+        if (! bands.empty() && bands.back().getBottom() == band.getY()
+            && (bands.back().getHeight() < rows || band.getHeight() < rows
+                || pixels (bands.back().getUnion (band)) - pixels (bands.back()) - pixels (band) <= wastedPixels))
+            bands.back() = bands.back().getUnion (band);
+        else
+            bands.push_back (band);
+    }
+    juce::RectangleList<int> laid;
+    for (const auto& band : bands)
+        laid.addWithoutMerging (band);
+    return laid;
+}
 
 /** One of a peak marker's strokes: how far it reaches beyond the marker's ends, how far below it lies, how thick. */
 struct MarkerStroke
@@ -185,27 +222,42 @@ juce::RectangleList<int> levelsArea (const LevelBarsLayout& layout, const std::a
     return area;
 }
 
-bool drawsSame (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& a, const EffectiveLevels& b, const LevelBarsLook& look)
-{
-    if (a.peakDb != b.peakDb)
-        return false;
-    if (a.barDb == b.barDb && a.glowDb == b.glowDb)
-        return true;
-    // The bar's and glow's levels show only through a column or a glow.
-    const auto shows = [&] (const EffectiveLevels& levels)
-    { return Column::of (bar == 0 ? layout.leftBar : layout.rightBar, levels.barDb).has_value() || ! bloomArea (layout, bar, levels, look).isEmpty(); };
-    return ! shows (a) && ! shows (b);
-}
-
-juce::Rectangle<int> barArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook& look)
+juce::RectangleList<int> changedArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& was, const EffectiveLevels& now, const LevelBarsLook& look)
 {
     const auto barRectangle = bar == 0 ? layout.leftBar : layout.rightBar;
-    auto area = MarkerSpan::of (layout.barsArea, barRectangle, levels.peakDb).area();
-    if (const auto column = Column::of (barRectangle, levels.barDb))
-        area = area.getUnion (column->area());
-    if (const auto glow = bloomArea (layout, bar, levels, look); ! glow.isEmpty())
-        area = area.getUnion (glow);
-    return area;
+    juce::RectangleList<int> area;
+    if (was.peakDb != now.peakDb)
+        for (const auto db : { was.peakDb, now.peakDb })
+            area.add (MarkerSpan::of (layout.barsArea, barRectangle, db).area());
+    if (was.barDb != now.barDb)
+        for (const auto db : { was.barDb, now.barDb })
+            if (const auto column = Column::of (barRectangle, db))
+                area.add (column->area());
+    area.add (bloomChange (layout, bar, was, now, look));
+    if (area.isEmpty())
+        return area;
+    // The debug look draws a line across the whole glow.
+    if (look.debug)
+        return surfaceArea (layout);
+
+    // The renderer fills a path (the marker's strokes, the well's outline as a clip) within the bounds of the clip it
+    // is given, and leaves the last pixel before a right bound that cuts through the path a level fainter than a
+    // paint of the whole does: a change beside the marker repaints the marker whole, and one in a corner that the
+    // outline clips, the corner whole.
+    const auto marker = MarkerSpan::of (layout.barsArea, barRectangle, now.peakDb).area();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const auto& [clipped, radius] : { std::pair { layout.barsArea, layout.wellRadius() }, std::pair { layout.barsArea.expanded (1.0f), layout.wellRadius() + 1.0f } })
+            for (const auto& corner : outlineClippedAreas (clipped, radius))
+                if (area.intersectsRectangle (corner))
+                    area.add (corner);
+        if (area.intersectsRectangle (marker))
+            area.add (marker);
+    }
+    // The renderer also lays the partly covered pixels at a fill's sides with other rounding when a clip's rectangle
+    // holds one of the fill's whole rows than when it holds more: the area is laid as bands no thinner than three
+    // rows, none cut into pieces by another.
+    return asRowBands (area, 3, 2048);
 }
 
 std::array<Line, 5> peakMarkerLines (juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook& look)

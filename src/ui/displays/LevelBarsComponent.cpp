@@ -89,17 +89,14 @@ void LevelBarsComponent::repaintMoved (const std::array<ChannelState, 2>& before
         repaint();
         return;
     }
-    // A bar whose levels moved changes pixels only where it drew them and where it draws them now, under the look
-    // the bars were last painted with (a paint that finds another look repaints the whole).
+    // A bar whose levels moved changes pixels only where what it draws moved or changed colour, under the look the
+    // bars were last painted with (a paint that finds another look repaints the whole).
     const auto was = effectiveLevels (imagesLook, before), now = effectiveLevels (imagesLook, channels);
     const auto surface = LevelBarsDrawing::surfaceArea (layout).getIntersection (getLocalBounds());
     for (size_t bar = 0; bar < 2; ++bar)
-        if (! LevelBarsDrawing::drawsSame (layout, bar, was[bar], now[bar], imagesLook))
-        {
-            const auto moved = LevelBarsDrawing::barArea (layout, bar, was[bar], imagesLook).getUnion (LevelBarsDrawing::barArea (layout, bar, now[bar], imagesLook));
+        for (const auto& moved : LevelBarsDrawing::changedArea (layout, bar, was[bar], now[bar], imagesLook))
             if (const auto area = moved.getIntersection (surface); ! area.isEmpty())
                 repaint (area);
-        }
 }
 
 std::array<EffectiveLevels, 2> LevelBarsComponent::effectiveLevels (const LevelBarsLook& look, const std::array<ChannelState, 2>& states)

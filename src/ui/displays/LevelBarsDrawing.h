@@ -63,11 +63,9 @@ void drawFillColumn (juce::Graphics&, juce::Rectangle<float> bar, const Effectiv
 juce::RectangleList<int> levelsArea (const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&);
 /** The same for one bar (0 left, 1 right). */
 juce::RectangleList<int> levelsArea (const LevelBarsLayout&, size_t bar, const EffectiveLevels&, const LevelBarsLook&);
-/** Everything one bar's levels draw, its column, marker and glow (whole pixels, a pixel to spare): outside it a
-    change of that bar's levels leaves every pixel as it was. */
-juce::Rectangle<int> barArea (const LevelBarsLayout&, size_t bar, const EffectiveLevels&, const LevelBarsLook&);
-/** Whether one bar draws the same pixels at both levels: the same marker, and the same column and glow or none. */
-bool drawsSame (const LevelBarsLayout&, size_t bar, const EffectiveLevels&, const EffectiveLevels&, const LevelBarsLook&);
+/** Where a change of one bar's levels can change its pixels (whole pixels, a pixel to spare): its column and its
+    marker where each of them moved, and its glow where it shows differently; empty where it draws the same. */
+juce::RectangleList<int> changedArea (const LevelBarsLayout&, size_t bar, const EffectiveLevels& was, const EffectiveLevels& now, const LevelBarsLook&);
 /** The marker's shadow, three glow lines and its core, in drawing order. */
 std::array<Line, 5> peakMarkerLines (juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook&);
 void drawPeakMarker (juce::Graphics&, juce::Rectangle<float> barsArea, juce::Rectangle<float> bar, float peakDb, const LevelBarsLook&);
@@ -101,8 +99,10 @@ struct BloomStrength
 
 /** The colour that, laid once, shows what laying it at the look's two bloom opacities in turn shows. */
 juce::Colour laidTwice (juce::Colour, const LevelBarsLook&);
-/** Where one bar's glow can draw (whole pixels, a pixel to spare); empty when it draws none. */
-juce::Rectangle<int> bloomArea (const LevelBarsLayout&, size_t bar, const EffectiveLevels&, const LevelBarsLook&);
+/** Where one bar's glow can show differently at two levels (whole pixels, a pixel to spare): a fill whose colour
+    changed, or that shows at one level only, where it lies at either; one whose top alone moved, the rows between its
+    two tops. */
+juce::RectangleList<int> bloomChange (const LevelBarsLayout&, size_t bar, const EffectiveLevels& was, const EffectiveLevels& now, const LevelBarsLook&);
 /** One bar's glow, laid twice (the second time fainter) in one pass of colours from laidTwice. */
 void drawBloom (juce::Graphics&, juce::Rectangle<float> bar, const EffectiveLevels&, const LevelBarsLook&);
 /** Both bars' glow over the well, reaching 1 px beyond it (clipped to the well's outline widened by 1 px). */
@@ -112,6 +112,9 @@ void paintBloom (juce::Graphics&, const LevelBarsLayout&, const std::array<Effec
     each corner by the outline apart, so that no clip is built over its whole height (an edge table allocated and
     cleared at every paint); corners that the clip leaves out are not painted. */
 void paintWithinRounded (juce::Graphics&, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint);
+/** Where paintWithinRounded clips by the outline, in whole pixels: its four corners, or the whole area when it clips
+    by the outline throughout. */
+std::vector<juce::Rectangle<int>> outlineClippedAreas (juce::Rectangle<float> area, float radius);
 
 // Layers in painting order -------------------------------------------------------------------------------------------
 // What stays while the levels move (underneath, bed and top) is drawn once into images by the component, the first two

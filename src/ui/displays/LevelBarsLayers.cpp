@@ -63,13 +63,39 @@ void paintUnderneath (juce::Graphics& g, const LevelBarsLayout& layout, const Le
     }
 }
 
+namespace
+{
+/** Whether paintWithinRounded clips the straight middle of an area by rectangles (the corners alone by the outline). */
+bool clipsCornersAlone (juce::Rectangle<float> area, int corner)
+{
+    const auto bounds = area.toNearestInt();
+    return bounds.toFloat() == area && 2 * corner <= bounds.getWidth() && 2 * corner <= bounds.getHeight();
+}
+
+/** The four corners of whole-pixel bounds, corner x corner each. */
+std::array<juce::Rectangle<int>, 4> cornersOf (juce::Rectangle<int> bounds, int corner)
+{
+    return { bounds.withSize (corner, corner), bounds.withLeft (bounds.getRight() - corner).withHeight (corner),
+             bounds.withTop (bounds.getBottom() - corner).withWidth (corner), bounds.withLeft (bounds.getRight() - corner).withTop (bounds.getBottom() - corner) };
+}
+} // namespace
+
+std::vector<juce::Rectangle<int>> outlineClippedAreas (juce::Rectangle<float> area, float radius)
+{
+    const auto corner = (int) std::ceil (radius);
+    if (! clipsCornersAlone (area, corner))
+        return { area.getSmallestIntegerContainer() };
+    const auto corners = cornersOf (area.toNearestInt(), corner);
+    return { corners.begin(), corners.end() };
+}
+
 void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint)
 {
     juce::Path outline;
     outline.addRoundedRectangle (area, radius);
     const auto bounds = area.toNearestInt();
     const auto corner = (int) std::ceil (radius);
-    if (bounds.toFloat() != area || 2 * corner > bounds.getWidth() || 2 * corner > bounds.getHeight())
+    if (! clipsCornersAlone (area, corner))
     {
         const juce::Graphics::ScopedSaveState saved (g);
         if (g.reduceClipRegion (outline))
@@ -84,9 +110,7 @@ void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float r
         if (g.reduceClipRegion (middle))
             paint (g);
     }
-    for (const auto& square : { bounds.withSize (corner, corner), bounds.withLeft (bounds.getRight() - corner).withHeight (corner),
-                                bounds.withTop (bounds.getBottom() - corner).withWidth (corner),
-                                bounds.withLeft (bounds.getRight() - corner).withTop (bounds.getBottom() - corner) })
+    for (const auto& square : cornersOf (bounds, corner))
     {
         const juce::Graphics::ScopedSaveState saved (g);
         if (g.reduceClipRegion (square) && g.reduceClipRegion (outline))

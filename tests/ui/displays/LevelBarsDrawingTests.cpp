@@ -446,7 +446,12 @@ TEST (LevelBarsPaint, ATickRepaintsOnlyWhereABarMoved)
             { 0.5f, 0.25f, 40 },  // settle; the markers' hold runs out
             { 0.05f, 0.25f, 30 }, // the left falls under its marker, the right stays
             { 1.6f, 1.2f, 8 },    // over full scale
-            { 0.0f, 0.0f, 110 },  // silence: the columns fall out of sight, the markers to the foot
+            { 0.1f, 0.08f, 5 },   // a phrase swelling and fading: the columns' colours and the glow change
+            { 0.3f, 0.25f, 5 },
+            { 0.9f, 0.7f, 5 },
+            { 0.3f, 0.2f, 5 },
+            { 0.05f, 0.04f, 5 },
+            { 0.0f, 0.0f, 110 }, // silence: the columns fall out of sight, the markers to the foot
         };
         const auto middle = (float) bars.getX() + LevelBarsLayout::forSize (140, 653).barsArea.getCentreX();
         int quietTicks = 0;
@@ -468,13 +473,16 @@ TEST (LevelBarsPaint, ATickRepaintsOnlyWhereABarMoved)
                     ++quietTicks;
                 else
                 {
+                    // The window repaints the whole pixels that the asked areas cover.
+                    juce::RectangleList<int> pixels;
+                    for (const auto& area : asked)
+                        pixels.add ((area.toFloat() * scale).getSmallestIntegerContainer());
                     juce::Graphics g (shown.image);
+                    g.reduceClipRegion (pixels);
                     g.addTransform (juce::AffineTransform::scale (scale));
-                    g.reduceClipRegion (asked);
                     bars.paintEntireComponent (g, true);
                 }
-                if (t % 4 == 3 || t + 1 == passage.ticks)
-                    ASSERT_TRUE (samePixels (shown.image, Painting::of (bars, scale, plate).image)) << passage.left << " / " << passage.right << ", tick " << t;
+                ASSERT_TRUE (samePixels (shown.image, Painting::of (bars, scale, plate).image)) << passage.left << " / " << passage.right << ", tick " << t;
             }
         EXPECT_GT (quietTicks, 10) << "once the columns and markers rest at the foot nothing is repainted";
     }

@@ -14,7 +14,8 @@
 #include <utility>
 
 // Every x86-64 processor of the last dozen years works on eight floats at once (AVX), though the compiler's baseline
-// does not assume it: the trace's distances ask the processor once and measure eight rows at a time where it can.
+// does not assume it: the trace's rasteriser asks the processor once and measures and lays eight rows at a time where
+// it can.
 #if CORVANE_FLOAT_LANES_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
  #include <immintrin.h>
  #define CORVANE_TRACE_ROWS_AVX 1
@@ -118,7 +119,7 @@ __attribute__ ((target ("avx"))) int measureRowsInEights (const Segment& segment
     return row;
 }
 
-bool canMeasureInEights() noexcept
+bool canWorkInEights() noexcept
 {
     static const bool can = __builtin_cpu_supports ("avx");
     return can;
@@ -133,7 +134,7 @@ void measureColumn (const Segment& segment, const Segment& ghost, float x, int t
     { return select (a < b, a, b); };
     auto row = top;
 #if CORVANE_TRACE_ROWS_AVX
-    if (canMeasureInEights())
+    if (canWorkInEights())
         row = measureRowsInEights (segment, ghost, x, top, bottom, nearest, nearestGhost);
 #endif
     for (; row + 3 <= bottom; row += 4)
@@ -202,6 +203,51 @@ struct PremultipliedLanes
 #endif
     }
 };
+
+#if CORVANE_TRACE_ROWS_AVX
+/** 255 times each lane's value (at most 1), rounded as storeAsPixels rounds it. */
+__attribute__ ((target ("avx"))) __m256i roundedChannel (__m256 v) noexcept
+{
+    return _mm256_cvtps_epi32 (_mm256_mul_ps (_mm256_set1_ps (255.0f), _mm256_min_ps (v, _mm256_set1_ps (1.0f))));
+}
+
+/** The five strokes laid over eight rows of a column at once, each lane working as a lane of PremultipliedLanes and
+    storeAsPixels do; their distances are put back to `infinite`. Gives the eight pixels as the layer's words and, per
+    bit, which of them have alpha above 0. */
+__attribute__ ((target ("avx"))) int layEightRows (float* nearest, float* nearestGhost, float infinite, float scale, const Rgb& glow, const Rgb& mode, juce::uint32* words) noexcept
+{
+    const auto zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const auto distance = _mm256_sqrt_ps (_mm256_loadu_ps (nearest)), ghostDistance = _mm256_sqrt_ps (_mm256_loadu_ps (nearestGhost));
+    _mm256_storeu_ps (nearest, _mm256_set1_ps (infinite));
+    _mm256_storeu_ps (nearestGhost, _mm256_set1_ps (infinite));
+    auto a = zero, r = zero, g = zero, b = zero;
+    for (const auto& stroke : strokes)
+    {
+        auto cover = _mm256_add_ps (_mm256_sub_ps (_mm256_set1_ps (stroke.halfWidth * scale), stroke.ghost ? ghostDistance : distance), _mm256_set1_ps (0.5f));
+        cover = selectInEights (_mm256_cmp_ps (cover, zero, _CMP_LT_OS), zero, selectInEights (_mm256_cmp_ps (one, cover, _CMP_LT_OS), one, cover));
+        const auto alpha = _mm256_mul_ps (_mm256_set1_ps (stroke.alpha), cover);
+        const auto keep = _mm256_sub_ps (one, alpha);
+        const auto& c = stroke.gradient ? glow : mode;
+        a = _mm256_add_ps (alpha, _mm256_mul_ps (a, keep));
+        r = _mm256_add_ps (_mm256_mul_ps (alpha, _mm256_set1_ps (c.r)), _mm256_mul_ps (r, keep));
+        g = _mm256_add_ps (_mm256_mul_ps (alpha, _mm256_set1_ps (c.g)), _mm256_mul_ps (g, keep));
+        b = _mm256_add_ps (_mm256_mul_ps (alpha, _mm256_set1_ps (c.b)), _mm256_mul_ps (b, keep));
+    }
+    // The channels' integers come in eight lanes; they are shifted into place a half at a time (integer work on
+    // eight lanes at once needs more than AVX).
+    const __m256i channels[] { roundedChannel (a), roundedChannel (r), roundedChannel (g), roundedChannel (b) };
+    const int indices[] { juce::PixelARGB::indexA, juce::PixelARGB::indexR, juce::PixelARGB::indexG, juce::PixelARGB::indexB };
+    auto low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i)
+    {
+        low = _mm_or_si128 (low, _mm_slli_epi32 (_mm256_castsi256_si128 (channels[i]), 8 * indices[i]));
+        high = _mm_or_si128 (high, _mm_slli_epi32 (_mm256_extractf128_si256 (channels[i], 1), 8 * indices[i]));
+    }
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (words), low);
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (words + 4), high);
+    return _mm256_movemask_ps (_mm256_cmp_ps (a, zero, _CMP_GT_OS));
+}
+#endif
 
 /** Marks the columns to draw anew: every column when the layer shows another trace shape (a new size, colour or
     number of points), else the columns within reach of a point that moved, along both of its segments as they were
@@ -362,6 +408,18 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         float* const nearestGhost = scratch.nearestGhost.data() + (size_t) column * (size_t) stride;
         for (int four = from; four <= to; four += 4)
         {
+#if CORVANE_TRACE_ROWS_AVX
+            if (four + 4 <= to && four + 8 <= stride && canWorkInEights()) // two whole fours, neither at the column's end
+            {
+                juce::uint32 words[8];
+                const auto inked = layEightRows (nearest + four, nearestGhost + four, infinite, scale, glow, mode, words);
+                for (int i = 0; i < 8; ++i)
+                    if ((inked & (1 << i)) != 0 && four + i < height)
+                        std::memcpy (pixels.getPixelPointer (column, four + i), words + i, sizeof (juce::uint32));
+                four += 4;
+                continue;
+            }
+#endif
             const auto row = std::min (four, stride - 4);
             const auto distance = squareRoot (FloatLanes4::loadFrom (nearest + row));
             const auto ghostDistance = squareRoot (FloatLanes4::loadFrom (nearestGhost + row));

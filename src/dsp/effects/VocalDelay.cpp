@@ -62,8 +62,7 @@ void VocalDelay::prepare (double newSampleRate, int numChannels, float mixNow, b
     linesReady.store (false);
     linesWanted.store (! linesOnDemand);
     if (linesOnDemand)
-        for (auto& line : lines)
-            line = Line(); // lets an earlier preparation's lines go
+        lines.release(); // lets an earlier preparation's lines go
     else
         makeLines();
 
@@ -88,18 +87,7 @@ bool VocalDelay::makeLines()
     if (! makingLines.compare_exchange_strong (claimed, true))
         return false; // another thread makes them
 
-    const int maximum = (int) maxDelay;
-    for (int ch = 0; ch < numLines; ++ch)
-    {
-        auto& line = lines[(size_t) ch];
-        line.setMaximumDelayInSamples (maximum);
-        line.prepare ({ sampleRate, 1, 1 });
-
-        // Every page of the line is written here, so the audio thread never takes a page fault on it.
-        for (int i = 0; i <= maximum + 1; ++i)
-            line.pushSample (0, 0.0f);
-        line.reset(); // the writes moved the write position alone: both back to the start, so echoes keep their time
-    }
+    lines.make (numLines, (int) maxDelay); // every page written, so the audio thread never takes a page fault on them
     linesReady.store (true, std::memory_order_release);
     makingLines.store (false);
     return true;
@@ -111,8 +99,7 @@ void VocalDelay::reset() noexcept
         return;
 
     if (hasLines())
-        for (int ch = 0; ch < numLines; ++ch)
-            lines[(size_t) ch].reset();
+        lines.clear();
     channels = {};
     for (auto& generator : noise)
         generator.reset();
@@ -243,7 +230,7 @@ void VocalDelay::process (juce::AudioBuffer<float>& block, const Params& params,
                     lfoPhases[k] -= juce::MathConstants<double>::twoPi;
                 readDelay += v.lfoDepth[k] * std::sin (lfoPhases[k]);
             }
-        readDelay = std::clamp (readDelay, 0.0, maxDelay);
+        const auto tap = lines.tapAt ((float) std::clamp (readDelay, 0.0, maxDelay));
 
         // A non-finite input sample enters the lines, the filters and the envelope as silence.
         float input[maxChannels] {}, echo[maxChannels] {};
@@ -251,7 +238,7 @@ void VocalDelay::process (juce::AudioBuffer<float>& block, const Params& params,
         {
             const float x = samples[ch][i];
             input[ch] = std::isfinite (x) ? x : 0.0f;
-            echo[ch] = colour (v, ch, lines[(size_t) ch].popSample (0, (float) readDelay), input[ch]);
+            echo[ch] = colour (v, ch, lines.read (ch, tap), input[ch]);
         }
 
         if (stereo && v.collapse > 0.001f)
@@ -266,13 +253,14 @@ void VocalDelay::process (juce::AudioBuffer<float>& block, const Params& params,
 
         if (stereo)
         {
-            lines[0].pushSample (0, input[0] + v.feedback * ((1.0f - v.width) * echo[0] + v.width * echo[1]));
-            lines[1].pushSample (0, input[1] + v.feedback * ((1.0f - v.width) * echo[1] + v.width * echo[0]));
+            lines.write (0, input[0] + v.feedback * ((1.0f - v.width) * echo[0] + v.width * echo[1]));
+            lines.write (1, input[1] + v.feedback * ((1.0f - v.width) * echo[1] + v.width * echo[0]));
         }
         else
         {
-            lines[0].pushSample (0, input[0] + v.feedback * echo[0]);
+            lines.write (0, input[0] + v.feedback * echo[0]);
         }
+        lines.advance();
 
         const float magnitude = stereo ? 0.5f * (std::abs (input[0]) + std::abs (input[1])) : std::abs (input[0]);
         const float gain = wetGain.next (mix, duck, magnitude);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/LagrangeDelayLines.h"
 #include "dsp/effects/LcgNoise.h"
 #include "dsp/effects/WetGain.h"
 
@@ -90,8 +91,7 @@ private:
     Voicing voicingFor (const Params& params, double hostTempoBpm) const noexcept;
     float colour (const Voicing& v, int channel, float echo, float input) noexcept;
 
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
-    std::array<Line, maxChannels> lines;
+    LagrangeDelayLines lines;
     int numLines = 0;
     double sampleRate = 44100.0;
     double maxDelay = 0.0;

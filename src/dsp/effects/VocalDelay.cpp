@@ -184,7 +184,7 @@ VocalDelay::Voicing VocalDelay::voicingFor (const Params& p, double hostTempoBpm
     return v;
 }
 
-float VocalDelay::colour (const Voicing& v, int channel, float echo, float input) noexcept
+inline float VocalDelay::colour (const Voicing& v, int channel, float echo, float input) noexcept
 {
     auto& state = channels[(size_t) channel];
     float y = v.tilt.process (echo, state.split);

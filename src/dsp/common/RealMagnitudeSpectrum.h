@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -19,8 +20,11 @@ public:
     int size() const noexcept { return 2 * halfSize; }
     int bins() const noexcept { return halfSize; }
 
-    /** The magnitudes of the size() samples of the frame into bins() floats. */
+    /** The magnitudes of the size() samples of the frame into bins() floats (they may be the frame's own). */
     void perform (const float* frame, float* magnitudes) noexcept;
+
+    /** The magnitude of bin size() / 2 of the frame last performed. */
+    float nyquistMagnitude() const noexcept { return std::abs (spectrum[0].real() - spectrum[0].imag()); }
 
 private:
     int halfSize;

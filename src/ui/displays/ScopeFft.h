@@ -1,24 +1,20 @@
 #pragma once
 
+#include "dsp/common/RealMagnitudeSpectrum.h"
 #include "ui/displays/ScopeSampleRing.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <complex>
 #include <cstdint>
-#include <vector>
 
 /** The scope's transform: 2048 points in LIVE, 4096 in POST (the default), each with its own Hann window. The windows
     are not normalised, so a sine of amplitude A reads A once its bin is scaled by 4 / size.
 
-    The real samples are transformed as half as many complex ones (even samples real, odd imaginary), and the halves
-    of that result are split into the real transform's bins: half the work of transforming them as complex samples
-    with no imaginary part, the same magnitudes but for the float rounding. */
+    The magnitudes come from a complex transform of half the size (RealMagnitudeSpectrum): half the work of the
+    framework's real transform, the same magnitudes but for the float rounding. */
 class ScopeFft
 {
 public:
-    ScopeFft();
-
     static constexpr int maxSize = ScopeSampleRing::size;
     static constexpr int maxBins = maxSize / 2;
 
@@ -38,17 +34,9 @@ public:
     void transformNewest (const ScopeSampleRing::Samples& ring, int writePos, float* work) const noexcept;
 
 private:
-    /** A size's complex transform of half its points and the turns e^(-2 pi i k / size), k < size / 2, that split it. */
-    struct HalfSizeTransform
-    {
-        explicit HalfSizeTransform (int order);
-
-        juce::dsp::FFT complex;
-        std::vector<std::complex<float>> turns;
-    };
-
-    HalfSizeTransform transformLive { 11 };
-    HalfSizeTransform transformPost { 12 };
+    // Their work buffers change with each transform; what a transform gives does not depend on them.
+    mutable RealMagnitudeSpectrum spectrumLive { 11 };
+    mutable RealMagnitudeSpectrum spectrumPost { 12 };
     juce::dsp::WindowingFunction<float> windowLive { 2048, juce::dsp::WindowingFunction<float>::hann, false };
     juce::dsp::WindowingFunction<float> windowPost { 4096, juce::dsp::WindowingFunction<float>::hann, false };
     bool liveFft = false;

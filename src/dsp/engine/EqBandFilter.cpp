@@ -1,5 +1,7 @@
 #include "dsp/engine/EqBandFilter.h"
 
+#include "platform/ProcessorFeatures.h"
+
 #include <algorithm>
 #include <array>
 
@@ -22,16 +24,6 @@ namespace
 // Frames of a channel pair interleaved at a time: 4 KiB on the stack, in the cache while every band runs over it. Each
 // chunk fills and drains the bands' pipeline once, so longer chunks spend less on that.
 constexpr int chunkFrames = 512;
-
-#if CORVANE_EQ_AVX
-// Asked once when the library loads (the processor and the system must both keep the wide registers), never on
-// the audio thread.
-const bool wideLanes = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}();
-#endif
 } // namespace
 
 void EqBandFilter::prepare (int numChannels, const CookbookBiquad::Raw& coefficients)
@@ -277,7 +269,7 @@ void EqBandFilter::runBands (std::span<EqBandFilter* const> bands, float* frames
 
     size_t band = 0;
 #if CORVANE_EQ_AVX
-    if (wideLanes)
+    if (ProcessorFeatures::hasAvx())
     {
         // Four bands at a time; three left cost what four do, two go in one register, one alone.
         for (; band + 4 <= bands.size(); band += 4)

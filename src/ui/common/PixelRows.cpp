@@ -1,5 +1,7 @@
 #include "ui/common/PixelRows.h"
 
+#include "platform/ProcessorFeatures.h"
+
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -59,11 +61,6 @@ __attribute__ ((target ("ssse3"))) void copyPackedRgbInLanes (juce::uint8* desti
     copyRgbPixels (destination + i * 4, source + i * 3, 3, count - i);
 }
 
-bool canShuffleBytes() noexcept
-{
-    static const bool can = __builtin_cpu_supports ("ssse3");
-    return can;
-}
 #endif
 } // namespace
 
@@ -109,7 +106,7 @@ void copyRgbOpaque (juce::uint8* destination, const juce::uint8* source, int sou
     // The shuffle keeps each pixel's bytes in their order: the two formats must hold blue, green and red alike.
     constexpr bool sameOrder = juce::PixelRGB::indexB == juce::PixelARGB::indexB && juce::PixelRGB::indexG == juce::PixelARGB::indexG
                                && juce::PixelRGB::indexR == juce::PixelARGB::indexR && juce::PixelARGB::indexA == 3;
-    if (sameOrder && sourceStride == 3 && canShuffleBytes())
+    if (sameOrder && sourceStride == 3 && ProcessorFeatures::hasSsse3())
     {
         copyPackedRgbInLanes (destination, source, count);
         return;

@@ -1,6 +1,7 @@
 #include "ui/displays/ScopeTraceStrokes.h"
 
 #include "dsp/common/FloatLanes.h"
+#include "platform/ProcessorFeatures.h"
 #include "ui/common/ImageBlit.h"
 #include "ui/displays/ScopeTraceMotion.h"
 #include "ui/theme/HeaderLook.h"
@@ -119,11 +120,6 @@ __attribute__ ((target ("avx"))) int measureRowsInEights (const Segment& segment
     return row;
 }
 
-bool canWorkInEights() noexcept
-{
-    static const bool can = __builtin_cpu_supports ("avx");
-    return can;
-}
 #endif
 
 /** Lowers the squared distances of a column's rows top..bottom (at x) to the segment's and to the ghost's where they
@@ -134,7 +130,7 @@ void measureColumn (const Segment& segment, const Segment& ghost, float x, int t
     { return select (a < b, a, b); };
     auto row = top;
 #if CORVANE_TRACE_ROWS_AVX
-    if (canWorkInEights())
+    if (ProcessorFeatures::hasAvx())
         row = measureRowsInEights (segment, ghost, x, top, bottom, nearest, nearestGhost);
 #endif
     for (; row + 3 <= bottom; row += 4)
@@ -409,7 +405,7 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         for (int four = from; four <= to; four += 4)
         {
 #if CORVANE_TRACE_ROWS_AVX
-            if (four + 4 <= to && four + 8 <= stride && canWorkInEights()) // two whole fours, neither at the column's end
+            if (four + 4 <= to && four + 8 <= stride && ProcessorFeatures::hasAvx()) // two whole fours, neither at the column's end
             {
                 juce::uint32 words[8];
                 const auto inked = layEightRows (nearest + four, nearestGhost + four, infinite, scale, glow, mode, words);

@@ -1,0 +1,22 @@
+#include "platform/ProcessorFeatures.h"
+
+namespace
+{
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+const bool avxHere = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+const bool ssse3Here = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("ssse3") != 0;
+}();
+#else
+constexpr bool avxHere = false, ssse3Here = false;
+#endif
+} // namespace
+
+bool ProcessorFeatures::hasAvx() noexcept { return avxHere; }
+bool ProcessorFeatures::hasSsse3() noexcept { return ssse3Here; }

@@ -1,5 +1,6 @@
 #include "dsp/engine/MicPreModel.h"
 
+#include "dsp/common/LibraryTanh.h"
 #include "dsp/common/OnePole.h"
 
 #include <algorithm>
@@ -51,9 +52,9 @@ struct TubeStage
     float drive (float p, MicPreChannelState& s, float c10) const noexcept
     {
         const float u = k * (p + bias);
-        const float t = std::tanh ((u < 0.0f ? 0.9f : 1.12f) * u) / k; // the positive half is driven harder
+        const float t = LibraryTanh::tanh ((u < 0.0f ? 0.9f : 1.12f) * u) / k; // the positive half is driven harder
         s.tubeFollowerA += (t - s.tubeFollowerA) * c10;
-        const float second = std::tanh (0.82f * q * (t - s.tubeFollowerA + 0.3f * bias)) / q;
+        const float second = LibraryTanh::tanh (0.82f * q * (t - s.tubeFollowerA + 0.3f * bias)) / q;
         s.tubeFollowerB += (second - s.tubeFollowerB) * c10;
         const float r = (second - s.tubeFollowerB) * curve;
         return r / (1.0f + 0.25f * std::abs (r)) / curve * gain;
@@ -104,7 +105,7 @@ struct SolidStateStage
 
     float drive (float x) const noexcept
     {
-        float s = std::tanh (p * (x + even * x * std::abs (x))) / p * q;
+        float s = LibraryTanh::tanh (p * (x + even * x * std::abs (x))) / p * q;
         s = s / std::sqrt (s * s + 1.0f) / q * curve;
         return s / (1.0f + 0.35f * std::abs (s)) / curve * gain;
     }

@@ -1,5 +1,6 @@
 #include "dsp/engine/TapeModel.h"
 
+#include "dsp/common/LibraryTanh.h"
 #include "dsp/common/OnePole.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ constexpr float fadedOut = 0.0001f;
 float saturate (float p, float k, float offset, float memoryWeight, float blend, float& hysteresis) noexcept
 {
     const float u = k * p + offset + memoryWeight * hysteresis;
-    const float t = std::tanh ((u < 0.0f ? 0.84f : 0.78f) * u);
+    const float t = LibraryTanh::tanh ((u < 0.0f ? 0.84f : 0.78f) * u);
     hysteresis += (t - hysteresis) * 0.09f;
     return p + blend * (t / (0.81f * k) - p);
 }
@@ -149,7 +150,7 @@ void processChannel (float* samples, int numSamples, int channel, TapeChannelSta
             if (p > fadedOut)
             {
                 const float q = 1.0f + 3.0f * p;
-                z = (z + (std::tanh (q * z) / q - z) * 0.55f * p) * (1.0f + 0.1f * p);
+                z = (z + (LibraryTanh::tanh (q * z) / q - z) * 0.55f * p) * (1.0f + 0.1f * p);
             }
 
             const float band = c.bumpB0 * z + st.bumpState1;

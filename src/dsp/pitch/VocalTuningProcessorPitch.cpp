@@ -1,8 +1,12 @@
 #include "dsp/pitch/VocalTuningProcessor.h"
 
+#include "dsp/common/DoubleLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -10,6 +14,32 @@ constexpr float troughThreshold = 0.15f; // the first normalised difference belo
 constexpr double minorThird = 1.1892071;
 constexpr double semitone = 1.0594631;
 constexpr int leapConfirmations = 3; // clear periods in a row, within a semitone of each other, that make a leap
+
+template <typename T>
+T broadcast (double x) noexcept
+{
+    if constexpr (std::is_same_v<T, double>)
+        return x;
+    else
+        return T::all (x);
+}
+
+// Unpacks the spectra of the even and the odd samples at bin k from the packed spectrum at k and at its mirror
+// N / 2 - k, forms the power at bins k and k + N / 2, and packs it for the inverse transform the same way: its even
+// samples come from their sum, its odd samples from their difference. For one bin (double) or two (DoubleLanes2).
+// (Written out in real arithmetic: std::complex's products guard against infinities at a high price.)
+template <typename T>
+std::pair<T, T> packedPower (T packedRe, T packedIm, T mirroredRe, T mirroredIm, T cosine, T sine) noexcept
+{
+    const T half = broadcast<T> (0.5), minusHalf = broadcast<T> (-0.5);
+    const T evenRe = half * (packedRe + mirroredRe), evenIm = half * (packedIm - mirroredIm);
+    const T oddRe = half * (packedIm + mirroredIm), oddIm = minusHalf * (packedRe - mirroredRe);
+    const T turnedRe = cosine * oddRe - sine * oddIm, turnedIm = cosine * oddIm + sine * oddRe;
+    const T lower = (evenRe + turnedRe) * (evenRe + turnedRe) + (evenIm + turnedIm) * (evenIm + turnedIm);
+    const T upper = (evenRe - turnedRe) * (evenRe - turnedRe) + (evenIm - turnedIm) * (evenIm - turnedIm);
+    const T difference = lower - upper; // times exp(+2 pi i k / N)
+    return { lower + upper + sine * difference, cosine * difference };
+}
 } // namespace
 
 void VocalTuningProcessor::analysePitch() noexcept
@@ -184,21 +214,24 @@ void VocalTuningProcessor::computeAutocorrelation() noexcept
         fftTime[(size_t) pairs] = { (double) frame[(size_t) (w - 1)], 0.0 };
     fft.fft (fftTime.data(), fftSpectrum.data());
 
-    // Unpack the spectra of the even and the odd samples, form the power at bins k and k + N / 2, and pack the
-    // inverse transform the same way: its even samples come from their sum, its odd samples from their difference.
-    // (Written out in real arithmetic: std::complex's products guard against infinities at a high price.)
-    for (int k = 0; k < half; ++k)
+    // Bins k and N / 2 - k mirror each other, so each pair runs side by side in two lanes; bins 0 and N / 4 are
+    // their own mirrors.
+    const auto* twiddles = realPackTwiddles.data();
+    for (const int k : { 0, half / 2 })
     {
-        const auto packed = fftSpectrum[(size_t) k];
-        const auto mirrored = fftSpectrum[(size_t) ((half - k) % half)];
-        const double evenRe = 0.5 * (packed.real() + mirrored.real()), evenIm = 0.5 * (packed.imag() - mirrored.imag());
-        const double oddRe = 0.5 * (packed.imag() + mirrored.imag()), oddIm = -0.5 * (packed.real() - mirrored.real());
-        const double cosine = realPackTwiddles[(size_t) k].real(), sine = realPackTwiddles[(size_t) k].imag();
-        const double turnedRe = cosine * oddRe - sine * oddIm, turnedIm = cosine * oddIm + sine * oddRe;
-        const double lower = (evenRe + turnedRe) * (evenRe + turnedRe) + (evenIm + turnedIm) * (evenIm + turnedIm);
-        const double upper = (evenRe - turnedRe) * (evenRe - turnedRe) + (evenIm - turnedIm) * (evenIm - turnedIm);
-        const double difference = lower - upper; // times exp(+2 pi i k / N)
-        fftTime[(size_t) k] = { lower + upper + sine * difference, cosine * difference };
+        const auto at = fftSpectrum[(size_t) k];
+        const auto turn = twiddles[k];
+        const auto [re, im] = packedPower<double> (at.real(), at.imag(), at.real(), at.imag(), turn.real(), turn.imag());
+        fftTime[(size_t) k] = { re, im };
+    }
+    for (int k = 1; k < half / 2; ++k)
+    {
+        const int mirror = half - k;
+        DoubleLanes2 packedRe, packedIm, cosine, sine;
+        DoubleLanes2::split (fftSpectrum[(size_t) k], fftSpectrum[(size_t) mirror], packedRe, packedIm);
+        DoubleLanes2::split (twiddles[k], twiddles[mirror], cosine, sine);
+        const auto [re, im] = packedPower (packedRe, packedIm, packedRe.swapped(), packedIm.swapped(), cosine, sine);
+        DoubleLanes2::join (re, im, fftTime[(size_t) k], fftTime[(size_t) mirror]);
     }
     fft.ifft (fftTime.data(), fftSpectrum.data());
 }

@@ -1,6 +1,7 @@
 #include "ui/displays/MeterStrip.h"
 
 #include "platform/EnvironmentValues.h"
+#include "ui/common/OneDecimalText.h"
 #include "ui/common/UiAnimation.h"
 #include "ui/common/UiClock.h"
 #include "ui/theme/CvFonts.h"
@@ -48,7 +49,7 @@ MeterStrip::ReadoutsComponent::RowChars MeterStrip::ReadoutsComponent::levelChar
     if (! hasMeters || amplitude < 0.0f)
         std::snprintf (text.data(), text.size(), "-- dB");
     else if (const auto db = amplitude > 0.0f ? 20.0f * std::log10 (amplitude) : -100.0f; db > -99.95f)
-        std::snprintf (text.data(), text.size(), "%.1f dB", (double) db);
+        OneDecimalText::write (text, "", db, " dB");
     else
         std::snprintf (text.data(), text.size(), "-inf dB");
     return text;
@@ -62,7 +63,7 @@ MeterStrip::ReadoutsComponent::RowChars MeterStrip::ReadoutsComponent::loudnessC
     else if (lufs <= -99.95f)
         std::snprintf (text.data(), text.size(), "-inf");
     else
-        std::snprintf (text.data(), text.size(), "%.1f", (double) lufs);
+        OneDecimalText::write (text, "", lufs, "");
     return text;
 }
 

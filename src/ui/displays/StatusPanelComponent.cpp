@@ -1,6 +1,7 @@
 #include "ui/displays/StatusPanelComponent.h"
 
 #include "platform/EnvironmentValues.h"
+#include "ui/common/OneDecimalText.h"
 #include "ui/common/UiAnimation.h"
 #include "ui/common/UiClock.h"
 #include "ui/theme/HeaderLook.h"
@@ -64,7 +65,7 @@ struct Shown
                        : headroom < 6.0f ? HeaderLook::accentTeal.interpolatedWith (HeaderLook::accentOrange, 0.3f)
                                          : calmColour;
         // One decimal as the framework writes a number with one decimal place (fixed, nearest).
-        std::snprintf (shown.text.data(), shown.text.size(), "+%.1f dB", (double) juce::jmin (headroom, 99.9f));
+        OneDecimalText::write (shown.text, "+", juce::jmin (headroom, 99.9f), " dB");
         return shown;
     }
 };

@@ -19,19 +19,23 @@ void drawLines (juce::Graphics& g, const std::vector<Line>& lines)
     }
 }
 
+// Worked out once: each goes through hue, saturation and brightness, and the bars ask for them at every tick.
 juce::Colour zoneTeal()
 {
-    return HeaderLook::accentTeal.withSaturation (0.85f).withBrightness (0.92f);
+    static const auto teal = HeaderLook::accentTeal.withSaturation (0.85f).withBrightness (0.92f);
+    return teal;
 }
 
 juce::Colour zoneOrange()
 {
-    return HeaderLook::accentOrange.withSaturation (0.85f).withBrightness (0.98f);
+    static const auto orange = HeaderLook::accentOrange.withSaturation (0.85f).withBrightness (0.98f);
+    return orange;
 }
 
 juce::Colour markerOrange()
 {
-    return zoneOrange().withSaturation (0.72f).brighter (0.12f);
+    static const auto marker = zoneOrange().withSaturation (0.72f).brighter (0.12f);
+    return marker;
 }
 
 juce::Colour zoneColour (float db)

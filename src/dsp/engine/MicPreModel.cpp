@@ -35,7 +35,8 @@ constexpr std::array<TypeConstants, 3> typeConstants { {
     { 0.8f, 0.024f, 1.15f, 0.9f, 1.15f, 0.000004f, 0.030, false }, // SOLID STATE
 } };
 
-// One driven point of the two-stage tube model; the two followers remove what each stage shifts.
+// The two-stage tube model; the two followers remove what each stage shifts. Each stage's tanh runs over all the
+// points at once, in lanes.
 struct TubeStage
 {
     float k, bias, q, curve, gain;
@@ -49,19 +50,33 @@ struct TubeStage
     {
     }
 
-    float drive (float p, MicPreChannelState& s, float c10) const noexcept
+    /** Drives the points in place, in time order, carrying the followers from one to the next. */
+    void drivePoints (float* points, int count, MicPreChannelState& s, const Voicing& v) const noexcept
     {
-        const float u = k * (p + bias);
-        const float t = LibraryTanh::tanh ((u < 0.0f ? 0.9f : 1.12f) * u) / k; // the positive half is driven harder
-        s.tubeFollowerA += (t - s.tubeFollowerA) * c10;
-        const float second = LibraryTanh::tanh (0.82f * q * (t - s.tubeFollowerA + 0.3f * bias)) / q;
-        s.tubeFollowerB += (second - s.tubeFollowerB) * c10;
-        const float r = (second - s.tubeFollowerB) * curve;
-        return r / (1.0f + 0.25f * std::abs (r)) / curve * gain;
+        for (int j = 0; j < count; ++j)
+        {
+            const float u = k * (points[j] + bias);
+            points[j] = (u < 0.0f ? 0.9f : 1.12f) * u; // the positive half is driven harder
+        }
+        LibraryTanh::tanhOfEach (points, count);
+        for (int j = 0; j < count; ++j)
+        {
+            const float t = points[j] / k;
+            s.tubeFollowerA += (t - s.tubeFollowerA) * v.tubeFollowerCoeff;
+            points[j] = 0.82f * q * (t - s.tubeFollowerA + 0.3f * bias);
+        }
+        LibraryTanh::tanhOfEach (points, count);
+        for (int j = 0; j < count; ++j)
+        {
+            const float second = points[j] / q;
+            s.tubeFollowerB += (second - s.tubeFollowerB) * v.tubeFollowerCoeff;
+            const float r = (second - s.tubeFollowerB) * curve;
+            points[j] = r / (1.0f + 0.25f * std::abs (r)) / curve * gain;
+        }
     }
 };
 
-// One driven point of the transformer model: a leaky flux memory feeds back into the core.
+// The transformer model: a leaky flux memory feeds back into the core.
 struct TransformerStage
 {
     float bias, memory, k, v, first, second, gain;
@@ -77,19 +92,23 @@ struct TransformerStage
     {
     }
 
-    float drive (float p, MicPreChannelState& s, float c50) const noexcept
+    /** Drives the points in place, in time order, carrying the flux from one to the next. */
+    void drivePoints (float* points, int count, MicPreChannelState& s, const Voicing& voicing) const noexcept
     {
-        const float u = k * (memory * s.transformerFlux + p + bias);
-        const float w = u / (1.0f + 0.55f * std::abs (u)) / k;
-        s.transformerFlux = 0.97f * s.transformerFlux + 0.03f * w;
-        s.transformerFluxSmooth += (w - s.transformerFluxSmooth) * c50;
-        float r = (w + 0.18f * v * s.transformerFluxSmooth) * first;
-        r = r / (1.0f + 0.75f * std::abs (r)) / first * second;
-        return r / (1.0f + 0.85f * std::abs (r)) / second * gain;
+        for (int j = 0; j < count; ++j)
+        {
+            const float u = k * (memory * s.transformerFlux + points[j] + bias);
+            const float w = u / (1.0f + 0.55f * std::abs (u)) / k;
+            s.transformerFlux = 0.97f * s.transformerFlux + 0.03f * w;
+            s.transformerFluxSmooth += (w - s.transformerFluxSmooth) * voicing.fluxSmoothCoeff;
+            float r = (w + 0.18f * v * s.transformerFluxSmooth) * first;
+            r = r / (1.0f + 0.75f * std::abs (r)) / first * second;
+            points[j] = r / (1.0f + 0.85f * std::abs (r)) / second * gain;
+        }
     }
 };
 
-// One driven point of the solid-state model: an even term, a hard-knee tanh, then two soft clips.
+// The solid-state model: an even term, a hard-knee tanh, then two soft clips.
 struct SolidStateStage
 {
     float even, p, q, curve, gain;
@@ -103,33 +122,35 @@ struct SolidStateStage
     {
     }
 
-    float drive (float x) const noexcept
+    /** Drives the points in place; the model has no memory. */
+    void drivePoints (float* points, int count, MicPreChannelState&, const Voicing&) const noexcept
     {
-        float s = LibraryTanh::tanh (p * (x + even * x * std::abs (x))) / p * q;
-        s = s / std::sqrt (s * s + 1.0f) / q * curve;
-        return s / (1.0f + 0.35f * std::abs (s)) / curve * gain;
+        for (int j = 0; j < count; ++j)
+        {
+            const float x = points[j];
+            points[j] = p * (x + even * x * std::abs (x));
+        }
+        LibraryTanh::tanhOfEach (points, count);
+        for (int j = 0; j < count; ++j)
+        {
+            float s = points[j] / p * q;
+            s = s / std::sqrt (s * s + 1.0f) / q * curve;
+            points[j] = s / (1.0f + 0.35f * std::abs (s)) / curve * gain;
+        }
     }
 };
 
-// The driven value of the two points p1 (midpoint) and p2 (current) for one preamp model.
-template <int ModelType, typename Stage>
-float preamp (float p1, float p2, MicPreChannelState& s, const Voicing& v, const Stage& stage) noexcept
+// The preamp's value of a sample from its two driven points z1 (midpoint) and z2 (current).
+template <int ModelType>
+float joinPoints (float z1, float z2, MicPreChannelState& s, const Voicing& v) noexcept
 {
-    if constexpr (ModelType == tube)
+    if constexpr (ModelType == tube || ModelType == transformer)
     {
-        const float z1 = stage.drive (p1, s, v.tubeFollowerCoeff);
-        const float z2 = stage.drive (p2, s, v.tubeFollowerCoeff);
         return 0.5f * (z1 + z2);
-    }
-    else if constexpr (ModelType == transformer)
-    {
-        const float r1 = stage.drive (p1, s, v.fluxSmoothCoeff);
-        const float r2 = stage.drive (p2, s, v.fluxSmoothCoeff);
-        return 0.5f * (r1 + r2);
     }
     else
     {
-        const float y0 = 0.5f * (stage.drive (p1) + stage.drive (p2));
+        const float y0 = 0.5f * (z1 + z2);
         s.solidLow += (y0 - s.solidLow) * v.solidLowCoeff;
         s.solidHigh += (y0 - s.solidHigh) * v.solidHighCoeff;
         const float air = y0 - s.solidHigh;
@@ -148,41 +169,56 @@ float nextNoise (std::uint32_t& state) noexcept
     return (float) (state >> 8) * 1.192093e-7f - 1.0f;
 }
 
+// Samples worked on together: each sample's two points are driven for the whole stretch before the rest runs.
+constexpr int stretchLength = 64;
+
 template <int ModelType, typename Stage>
 void run (float* samples, int numSamples, MicPreChannelState& s, std::uint32_t& noiseState, const Voicing& v) noexcept
 {
     const Stage stage (v);
+    std::array<float, 2 * stretchLength> points; // the midpoint to the previous sample and the sample, in turn
+    std::array<float, stretchLength> highs;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += stretchLength)
     {
-        const float x = samples[i];
+        float* const stretch = samples + start;
+        const int length = std::min (stretchLength, numSamples - start);
 
-        s.splitLow += (x - s.splitLow) * v.splitCoeff;
-        const float high = x - s.splitLow;
-        const float midpoint = 0.5f * (s.previousLow + s.splitLow);
-        s.previousLow = s.splitLow;
+        for (int i = 0; i < length; ++i)
+        {
+            s.splitLow += (stretch[i] - s.splitLow) * v.splitCoeff;
+            highs[(size_t) i] = stretch[i] - s.splitLow;
+            points[(size_t) (2 * i)] = 0.5f * (s.previousLow + s.splitLow);
+            points[(size_t) (2 * i + 1)] = s.splitLow;
+            s.previousLow = s.splitLow;
+        }
+        stage.drivePoints (points.data(), 2 * length, s, v);
 
-        const float y = preamp<ModelType> (midpoint, s.splitLow, s, v, stage);
+        for (int i = 0; i < length; ++i)
+        {
+            const float x = stretch[i];
+            const float y = joinPoints<ModelType> (points[(size_t) (2 * i)], points[(size_t) (2 * i + 1)], s, v);
 
-        s.outputLowA += (y - s.outputLowA) * v.outputLowCoeff;
-        s.outputLowB += (s.outputLowA - s.outputLowB) * v.outputLowCoeff;
+            s.outputLowA += (y - s.outputLowA) * v.outputLowCoeff;
+            s.outputLowB += (s.outputLowA - s.outputLowB) * v.outputLowCoeff;
 
-        const float d = s.outputLowB - s.dcInput + 0.9995f * s.dcOutput;
-        s.dcInput = s.outputLowB;
-        s.dcOutput = d;
+            const float d = s.outputLowB - s.dcInput + 0.9995f * s.dcOutput;
+            s.dcInput = s.outputLowB;
+            s.dcOutput = d;
 
-        s.shelfLow += (d - s.shelfLow) * v.shelfCoeff;
-        const float z = d + v.shelfAmount * s.shelfLow;
+            s.shelfLow += (d - s.shelfLow) * v.shelfCoeff;
+            const float z = d + v.shelfAmount * s.shelfLow;
 
-        float o = z + v.airGain * high;
+            float o = z + v.airGain * highs[(size_t) i];
 
-        s.envelope += (std::abs (z) - s.envelope) * v.envelopeCoeff;
-        o *= v.outputGain * (1.0f - std::min (0.12f, v.duckScale * s.envelope));
+            s.envelope += (std::abs (z) - s.envelope) * v.envelopeCoeff;
+            o *= v.outputGain * (1.0f - std::min (0.12f, v.duckScale * s.envelope));
 
-        s.noiseSmooth += (nextNoise (noiseState) - s.noiseSmooth) * 0.04f;
-        o += s.noiseSmooth * v.noiseLevel * v.driveSquared * std::clamp (4.0f * std::abs (o), 0.0f, 1.0f);
+            s.noiseSmooth += (nextNoise (noiseState) - s.noiseSmooth) * 0.04f;
+            o += s.noiseSmooth * v.noiseLevel * v.driveSquared * std::clamp (4.0f * std::abs (o), 0.0f, 1.0f);
 
-        samples[i] = x * v.dry + o * v.wet;
+            stretch[i] = x * v.dry + o * v.wet;
+        }
     }
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -49,6 +50,40 @@ TEST (LibraryTanh, GivesTheCLibrarysTanhBitForBit)
     for (const auto threshold : thresholds)
         EXPECT_EQ (failuresOver (threshold - 300u, threshold + 300u, 1u, same), 0) << std::hex << threshold;
 #endif
+}
+
+// Four at a time in lanes, every way chosen per lane: the lanes of a batch take different ways at once.
+TEST (LibraryTanh, ValuesInLanesGiveTheBitsOfOneValueAtATime)
+{
+    std::vector<float> batch;
+    int failures = 0;
+    auto check = [&]
+    {
+        auto lanes = batch;
+        LibraryTanh::tanhOfEach (lanes.data(), (int) lanes.size());
+        for (size_t i = 0; i < batch.size(); ++i)
+        {
+            const float one = LibraryTanh::tanh (batch[i]);
+            const bool same = std::bit_cast<std::uint32_t> (one) == std::bit_cast<std::uint32_t> (lanes[i])
+                              || (std::isnan (one) && std::isnan (lanes[i]));
+            if (! same && failures++ == 0)
+                ADD_FAILURE() << "first failure at " << std::hexfloat << batch[i];
+        }
+        batch.clear();
+    };
+
+    for (std::uint64_t bits = 0; bits <= 0xffffffffu; bits += 1009u)
+    {
+        batch.push_back (ofBits ((std::uint32_t) bits));
+        if (batch.size() == 1027) // not a multiple of four: the last values go one at a time
+            check();
+    }
+    for (const auto threshold : thresholds)
+        for (std::uint32_t bits = threshold - 300u; bits <= threshold + 300u; ++bits)
+            for (const auto sign : { 0u, 0x80000000u })
+                batch.push_back (ofBits (bits | sign));
+    check();
+    EXPECT_EQ (failures, 0);
 }
 
 TEST (LibraryTanh, StaysWithinThreeUnitsInTheLastPlaceAndKeepsItsEdges)

@@ -9,6 +9,7 @@
 #include "editor/MascotAnchor.h"
 #include "processor/PluginProcessor.h"
 #include "state/StateProperties.h"
+#include "ui/common/RepaintBatch.h"
 #include "ui/common/UiClock.h"
 #include "ui/theme/Theme.h"
 #include "ui/theme/UIRev.h"
@@ -41,6 +42,8 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     cvAppendLoadLog ("Editor ctor: LookAndFeel set");
     // The backdrop covers every pixel with full opacity: nothing behind the editor needs painting.
     setOpaque (true);
+    // The meters, the scope and the header each ask for several small repaints a frame: the window gets them merged.
+    setCachedComponentImage (new RepaintBatch (*this));
 
     headerBar = std::make_unique<HeaderBar>();
     addAndMakeVisible (*headerBar);
@@ -100,6 +103,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
 CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
 {
+    setCachedComponentImage (nullptr);
     destroyEffectsWindow();
     tooltipWindow.reset();
     setLookAndFeel (nullptr);

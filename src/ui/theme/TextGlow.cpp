@@ -2,7 +2,10 @@
 
 #include "ui/common/PixelRows.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,12 +14,70 @@ namespace TextGlow
 {
 namespace
 {
+/** Clear ARGB images kept from one glow to the next, a few sizes of them (a screen's lines come in a few sizes): making
+    them afresh for every line, allocated and cleared, cost a good part of the glow. */
+class KeptImages
+{
+public:
+    /** A clear image of that size: a kept one cleared, or a new one in place of the one asked for longest ago. */
+    juce::Image& clear (int width, int height)
+    {
+        const auto fits = [width, height] (const juce::Image& image)
+        { return image.isValid() && image.getWidth() == width && image.getHeight() == height && image.getReferenceCount() == 1; };
+        auto* chosen = &kept.front();
+        for (auto& entry : kept)
+        {
+            if (fits (entry.image))
+            {
+                chosen = &entry;
+                break;
+            }
+            if (entry.lastAsked < chosen->lastAsked)
+                chosen = &entry;
+        }
+        chosen->lastAsked = ++asked;
+        auto& image = chosen->image;
+        if (! fits (image))
+        {
+            image = juce::Image (juce::Image::ARGB, width, height, true);
+            return image;
+        }
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+            std::memset (pixels.getLinePointer (y), 0, (size_t) width * (size_t) pixels.pixelStride);
+        return image;
+    }
+
+private:
+    struct Entry
+    {
+        juce::Image image;
+        std::uint64_t lastAsked = 0;
+    };
+    std::array<Entry, 4> kept;
+    std::uint64_t asked = 0;
+};
+
+/** What a glow is worked out in, kept for the next (glows are drawn on the message thread alone). */
+struct Workspace
+{
+    KeptImages coverages, halos;
+    std::vector<std::pair<int, int>> spans;
+    std::vector<juce::uint32> ink;
+};
+
+Workspace& workspace()
+{
+    static Workspace kept;
+    return kept;
+}
+
 /** The text over the area, at the pixel density, in the colour at full strength: its alpha is how much of each pixel
     the text covers as the renderer covers it in that colour. */
-juce::Image coverageOf (const juce::GlyphArrangement& text, juce::Colour colour, juce::Rectangle<int> area, float scale)
+const juce::Image& coverageOf (const juce::GlyphArrangement& text, juce::Colour colour, juce::Rectangle<int> area, float scale)
 {
-    juce::Image coverage (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) area.getWidth() * scale)),
-                          juce::jmax (1, (int) std::ceil ((float) area.getHeight() * scale)), true);
+    auto& coverage = workspace().coverages.clear (juce::jmax (1, (int) std::ceil ((float) area.getWidth() * scale)),
+                                                  juce::jmax (1, (int) std::ceil ((float) area.getHeight() * scale)));
     juce::Graphics mask (coverage);
     mask.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
     mask.setColour (colour.withAlpha ((juce::uint8) 0xff));
@@ -25,9 +86,9 @@ juce::Image coverageOf (const juce::GlyphArrangement& text, juce::Colour colour,
 }
 
 /** Where each row of an image holds any alpha: the first column and one past the last (equal when none). */
-std::vector<std::pair<int, int>> inkedSpans (const juce::Image::BitmapData& pixels, int width, int height)
+void inkedSpans (std::vector<std::pair<int, int>>& spans, const juce::Image::BitmapData& pixels, int width, int height)
 {
-    std::vector<std::pair<int, int>> spans ((size_t) height, { 0, 0 });
+    spans.assign ((size_t) height, { 0, 0 });
     for (int y = 0; y < height; ++y)
     {
         const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
@@ -38,7 +99,6 @@ std::vector<std::pair<int, int>> inkedSpans (const juce::Image::BitmapData& pixe
             --end;
         spans[(size_t) y] = { first, end };
     }
-    return spans;
 }
 
 /** The ink at each pixel's coverage as a glyph's fill lays it there: the colour itself where the text covers the
@@ -63,14 +123,16 @@ void inkAtCoverage (std::vector<juce::uint32>& ink, const juce::Image::BitmapDat
 
 /** The copies laid in turn over nothing, each pixel blended as a glyph's fill blends it (a fully covered pixel takes
     the colour, a partly covered one the colour at its coverage), so that each step rounds as drawing it would. */
-juce::Image haloOf (const juce::Image& coverage, std::span<const Layer> layers, juce::Colour colour, float scale)
+const juce::Image& haloOf (const juce::Image& coverage, std::span<const Layer> layers, juce::Colour colour, float scale)
 {
     const auto width = coverage.getWidth(), height = coverage.getHeight();
-    juce::Image halo (juce::Image::ARGB, width, height, true);
+    auto& kept = workspace();
+    auto& halo = kept.halos.clear (width, height);
+    auto& spans = kept.spans;
+    auto& ink = kept.ink;
     const juce::Image::BitmapData source (coverage, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData target (halo, juce::Image::BitmapData::readWrite);
-    const auto spans = inkedSpans (source, width, height);
-    std::vector<juce::uint32> ink;
+    inkedSpans (spans, source, width, height);
     std::optional<juce::uint8> inkAlpha;
     for (const auto& layer : layers)
     {
@@ -106,8 +168,8 @@ void draw (juce::Graphics& g, const juce::GlyphArrangement& text, juce::Rectangl
         return;
 
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto coverage = coverageOf (text, colour, covered, scale);
-    const auto halo = haloOf (coverage, layers, colour, scale);
+    const auto& coverage = coverageOf (text, colour, covered, scale);
+    const auto& halo = haloOf (coverage, layers, colour, scale);
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);

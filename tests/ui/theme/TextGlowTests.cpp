@@ -130,3 +130,38 @@ TEST (TextGlow, StaysWithinTheClipAndDrawsNothingWithoutTextOrLayers)
     EXPECT_TRUE (isBlank (glowWith ("", layers, { 0, 0, 130, 40 }), 0));
     EXPECT_TRUE (isBlank (glowWith ("-12.3 dB", {}, { 0, 0, 130, 40 }), 0));
 }
+
+TEST (TextGlow, AGlowDrawnAfterOthersShowsAsIfDrawnFirst)
+{
+    // The glow is worked out in images kept from one line to the next: whatever was drawn before must not show.
+    const auto layers = rings();
+    const auto font = CvFonts::mono (14.5f, false);
+    const auto glowAfter = [&] (std::initializer_list<std::pair<const char*, juce::Rectangle<int>>> before, float scale)
+    {
+        return drawing (
+                   130, 40, [&] (juce::Graphics& g)
+                   {
+                       g.setFont (font);
+                       for (const auto& [text, area] : before)
+                           glow (g, text, area, layers);
+                       g.fillAll (screen);
+                       glow (g, "-1.2", { 12, 9, 96, 20 }, layers); },
+                   {}, scale)
+            .image;
+    };
+    const juce::Rectangle<int> same { 12, 9, 96, 20 }, taller { 10, 2, 96, 34 }, narrower { 40, 9, 50, 20 }, wider { 0, 9, 128, 20 }, smaller { 50, 12, 30, 14 };
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto first = glowAfter ({}, scale);
+        const struct
+        {
+            const char* what;
+            std::initializer_list<std::pair<const char*, juce::Rectangle<int>>> before;
+        } cases[] {
+            { "a longer text in the same place", { { "-88.8 dB", same } } },
+            { "lines of other sizes, more than are kept", { { "-88.8 dB", taller }, { "W", narrower }, { "-88.8 dB", wider }, { "8", smaller }, { "-88.8 dB", same }, { "88", taller } } },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ (differenceOf (glowAfter (c.before, scale), first).largest, 0) << c.what << " at scale " << scale;
+    }
+}

@@ -10,19 +10,12 @@ namespace spectral::stretch
 {
 namespace
 {
-/** The value of per-band values q at a fractional band position, linear between the two bands around
-    it; bands outside the spectrum read as zero. */
-template <typename T>
-T fractionalBand (const std::vector<T>& q, float position) noexcept
+/** The complex product without the recovery of infinite parts that std::complex adds: the same value for every
+    finite pair, and the stretcher's values are always finite (see largestInput). */
+template <typename Complex>
+Complex plainProduct (Complex a, Complex b) noexcept
 {
-    const auto bands = (int) q.size();
-    const auto clamped = std::clamp (position, -2.0f, (float) bands + 1.0f);
-    const auto k = (int) std::floor (clamped);
-    const auto t = clamped - (float) k;
-    const auto at = [&] (int b)
-    { return b >= 0 && b < bands ? q[(size_t) b] : T {}; };
-    const auto low = at (k);
-    return low + (at (k + 1) - low) * t;
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
 }
 
 /** The largest input magnitude taken: a million times full scale, far beyond any signal, and small enough that for
@@ -63,6 +56,14 @@ Complex scaleToEnergy (Sample energy, Complex input, Complex phase) noexcept
 
     return phase * std::sqrt (energy / norm);
 }
+
+/** to[i] = conj (from[i + offset]) for every i that has both. */
+template <typename Complex>
+void conjugateShifted (std::vector<Complex>& to, const std::vector<Complex>& from, int offset) noexcept
+{
+    for (auto i = (size_t) offset; i < from.size(); ++i)
+        to[i - (size_t) offset] = std::conj (from[i]);
+}
 } // namespace
 
 template <typename Sample>
@@ -95,13 +96,19 @@ bool SpectralStretch<Sample>::configure (int channels, int blockSamples, int int
 
     bandCount = (int) stft.bins();
     inputScratch.assign ((size_t) (block + interval), 0);
-    bandInput.assign ((size_t) bandCount, {});
-    bandPreviousInput.assign ((size_t) bandCount, {});
+    bandInput.assign (bandCount);
+    bandPreviousInput.assign (bandCount);
     bandOutput.assign ((size_t) bandCount, {});
-    bandEnergy.assign ((size_t) bandCount, 0);
+    bandEnergy.assign (bandCount);
     predictionEnergy.assign ((size_t) bandCount, 0);
     predictionInput.assign ((size_t) bandCount, {});
     formantMetric.assign ((size_t) bandCount + 2, 0);
+
+    for (auto* weights : { &nearBelow, &farBelow, &nearAbove, &farAbove })
+        weights->assign ((size_t) bandCount, {});
+
+    stepBelow.assign ((size_t) bandCount, 0);
+    stepAbove.assign ((size_t) bandCount, 0);
     map.prepare (bandCount, (int) stft.fftSamples(), interval);
 
     // One hop's turn of each band centre, exp (2 pi i x interval x (b + 0.5) / fftSamples), from the angle's
@@ -150,10 +157,13 @@ void SpectralStretch<Sample>::setFormantScale (Sample scale, bool compensate) no
 template <typename Sample>
 void SpectralStretch<Sample>::clearBands() noexcept
 {
-    for (auto* bands : { &bandInput, &bandPreviousInput, &bandOutput, &predictionInput })
+    bandInput.clear();
+    bandPreviousInput.clear();
+    bandEnergy.clear();
+
+    for (auto* bands : { &bandOutput, &predictionInput })
         std::fill (bands->begin(), bands->end(), Complex {});
 
-    std::fill (bandEnergy.begin(), bandEnergy.end(), Sample (0));
     std::fill (predictionEnergy.begin(), predictionEnergy.end(), Sample (0));
 }
 
@@ -298,7 +308,7 @@ void SpectralStretch<Sample>::runBlock (int outputIndex, int inputCount, int out
     propagatePhases (timeFactor);
 
     if (newSpectrum)
-        std::copy (bandInput.begin(), bandInput.end(), bandPreviousInput.begin());
+        std::copy (bandInput.data(), bandInput.data() + bandCount, bandPreviousInput.data());
 
     synthesise();
 }
@@ -311,11 +321,11 @@ void SpectralStretch<Sample>::analyse (bool reanalysePrevious) noexcept
     if (reanalysePrevious)
     {
         stft.analyseFrame (0, (std::size_t) interval);
-        std::copy (spectrum, spectrum + bandCount, bandPreviousInput.begin());
+        std::copy (spectrum, spectrum + bandCount, bandPreviousInput.data());
     }
 
     stft.analyseFrame (0, 0);
-    std::copy (spectrum, spectrum + bandCount, bandInput.begin());
+    std::copy (spectrum, spectrum + bandCount, bandInput.data());
 }
 
 template <typename Sample>
@@ -331,21 +341,21 @@ template <typename Sample>
 typename SpectralStretch<Sample>::Complex SpectralStretch<Sample>::hopRotationAt (Sample position) const noexcept
 {
     // From the nearest band's exact rotation on by the fraction, a small angle that float holds well.
-    const auto band = (int) std::clamp (std::floor (position), Sample (0), (Sample) (bandCount - 1));
+    const auto band = (int) (position > 0 ? std::min (position, (Sample) (bandCount - 1)) : Sample (0));
     const auto fraction = position - (Sample) band;
     const auto rotation = hopRotations[(size_t) band];
 
     if (fraction == 0)
         return rotation;
 
-    return rotation * std::polar (Sample (1), std::numbers::pi_v<Sample> * 2 * (Sample) interval * fraction / (Sample) stft.fftSamples());
+    return plainProduct (rotation, std::polar (Sample (1), std::numbers::pi_v<Sample> * 2 * (Sample) interval * fraction / (Sample) stft.fftSamples()));
 }
 
 template <typename Sample>
 void SpectralStretch<Sample>::mapBands() noexcept
 {
     for (int b = 0; b < bandCount; ++b)
-        bandEnergy[(size_t) b] = std::norm (bandInput[(size_t) b]);
+        bandEnergy[b] = std::norm (bandInput[b]);
 
     if (map.mapsFrequencies())
         map.build (bandEnergy.data());
@@ -357,7 +367,7 @@ template <typename Sample>
 void SpectralStretch<Sample>::moveFormants() noexcept
 {
     auto* envelope = formantMetric.data();
-    std::copy (bandEnergy.begin(), bandEnergy.end(), envelope);
+    std::copy (bandEnergy.data(), bandEnergy.data() + bandCount, envelope);
 
     const auto fundamental = formantEnvelope.estimateFundamental (envelope, bandCount);
     FormantEnvelope::shape (envelope, bandCount, fundamental);
@@ -389,7 +399,7 @@ void SpectralStretch<Sample>::moveFormants() noexcept
             value = envelope[k] + (envelope[k + 1] - envelope[k]) * (p - (Sample) k);
         }
 
-        bandEnergy[(size_t) b] = boundedEnergy (bandEnergy[(size_t) b] * (value / (envelope[b] + Sample (1.0e-30))));
+        bandEnergy[b] = boundedEnergy (bandEnergy[b] * (value / (envelope[b] + Sample (1.0e-30))));
     }
 }
 
@@ -401,22 +411,24 @@ void SpectralStretch<Sample>::predict (bool newSpectrum) noexcept
     for (int b = 0; b < bandCount; ++b)
     {
         const auto x = points[b].inputBand;
+        const auto at = BandPosition::of (x, bandCount);
         const auto oldEnergy = predictionEnergy[(size_t) b];
-        const auto newEnergy = std::max (Sample (0), points[b].slope) * fractionalBand (bandEnergy, x);
-        const auto input = fractionalBand (bandInput, x);
-        auto previous = fractionalBand (bandPreviousInput, x);
+        const auto newEnergy = std::max (Sample (0), points[b].slope) * bandEnergy.at (at);
+        const auto input = bandInput.at (at);
+        auto previous = bandPreviousInput.at (at);
 
         // The previous input is turned by one hop at the position read, not band by band before reading:
         // neighbouring bands turn about a quarter turn apart, so values turned first and interpolated
         // after would carry a phase error that sounds as a detuning of low partials.
         if (newSpectrum)
-            previous *= hopRotationAt (x);
+            previous = plainProduct (previous, hopRotationAt (x));
 
         predictionEnergy[(size_t) b] = newEnergy;
         predictionInput[(size_t) b] = input;
 
         // The output advances by the input's phase advance at the point it reads.
-        bandOutput[(size_t) b] *= input * std::conj (previous) / (std::max (oldEnergy, newEnergy) + Sample (1.0e-15));
+        bandOutput[(size_t) b] = plainProduct (bandOutput[(size_t) b],
+                                               plainProduct (input, std::conj (previous)) / (std::max (oldEnergy, newEnergy) + Sample (1.0e-15)));
     }
 }
 
@@ -427,44 +439,84 @@ void SpectralStretch<Sample>::propagatePhases (Sample timeFactor) noexcept
     // lobe) away, turned by the input's phase difference across that distance. Below is final for this
     // block, above still holds the prediction. A block far from the last one in input time steps a
     // random distance instead, which breaks up the phase patterns a fixed step would leave.
-    const auto* points = map.points();
     const auto longStep = (int) std::floor ((Sample) stft.fftSamples() / (Sample) interval + Sample (0.5));
     const auto step = std::max (Sample (0.5), timeFactor);
-    const bool randomSteps = step > 2;
-    const auto nextStep = [&]
-    { return randomSteps ? uniformRandom (4 - step, step) : step; };
-    const auto longDistance = (Sample) longStep;
+
+    if (step > 2)
+        drawSteps (step);
+
+    weighNeighbours (step, longStep);
 
     for (int b = 0; b < bandCount; ++b)
     {
-        const auto predicted = predictionInput[(size_t) b];
         Complex phase {};
 
         if (b > 0)
         {
-            const auto d = nextStep();
-            const auto x = points[b].inputBand;
-            phase += bandOutput[(size_t) b - 1] * (predicted * std::conj (fractionalBand (bandInput, x - d)));
+            phase += plainProduct (bandOutput[(size_t) b - 1], nearBelow[(size_t) b]);
 
             if (b >= longStep)
-                phase += bandOutput[(size_t) (b - longStep)] * (predicted * std::conj (fractionalBand (bandInput, x - longDistance * d)));
+                phase += plainProduct (bandOutput[(size_t) (b - longStep)], farBelow[(size_t) b]);
         }
 
         if (b < bandCount - 1)
         {
-            const auto d = nextStep();
-            const auto above = predictionInput[(size_t) b + 1];
-            phase += bandOutput[(size_t) b + 1] * std::conj (above * std::conj (fractionalBand (bandInput, points[b + 1].inputBand - d)));
+            phase += plainProduct (bandOutput[(size_t) b + 1], nearAbove[(size_t) b]);
 
             if (b < bandCount - longStep)
-            {
-                const auto farAbove = predictionInput[(size_t) (b + longStep)];
-                const auto x = points[b + longStep].inputBand;
-                phase += bandOutput[(size_t) (b + longStep)] * std::conj (farAbove * std::conj (fractionalBand (bandInput, x - longDistance * d)));
-            }
+                phase += plainProduct (bandOutput[(size_t) (b + longStep)], farAbove[(size_t) b]);
         }
 
-        bandOutput[(size_t) b] = scaleToEnergy (predictionEnergy[(size_t) b], predicted, phase);
+        bandOutput[(size_t) b] = scaleToEnergy (predictionEnergy[(size_t) b], predictionInput[(size_t) b], phase);
+    }
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::drawSteps (Sample step) noexcept
+{
+    // In the order the bands are propagated: a band's step below, then its step above.
+    for (int b = 0; b < bandCount; ++b)
+    {
+        stepBelow[(size_t) b] = b > 0 ? uniformRandom (4 - step, step) : Sample (0);
+        stepAbove[(size_t) b] = b < bandCount - 1 ? uniformRandom (4 - step, step) : Sample (0);
+    }
+}
+
+template <typename Sample>
+void SpectralStretch<Sample>::weighNeighbours (Sample step, int longStep) noexcept
+{
+    // A neighbour's output turns into band b's phase by the input's phase difference from the neighbour's
+    // distance below b's read position up to it: predicted x conj (input read there). From above it is the
+    // neighbour's own weight from below, conjugated; with fixed steps the same values, so they are copied.
+    const auto* points = map.points();
+    const bool randomSteps = step > 2;
+    const auto longDistance = (Sample) longStep;
+    const auto weight = [&] (int b, Sample distance)
+    { return plainProduct (predictionInput[(size_t) b], std::conj (bandInput.at (points[b].inputBand - distance))); };
+
+    for (int b = 1; b < bandCount; ++b)
+    {
+        const auto d = randomSteps ? stepBelow[(size_t) b] : step;
+        nearBelow[(size_t) b] = weight (b, d);
+
+        if (b >= longStep)
+            farBelow[(size_t) b] = weight (b, longDistance * d);
+    }
+
+    if (! randomSteps)
+    {
+        conjugateShifted (nearAbove, nearBelow, 1);
+        conjugateShifted (farAbove, farBelow, longStep);
+        return;
+    }
+
+    for (int b = 0; b + 1 < bandCount; ++b)
+    {
+        const auto d = stepAbove[(size_t) b];
+        nearAbove[(size_t) b] = std::conj (weight (b + 1, d));
+
+        if (b < bandCount - longStep)
+            farAbove[(size_t) b] = std::conj (weight (b + longStep, longDistance * d));
     }
 }
 

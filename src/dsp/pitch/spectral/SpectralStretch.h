@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/pitch/spectral/FormantEnvelope.h"
+#include "dsp/pitch/spectral/PaddedBands.h"
 #include "dsp/pitch/spectral/PitchMap.h"
 #include "dsp/pitch/spectral/ResizableStft.h"
 
@@ -102,6 +103,8 @@ private:
     void moveFormants() noexcept;
     void predict (bool newSpectrum) noexcept;
     void propagatePhases (Sample timeFactor) noexcept;
+    void drawSteps (Sample step) noexcept;
+    void weighNeighbours (Sample step, int longStep) noexcept;
     void synthesise() noexcept;
 
     Sample uniformRandom (Sample low, Sample high) noexcept;
@@ -124,12 +127,18 @@ private:
     std::vector<Complex> hopRotations; // per band
 
     // Per band: the current analysis, the previous one, the output spectrum and the energy.
-    std::vector<Complex> bandInput, bandPreviousInput, bandOutput;
-    std::vector<Sample> bandEnergy;
+    PaddedBands<Complex> bandInput, bandPreviousInput;
+    std::vector<Complex> bandOutput;
+    PaddedBands<Sample> bandEnergy;
 
     // Per band: the energy and the input value read at the band's map point.
     std::vector<Sample> predictionEnergy;
     std::vector<Complex> predictionInput;
+
+    // Per band, for the phase propagation: what turns the output of the neighbour one band and one long step
+    // below and above into this band's phase, and the randomised steps they were read at (when they are).
+    std::vector<Complex> nearBelow, farBelow, nearAbove, farAbove;
+    std::vector<Sample> stepBelow, stepAbove;
 
     std::minstd_rand randomEngine;
 

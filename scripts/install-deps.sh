@@ -11,7 +11,7 @@ packages=(
     lv2-dev ladspa-sdk
     googletest libgtest-dev libbenchmark-dev
     espeak-ng sox
-    xvfb openbox scrot x11-utils xdotool wmctrl
+    xvfb openbox scrot x11-utils x11-xserver-utils xdotool wmctrl
     jalv jackd2 ecasound python3-numpy serdi ardour lilv-utils
     clang libclang-rt-14-dev
     locales

@@ -3,8 +3,11 @@
 # on a display of its own (run-gui-windows.sh), and prints the CPU shares of the message thread, the X server and the
 # playing thread. The editor fits the display: 1400x1300 (the default) shows it at scale 1, 1280x800 at 0.65.
 # --without-scope measures the open editor with its scope hidden and not ticking (the rest of the editor alone).
+# --refresh HZ gives the virtual display a mode refreshing HZ times a second, as a monitor tells its own: the
+# framework paints windows at the display's refresh and, where a display tells none (the virtual display's own
+# mode), at 100 Hz.
 #
-# Usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope]
+# Usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope] [--refresh HZ]
 #        (needs a built corvane-editor-load)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,12 +15,14 @@ cd "$(dirname "$0")/.."
 screen=1400x1300
 seconds=30
 open=--open
+refresh=
 while [ $# -gt 0 ]; do
     case $1 in
         --screen) screen=$2; shift 2 ;;
         --seconds) seconds=$2; shift 2 ;;
         --without-scope) open=--without-scope; shift ;;
-        *) echo "usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope]" >&2; exit 2 ;;
+        --refresh) refresh=$2; shift 2 ;;
+        *) echo "usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope] [--refresh HZ]" >&2; exit 2 ;;
     esac
 done
 
@@ -26,8 +31,23 @@ if [ ! -x "$tool" ]; then
     echo "measure-editor-cpu: build the target corvane-editor-load first" >&2
     exit 1
 fi
+if [ -n "$refresh" ] && ! [[ $refresh =~ ^[0-9]+$ && $screen =~ ^[0-9]+x[0-9]+$ ]]; then
+    echo "measure-editor-cpu: --refresh takes a whole number of Hz" >&2
+    exit 2
+fi
+# Runs the command on the display after switching it to a mode of the screen's size at the asked refresh.
+at_refresh() {
+    if [ -n "$refresh" ]; then
+        local w=${screen%x*} h=${screen#*x}
+        local clock
+        clock=$(awk -v w="$w" -v h="$h" -v r="$refresh" 'BEGIN { printf "%.2f", (w + 160) * (h + 30) * r / 1e6 }')
+        xrandr --newmode "measured" "$clock" "$w" $((w + 8)) $((w + 40)) $((w + 160)) "$h" $((h + 3)) $((h + 6)) $((h + 30)) \
+            && xrandr --addmode screen measured && xrandr --output screen --mode measured || return 1
+    fi
+    "$@"
+}
 for state in --closed "$open"; do
     arguments=(--seconds "$seconds")
     [ "$state" != --open ] && arguments+=("$state")
-    bash scripts/run-gui-windows.sh --screen "$screen" "$tool" "${arguments[@]}" | grep '^editor '
+    bash scripts/run-gui-windows.sh --screen "$screen" bash -c "$(declare -p refresh screen); $(declare -f at_refresh); at_refresh \"\$@\"" _ "$tool" "${arguments[@]}" | grep '^editor '
 done

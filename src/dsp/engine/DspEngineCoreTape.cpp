@@ -34,16 +34,10 @@ void DspEngineCore::processTape (juce::AudioBuffer<float>& block) noexcept
     const auto constants = TapeModel::BlockConstants::make (tapeSpeed, (float) tapeSampleRate, tapeOn);
     const auto targets = tapeTargets();
 
-    // Every channel starts from the stored motion and moves along the same trajectory.
-    const TapeModel::Motion start { tapeSmoothed, tapeMix, tapeModulationEnable };
-    auto reached = start;
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        reached = start;
-        TapeModel::processChannel (block.getWritePointer (ch), numSamples, ch, tapeChannels[(size_t) ch], tapeDelayRing,
-                                   reached, tapeLfoPhases, targets, constants);
-    }
-
+    // Every channel moves along the same motion from the stored one.
+    TapeModel::Motion reached { tapeSmoothed, tapeMix, tapeModulationEnable };
+    TapeModel::process (block.getArrayOfWritePointers(), numChannels, numSamples, tapeChannels.data(), tapeDelayRing,
+                        reached, tapeLfoPhases, targets, constants);
     tapeSmoothed = reached.smoothed;
     tapeMix = reached.mix;
     tapeModulationEnable = reached.modulationEnable;

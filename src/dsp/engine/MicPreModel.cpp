@@ -170,19 +170,19 @@ float nextNoise (std::uint32_t& state) noexcept
 }
 
 // Samples worked on together: each sample's two points are driven for the whole stretch before the rest runs.
-constexpr int stretchLength = 64;
+constexpr int micPreStretchLength = 64;
 
 template <int ModelType, typename Stage>
 void run (float* samples, int numSamples, MicPreChannelState& s, std::uint32_t& noiseState, const Voicing& v) noexcept
 {
     const Stage stage (v);
-    std::array<float, 2 * stretchLength> points; // the midpoint to the previous sample and the sample, in turn
-    std::array<float, stretchLength> highs;
+    std::array<float, 2 * micPreStretchLength> points; // the midpoint to the previous sample and the sample, in turn
+    std::array<float, micPreStretchLength> highs;
 
-    for (int start = 0; start < numSamples; start += stretchLength)
+    for (int start = 0; start < numSamples; start += micPreStretchLength)
     {
         float* const stretch = samples + start;
-        const int length = std::min (stretchLength, numSamples - start);
+        const int length = std::min (micPreStretchLength, numSamples - start);
 
         for (int i = 0; i < length; ++i)
         {

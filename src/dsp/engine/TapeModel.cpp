@@ -95,114 +95,172 @@ float modulationTarget (float flutter, float wow) noexcept
     return s * s * (3.0f - 2.0f * s);
 }
 
-void processChannel (float* samples, int numSamples, int channel, TapeChannelState& st, TapeDelayRing& ring,
-                     Motion& motion, LfoPhases phases, const TapeControls& targets, const BlockConstants& c) noexcept
+namespace
+{
+// What sample i of every channel takes from the motion, worked out once for all channels.
+struct SampleControls
+{
+    float mix, modulationEnable;
+    float pushGain, drive, offset, k, memoryWeight, blend, push, pushCurve;
+    float headBump, loss, tone, restoration, finalGain, flutterShape, wowShape;
+    LfoPhases phases;
+};
+
+// Samples worked on together: the controls of a stretch, then each channel's signal through it.
+constexpr int tapeStretchLength = 64;
+
+// Moves the motion and the LFO phases along a stretch, leaving each sample's controls.
+void controlStretch (SampleControls* controls, int length, Motion& motion, LfoPhases& phases,
+                     const TapeControls& targets, const BlockConstants& c, float& pushDbOfGain, float& gainOfPush) noexcept
 {
     const auto& speed = *c.speed;
     const float a = c.smoothing;
-    const float baseDelay = c.baseDelay;
-    const auto ch = (float) channel;
+    auto& smoothed = motion.smoothed;
 
-    float pushDbOfGain = -1.0f; // the push the cached gain belongs to; pushes are never negative
-    float pg = 1.0f;
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < length; ++i)
     {
-        const float x = samples[i];
-        const int position = ring.writePosition + i;
-        auto& smoothed = motion.smoothed;
-
+        auto& sc = controls[i];
         smoothed.moveToward (targets, a);
         motion.mix += (c.targetMix - motion.mix) * a;
         motion.modulationEnable += (modulationTarget (smoothed.flutter, smoothed.wow) - motion.modulationEnable) * a;
+        sc.mix = motion.mix;
+        sc.modulationEnable = motion.modulationEnable;
+        sc.phases = phases;
 
-        if (motion.mix <= fadedOut)
-        {
-            ring.write (channel, position, x);
-        }
-        else
+        if (motion.mix > fadedOut)
         {
             if (smoothed.pushDb != pushDbOfGain)
             {
                 pushDbOfGain = smoothed.pushDb;
-                pg = pushGain (pushDbOfGain);
+                gainOfPush = pushGain (pushDbOfGain);
             }
             const float d = drive (smoothed.saturation, speed);
-
-            st.inputLow += (x * pg - st.inputLow) * c.inputCoeff;
-            float y1 = 0.5f * (st.previousInput + st.inputLow);
-            float y2 = st.inputLow;
-            st.previousInput = st.inputLow;
-
-            if (d > 0.0005f)
-            {
-                const float offset = biasOffset (d, smoothed.bias, speed);
-                const float k = 1.0f + 1.05f * d + 2.35f * d * d;
-                const float memoryWeight = 0.12f + 0.1f * d;
-                const float blend = std::clamp (0.18f + 0.58f * d, 0.0f, 1.0f);
-                y1 = saturate (y1, k, offset, memoryWeight, blend, st.hysteresis);
-                y2 = saturate (y2, k, offset, memoryWeight, blend, st.hysteresis);
-            }
-
-            float z = 0.5f * (y1 + y2) / pg;
-
-            const float p = std::clamp (smoothed.pushDb / 18.0f, 0.0f, 1.0f);
-            if (p > fadedOut)
-            {
-                const float q = 1.0f + 3.0f * p;
-                z = (z + (LibraryTanh::tanh (q * z) / q - z) * 0.55f * p) * (1.0f + 0.1f * p);
-            }
-
-            const float band = c.bumpB0 * z + st.bumpState1;
-            st.bumpState1 = -c.bumpA1 * band + st.bumpState2;
-            st.bumpState2 = -c.bumpB0 * z - c.bumpA2 * band;
-            z += headBumpAmount (d, smoothed.bump, speed) * band;
-
-            const float loss = (0.35f + 0.65f * d) * speed.lossAmount;
-            st.lossLowA += (z - st.lossLowA) * c.lossCoeffA;
-            st.lossLowB += (st.lossLowA - st.lossLowB) * c.lossCoeffB;
-            z = (1.0f - loss) * z + loss * st.lossLowB;
-
-            if (std::abs (smoothed.tone) > 0.001f)
-            {
-                st.toneLow += (z - st.toneLow) * c.toneCoeff;
-                z = (1.0f - 0.22f * smoothed.tone) * st.toneLow + (1.0f + 0.22f * smoothed.tone) * (z - st.toneLow);
-            }
-
-            st.dryLow += (x - st.dryLow) * c.restorationCoeff;
-            st.wetLow += (z - st.wetLow) * c.restorationCoeff;
-            z += (1.0f - 0.25f * d) * speed.restorationAmount * (st.dryLow - st.wetLow);
-
-            ring.write (channel, position, z);
-
-            const float start = st.modulatedDelay > 1.0f ? st.modulatedDelay : baseDelay;
-            if (motion.modulationEnable > fadedOut)
-            {
-                const float f = smoothed.flutter * (1.0f - 0.55f * smoothed.flutter);
-                const float m = smoothed.wow * (1.0f - 0.22f * smoothed.wow);
-                const float deviation = speed.flutterBDepth * std::sin (phases[flutterB] + 0.05f * ch) * f
-                                        + speed.wowDepth * std::sin (phases[wow] + 0.15f * ch) * m
-                                        + speed.flutterADepth * std::sin (phases[flutterA] + 0.08f * ch) * f;
-                const float target = baseDelay + std::clamp (2.0f * baseDelay * deviation, -speed.largestDeviation, speed.largestDeviation);
-                st.modulatedDelay = start + (target - start) * c.delayCoeff;
-                z += motion.modulationEnable
-                     * (ring.read (channel, position, st.modulatedDelay) - ring.read (channel, position, baseDelay));
-            }
-            else
-            {
-                st.modulatedDelay = start + (baseDelay - start) * 0.02f;
-            }
-
-            z *= 1.0f + 0.06f * d * d;
-            const float e = z - st.dcInput + 0.9998f * st.dcOutput;
-            st.dcInput = z;
-            st.dcOutput = e;
-
-            samples[i] = x * (1.0f - motion.mix) + e * motion.mix;
+            sc.pushGain = gainOfPush;
+            sc.drive = d;
+            sc.offset = biasOffset (d, smoothed.bias, speed);
+            sc.k = 1.0f + 1.05f * d + 2.35f * d * d;
+            sc.memoryWeight = 0.12f + 0.1f * d;
+            sc.blend = std::clamp (0.18f + 0.58f * d, 0.0f, 1.0f);
+            sc.push = std::clamp (smoothed.pushDb / 18.0f, 0.0f, 1.0f);
+            sc.pushCurve = 1.0f + 3.0f * sc.push;
+            sc.headBump = headBumpAmount (d, smoothed.bump, speed);
+            sc.loss = (0.35f + 0.65f * d) * speed.lossAmount;
+            sc.tone = smoothed.tone;
+            sc.restoration = (1.0f - 0.25f * d) * speed.restorationAmount;
+            sc.finalGain = 1.0f + 0.06f * d * d;
+            sc.flutterShape = smoothed.flutter * (1.0f - 0.55f * smoothed.flutter);
+            sc.wowShape = smoothed.wow * (1.0f - 0.22f * smoothed.wow);
         }
 
         for (int lfo = 0; lfo < 3; ++lfo)
             phases[(size_t) lfo] += c.lfoIncrements[(size_t) lfo];
+    }
+}
+
+// One channel's signal through a stretch whose first sample sits at ring position firstPosition.
+void shapeStretch (float* samples, int length, int firstPosition, int channel, TapeChannelState& st, TapeDelayRing& ring,
+                   const SampleControls* controls, const BlockConstants& c) noexcept
+{
+    const auto& speed = *c.speed;
+    const float baseDelay = c.baseDelay;
+    const auto ch = (float) channel;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto& sc = controls[i];
+        const float x = samples[i];
+        const int position = firstPosition + i;
+
+        if (sc.mix <= fadedOut)
+        {
+            ring.write (channel, position, x);
+            continue;
+        }
+
+        const float pg = sc.pushGain;
+        const float d = sc.drive;
+        st.inputLow += (x * pg - st.inputLow) * c.inputCoeff;
+        float y1 = 0.5f * (st.previousInput + st.inputLow);
+        float y2 = st.inputLow;
+        st.previousInput = st.inputLow;
+
+        if (d > 0.0005f)
+        {
+            y1 = saturate (y1, sc.k, sc.offset, sc.memoryWeight, sc.blend, st.hysteresis);
+            y2 = saturate (y2, sc.k, sc.offset, sc.memoryWeight, sc.blend, st.hysteresis);
+        }
+
+        float z = 0.5f * (y1 + y2) / pg;
+
+        const float p = sc.push;
+        if (p > fadedOut)
+        {
+            const float q = sc.pushCurve;
+            z = (z + (LibraryTanh::tanh (q * z) / q - z) * 0.55f * p) * (1.0f + 0.1f * p);
+        }
+
+        const float band = c.bumpB0 * z + st.bumpState1;
+        st.bumpState1 = -c.bumpA1 * band + st.bumpState2;
+        st.bumpState2 = -c.bumpB0 * z - c.bumpA2 * band;
+        z += sc.headBump * band;
+
+        st.lossLowA += (z - st.lossLowA) * c.lossCoeffA;
+        st.lossLowB += (st.lossLowA - st.lossLowB) * c.lossCoeffB;
+        z = (1.0f - sc.loss) * z + sc.loss * st.lossLowB;
+
+        if (std::abs (sc.tone) > 0.001f)
+        {
+            st.toneLow += (z - st.toneLow) * c.toneCoeff;
+            z = (1.0f - 0.22f * sc.tone) * st.toneLow + (1.0f + 0.22f * sc.tone) * (z - st.toneLow);
+        }
+
+        st.dryLow += (x - st.dryLow) * c.restorationCoeff;
+        st.wetLow += (z - st.wetLow) * c.restorationCoeff;
+        z += sc.restoration * (st.dryLow - st.wetLow);
+
+        ring.write (channel, position, z);
+
+        const float start = st.modulatedDelay > 1.0f ? st.modulatedDelay : baseDelay;
+        if (sc.modulationEnable > fadedOut)
+        {
+            const float f = sc.flutterShape;
+            const float m = sc.wowShape;
+            const auto& phases = sc.phases;
+            const float deviation = speed.flutterBDepth * std::sin (phases[flutterB] + 0.05f * ch) * f
+                                    + speed.wowDepth * std::sin (phases[wow] + 0.15f * ch) * m
+                                    + speed.flutterADepth * std::sin (phases[flutterA] + 0.08f * ch) * f;
+            const float target = baseDelay + std::clamp (2.0f * baseDelay * deviation, -speed.largestDeviation, speed.largestDeviation);
+            st.modulatedDelay = start + (target - start) * c.delayCoeff;
+            z += sc.modulationEnable * (ring.read (channel, position, st.modulatedDelay) - ring.read (channel, position, baseDelay));
+        }
+        else
+        {
+            st.modulatedDelay = start + (baseDelay - start) * 0.02f;
+        }
+
+        z *= sc.finalGain;
+        const float e = z - st.dcInput + 0.9998f * st.dcOutput;
+        st.dcInput = z;
+        st.dcOutput = e;
+
+        samples[i] = x * (1.0f - sc.mix) + e * sc.mix;
+    }
+}
+} // namespace
+
+void process (float* const* channels, int numChannels, int numSamples, TapeChannelState* states, TapeDelayRing& ring,
+              Motion& motion, LfoPhases phases, const TapeControls& targets, const BlockConstants& c) noexcept
+{
+    std::array<SampleControls, tapeStretchLength> controls;
+    float pushDbOfGain = -1.0f; // the push the cached gain belongs to; pushes are never negative
+    float gainOfPush = 1.0f;
+
+    for (int start = 0; start < numSamples; start += tapeStretchLength)
+    {
+        const int length = std::min (tapeStretchLength, numSamples - start);
+        controlStretch (controls.data(), length, motion, phases, targets, c, pushDbOfGain, gainOfPush);
+        for (int ch = 0; ch < numChannels; ++ch)
+            shapeStretch (channels[ch] + start, length, ring.writePosition + start, ch, states[ch], ring, controls.data(), c);
     }
 }
 } // namespace TapeModel

@@ -81,8 +81,8 @@ float headBumpAmount (float drive, float bump, const SpeedConstants& speed) noex
 // The fade target of the wow and flutter path: a smooth step from depth 0.002 to 0.03.
 float modulationTarget (float flutter, float wow) noexcept;
 
-// Runs one channel of a block in place (channel 0 or 1): writes the ring from its write position,
-// moves `motion` along the block from where it was, and leaves the LFO phases to the caller.
-void processChannel (float* samples, int numSamples, int channel, TapeChannelState& state, TapeDelayRing& ring,
-                     Motion& motion, LfoPhases phases, const TapeControls& targets, const BlockConstants& constants) noexcept;
+// Runs a block of up to two channels in place (channel c into ring channel c, with its own state): writes the ring
+// from its write position, moves `motion` along the block from where it was, and leaves the LFO phases to the caller.
+void process (float* const* channels, int numChannels, int numSamples, TapeChannelState* states, TapeDelayRing& ring,
+              Motion& motion, LfoPhases phases, const TapeControls& targets, const BlockConstants& constants) noexcept;
 } // namespace TapeModel

@@ -1,6 +1,7 @@
 #include "dsp/common/OnePole.h"
 #include "dsp/engine/DspEngineCore.h"
 #include "support/ChainWithoutOversampling.h"
+#include "support/ChunkInvariance.h"
 #include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -255,4 +257,30 @@ TEST_F (TapeFixture, OnlyTheFirstTwoChannelsAreTapedAndEmptyBlocksChangeNothing)
     core.processTape (none);
     EXPECT_EQ (core.tapeSmoothed.pushDb, smoothed);
     EXPECT_EQ (core.tapeDelayRing.writePosition, position);
+}
+
+// The tape works out each stretch's motion once and then runs each channel through it; a glide of every setting and
+// the fade in must pass across stretches and blocks alike. (Without wow and flutter: their LFO phases move on by
+// each block's length at its end, so they follow the blocks within rounding.)
+TEST (TapeChunks, ABlockGivesTheSameSamplesHoweverItIsCut)
+{
+    const auto input = Signals::speechLikeBursts (2, 12000, rate, 3);
+    auto makeStage = [] (int maxBlock)
+    {
+        auto core = std::make_unique<DspEngineCore>();
+        core->tapeOn = false;
+        core->tapeAutoGainOn = false;
+        prepareWithoutOversampling (*core, rate, maxBlock);
+        core->tapeOn = true;
+        core->tapeSpeed = TapeModel::ips7_5;
+        core->tapePushDb = 14.0f;
+        core->tapeSaturation = 0.9f;
+        core->tapeToneAmount = -0.6f;
+        core->tapeBiasAmount = 0.5f;
+        core->tapeBumpAmount = 1.4f;
+        return core;
+    };
+    ChunkInvariance::expectInvariant (input, makeStage,
+                                      [] (std::unique_ptr<DspEngineCore>& core, juce::AudioBuffer<float>& block)
+                                      { core->processTape (block); });
 }

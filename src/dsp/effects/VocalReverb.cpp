@@ -238,6 +238,10 @@ void VocalReverb::addWet (float* out, const float* wet, const float* gains, int 
     double cosPhase = std::cos (startPhase), sinPhase = std::sin (startPhase);
     auto& ring = state.modulationRing;
     constexpr int ringLength = (int) std::tuple_size_v<std::decay_t<decltype (ring)>>;
+    static_assert ((ringLength & (ringLength - 1)) == 0, "positions wrap by a mask");
+    static_assert (std::ranges::all_of (modeVoicings, [] (const ModeVoicing& mode)
+                                        { return 2.0f + 2.0f * mode.modulationDepth < (float) ringLength; }),
+                   "a read reaches at most one turn back");
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -252,14 +256,16 @@ void VocalReverb::addWet (float* out, const float* wet, const float* gains, int 
             cosPhase = nextCos;
 
             const double back = m.modulationDepth * sinPhase + 2.0 + m.modulationDepth;
+            // back is at most 2 + 2 x the modulation's depth, within the ring: one turn back at most.
             double position = (double) state.modulationWrite - back;
-            position -= std::floor (position / ringLength) * ringLength;
+            if (position < 0.0)
+                position += ringLength;
             const int index = (int) position;
             const auto fraction = (float) (position - index);
             const float a = ring[(size_t) index];
-            const float b = ring[(size_t) ((index + 1) % ringLength)];
+            const float b = ring[(size_t) ((index + 1) & (ringLength - 1))];
             y = a + (b - a) * fraction;
-            state.modulationWrite = (state.modulationWrite + 1) % ringLength;
+            state.modulationWrite = (state.modulationWrite + 1) & (ringLength - 1);
         }
 
         if (v.saturated)

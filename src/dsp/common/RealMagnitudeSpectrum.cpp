@@ -1,36 +1,50 @@
 #include "dsp/common/RealMagnitudeSpectrum.h"
 
-#include <cmath>
+#include <cassert>
+#include <numbers>
 
 RealMagnitudeSpectrum::RealMagnitudeSpectrum (int order)
-    : halfSize (1 << (order - 1)), halfTransform (order - 1), spectrum ((size_t) halfSize), twiddles ((size_t) halfSize)
+    : halfSize (1 << (order - 1)),
+      spectrumReal ((size_t) halfSize),
+      spectrumImag ((size_t) halfSize),
+      twiddleReal ((size_t) halfSize),
+      twiddleImag ((size_t) halfSize)
 {
-    jassert (order >= 2);
+    assert (order >= 2);
+    halfTransform.resize ((size_t) halfSize);
     for (int k = 0; k < halfSize; ++k)
     {
-        const auto angle = -juce::MathConstants<double>::pi * k / halfSize;
-        twiddles[(size_t) k] = { (float) std::cos (angle), (float) std::sin (angle) };
+        const auto angle = -std::numbers::pi * k / halfSize;
+        twiddleReal[(size_t) k] = (float) std::cos (angle);
+        twiddleImag[(size_t) k] = (float) std::sin (angle);
     }
 }
 
 void RealMagnitudeSpectrum::perform (const float* frame, float* magnitudes) noexcept
 {
-    // The frame read as halfSize complex samples, even + i odd (the standard lays std::complex out as two floats).
-    halfTransform.perform (reinterpret_cast<const std::complex<float>*> (frame), spectrum.data(), false);
+    // The frame read as halfSize complex samples, even + i odd, transformed in place.
+    auto* re = spectrumReal.data();
+    auto* im = spectrumImag.data();
+    for (int n = 0; n < halfSize; ++n)
+    {
+        re[n] = frame[2 * n];
+        im[n] = frame[2 * n + 1];
+    }
+    halfTransform.fft (re, im, re, im);
 
     // Z[k] = E[k] + i O[k], where E and O are the spectra of the even and the odd samples:
     // E[k] = (Z[k] + conj Z[M - k]) / 2, O[k] = (Z[k] - conj Z[M - k]) / 2i, and X[k] = E[k] + exp (-2 pi i k / N) O[k].
-    const auto* z = reinterpret_cast<const float*> (spectrum.data());
-    magnitudes[0] = std::abs (z[0] + z[1]);
+    const auto* wr = twiddleReal.data();
+    const auto* wi = twiddleImag.data();
+    magnitudes[0] = std::abs (re[0] + im[0]);
     for (int k = 1; k < halfSize; ++k)
     {
-        const auto zr = z[2 * k], zi = z[2 * k + 1];
-        const auto mirrorR = z[2 * (halfSize - k)], mirrorI = -z[2 * (halfSize - k) + 1];
+        const auto zr = re[k], zi = im[k];
+        const auto mirrorR = re[halfSize - k], mirrorI = -im[halfSize - k];
         const auto evenR = 0.5f * (zr + mirrorR), evenI = 0.5f * (zi + mirrorI);
         const auto oddR = 0.5f * (zi - mirrorI), oddI = -0.5f * (zr - mirrorR);
-        const auto w = twiddles[(size_t) k];
-        const auto xr = evenR + w.real() * oddR - w.imag() * oddI;
-        const auto xi = evenI + w.real() * oddI + w.imag() * oddR;
+        const auto xr = evenR + wr[k] * oddR - wi[k] * oddI;
+        const auto xi = evenI + wr[k] * oddI + wi[k] * oddR;
         magnitudes[k] = std::sqrt (xr * xr + xi * xi);
     }
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "dsp/pitch/spectral/SimpleFFT.h"
 
 #include <cmath>
-#include <complex>
 #include <vector>
 
-/** The magnitudes of a real frame's spectrum, bins 0 .. size / 2 - 1, unnormalised, from the framework's complex
-    transform of half the frame's size. The frame's even samples are taken as the real parts and its odd samples as
-    the imaginary parts; the two halves' spectra are told apart by their conjugate symmetry and joined with one
-    twiddle per bin. The framework's own real transform runs a complex one of the full size, so this does about half
-    its work. Made with its tables; `perform` allocates nothing. */
+/** The magnitudes of a real frame's spectrum, bins 0 .. size / 2 - 1, unnormalised, from a complex transform of half
+    the frame's size. The frame's even samples are taken as the real parts and its odd samples as the imaginary parts;
+    the two halves' spectra are told apart by their conjugate symmetry and joined with one twiddle per bin. The
+    complex transform is the project's radix-4 one on separate real and imaginary arrays, which vectorises where the
+    framework's fallback transform does not. Made with its tables; `perform` allocates nothing. */
 class RealMagnitudeSpectrum
 {
 public:
@@ -24,11 +23,11 @@ public:
     void perform (const float* frame, float* magnitudes) noexcept;
 
     /** The magnitude of bin size() / 2 of the frame last performed. */
-    float nyquistMagnitude() const noexcept { return std::abs (spectrum[0].real() - spectrum[0].imag()); }
+    float nyquistMagnitude() const noexcept { return std::abs (spectrumReal[0] - spectrumImag[0]); }
 
 private:
     int halfSize;
-    juce::dsp::FFT halfTransform;
-    std::vector<std::complex<float>> spectrum;
-    std::vector<std::complex<float>> twiddles; // exp (-2 pi i k / size), k < size / 2
+    spectral::linear::SimpleFFT<float> halfTransform;
+    std::vector<float> spectrumReal, spectrumImag;
+    std::vector<float> twiddleReal, twiddleImag; // exp (-2 pi i k / size), k < size / 2
 };

@@ -10,8 +10,8 @@
 /** The scope's transform: 2048 points in LIVE, 4096 in POST (the default), each with its own Hann window. The windows
     are not normalised, so a sine of amplitude A reads A once its bin is scaled by 4 / size.
 
-    The magnitudes come from a complex transform of half the size (RealMagnitudeSpectrum): half the work of the
-    framework's real transform, the same magnitudes but for the float rounding. */
+    The magnitudes come from a complex transform of half the size (RealMagnitudeSpectrum): the same magnitudes as a
+    real transform of the full size but for the float rounding. */
 class ScopeFft
 {
 public:

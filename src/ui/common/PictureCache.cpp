@@ -1,5 +1,6 @@
 #include "ui/common/PictureCache.h"
 
+#include "ui/common/ClearedImage.h"
 #include "ui/common/ImageBlit.h"
 
 #include <cmath>
@@ -15,8 +16,11 @@ void PictureCache::startPicture (int width, int height, float scale)
     logicalWidth = width;
     logicalHeight = height;
     pixelScale = scale;
-    image = juce::Image (coverage == Coverage::opaque ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) width * scale)),
-                         juce::jmax (1, juce::roundToInt ((float) height * scale)), true);
+    if (! spare.isValid())
+        spare = std::move (image);
+    image = std::move (clearedImage (spare, coverage == Coverage::opaque ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) width * scale)),
+                                     juce::jmax (1, juce::roundToInt ((float) height * scale))));
+    spare = {};
 }
 
 void PictureCache::drawImage (juce::Graphics& g) const

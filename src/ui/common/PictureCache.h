@@ -43,8 +43,14 @@ public:
         drawImage (g);
     }
 
-    /** The next draw paints the picture again. */
-    void invalidate() noexcept { image = {}; }
+    /** The next draw paints the picture again (into the same image, cleared, when its size holds and nobody else
+        holds the image). */
+    void invalidate() noexcept
+    {
+        if (image.isValid())
+            spare = std::move (image);
+        image = {};
+    }
 
     /** From the next draw on the picture is kept with that coverage (painted again if it changed). */
     void setCoverage (Coverage pictureCoverage) noexcept
@@ -65,6 +71,7 @@ private:
     Coverage coverage;
     juce::Graphics::ResamplingQuality quality;
     juce::Image image;
+    juce::Image spare; ///< the image before invalidate(), to be painted again
     int logicalWidth = 0;
     int logicalHeight = 0;
     float pixelScale = 0.0f;

@@ -1,11 +1,11 @@
 #include "ui/theme/TextGlow.h"
 
+#include "ui/common/ClearedImage.h"
 #include "ui/common/PixelRows.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,7 +23,7 @@ public:
     juce::Image& clear (int width, int height)
     {
         const auto fits = [width, height] (const juce::Image& image)
-        { return image.isValid() && image.getWidth() == width && image.getHeight() == height && image.getReferenceCount() == 1; };
+        { return image.getWidth() == width && image.getHeight() == height && image.getReferenceCount() == 1; };
         auto* chosen = &kept.front();
         for (auto& entry : kept)
         {
@@ -36,16 +36,7 @@ public:
                 chosen = &entry;
         }
         chosen->lastAsked = ++asked;
-        auto& image = chosen->image;
-        if (! fits (image))
-        {
-            image = juce::Image (juce::Image::ARGB, width, height, true);
-            return image;
-        }
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < height; ++y)
-            std::memset (pixels.getLinePointer (y), 0, (size_t) width * (size_t) pixels.pixelStride);
-        return image;
+        return clearedImage (chosen->image, juce::Image::ARGB, width, height);
     }
 
 private:

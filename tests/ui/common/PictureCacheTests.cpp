@@ -114,3 +114,49 @@ TEST (PictureCache, WithinAClipItShowsThePixelsOfTheWholeImage)
             EXPECT_TRUE (samePixels (banded, whole));
         }
 }
+
+TEST (PictureCache, APicturePaintedAgainShowsNothingOfTheOneBefore)
+{
+    // A picture painted again at the same size is painted into the same image, cleared; one that somebody still
+    // holds is left as it was.
+    const auto square = [] (juce::Colour colour, juce::Rectangle<float> area)
+    {
+        return [colour, area] (juce::Graphics& g)
+        {
+            g.setColour (colour);
+            g.fillRect (area);
+        };
+    };
+    for (const auto coverage : { PictureCache::Coverage::partial, PictureCache::Coverage::opaque })
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (scale);
+            PictureCache cache (coverage);
+            const auto show = [&] (const std::function<void (juce::Graphics&)>& paint)
+            {
+                return drawing (
+                    30, 20, [&] (juce::Graphics& g)
+                    { cache.draw (g, 30, 20, paint); },
+                    {}, scale);
+            };
+            const auto direct = [&] (const std::function<void (juce::Graphics&)>& paint)
+            {
+                return drawing (
+                    30, 20, [&] (juce::Graphics& g)
+                    {
+                        if (coverage == PictureCache::Coverage::opaque)
+                            g.fillAll (juce::Colours::black);
+                        paint (g); },
+                    {}, scale);
+            };
+            const auto red = square (juce::Colours::red, { 2.0f, 2.0f, 20.0f, 12.0f }), blue = square (juce::Colour (0x800000ff), { 10.5f, 6.0f, 15.0f, 10.0f });
+            EXPECT_TRUE (samePixels (show (red).image, direct (red).image));
+            cache.invalidate();
+            EXPECT_TRUE (samePixels (show (blue).image, direct (blue).image)) << "nothing of the red picture";
+
+            const auto held = cache.getImage().createCopy(), holding = cache.getImage();
+            cache.invalidate();
+            EXPECT_TRUE (samePixels (show (red).image, direct (red).image));
+            EXPECT_TRUE (samePixels (holding, held)) << "a copy handed out keeps what it showed";
+        }
+}

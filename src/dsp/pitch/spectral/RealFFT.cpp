@@ -39,26 +39,34 @@ void RealFFT<Sample, splitComputation, halfBinShift>::fft (const Sample* time, C
     SPECTRAL_INDEPENDENT_ITERATIONS
     for (std::size_t m = 0; m < half; ++m)
     {
-        const auto r = rotationTable[m];
+        const auto rotationReal = rotationTable[m].re, rotationImag = rotationTable[m].im;
         const auto even = time[2 * m], odd = time[2 * m + 1];
-        workReal[m] = even * r.re - odd * r.im;
-        workImag[m] = even * r.im + odd * r.re;
+        workReal[m] = even * rotationReal - odd * rotationImag;
+        workImag[m] = even * rotationImag + odd * rotationReal;
     }
 
     complexFFT.fft (workReal.data(), workImag.data(), workReal.data(), workImag.data());
 
+    const auto* re = workReal.data();
+    const auto* im = workImag.data();
+    const auto* split = splitTable.data();
+    auto* out = reinterpret_cast<Sample*> (bins);
+
     SPECTRAL_INDEPENDENT_ITERATIONS
-    for (std::size_t k = 0; 2 * k < half; ++k)
+    for (std::size_t k = 0; k < (half + 1) / 2; ++k)
     {
         const auto mirror = half - 1 - k;
-        const radix4::Complex<Sample> u { workReal[k], workImag[k] };
-        const radix4::Complex<Sample> v { workReal[mirror], -workImag[mirror] };
+        const radix4::Complex<Sample> u { re[k], im[k] };
+        const radix4::Complex<Sample> v { re[mirror], -im[mirror] };
+        const radix4::Complex<Sample> t { split[k].re, split[k].im };
         const auto sum = (u + v) * Sample (0.5);
-        const auto diff = splitTable[k] * (u - v) * Sample (0.5);
+        const auto diff = t * (u - v) * Sample (0.5);
         const auto low = sum + diff, high = (sum - diff).conj();
 
-        bins[k] = { low.re, low.im };
-        bins[mirror] = { high.re, high.im };
+        out[2 * k] = low.re;
+        out[2 * k + 1] = low.im;
+        out[2 * mirror] = high.re;
+        out[2 * mirror + 1] = high.im;
     }
 }
 
@@ -88,10 +96,10 @@ void RealFFT<Sample, splitComputation, halfBinShift>::ifft (const Complex* bins,
     SPECTRAL_INDEPENDENT_ITERATIONS
     for (std::size_t m = 0; m < half; ++m)
     {
-        const auto r = rotationTable[m];
+        const auto rotationReal = rotationTable[m].re, rotationImag = rotationTable[m].im;
         const auto zr = workReal[m], zi = workImag[m];
-        time[2 * m] = zr * r.re + zi * r.im;
-        time[2 * m + 1] = zi * r.re - zr * r.im;
+        time[2 * m] = zr * rotationReal + zi * rotationImag;
+        time[2 * m + 1] = zi * rotationReal - zr * rotationImag;
     }
 }
 

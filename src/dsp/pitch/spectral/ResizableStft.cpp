@@ -12,6 +12,23 @@ namespace
 {
 // What an output position with no frame on it holds, so that reading it never divides by zero.
 constexpr float emptyProduct = 1.0e-30f;
+
+/** Calls piece (begin, end) for the pieces of [0, n) between the two cut points, in order, skipping empty ones.
+    Within a piece every ring index and time index the frame loops compute runs on without a wrap or a sign change. */
+template <typename Piece>
+void forPiecesBetween (std::size_t n, std::size_t cutA, std::size_t cutB, Piece&& piece)
+{
+    const auto a = std::min ({ cutA, cutB, n }), b = std::min (std::max (cutA, cutB), n);
+
+    if (a > 0)
+        piece (std::size_t (0), a);
+
+    if (b > a)
+        piece (a, b);
+
+    if (n > b)
+        piece (b, n);
+}
 } // namespace
 
 template <typename Sample, bool splitComputation, std::size_t channelAlignment>
@@ -130,20 +147,16 @@ void DynamicSTFT<Sample, splitComputation, channelAlignment>::analyseFrame (std:
 
     // The window peak goes to time 0; what precedes it wraps to the end negated, because the
     // half-bin transform is anti-periodic over fftSamples.
-    for (std::size_t i = 0; i < blockLength; ++i)
-    {
-        auto index = start + i;
+    forPiecesBetween (blockLength, length - start, peak,
+                      [&] (std::size_t begin, std::size_t end)
+                      {
+                          const auto* from = ring + (start + begin < length ? start + begin : start + begin - length);
+                          auto* to = begin >= peak ? time + (begin - peak) : time + (begin + fftLength - peak);
+                          const Sample sign = begin >= peak ? 1 : -1;
 
-        if (index >= length)
-            index -= length;
-
-        const auto v = ring[index] * analysisWin[i];
-
-        if (i >= peak)
-            time[i - peak] = v;
-        else
-            time[i - peak + fftLength] = -v;
-    }
+                          for (std::size_t i = 0; i < end - begin; ++i)
+                              to[i] = from[i] * analysisWin[begin + i] * sign;
+                      });
 
     std::fill (time + (blockLength - peak), time + (fftLength - peak), Sample (0));
 
@@ -159,15 +172,22 @@ void DynamicSTFT<Sample, splitComputation, channelAlignment>::addWindowProducts(
     const auto read = (std::size_t) output.readPosition;
     auto& products = output.windowProducts;
 
-    for (auto i = std::max<std::ptrdiff_t> (0, shift); i < std::min (n, n + shift); ++i)
-    {
-        auto index = read + (std::size_t) i;
+    const auto first = (std::size_t) std::max<std::ptrdiff_t> (0, shift);
+    const auto last = (std::size_t) std::min (n, n + shift);
 
-        if (index >= blockLength)
-            index -= blockLength;
+    if (last <= first)
+        return;
 
-        products[index] += analysisWin[(std::size_t) (i - shift)] * synthesisWin[(std::size_t) i] * scale;
-    }
+    forPiecesBetween (last - first, blockLength - (read + first) % blockLength, last - first,
+                      [&] (std::size_t begin, std::size_t end)
+                      {
+                          auto* to = products.data() + (read + first + begin) % blockLength;
+                          const auto* analysis = analysisWin.data() + (std::ptrdiff_t) (first + begin) - shift;
+                          const auto* synthesis = synthesisWin.data() + first + begin;
+
+                          for (std::size_t i = 0; i < end - begin; ++i)
+                              to[i] += analysis[i] * synthesis[i] * scale;
+                      });
 }
 
 template <typename Sample, bool splitComputation, std::size_t channelAlignment>
@@ -182,16 +202,31 @@ void DynamicSTFT<Sample, splitComputation, channelAlignment>::synthesiseFrame (s
     const auto read = (std::size_t) output.readPosition;
     const auto peak = synthesisPeak;
 
-    for (std::size_t i = 0; i < blockLength; ++i)
-    {
-        const auto v = (i >= peak ? time[i - peak] : -time[i - peak + fftLength]) * synthesisWin[i];
-        auto index = read + i;
+    forPiecesBetween (blockLength, blockLength - read, peak,
+                      [&] (std::size_t begin, std::size_t end)
+                      {
+                          auto* to = ring + (read + begin < blockLength ? read + begin : read + begin - blockLength);
+                          const auto* from = begin >= peak ? time + (begin - peak) : time + (begin + fftLength - peak);
+                          const Sample sign = begin >= peak ? 1 : -1;
 
-        if (index >= blockLength)
-            index -= blockLength;
+                          for (std::size_t i = 0; i < end - begin; ++i)
+                              to[i] += from[i] * sign * synthesisWin[begin + i];
+                      });
+}
 
-        ring[index] += v;
-    }
+template <typename Sample, bool splitComputation, std::size_t channelAlignment>
+void DynamicSTFT<Sample, splitComputation, channelAlignment>::readOutput (std::size_t channel, Sample* samples, std::size_t count) const noexcept
+{
+    const auto read = (std::size_t) output.readPosition;
+    const auto* ring = output.ring.data() + channel * blockLength;
+    const auto* products = output.windowProducts.data();
+    const auto first = std::min (count, blockLength - read);
+
+    for (std::size_t i = 0; i < first; ++i)
+        samples[i] = ring[read + i] / products[read + i];
+
+    for (std::size_t i = first; i < count; ++i)
+        samples[i] = ring[i - first] / products[i - first];
 }
 
 template <typename Sample, bool splitComputation, std::size_t channelAlignment>

@@ -81,6 +81,9 @@ public:
         return output.ring[channel * blockLength + position] / output.windowProducts[position];
     }
 
+    /** The normalised output of a channel at count (at most blockSamples) positions from the read position on. */
+    void readOutput (std::size_t channel, Sample* samples, std::size_t count) const noexcept;
+
     /** Advances the read position by count (at most blockSamples), clearing what it passes. */
     void moveOutput (std::size_t count) noexcept;
 

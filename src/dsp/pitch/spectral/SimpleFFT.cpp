@@ -1,6 +1,9 @@
 #include "dsp/pitch/spectral/SimpleFFT.h"
 
+#include "dsp/common/FloatLanes.h"
+
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <numbers>
 
@@ -21,12 +24,101 @@ void RadixFourTwiddles<T>::build (std::size_t size)
 template class RadixFourTwiddles<float>;
 template class RadixFourTwiddles<double>;
 
+namespace
+{
+/** The smallest size whose last pass runs in lanes: a quarter of it is a whole number of fours. */
+constexpr std::size_t smallestLaneSize = 16;
+
+/** Four complex values as real and imaginary lanes, with radix4::Complex's arithmetic in each lane. */
+struct LaneComplex
+{
+    FloatLanes4 re, im;
+
+    LaneComplex operator+ (LaneComplex o) const noexcept { return { re + o.re, im + o.im }; }
+    LaneComplex operator- (LaneComplex o) const noexcept { return { re - o.re, im - o.im }; }
+    LaneComplex operator* (LaneComplex o) const noexcept { return { re * o.re - im * o.im, re * o.im + im * o.re }; }
+    LaneComplex timesI() const noexcept { return { im * FloatLanes4::all (-1.0f), re }; }
+};
+} // namespace
+
 void SimpleFFT<float>::resize (std::size_t size)
 {
     twiddles.build (size);
     workReal.assign (size, 0.0f);
     workImag.assign (size, 0.0f);
+
+    const auto quarter = size >= smallestLaneSize ? size / 4 : 0;
+    lastPassReal.assign (3 * quarter, 0.0f);
+    lastPassImag.assign (3 * quarter, 0.0f);
+
+    for (std::size_t q = 1; q <= 3; ++q)
+        for (std::size_t j = 0; j < quarter; ++j)
+        {
+            const auto w = twiddles.data()[q * j];
+            lastPassReal[(q - 1) * quarter + j] = w.re;
+            lastPassImag[(q - 1) * quarter + j] = w.im;
+        }
 }
+
+template <bool inverse>
+void SimpleFFT<float>::transform (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept
+{
+    if (size() < smallestLaneSize)
+    {
+        fftPass<inverse> (size(), 1, inReal, inImag, outReal, outImag, workReal.data(), workImag.data());
+        return;
+    }
+
+    // As fftPass does: the quarter transforms into the working arrays (out as their scratch), then the last pass.
+    fftPass<inverse> (size() / 4, 4, inReal, inImag, workReal.data(), workImag.data(), outReal, outImag);
+    combineLastPass<inverse> (outReal, outImag);
+}
+
+template <bool inverse>
+void SimpleFFT<float>::combineLastPass (float* outReal, float* outImag) const noexcept
+{
+    const auto quarter = size() / 4;
+    const auto twiddleSign = FloatLanes4::all (inverse ? -1.0f : 1.0f);
+    const auto input = [] (const float* values)
+    {
+        // Rows of (x0, x1, x2, x3) for four values of j, transposed into x0 ... x3 across them.
+        auto a = FloatLanes4::loadFrom (values), b = FloatLanes4::loadFrom (values + 4);
+        auto c = FloatLanes4::loadFrom (values + 8), d = FloatLanes4::loadFrom (values + 12);
+        transpose (a, b, c, d);
+        return std::array<FloatLanes4, 4> { a, b, c, d };
+    };
+    const auto twiddle = [&] (std::size_t q, std::size_t j) -> LaneComplex
+    {
+        return { FloatLanes4::loadFrom (lastPassReal.data() + (q - 1) * quarter + j),
+                 FloatLanes4::loadFrom (lastPassImag.data() + (q - 1) * quarter + j) * twiddleSign };
+    };
+
+    for (std::size_t j = 0; j < quarter; j += 4)
+    {
+        const auto re = input (workReal.data() + 4 * j), im = input (workImag.data() + 4 * j);
+        const LaneComplex x0 { re[0], im[0] };
+        const auto x1 = LaneComplex { re[1], im[1] } * twiddle (1, j);
+        const auto x2 = LaneComplex { re[2], im[2] } * twiddle (2, j);
+        const auto x3 = LaneComplex { re[3], im[3] } * twiddle (3, j);
+
+        const auto sum02 = x0 + x2, diff02 = x0 - x2;
+        const auto sum13 = x1 + x3;
+        const auto diff13 = inverse ? (x1 - x3).timesI() : (x3 - x1).timesI();
+
+        const auto store = [&] (std::size_t at, LaneComplex v)
+        {
+            v.re.storeTo (outReal + at);
+            v.im.storeTo (outImag + at);
+        };
+        store (j, sum02 + sum13);
+        store (j + quarter, diff02 + diff13);
+        store (j + 2 * quarter, sum02 - sum13);
+        store (j + 3 * quarter, diff02 - diff13);
+    }
+}
+
+template void SimpleFFT<float>::transform<false> (const float*, const float*, float*, float*) noexcept;
+template void SimpleFFT<float>::transform<true> (const float*, const float*, float*, float*) noexcept;
 
 void SimpleFFT<double>::resize (std::size_t size)
 {

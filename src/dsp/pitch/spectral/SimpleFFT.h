@@ -42,15 +42,16 @@ public:
     void resize (std::size_t size);
     std::size_t size() const noexcept { return twiddles.size(); }
 
-    /** Whole transforms of size P at stride 1, through the object's working arrays. */
+    /** Whole transforms of size P at stride 1, through the object's working arrays: the same values as
+        fftPass (P, 1, ...), with the last pass four butterflies at a time. */
     void fft (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept
     {
-        fftPass<false> (size(), 1, inReal, inImag, outReal, outImag, workReal.data(), workImag.data());
+        transform<false> (inReal, inImag, outReal, outImag);
     }
 
     void ifft (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept
     {
-        fftPass<true> (size(), 1, inReal, inImag, outReal, outImag, workReal.data(), workImag.data());
+        transform<true> (inReal, inImag, outReal, outImag);
     }
 
     /** One pass of size S on stride b interleaved transforms (S a power of two up to P). */
@@ -72,8 +73,19 @@ public:
     }
 
 private:
+    template <bool inverse>
+    void transform (const float* inReal, const float* inImag, float* outReal, float* outImag) noexcept;
+
+    /** The last pass (size P, stride 1) from the working arrays into out, four values of j at a time. */
+    template <bool inverse>
+    void combineLastPass (float* outReal, float* outImag) const noexcept;
+
     RadixFourTwiddles<float> twiddles;
     std::vector<float> workReal, workImag;
+
+    // The last pass's twiddles exp(-2 pi i q j / P) for q = 1, 2, 3 and j < P / 4, in rows of P / 4: the
+    // table's values, gathered so that four values of j load at once.
+    std::vector<float> lastPassReal, lastPassImag;
 };
 
 template <>

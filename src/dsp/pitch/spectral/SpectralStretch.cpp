@@ -215,14 +215,17 @@ void SpectralStretch<Sample>::process (const Sample* const* inputs, int inputCou
         silenceFirst = true;
     }
 
-    for (int i = 0; i < outputCount; ++i)
+    // Between blocks the output is read in runs up to the next block.
+    for (int i = 0; i < outputCount;)
     {
         if (samplesSinceBlock >= (std::uint64_t) interval)
             runBlock (i, inputCount, outputCount, feed);
 
-        ++samplesSinceBlock;
-        output[i] = stft.readOutput (0);
-        stft.moveOutput (1);
+        const auto run = (int) std::min ((std::uint64_t) (outputCount - i), (std::uint64_t) interval - samplesSinceBlock);
+        stft.readOutput (0, output + i, (std::size_t) run);
+        stft.moveOutput ((std::size_t) run);
+        samplesSinceBlock += (std::uint64_t) run;
+        i += run;
     }
 
     feedInput (feed, inputCount);

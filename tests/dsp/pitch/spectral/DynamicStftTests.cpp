@@ -189,3 +189,38 @@ TEST (DynamicStft, AnalysisLooksBackIntoTheRingAndCentresTheWindowPeakAtTimeZero
     for (std::size_t b = 0; b < stft.bins(); ++b)
         ASSERT_EQ (stft.spectrum (0)[b], now[b]) << "bin " << b;
 }
+
+TEST (DynamicStft, ARunOfOutputsIsTheOutputsReadOneByOneAcrossTheRingsEnd)
+{
+    // A short ring with frames on it, read from every position for every length up to the ring's.
+    constexpr std::size_t shortBlock = 12, shortHop = 5;
+    Stft stft;
+    configureLikeTheShifter (stft, shortBlock, shortHop, 1.0f);
+    const auto input = Signals::sine (1, 64, 3000.0, 48000.0, 0.5f);
+
+    for (std::size_t start = 0; start < shortBlock; ++start)
+    {
+        stft.storeInput (0, shortBlock, input.getReadPointer (0) + start);
+        stft.advanceInput (shortBlock);
+        stft.analyseFrame (0);
+        stft.addWindowProducts();
+        stft.synthesiseFrame (0);
+
+        for (std::size_t count = 1; count <= shortBlock; ++count)
+        {
+            SCOPED_TRACE (testing::Message() << "read position " << stft.outputState().readPosition << ", " << count << " outputs");
+            std::vector<float> run (count);
+            stft.readOutput (0, run.data(), count);
+
+            auto single = stft;
+
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                EXPECT_EQ (run[i], single.readOutput (0)) << i;
+                single.moveOutput (1);
+            }
+        }
+
+        stft.moveOutput (shortHop);
+    }
+}

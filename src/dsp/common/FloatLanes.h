@@ -67,6 +67,7 @@ struct FloatLanes4
     };
     friend Mask operator> (FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
     friend Mask operator<(FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
+    friend Mask operator>= (FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
     friend Mask operator| (Mask a, Mask b) noexcept { return { _mm_or_ps (a.bits, b.bits) }; }
     friend Mask operator& (Mask a, Mask b) noexcept { return { _mm_and_ps (a.bits, b.bits) }; }
     static Mask lanes (bool a, bool b, bool c, bool d) noexcept
@@ -157,6 +158,10 @@ struct FloatLanes4
     };
     friend Mask operator> (FloatLanes4 a, FloatLanes4 b) noexcept { return { { a.v[0] > b.v[0], a.v[1] > b.v[1], a.v[2] > b.v[2], a.v[3] > b.v[3] } }; }
     friend Mask operator<(FloatLanes4 a, FloatLanes4 b) noexcept { return b > a; }
+    friend Mask operator>= (FloatLanes4 a, FloatLanes4 b) noexcept
+    {
+        return { { a.v[0] >= b.v[0], a.v[1] >= b.v[1], a.v[2] >= b.v[2], a.v[3] >= b.v[3] } };
+    }
     friend Mask operator| (Mask a, Mask b) noexcept
     {
         return { { a.bits[0] || b.bits[0], a.bits[1] || b.bits[1], a.bits[2] || b.bits[2], a.bits[3] || b.bits[3] } };

@@ -15,7 +15,7 @@ void PitchMap::prepare (int bands, int fftSamples, int intervalSamples)
     smoothed.assign ((size_t) bands, 0.0f);
     peakList.assign ((size_t) (bands + 1) / 2, {});
     peaksFound = 0;
-    mapPoints.assign ((size_t) bands, {});
+    mapPoints.assign ((size_t) (bands + 3) / 4 * 4, {});
     buildIdentity();
 }
 

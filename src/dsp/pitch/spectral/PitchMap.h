@@ -57,6 +57,8 @@ public:
         count as none, and infinities as the largest float. */
     void build (const float* energies) noexcept;
 
+    /** One point per band, and past the last band up to a whole number of fours points that stay as prepare()
+        left them, so that the bands can be read four at a time. */
     const Point* points() const noexcept { return mapPoints.data(); }
     const Peak* peaks() const noexcept { return peakList.data(); }
     int peakCount() const noexcept { return peaksFound; }

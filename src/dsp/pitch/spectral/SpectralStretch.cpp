@@ -95,25 +95,30 @@ bool SpectralStretch<Sample>::configure (int channels, int blockSamples, int int
     stft.setInterval ((std::size_t) interval, Stft::WindowShape::kaiser);
 
     bandCount = (int) stft.bins();
+    laneBands = (bandCount + 3) / 4 * 4;
     inputScratch.assign ((size_t) (block + interval), 0);
     bandInput.assign (bandCount);
     bandPreviousInput.assign (bandCount);
-    bandOutput.assign ((size_t) bandCount, {});
+    longStep = (int) std::floor ((Sample) stft.fftSamples() / (Sample) interval + Sample (0.5));
+    bandOutput.assign ((size_t) (laneBands + longStep), {});
     bandEnergy.assign (bandCount);
-    predictionEnergy.assign ((size_t) bandCount, 0);
-    predictionInput.assign ((size_t) bandCount, {});
-    formantMetric.assign ((size_t) bandCount + 2, 0);
+    predictionEnergy.assign ((size_t) laneBands, 0);
+    predictionInput.assign ((size_t) laneBands, {});
+    previousTurns.assign ((size_t) laneBands, {});
+    formantMetric.assign ((size_t) laneBands + 2, 0);
 
     for (auto* weights : { &nearBelow, &farBelow, &nearAbove, &farAbove })
-        weights->assign ((size_t) bandCount, {});
+        weights->assign ((size_t) laneBands, {});
 
-    stepBelow.assign ((size_t) bandCount, 0);
+    stepBelow.assign ((size_t) laneBands, 0);
     stepAbove.assign ((size_t) bandCount, 0);
     map.prepare (bandCount, (int) stft.fftSamples(), interval);
 
     // One hop's turn of each band centre, exp (2 pi i x interval x (b + 0.5) / fftSamples), from the angle's
     // fraction of a turn in double precision.
     hopRotations.resize ((size_t) bandCount);
+    hopAngleScale = std::numbers::pi_v<Sample> * 2 * (Sample) interval;
+    fftLength = (Sample) stft.fftSamples();
 
     for (int b = 0; b < bandCount; ++b)
     {
@@ -341,17 +346,22 @@ void SpectralStretch<Sample>::rotateByOneInterval() noexcept
 }
 
 template <typename Sample>
-typename SpectralStretch<Sample>::Complex SpectralStretch<Sample>::hopRotationAt (Sample position) const noexcept
+void SpectralStretch<Sample>::turnsOverOneHop() noexcept
 {
-    // From the nearest band's exact rotation on by the fraction, a small angle that float holds well.
-    const auto band = (int) (position > 0 ? std::min (position, (Sample) (bandCount - 1)) : Sample (0));
-    const auto fraction = position - (Sample) band;
-    const auto rotation = hopRotations[(size_t) band];
+    // Each band's turn at the position it reads: from the band below's exact rotation on by the fraction, a
+    // small angle that float holds well.
+    const auto* points = map.points();
+    const auto highestBand = (Sample) (bandCount - 1);
 
-    if (fraction == 0)
-        return rotation;
+    for (int b = 0; b < bandCount; ++b)
+    {
+        const auto position = points[b].inputBand;
+        const auto band = (int) (position > 0 ? std::min (position, highestBand) : Sample (0));
+        const auto fraction = position - (Sample) band;
+        const auto rotation = hopRotations[(size_t) band];
 
-    return plainProduct (rotation, std::polar (Sample (1), std::numbers::pi_v<Sample> * 2 * (Sample) interval * fraction / (Sample) stft.fftSamples()));
+        previousTurns[(size_t) b] = fraction == 0 ? rotation : plainProduct (rotation, std::polar (Sample (1), hopAngleScale * fraction / fftLength));
+    }
 }
 
 template <typename Sample>
@@ -380,29 +390,34 @@ void SpectralStretch<Sample>::moveFormants() noexcept
     const auto fft = (Sample) stft.fftSamples();
     const auto limit = map.tonalityLimit();
 
-    for (int b = 0; b < bandCount; ++b)
+    using Lanes = FloatLanes4;
+    const auto all = [] (Sample x)
+    { return Lanes::all (x); };
+    const auto frequencyOffset = (map.pitchFactor() - 1) * limit;
+    const auto formantOffset = (1 - formantScale) * limit;
+
+    // Four bands at a time; the lanes past the last band are worked out but not stored.
+    for (int b = 0; b < bandCount; b += 4)
     {
-        auto f = ((Sample) b + Sample (0.5)) / fft;
+        auto f = (Lanes::of ((Sample) b, (Sample) (b + 1), (Sample) (b + 2), (Sample) (b + 3)) + all (Sample (0.5))) / all (fft);
 
         if (compensatePitch)
-            f = map.mapFrequency (f);
+            f = select (f > all (limit), f + all (frequencyOffset), f * all (map.pitchFactor()));
 
-        auto g = f * formantScaleInverse;
+        auto g = f * all (formantScaleInverse);
+        g = select (g > all (limit), f + all (formantOffset), g);
 
-        if (g > limit)
-            g = f + (1 - formantScale) * limit;
+        const auto position = g * all (fft) - all (Sample (0.5));
+        const auto from = larger (position, all (0));
+        const auto at = BandPositions4::of (select (all ((Sample) bandCount) < from, all ((Sample) bandCount), from), bandCount);
+        const auto value = select (position >= all (0), readAt (envelope, at), all (0));
 
-        const auto position = g * fft - Sample (0.5);
-        Sample value = 0;
+        const auto energy = Lanes::loadFrom (bandEnergy.data() + b) * (value / (Lanes::loadFrom (envelope + b) + all (Sample (1.0e-30))));
+        const auto bounded = select (energy > all (0), select (all (largestEnergy) < energy, all (largestEnergy), energy), all (0));
 
-        if (position >= 0)
-        {
-            const auto p = std::min (position, (Sample) bandCount);
-            const auto k = (int) p;
-            value = envelope[k] + (envelope[k + 1] - envelope[k]) * (p - (Sample) k);
-        }
-
-        bandEnergy[b] = boundedEnergy (bandEnergy[b] * (value / (envelope[b] + Sample (1.0e-30))));
+        Sample lanes[4];
+        bounded.storeTo (lanes);
+        std::copy (lanes, lanes + std::min (4, bandCount - b), bandEnergy.data() + b);
     }
 }
 
@@ -411,27 +426,33 @@ void SpectralStretch<Sample>::predict (bool newSpectrum) noexcept
 {
     const auto* points = map.points();
 
-    for (int b = 0; b < bandCount; ++b)
+    // The previous input is turned by one hop at the position read, not band by band before reading:
+    // neighbouring bands turn about a quarter turn apart, so values turned first and interpolated
+    // after would carry a phase error that sounds as a detuning of low partials.
+    if (newSpectrum)
+        turnsOverOneHop();
+
+    // Four bands at a time; the lanes past the last band work on spare values that nothing reads.
+    const auto tiny = FloatLanes4::all (Sample (1.0e-15));
+
+    for (int b = 0; b < bandCount; b += 4)
     {
-        const auto x = points[b].inputBand;
-        const auto at = BandPosition::of (x, bandCount);
-        const auto oldEnergy = predictionEnergy[(size_t) b];
-        const auto newEnergy = std::max (Sample (0), points[b].slope) * bandEnergy.at (at);
-        const auto input = bandInput.at (at);
-        auto previous = bandPreviousInput.at (at);
+        const auto point = pointsAt (points + b);
+        const auto at = BandPositions4::of (point.re, bandCount);
+        const auto oldEnergy = FloatLanes4::loadFrom (predictionEnergy.data() + b);
+        const auto newEnergy = larger (point.im, FloatLanes4::all (0)) * readAt (bandEnergy, at);
+        const auto input = readAt (bandInput, at);
+        auto previous = readAt (bandPreviousInput, at);
 
-        // The previous input is turned by one hop at the position read, not band by band before reading:
-        // neighbouring bands turn about a quarter turn apart, so values turned first and interpolated
-        // after would carry a phase error that sounds as a detuning of low partials.
         if (newSpectrum)
-            previous = plainProduct (previous, hopRotationAt (x));
+            previous = previous * ComplexLanes4::loadFrom (previousTurns.data() + b);
 
-        predictionEnergy[(size_t) b] = newEnergy;
-        predictionInput[(size_t) b] = input;
+        newEnergy.storeTo (predictionEnergy.data() + b);
+        input.storeTo (predictionInput.data() + b);
 
         // The output advances by the input's phase advance at the point it reads.
-        bandOutput[(size_t) b] = plainProduct (bandOutput[(size_t) b],
-                                               plainProduct (input, std::conj (previous)) / (std::max (oldEnergy, newEnergy) + Sample (1.0e-15)));
+        auto* output = bandOutput.data() + b;
+        (ComplexLanes4::loadFrom (output) * ((input * previous.conj()) / (larger (newEnergy, oldEnergy) + tiny))).storeTo (output);
     }
 }
 
@@ -442,13 +463,22 @@ void SpectralStretch<Sample>::propagatePhases (Sample timeFactor) noexcept
     // lobe) away, turned by the input's phase difference across that distance. Below is final for this
     // block, above still holds the prediction. A block far from the last one in input time steps a
     // random distance instead, which breaks up the phase patterns a fixed step would leave.
-    const auto longStep = (int) std::floor ((Sample) stft.fftSamples() / (Sample) interval + Sample (0.5));
     const auto step = std::max (Sample (0.5), timeFactor);
 
     if (step > 2)
         drawSteps (step);
 
-    weighNeighbours (step, longStep);
+    weighNeighbours (step);
+
+    // The terms from above read predictions that the pass below has not reached yet: they are worked out
+    // first, four bands at a time, into the weights' places (spare ones too, which nothing adds).
+    auto* output = bandOutput.data();
+
+    for (int b = 0; b < bandCount; b += 4)
+    {
+        (ComplexLanes4::loadFrom (output + b + 1) * ComplexLanes4::loadFrom (nearAbove.data() + b)).storeTo (nearAbove.data() + b);
+        (ComplexLanes4::loadFrom (output + b + longStep) * ComplexLanes4::loadFrom (farAbove.data() + b)).storeTo (farAbove.data() + b);
+    }
 
     for (int b = 0; b < bandCount; ++b)
     {
@@ -456,21 +486,21 @@ void SpectralStretch<Sample>::propagatePhases (Sample timeFactor) noexcept
 
         if (b > 0)
         {
-            phase += plainProduct (bandOutput[(size_t) b - 1], nearBelow[(size_t) b]);
+            phase += plainProduct (output[b - 1], nearBelow[(size_t) b]);
 
             if (b >= longStep)
-                phase += plainProduct (bandOutput[(size_t) (b - longStep)], farBelow[(size_t) b]);
+                phase += plainProduct (output[b - longStep], farBelow[(size_t) b]);
         }
 
         if (b < bandCount - 1)
         {
-            phase += plainProduct (bandOutput[(size_t) b + 1], nearAbove[(size_t) b]);
+            phase += nearAbove[(size_t) b];
 
             if (b < bandCount - longStep)
-                phase += plainProduct (bandOutput[(size_t) (b + longStep)], farAbove[(size_t) b]);
+                phase += farAbove[(size_t) b];
         }
 
-        bandOutput[(size_t) b] = scaleToEnergy (predictionEnergy[(size_t) b], predictionInput[(size_t) b], phase);
+        output[b] = scaleToEnergy (predictionEnergy[(size_t) b], predictionInput[(size_t) b], phase);
     }
 }
 
@@ -486,7 +516,7 @@ void SpectralStretch<Sample>::drawSteps (Sample step) noexcept
 }
 
 template <typename Sample>
-void SpectralStretch<Sample>::weighNeighbours (Sample step, int longStep) noexcept
+void SpectralStretch<Sample>::weighNeighbours (Sample step) noexcept
 {
     // A neighbour's output turns into band b's phase by the input's phase difference from the neighbour's
     // distance below b's read position up to it: predicted x conj (input read there). From above it is the
@@ -497,13 +527,15 @@ void SpectralStretch<Sample>::weighNeighbours (Sample step, int longStep) noexce
     const auto weight = [&] (int b, Sample distance)
     { return plainProduct (predictionInput[(size_t) b], std::conj (bandInput.at (points[b].inputBand - distance))); };
 
-    for (int b = 1; b < bandCount; ++b)
+    // Four bands at a time, from band 0, whose weights from below nothing reads, like those of the lanes past
+    // the last band and the far weights below the long step.
+    for (int b = 0; b < bandCount; b += 4)
     {
-        const auto d = randomSteps ? stepBelow[(size_t) b] : step;
-        nearBelow[(size_t) b] = weight (b, d);
-
-        if (b >= longStep)
-            farBelow[(size_t) b] = weight (b, longDistance * d);
+        const auto d = randomSteps ? FloatLanes4::loadFrom (stepBelow.data() + b) : FloatLanes4::all (step);
+        const auto x = pointsAt (points + b).re;
+        const auto predicted = ComplexLanes4::loadFrom (predictionInput.data() + b);
+        (predicted * readAt (bandInput, BandPositions4::of (x - d, bandCount)).conj()).storeTo (nearBelow.data() + b);
+        (predicted * readAt (bandInput, BandPositions4::of (x - FloatLanes4::all (longDistance) * d, bandCount)).conj()).storeTo (farBelow.data() + b);
     }
 
     if (! randomSteps)
@@ -526,7 +558,7 @@ void SpectralStretch<Sample>::weighNeighbours (Sample step, int longStep) noexce
 template <typename Sample>
 void SpectralStretch<Sample>::synthesise() noexcept
 {
-    std::copy (bandOutput.begin(), bandOutput.end(), stft.spectrum (0));
+    std::copy (bandOutput.begin(), bandOutput.begin() + bandCount, stft.spectrum (0));
     stft.addWindowProducts();
     stft.synthesiseFrame (0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/pitch/spectral/BandLanes.h"
 #include "dsp/pitch/spectral/FormantEnvelope.h"
 #include "dsp/pitch/spectral/PaddedBands.h"
 #include "dsp/pitch/spectral/PitchMap.h"
@@ -98,13 +99,13 @@ private:
     void runBlock (int outputIndex, int inputCount, int outputCount, InputFeed& feed) noexcept;
     void analyse (bool reanalysePrevious) noexcept;
     void rotateByOneInterval() noexcept;
-    Complex hopRotationAt (Sample bandPosition) const noexcept;
+    void turnsOverOneHop() noexcept;
     void mapBands() noexcept;
     void moveFormants() noexcept;
     void predict (bool newSpectrum) noexcept;
     void propagatePhases (Sample timeFactor) noexcept;
     void drawSteps (Sample step) noexcept;
-    void weighNeighbours (Sample step, int longStep) noexcept;
+    void weighNeighbours (Sample step) noexcept;
     void synthesise() noexcept;
 
     Sample uniformRandom (Sample low, Sample high) noexcept;
@@ -123,26 +124,32 @@ private:
     std::vector<Sample> inputScratch; // blockSamples + intervalSamples, for the bounded copy of the input
 
     int block = 0, interval = 0, bandCount = 0;
+    int laneBands = 0; // bandCount rounded up to a whole number of fours: the per-band work runs four at a time
+    int longStep = 1;  // the phase propagation's far neighbour, in bands: about the window's main lobe
     int prevInputOffset = -1;
     std::vector<Complex> hopRotations; // per band
+    Sample hopAngleScale = 0;          // 2 pi x interval: over fftSamples, a band's turn in radians per hop
+    Sample fftLength = 1;
 
     // Per band: the current analysis, the previous one, the output spectrum and the energy.
     PaddedBands<Complex> bandInput, bandPreviousInput;
-    std::vector<Complex> bandOutput;
+    std::vector<Complex> bandOutput; // with longStep spare bands past the lanes, for the terms from above
     PaddedBands<Sample> bandEnergy;
 
-    // Per band: the energy and the input value read at the band's map point.
+    // Per band: the energy and the input value read at the band's map point, and the previous block's input's
+    // turn over one hop there.
     std::vector<Sample> predictionEnergy;
-    std::vector<Complex> predictionInput;
+    std::vector<Complex> predictionInput, previousTurns;
 
     // Per band, for the phase propagation: what turns the output of the neighbour one band and one long step
-    // below and above into this band's phase, and the randomised steps they were read at (when they are).
+    // below and above into this band's phase (above: then the terms they give), and the randomised steps they
+    // were read at (when they are).
     std::vector<Complex> nearBelow, farBelow, nearAbove, farAbove;
     std::vector<Sample> stepBelow, stepAbove;
 
     std::minstd_rand randomEngine;
 
     FormantEnvelope formantEnvelope;
-    std::vector<Sample> formantMetric; // bands + 2; the two past the end stay 0
+    std::vector<Sample> formantMetric; // laneBands + 2; past the bands they stay 0
 };
 } // namespace spectral::stretch

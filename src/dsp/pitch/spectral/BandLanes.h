@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/common/FloatLanes.h"
+#include "dsp/pitch/spectral/ComplexLanes.h"
 #include "dsp/pitch/spectral/PaddedBands.h"
 #include "dsp/pitch/spectral/PitchMap.h"
 
@@ -8,50 +8,7 @@
 
 namespace spectral::stretch
 {
-/** Four complex values side by side, real parts in one set of lanes and imaginary parts in the other. Each lane
-    gives bit for bit what the same expression on one std::complex<float> gives, with products written out
-    plainly (no recovery of infinite parts). */
-struct ComplexLanes4
-{
-    FloatLanes4 re, im;
-
-    /** Four pairs of floats: complex values, or any struct of two floats such as the map's points. */
-    static ComplexLanes4 loadFrom (const float* pairs) noexcept
-    {
-#if CORVANE_FLOAT_LANES_SSE2
-        const auto first = _mm_loadu_ps (pairs), second = _mm_loadu_ps (pairs + 4);
-        return { { _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0)) }, { _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1)) } };
-#else
-        return { FloatLanes4::of (pairs[0], pairs[2], pairs[4], pairs[6]), FloatLanes4::of (pairs[1], pairs[3], pairs[5], pairs[7]) };
-#endif
-    }
-
-    static ComplexLanes4 loadFrom (const std::complex<float>* values) noexcept { return loadFrom (reinterpret_cast<const float*> (values)); }
-
-    void storeTo (std::complex<float>* values) const noexcept
-    {
-        auto* pairs = reinterpret_cast<float*> (values);
-#if CORVANE_FLOAT_LANES_SSE2
-        _mm_storeu_ps (pairs, _mm_unpacklo_ps (re.v, im.v));
-        _mm_storeu_ps (pairs + 4, _mm_unpackhi_ps (re.v, im.v));
-#else
-        for (int k = 0; k < 4; ++k)
-        {
-            pairs[2 * k] = re.v[k];
-            pairs[2 * k + 1] = im.v[k];
-        }
-#endif
-    }
-
-    ComplexLanes4 conj() const noexcept { return { re, im * FloatLanes4::all (-1.0f) }; }
-
-    friend ComplexLanes4 operator* (ComplexLanes4 a, ComplexLanes4 b) noexcept
-    {
-        return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re };
-    }
-
-    friend ComplexLanes4 operator/ (ComplexLanes4 a, FloatLanes4 divisor) noexcept { return { a.re / divisor, a.im / divisor }; }
-};
+using spectral::ComplexLanes4;
 
 /** Four map points: their input band positions (re) and slopes (im). */
 inline ComplexLanes4 pointsAt (const PitchMap::Point* points) noexcept

@@ -82,11 +82,13 @@ void FormantEnvelope::shape (float* m, int bands, float fundamentalBands) noexce
     // energies rise: the value e carries over from pass to pass.
     const auto down = [&] (auto step)
     {
-        for (int b = bands; --b >= 0;)
+#pragma GCC unroll 4
+        for (int b = bands - 1; b >= 0; --b)
             m[b] = e = step (e, m[b]);
     };
     const auto up = [&] (auto step)
     {
+#pragma GCC unroll 4
         for (int b = 0; b < bands; ++b)
             m[b] = e = step (e, m[b]);
     };

@@ -64,13 +64,17 @@ void PitchMap::smoothLevels() noexcept
     // A one-pole smoother run down and up twice: zero phase, and wide enough to ride under the partials.
     float e = 0.0f;
 
+    auto* values = smoothed.data();
+
     for (int repeat = 0; repeat < 2; ++repeat)
     {
-        for (int b = bandCount; --b >= 0;)
-            smoothed[(size_t) b] = e += (smoothed[(size_t) b] - e) * slew;
+#pragma GCC unroll 4
+        for (int b = bandCount - 1; b >= 0; --b)
+            values[b] = e += (values[b] - e) * slew;
 
+#pragma GCC unroll 4
         for (int b = 0; b < bandCount; ++b)
-            smoothed[(size_t) b] = e += (smoothed[(size_t) b] - e) * slew;
+            values[b] = e += (values[b] - e) * slew;
     }
 }
 

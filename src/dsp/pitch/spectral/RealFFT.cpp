@@ -1,5 +1,7 @@
 #include "dsp/pitch/spectral/RealFFT.h"
 
+#include "dsp/pitch/spectral/ComplexLanes.h"
+
 #include <cassert>
 #include <numbers>
 
@@ -51,9 +53,23 @@ void RealFFT<Sample, splitComputation, halfBinShift>::fft (const Sample* time, C
     const auto* im = workImag.data();
     const auto* split = splitTable.data();
     auto* out = reinterpret_cast<Sample*> (bins);
+    std::size_t k = 0;
 
-    SPECTRAL_INDEPENDENT_ITERATIONS
-    for (std::size_t k = 0; k < (half + 1) / 2; ++k)
+    // Four values of k at a time while their mirrors lie wholly above them, the rest one by one.
+    for (; k + 4 <= half / 2; k += 4)
+    {
+        const auto mirror = half - 4 - k;
+        const auto halves = FloatLanes4::all (Sample (0.5));
+        const ComplexLanes4 u { FloatLanes4::loadFrom (re + k), FloatLanes4::loadFrom (im + k) };
+        const auto v = ComplexLanes4 { FloatLanes4::loadFrom (re + mirror), FloatLanes4::loadFrom (im + mirror) }.reversed().conj();
+        const auto sum = (u + v) * halves;
+        const auto diff = ComplexLanes4::loadFrom (&split[k].re) * (u - v) * halves;
+
+        (sum + diff).storeTo (bins + k);
+        (sum - diff).conj().reversed().storeTo (bins + mirror);
+    }
+
+    for (; 2 * k < half; ++k)
     {
         const auto mirror = half - 1 - k;
         const radix4::Complex<Sample> u { re[k], im[k] };
@@ -75,8 +91,25 @@ void RealFFT<Sample, splitComputation, halfBinShift>::ifft (const Complex* bins,
 {
     const auto half = workReal.size();
 
-    SPECTRAL_INDEPENDENT_ITERATIONS
-    for (std::size_t k = 0; 2 * k < half; ++k)
+    std::size_t k = 0;
+
+    // Four values of k at a time while their mirrors lie wholly above them, the rest one by one.
+    for (; k + 4 <= half / 2; k += 4)
+    {
+        const auto mirror = half - 4 - k;
+        const auto a = ComplexLanes4::loadFrom (bins + k);
+        const auto b = ComplexLanes4::loadFrom (bins + mirror).reversed().conj();
+        const auto sum = a + b;
+        const auto diff = (a - b) * ComplexLanes4::loadFrom (&splitTable[k].re).conj();
+        const auto u = sum + diff, v = (sum - diff).conj().reversed();
+
+        u.re.storeTo (workReal.data() + k);
+        u.im.storeTo (workImag.data() + k);
+        v.re.storeTo (workReal.data() + mirror);
+        v.im.storeTo (workImag.data() + mirror);
+    }
+
+    for (; 2 * k < half; ++k)
     {
         const auto mirror = half - 1 - k;
         const radix4::Complex<Sample> a { bins[k].real(), bins[k].imag() };

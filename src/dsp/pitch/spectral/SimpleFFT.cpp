@@ -1,6 +1,6 @@
 #include "dsp/pitch/spectral/SimpleFFT.h"
 
-#include "dsp/common/FloatLanes.h"
+#include "dsp/pitch/spectral/ComplexLanes.h"
 
 #include <algorithm>
 #include <array>
@@ -28,17 +28,6 @@ namespace
 {
 /** The smallest size whose last pass runs in lanes: a quarter of it is a whole number of fours. */
 constexpr std::size_t smallestLaneSize = 16;
-
-/** Four complex values as real and imaginary lanes, with radix4::Complex's arithmetic in each lane. */
-struct LaneComplex
-{
-    FloatLanes4 re, im;
-
-    LaneComplex operator+ (LaneComplex o) const noexcept { return { re + o.re, im + o.im }; }
-    LaneComplex operator- (LaneComplex o) const noexcept { return { re - o.re, im - o.im }; }
-    LaneComplex operator* (LaneComplex o) const noexcept { return { re * o.re - im * o.im, re * o.im + im * o.re }; }
-    LaneComplex timesI() const noexcept { return { im * FloatLanes4::all (-1.0f), re }; }
-};
 } // namespace
 
 void SimpleFFT<float>::resize (std::size_t size)
@@ -87,7 +76,7 @@ void SimpleFFT<float>::combineLastPass (float* outReal, float* outImag) const no
         transpose (a, b, c, d);
         return std::array<FloatLanes4, 4> { a, b, c, d };
     };
-    const auto twiddle = [&] (std::size_t q, std::size_t j) -> LaneComplex
+    const auto twiddle = [&] (std::size_t q, std::size_t j) -> ComplexLanes4
     {
         return { FloatLanes4::loadFrom (lastPassReal.data() + (q - 1) * quarter + j),
                  FloatLanes4::loadFrom (lastPassImag.data() + (q - 1) * quarter + j) * twiddleSign };
@@ -96,16 +85,16 @@ void SimpleFFT<float>::combineLastPass (float* outReal, float* outImag) const no
     for (std::size_t j = 0; j < quarter; j += 4)
     {
         const auto re = input (workReal.data() + 4 * j), im = input (workImag.data() + 4 * j);
-        const LaneComplex x0 { re[0], im[0] };
-        const auto x1 = LaneComplex { re[1], im[1] } * twiddle (1, j);
-        const auto x2 = LaneComplex { re[2], im[2] } * twiddle (2, j);
-        const auto x3 = LaneComplex { re[3], im[3] } * twiddle (3, j);
+        const ComplexLanes4 x0 { re[0], im[0] };
+        const auto x1 = ComplexLanes4 { re[1], im[1] } * twiddle (1, j);
+        const auto x2 = ComplexLanes4 { re[2], im[2] } * twiddle (2, j);
+        const auto x3 = ComplexLanes4 { re[3], im[3] } * twiddle (3, j);
 
         const auto sum02 = x0 + x2, diff02 = x0 - x2;
         const auto sum13 = x1 + x3;
         const auto diff13 = inverse ? (x1 - x3).timesI() : (x3 - x1).timesI();
 
-        const auto store = [&] (std::size_t at, LaneComplex v)
+        const auto store = [&] (std::size_t at, ComplexLanes4 v)
         {
             v.re.storeTo (outReal + at);
             v.im.storeTo (outImag + at);

@@ -1,5 +1,7 @@
 #include "dsp/pitch/spectral/SpectralStretch.h"
 
+#include "dsp/pitch/spectral/BandLanes.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -116,7 +118,7 @@ bool SpectralStretch<Sample>::configure (int channels, int blockSamples, int int
 
     // One hop's turn of each band centre, exp (2 pi i x interval x (b + 0.5) / fftSamples), from the angle's
     // fraction of a turn in double precision.
-    hopRotations.resize ((size_t) bandCount);
+    hopRotations.assign ((size_t) laneBands, {});
     hopAngleScale = std::numbers::pi_v<Sample> * 2 * (Sample) interval;
     fftLength = (Sample) stft.fftSamples();
 
@@ -341,8 +343,11 @@ void SpectralStretch<Sample>::rotateByOneInterval() noexcept
 {
     // Band b turns by 2 pi (b + 0.5) / fftSamples per sample. The output is advanced by one hop of that, so
     // what the prediction adds is the input's deviation from the band centre it reads.
-    for (int b = 0; b < bandCount; ++b)
-        bandOutput[(size_t) b] *= hopRotations[(size_t) b];
+    for (int b = 0; b < bandCount; b += 4)
+    {
+        auto* output = bandOutput.data() + b;
+        (ComplexLanes4::loadFrom (output) * ComplexLanes4::loadFrom (hopRotations.data() + b)).storeTo (output);
+    }
 }
 
 template <typename Sample>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/pitch/spectral/BandLanes.h"
 #include "dsp/pitch/spectral/FormantEnvelope.h"
 #include "dsp/pitch/spectral/PaddedBands.h"
 #include "dsp/pitch/spectral/PitchMap.h"

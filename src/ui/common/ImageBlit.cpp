@@ -2,6 +2,7 @@
 
 #include "ui/common/DrawWithinEach.h"
 #include "ui/common/PixelRows.h"
+#include "ui/common/SoftwareRendererState.h"
 
 #include <cmath>
 #include <optional>
@@ -9,16 +10,6 @@
 namespace
 {
 using RendererState = juce::RenderingHelpers::SoftwareRendererSavedState;
-
-/** The software renderer keeps its clip and transform in a stack of states that only its subclasses may read. */
-struct SoftwareRendererState final : juce::LowLevelGraphicsSoftwareRenderer
-{
-    static const RendererState* of (juce::LowLevelGraphicsContext& context)
-    {
-        auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context);
-        return renderer == nullptr ? nullptr : &*(renderer->*(&SoftwareRendererState::stack));
-    }
-};
 
 bool isWhole (float value) noexcept
 {
@@ -86,7 +77,7 @@ void copyRows (const RendererState& state, const juce::Image& image, juce::Recta
 
 bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within)
 {
-    const auto* state = SoftwareRendererState::of (g.getInternalContext());
+    const auto* state = softwareRendererState (g.getInternalContext());
     if (state == nullptr || ! image.isValid())
         return false;
     const auto device = state->transform.getTransform();

@@ -12,6 +12,7 @@
 #include "ui/displays/ScopeReadoutChip.h"
 #include "ui/displays/ScopeScreen.h"
 #include "ui/displays/ScopeSpectrum.h"
+#include "ui/displays/ScopeTraceArea.h"
 #include "ui/displays/ScopeTraceStrokes.h"
 #include "ui/theme/CvCrt.h"
 #include "ui/theme/CvFonts.h"
@@ -31,16 +32,6 @@ using Layer = ScopeOverlayAnimation::Layer;
 const juce::PathStrokeType::JointStyle curvedJoints = juce::PathStrokeType::curved;
 
 juce::PathStrokeType softStroke (float thickness) { return { thickness, curvedJoints, juce::PathStrokeType::rounded }; }
-
-/** The path closed along the plot's bottom edge, for filling the area beneath it. */
-juce::Path closedAlongBottom (const juce::Path& path, juce::Rectangle<int> plot)
-{
-    auto area = path;
-    area.lineTo ((float) plot.getRight(), (float) plot.getBottom());
-    area.lineTo ((float) plot.getX(), (float) plot.getBottom());
-    area.closeSubPath();
-    return area;
-}
 
 /** The trace's colours from teal at the plot's left edge to orange at its right, across its middle row. */
 juce::ColourGradient traceGradient (juce::Colour left, juce::Colour right, juce::Rectangle<int> plot)
@@ -191,7 +182,9 @@ void ScopePanel::drawMicPreCurve (juce::Graphics& g) const
     g.setColour (faded (HeaderLook::accentOrange, a));
     g.strokePath (curve.micPreDeltaPath, softStroke (4.0f));
     g.setColour (faded (HeaderLook::accentOrange, 0.6f * a));
-    g.fillPath (closedAlongBottom (curve.micPreDeltaPath, plotBounds));
+    juce::Path area;
+    ScopeTraceArea::closeAlongBottom (area, curve.micPreDeltaPath, plotBounds);
+    g.fillPath (area);
 }
 
 void ScopePanel::drawSpectrumTrace (juce::Graphics& g) const
@@ -204,11 +197,8 @@ void ScopePanel::drawSpectrumTrace (juce::Graphics& g) const
     const auto accent = modeAccent();
 
     ScopeTraceStrokes::draw (g, path, plotBounds, accent, paintCaches->traceScratch);
-
-    g.setGradientFill (traceGradient (tone (HeaderLook::accentTeal, 0xf2), tone (HeaderLook::accentOrange, 0xf2), plotBounds));
-    g.setOpacity (0.042f);
-    g.fillPath (closedAlongBottom (path, plotBounds));
-    g.setOpacity (1.0f);
+    ScopeTraceArea::fill (g, path, plotBounds, traceGradient (tone (HeaderLook::accentTeal, 0xf2), tone (HeaderLook::accentOrange, 0xf2), plotBounds),
+                          0.042f, paintCaches->traceArea);
 }
 
 template <typename Draw>

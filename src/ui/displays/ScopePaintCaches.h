@@ -7,6 +7,7 @@
 #include "ui/displays/ScopeMasterAutoScreen.h"
 #include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/displays/ScopePanel.h"
+#include "ui/displays/ScopeTraceArea.h"
 #include "ui/displays/ScopeTraceStrokes.h"
 
 #include <cmath>
@@ -55,6 +56,7 @@ struct ScopePaintCaches
     ScopeOverlayLayer::Kept<FilterKey> filterOverlay;
 
     ScopeTraceStrokes::Scratch traceScratch; ///< the spectrum trace's strokes
+    ScopeTraceArea::Scratch traceArea;       ///< the fill beneath the spectrum trace
 
     PictureCache screenCase;                                      ///< the body, top bar, bezel, well and face, in the panel
     std::optional<ScopePanel::ScopeMode> caseMode;                ///< the mode whose colour the case was painted in

@@ -27,9 +27,20 @@ public:
                       for (int n = 0; ! stop.load(); ++n)
                       {
                           publish (n);
+                          published.fetch_add (1);
                           std::this_thread::sleep_for (pause);
                       } })
     {
+    }
+
+    /** Waits until the worker has published again since the last wait (at most a second), so that a run sees the
+        published states in turn however long a busy machine keeps either thread waiting. Allocates nothing. */
+    void waitForNext()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (1);
+        while (published.load() == seen && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        seen = published.load();
     }
 
     ~BackgroundPublisher()
@@ -40,6 +51,8 @@ public:
 
 private:
     std::atomic<bool> stop { false };
+    std::atomic<int> published { 0 };
+    int seen = 0;
     std::thread thread;
 };
 
@@ -353,6 +366,8 @@ TEST_F (CleanupAllocations, TheDebreathNeverAllocatesInEitherModeAsItsMapIsRepub
 
         for (int n = 0; n < 1500; ++n)
         {
+            if (n % 10 == 0)
+                worker->waitForNext(); // a new map every ten chunks or so, whatever the load
             auto view = chunkOf (n % 9 < 5 ? chunk : breathNoise, n);
             auto& debreath = core.proDeBreath;
 

@@ -106,7 +106,16 @@ __attribute__ ((target ("avx"))) void lowerEight (float* stored, __m256 squared)
     _mm256_storeu_ps (stored, selectInEights (_mm256_cmp_ps (squared, before, _CMP_LT_OS), squared, before));
 }
 
-/** measureColumn's work on the rows from top in whole eights; gives the first row it left. */
+/** Lowers four stored squared distances to the new ones where those are nearer. */
+__attribute__ ((target ("avx"))) void lowerFour (float* stored, __m128 squared) noexcept
+{
+    const auto before = _mm_loadu_ps (stored);
+    const auto nearer = _mm_cmplt_ps (squared, before);
+    _mm_storeu_ps (stored, _mm_or_ps (_mm_and_ps (nearer, squared), _mm_andnot_ps (nearer, before)));
+}
+
+/** measureColumn's work on the rows from top in whole eights, then a last whole four (measured in eight lanes, the
+    first four kept); gives the first row it left. */
 __attribute__ ((target ("avx"))) int measureRowsInEights (const Segment& segment, const Segment& ghost, float x, int top, int bottom, float* nearest, float* nearestGhost) noexcept
 {
     const auto centres = _mm256_setr_ps (0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f);
@@ -117,20 +126,27 @@ __attribute__ ((target ("avx"))) int measureRowsInEights (const Segment& segment
         lowerEight (nearest + row, squaredDistancesInEights (segment, x, y));
         lowerEight (nearestGhost + row, squaredDistancesInEights (ghost, x, y));
     }
+    if (row + 3 <= bottom)
+    {
+        const auto y = _mm256_add_ps (_mm256_set1_ps ((float) row), centres);
+        lowerFour (nearest + row, _mm256_castps256_ps128 (squaredDistancesInEights (segment, x, y)));
+        lowerFour (nearestGhost + row, _mm256_castps256_ps128 (squaredDistancesInEights (ghost, x, y)));
+        row += 4;
+    }
     return row;
 }
 
 #endif
 
 /** Lowers the squared distances of a column's rows top..bottom (at x) to the segment's and to the ghost's where they
-    are nearer, eight or four rows at a time (the rest, on a plot under four rows, one by one). */
-void measureColumn (const Segment& segment, const Segment& ghost, float x, int top, int bottom, float* nearest, float* nearestGhost) noexcept
+    are nearer, eight or four rows at a time (eight where `avx`; the rest, on a plot under four rows, one by one). */
+void measureColumn (const Segment& segment, const Segment& ghost, float x, int top, int bottom, float* nearest, float* nearestGhost, [[maybe_unused]] bool avx) noexcept
 {
     const auto nearer = [] (FloatLanes4 a, FloatLanes4 b)
     { return select (a < b, a, b); };
     auto row = top;
 #if CORVANE_TRACE_ROWS_AVX
-    if (ProcessorFeatures::hasAvx())
+    if (avx)
         row = measureRowsInEights (segment, ghost, x, top, bottom, nearest, nearestGhost);
 #endif
     for (; row + 3 <= bottom; row += 4)
@@ -325,8 +341,6 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         if (i.elementType == juce::Path::Iterator::startNewSubPath || i.elementType == juce::Path::Iterator::lineTo)
             points.push_back ({ (i.x1 - (float) plot.getX()) * scale, (i.y1 - (float) plot.getY()) * scale });
 
-    const auto glowLeft = HeaderLook::accentTeal.withSaturation (1.0f);
-    const auto glowRight = HeaderLook::accentOrange.withSaturation (1.0f);
     // A stroke covers nothing of a pixel whose centre lies half its width and half a pixel or more from the trace;
     // the ghost, narrower by more than its shift, reaches less far.
     const auto reach = 3.3f * scale + 0.5f;
@@ -343,8 +357,17 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         scratch.laidTop.assign ((size_t) width, height);
         scratch.laidBottom.assign ((size_t) width, -1);
     }
+    if (scratch.glow.size() != (size_t) width)
+    {
+        const auto glowLeft = HeaderLook::accentTeal.withSaturation (1.0f);
+        const auto glowRight = HeaderLook::accentOrange.withSaturation (1.0f);
+        scratch.glow.resize ((size_t) width);
+        for (int column = 0; column < width; ++column)
+            scratch.glow[(size_t) column] = glowLeft.interpolatedWith (glowRight, juce::jlimit (0.0f, 1.0f, ((float) column + 0.5f) / (float) width));
+    }
 
     const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readWrite);
+    const auto avx = CORVANE_TRACE_ROWS_AVX && ProcessorFeatures::hasAvx();
     markRedrawnColumns (scratch, points, newLayer || accent != scratch.lastAccent || points.size() < 2, reach, width);
     clearRedrawnColumns (scratch, pixels, width, height);
     scratch.lastPoints.assign (points.begin(), points.end());
@@ -383,7 +406,7 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
             from = std::min (from, top);
             to = std::max (to, bottom);
             measureColumn (segment, ghost, x, top, bottom, scratch.nearest.data() + (size_t) column * (size_t) stride,
-                           scratch.nearestGhost.data() + (size_t) column * (size_t) stride);
+                           scratch.nearestGhost.data() + (size_t) column * (size_t) stride, avx);
         }
     }
 
@@ -397,7 +420,7 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
             continue;
         scratch.laidTop[(size_t) column] = from;
         scratch.laidBottom[(size_t) column] = to;
-        const Rgb glow (glowLeft.interpolatedWith (glowRight, juce::jlimit (0.0f, 1.0f, ((float) column + 0.5f) / (float) width)));
+        const Rgb glow (scratch.glow[(size_t) column]);
         // Four rows at a time; the last four stay in the column, over rows already laid or not measured (their
         // distances infinite: they lay nothing).
         float* const nearest = scratch.nearest.data() + (size_t) column * (size_t) stride;
@@ -405,7 +428,7 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         for (int four = from; four <= to; four += 4)
         {
 #if CORVANE_TRACE_ROWS_AVX
-            if (four + 4 <= to && four + 8 <= stride && ProcessorFeatures::hasAvx()) // two whole fours, neither at the column's end
+            if (avx && four + 4 <= to && four + 8 <= stride) // two whole fours, neither at the column's end
             {
                 juce::uint32 words[8];
                 const auto inked = layEightRows (nearest + four, nearestGhost + four, infinite, scale, glow, mode, words);

@@ -26,6 +26,7 @@ struct Scratch
     std::vector<int> laidTop, laidBottom;
     std::vector<char> redraw;
     std::vector<juce::Point<float>> lastPoints; ///< the trace the layer shows, in its pixels
+    std::vector<juce::Colour> glow;             ///< per column of the layer, the glow's colour
     juce::Colour lastAccent;
     /** Bands of a few columns each with the rows the layer holds strokes in, in layer pixels: only those are laid
         over the plot. */

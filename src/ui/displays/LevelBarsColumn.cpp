@@ -1,5 +1,7 @@
 #include "ui/displays/LevelBarsDrawing.h"
 
+#include "ui/common/KeptGradientFill.h"
+
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/MeterLook.h"
 #include "ui/theme/Shading.h"
@@ -188,8 +190,7 @@ void drawFillColumn (juce::Graphics& g, juce::Rectangle<float> bar, const Effect
 
     juce::ColourGradient body (c.darker (0.35f).withAlpha ((juce::uint8) 0xc5), coreCentre, bottom2, c.withAlpha ((juce::uint8) 0xe6), coreCentre, top, false);
     body.addColour (0.25, c.withAlpha ((juce::uint8) 0xd3));
-    g.setGradientFill (body);
-    g.fillRect (juce::Rectangle<float> (coreX, top, coreW, fillH).toNearestInt());
+    KeptGradientFill::fillRect (g, juce::Rectangle<float> (coreX, top, coreW, fillH).toNearestInt(), body);
 
     const auto edgeW = juce::jlimit (1.0f, 3.5f, 0.18f * coreW);
     g.setColour (juce::Colour (0x17000000));
@@ -199,12 +200,12 @@ void drawFillColumn (juce::Graphics& g, juce::Rectangle<float> bar, const Effect
     const auto hot = juce::jlimit (0.0f, 1.0f, (levels.barDb + 48.0f) / 48.0f);
     const auto highlightW = juce::jlimit (1.0f, 2.0f, 0.1f * coreW);
     const auto highlightX = coreX + 0.3f * coreW;
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentWhite, highlightX + highlightW / 2.0f, bottom2,
-                                             Shading::faded (juce::Colours::white, 0.05f + 0.05f * hot), highlightX + highlightW / 2.0f, top, false));
-    g.fillRect (highlightX, top, highlightW, fillH);
+    KeptGradientFill::fillRect (g, juce::Rectangle<float> (highlightX, top, highlightW, fillH),
+                                { juce::Colours::transparentWhite, highlightX + highlightW / 2.0f, bottom2,
+                                  Shading::faded (juce::Colours::white, 0.05f + 0.05f * hot), highlightX + highlightW / 2.0f, top, false });
 
-    g.setGradientFill (juce::ColourGradient (Shading::faded (c, 0.06f + 0.1f * hot), coreCentre, capY, c.withAlpha ((juce::uint8) 0), coreCentre, capY + capH, false));
-    g.fillRect (coreX, capY, coreW, capH);
+    KeptGradientFill::fillRect (g, juce::Rectangle<float> (coreX, capY, coreW, capH),
+                                { Shading::faded (c, 0.06f + 0.1f * hot), coreCentre, capY, c.withAlpha ((juce::uint8) 0), coreCentre, capY + capH, false });
 }
 
 juce::RectangleList<int> levelsArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook&)

@@ -63,11 +63,9 @@ void DspEngineCore::prepareEffects (const juce::dsp::ProcessSpec& baseSpec)
     suite.reverb.prepare (rate, suite.reverbParams.mix);
     suite.characterMixSmoothed = suite.effectCharacterMix;
 
-    suite.suiteLevel = 0.0f;
-    suite.harmonyLevel = suite.characterLevel = suite.delayLevel = suite.reverbLevel = 0.0f;
-    clearHarmonyEffectState();
-    clearCharacterEffectState();
-    suite.atRest = false;
+    // Cleared here, the suite is at rest: the chain's first block, the POST chain's the moment it is first switched
+    // on while playing, clears nothing on the audio thread.
+    clearEffects();
 }
 
 template <typename Process, typename Clear>

@@ -77,6 +77,44 @@ TEST (VocalSuiteFrame, OffPassesTheBlockUnchangedAndClearsEveryModule)
     EXPECT_EQ (largest, 0.0f);
 }
 
+TEST (VocalSuiteFrame, APreparedSuiteIsAtRestAndSoundsAsANewOne)
+{
+    // Preparation clears every module, so the chain's first block (the POST chain's the moment it is first switched
+    // on while playing) has nothing to clear; a suite that played before it was prepared again sounds as a new one.
+    auto switchOn = [] (VocalSuiteState& s)
+    {
+        s.effectHarmonyOn = s.effectDelayOn = s.effectReverbOn = true;
+        s.effectHarmonyMix = 1.0f;
+        s.effectHarmonyLevels = { 1.0f, 1.0f, 1.0f };
+        s.effectHarmonyVoices = { 4, 0, 0 }; // a third up
+    };
+    const auto voice = Signals::harmonicComplex (2, 16 * maxBlock, 180.0, rate);
+    auto play = [&voice] (Suite& suite)
+    {
+        auto audio = voice;
+        for (int start = 0; start < audio.getNumSamples(); start += maxBlock)
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, maxBlock);
+            suite.core.processEffects (block);
+        }
+        return audio;
+    };
+
+    Suite played, fresh;
+    switchOn (played.state());
+    switchOn (fresh.state());
+    EXPECT_TRUE (fresh.state().atRest);
+    ASSERT_GT (play (played).getMagnitude (0, voice.getNumSamples()), 0.0f);
+
+    for (auto* suite : { &played, &fresh }) // prepared with the same settings: the Delay's wet gain starts at its mix
+    {
+        prepareWithoutOversampling (suite->core, rate, maxBlock);
+        suite->core.setUpForMode (false);
+        EXPECT_TRUE (suite->state().atRest);
+    }
+    EXPECT_EQ (Measures::largestDifference (play (played), play (fresh)), 0.0f);
+}
+
 TEST (VocalSuiteFrame, NothingSwitchedOnPassesTheBlockThroughWithTheSuiteOn)
 {
     Suite suite;

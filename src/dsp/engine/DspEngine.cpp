@@ -24,6 +24,7 @@ void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int fact
     stretchSideRing.assign (stretchBlock + (size_t) stretchLatency + 16, 0.0f);
     stretchSideWriteIndex = 0;
     stretcherRunning = false;
+    stretcherCleared = true;
 
     tuningLevelMatch.prepare (sampleRate, 9.0f, 9.0f);
     tuningReference.prepare (stretchLatency, (int) stretchBlock);

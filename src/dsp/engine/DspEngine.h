@@ -76,6 +76,7 @@ public:
     float pushGainApplied = 1.0f;
     MeterDataBus* meterDataBus = nullptr;
     bool stretcherRunning = false; // the last chunk ran the stretcher: its rings hold the voice up to now
+    bool stretcherCleared = true;  // nothing has gone through the stretcher since it was last cleared
 
 private:
     void analyseOnly (juce::AudioBuffer<float>& chunk) noexcept;

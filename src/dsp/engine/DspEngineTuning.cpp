@@ -131,13 +131,15 @@ void DspEngine::stretchChunk (juce::AudioBuffer<float>& chunk, float correction)
     const int numSamples = chunk.getNumSamples();
     const bool stereo = chunk.getNumChannels() >= 2;
 
-    if (! stretcherRunning)
+    if (! stretcherRunning && ! stretcherCleared)
     {
-        // Its rings still hold the voice of the last time it ran: it starts afresh instead of replaying that.
+        // Its rings still hold the voice of the last time it ran: it starts afresh instead of replaying that. After
+        // preparation they are clear already, so the first switch to POST while playing spends no block clearing them.
         stretcher.reset();
         std::fill (stretchSideRing.begin(), stretchSideRing.end(), 0.0f);
         stretchSideWriteIndex = 0;
     }
+    stretcherCleared = false;
 
     float* left = chunk.getWritePointer (0);
     float* input = stretchInput.data();

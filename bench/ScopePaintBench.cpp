@@ -165,7 +165,8 @@ void BM_ScopeRestingFrame (benchmark::State& state)
     for (int i = 0; i < 2; ++i)
     {
         showVoice (s, i == 0 ? 233.0 : 220.0);
-        ScopeFrameRepaint::measure (s.getSpectrum().spectrumPath, plot, bands[i], points[i]);
+        points[i] = s.getSpectrum().tracePoints.xy;
+        ScopeFrameRepaint::measure (points[i], plot, bands[i]);
         if (i == 0)
             otherTrace = s.getSpectrum().spectrumPath;
     }

@@ -10,19 +10,13 @@
 #include <cmath>
 #include <utility>
 
-void ScopeFrameRepaint::measure (const juce::Path& trace, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand, std::vector<float>& points)
+void ScopeFrameRepaint::measure (const std::vector<float>& points, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand)
 {
     rowsPerBand.assign ((size_t) std::max (0, (plot.getWidth() + bandColumns - 1) / bandColumns), {});
-    points.clear();
-    std::optional<juce::Point<float>> from;
-    for (juce::Path::Iterator i (trace); i.next();)
+    for (size_t k = 0; k + 1 < points.size(); k += 2)
     {
-        if (i.elementType != juce::Path::Iterator::startNewSubPath && i.elementType != juce::Path::Iterator::lineTo)
-            continue;
-        const juce::Point<float> to { i.x1, i.y1 };
-        points.insert (points.end(), { to.x, to.y });
-        const auto start = i.elementType == juce::Path::Iterator::lineTo && from.has_value() ? *from : to;
-        from = to;
+        const juce::Point<float> to { points[k], points[k + 1] };
+        const auto start = k == 0 ? to : juce::Point<float> { points[k - 2], points[k - 1] };
         const auto left = (int) std::floor (std::min (start.x, to.x)) - reach - plot.getX();
         const auto right = (int) std::ceil (std::max (start.x, to.x)) + reach - plot.getX();
         const juce::Range<int> rows ((int) std::floor (std::min (start.y, to.y)) - reach, (int) std::ceil (std::max (start.y, to.y)) + reach + 1);
@@ -118,7 +112,8 @@ void ScopePanel::repaintFrame()
                              && ! o.deEsserView.on && ! (o.micPreView.on && o.micPreView.drive > 0.02f) && ! micPreCurveShows();
     const ScopeFrameRepaint::Still still { plotBounds, currentMode, sampleRate, eq.hpfHz, eq.lpfHz, o.layerEmphasis };
 
-    ScopeFrameRepaint::measure (spectrum->spectrumPath, plotBounds, r.bands, r.points);
+    r.points = spectrum->tracePoints.xy;
+    ScopeFrameRepaint::measure (r.points, plotBounds, r.bands);
     if (! othersStill || r.lastStill != still)
     {
         repaintPlotArea();

@@ -31,11 +31,11 @@ struct ScopeFrameRepaint
         with room for rounding to the display's pixels. */
     static constexpr int reach = 6;
 
-    /** Per band of bandColumns columns of the plot, from its left edge, the rows the trace reaches; empty where it
-        does not come. The trace's points are kept in `points`. */
-    static void measure (const juce::Path& trace, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand, std::vector<float>& points);
+    /** Per band of bandColumns columns of the plot, from its left edge, the rows reached by the trace through these
+        points (x and y in turn); empty where it does not come. */
+    static void measure (const std::vector<float>& points, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand);
 
-    /** Per band, whether the trace can look different there between two frames' points (as `measure` keeps them): a
+    /** Per band, whether the trace can look different there between two frames' points (x and y in turn): a
         band within reach of a point that moved, along both of its segments as they were and as they are; every band
         when the two frames differ in their number of points. */
     static void markMovedBands (const std::vector<float>& before, const std::vector<float>& now, juce::Rectangle<int> plot, std::vector<char>& moved);

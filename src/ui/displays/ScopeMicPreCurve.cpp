@@ -92,7 +92,7 @@ void ScopeMicPreCurve::measure (const ScopeFft& fft) noexcept
 
 void ScopeMicPreCurve::rebuildMicPreDeltaPath (const ScopeFft& fft, juce::Rectangle<int> plot, double sampleRate)
 {
-    ScopeSpectrumMath::rebuildPath (micPreDeltaPath, plot, sampleRate, fft.size(), fft.numBins(), micPreGainSmooth.data(), gainHeight);
+    ScopeSpectrumMath::rebuildPath (micPreDeltaPath, deltaPoints, plot, sampleRate, fft.size(), fft.numBins(), micPreGainSmooth.data(), gainHeight);
 }
 
 void ScopeMicPreCurve::followBinGrid (int oldBins, int newBins) noexcept

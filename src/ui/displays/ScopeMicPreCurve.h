@@ -3,6 +3,7 @@
 #include "ui/displays/ScopeFft.h"
 #include "ui/displays/ScopeFrame.h"
 #include "ui/displays/ScopeSampleRing.h"
+#include "ui/displays/ScopeSpectrumMath.h"
 
 #include <array>
 
@@ -54,5 +55,6 @@ private:
     void measure (const ScopeFft& fft) noexcept;
 
     bool curveActive = false;
+    ScopeSpectrumMath::PathPoints deltaPoints; ///< micPreDeltaPath's points, and where they read the ratios
     UndrainedFifoWatch undrained;
 };

@@ -2,7 +2,6 @@
 
 #include "diagnostics/LoadLog.h"
 #include "ui/displays/ScopePanel.h"
-#include "ui/displays/ScopeSpectrumMath.h"
 
 #include <atomic>
 
@@ -90,7 +89,7 @@ void ScopeSpectrum::smoothDisplay (double now) noexcept
 
 void ScopeSpectrum::rebuildSpectrumPath (juce::Rectangle<int> plot, double sampleRate)
 {
-    ScopeSpectrumMath::rebuildPath (spectrumPath, plot, sampleRate, fft.size(), fft.numBins(), displaySpectrum.data(),
+    ScopeSpectrumMath::rebuildPath (spectrumPath, tracePoints, plot, sampleRate, fft.size(), fft.numBins(), displaySpectrum.data(),
                                     ScopeSpectrumMath::spectrumHeight);
 }
 

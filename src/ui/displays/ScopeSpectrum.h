@@ -4,6 +4,7 @@
 #include "ui/displays/ScopeFrame.h"
 #include "ui/displays/ScopeMicPreCurve.h"
 #include "ui/displays/ScopeSampleRing.h"
+#include "ui/displays/ScopeSpectrumMath.h"
 
 #include <array>
 #include <cstdint>
@@ -29,6 +30,7 @@ struct ScopeSpectrum
     std::array<float, maxBins> displaySpectrum {};
     double spectrumLastTime = 0.0; ///< seconds of the last display smoothing; 0: none yet
     juce::Path spectrumPath;
+    ScopeSpectrumMath::PathPoints tracePoints; ///< the path's points, and where they read the display spectrum
     ScopeMicPreCurve micPre;
 
     /** The transform in use: LIVE or POST, its order, size and bin count. */

@@ -78,23 +78,16 @@ float spectrumHeight (float magnitude) noexcept
     return (std::min (level, 0.0f) - floorDb) / -floorDb;
 }
 
-bool rebuildPath (juce::Path& path, juce::Rectangle<int> plot, double sampleRate, int fftSize, int numBins, const float* values,
-                  HeightOf heightOf)
+namespace
 {
-    const double topHz = std::min (sampleRate * 0.5, highestHz);
-    if (sampleRate <= 0.0 || (float) topHz <= (float) lowestHz || plot.getWidth() < smallestPlot || plot.getHeight() < smallestPlot
-        || numBins <= 0)
-        return false;
-
+void placePoints (PathPoints& points, juce::Rectangle<int> plot, double sampleRate, double topHz, int fftSize, int numBins)
+{
     const int width = plot.getWidth();
-    const auto height = (float) plot.getHeight();
-    const auto bottom = (float) plot.getBottom();
     const int numPoints = std::max (width, minimumPoints);
     const double binsPerHz = (double) fftSize / sampleRate;
     const double logSpan = std::log (topHz / lowestHz);
 
-    path.clear();
-    path.preallocateSpace (3 * numPoints);
+    points.readings.resize ((size_t) numPoints);
     for (int k = 0; k < numPoints; ++k)
     {
         const double t = (double) k / (double) (numPoints - 1);
@@ -102,14 +95,42 @@ bool rebuildPath (juce::Path& path, juce::Rectangle<int> plot, double sampleRate
         const int i0 = std::clamp ((int) bin, 0, numBins - 1);
         const int i1 = std::min (i0 + 1, numBins - 1);
         const auto frac = (float) std::clamp (bin - (double) i0, 0.0, 1.0);
-        const float value = values[i0] + (values[i1] - values[i0]) * frac;
-
         const auto x = (float) plot.getX() + (float) t * (float) (width - 1);
+        points.readings[(size_t) k] = { i0, i1, frac, x };
+    }
+    points.xy.reserve (2 * (size_t) numPoints);
+    points.plot = plot;
+    points.sampleRate = sampleRate;
+    points.fftSize = fftSize;
+    points.numBins = numBins;
+}
+} // namespace
+
+bool rebuildPath (juce::Path& path, PathPoints& points, juce::Rectangle<int> plot, double sampleRate, int fftSize, int numBins,
+                  const float* values, HeightOf heightOf)
+{
+    const double topHz = std::min (sampleRate * 0.5, highestHz);
+    if (sampleRate <= 0.0 || (float) topHz <= (float) lowestHz || plot.getWidth() < smallestPlot || plot.getHeight() < smallestPlot
+        || numBins <= 0)
+        return false;
+
+    if (points.plot != plot || points.sampleRate != sampleRate || points.fftSize != fftSize || points.numBins != numBins)
+        placePoints (points, plot, sampleRate, topHz, fftSize, numBins);
+
+    const auto height = (float) plot.getHeight();
+    const auto bottom = (float) plot.getBottom();
+    path.clear();
+    path.preallocateSpace (3 * (int) points.readings.size());
+    points.xy.clear();
+    for (const auto& r : points.readings)
+    {
+        const float value = values[r.i0] + (values[r.i1] - values[r.i0]) * r.frac;
         const float y = bottom - height * heightOf (value);
-        if (k == 0)
-            path.startNewSubPath (x, y);
+        if (points.xy.empty())
+            path.startNewSubPath (r.x, y);
         else
-            path.lineTo (x, y);
+            path.lineTo (r.x, y);
+        points.xy.insert (points.xy.end(), { r.x, y });
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 /** The arithmetic between the scope's transform and its picture: the neighbour average, the time smoothing, the move
     to another bin grid and the path across the plot. Allocation-free except inside juce::Path. */
 namespace ScopeSpectrumMath
@@ -25,10 +27,30 @@ using HeightOf = float (*) (float value);
 /** The spectrum's scale: 20 log10(m) from -80 dB (bottom) to 0 dB (top); zero and less read -80 dB. */
 float spectrumHeight (float magnitude) noexcept;
 
+/** A path's points as last built, and where each point stands across the plot and reads the values, worked out for
+    one plot, rate and transform: while those stay, a rebuild only reads the values. */
+struct PathPoints
+{
+    /** The points of the path as last built, x and y in turn. */
+    std::vector<float> xy;
+
+    struct Reading
+    {
+        int i0, i1; ///< the two bins around the point's frequency
+        float frac; ///< how far the frequency lies from i0 toward i1
+        float x;    ///< the point's x
+    };
+    std::vector<Reading> readings;
+    juce::Rectangle<int> plot;
+    double sampleRate = 0.0;
+    int fftSize = 0, numBins = 0;
+};
+
 /** Rebuilds the path through max(W, 64) points across the plot, W x H its size: point k stands at t = k / (n - 1) of
     the width and reads the values at the frequency 20 Hz x (fmax / 20 Hz)^t, fmax = min(rate / 2, 20 kHz), linearly
-    interpolated between the two bins around it; heightOf places it. Leaves the path alone and returns false when the
-    rate is 0 or less, fmax is 20 Hz or less, or the plot is under 5 pixels wide or high. */
-bool rebuildPath (juce::Path& path, juce::Rectangle<int> plot, double sampleRate, int fftSize, int numBins, const float* values,
-                  HeightOf heightOf);
+    interpolated between the two bins around it; heightOf places it. The points are kept in `points`, with where they
+    read for the next rebuild. Leaves the path and the points alone and returns false when the rate is 0 or less, fmax
+    is 20 Hz or less, or the plot is under 5 pixels wide or high. */
+bool rebuildPath (juce::Path& path, PathPoints& points, juce::Rectangle<int> plot, double sampleRate, int fftSize, int numBins,
+                  const float* values, HeightOf heightOf);
 } // namespace ScopeSpectrumMath

@@ -150,17 +150,15 @@ TEST (ScopeFrameRepaint, TheChangedAreaHoldsTheRowsBetweenTheTwoTracesWhereTheAr
     const juce::Rectangle<int> plot { 20, 40, 200, 150 };
     const auto flatAt = [&] (float y)
     {
-        juce::Path trace;
-        trace.startNewSubPath ((float) plot.getX(), y);
-        for (int x = 1; x < plot.getWidth(); ++x)
-            trace.lineTo ((float) (plot.getX() + x), x == 100 ? 50.0f : y); // a peak in one column
+        std::vector<float> trace;
+        for (int x = 0; x < plot.getWidth(); ++x)
+            trace.insert (trace.end(), { (float) (plot.getX() + x), x == 100 ? 50.0f : y }); // a peak in one column
         return trace;
     };
     std::vector<juce::Range<int>> before, now;
-    std::vector<float> pointsBefore, points;
-    ScopeFrameRepaint::measure (flatAt (100.0f), plot, before, pointsBefore);
-    ScopeFrameRepaint::measure (flatAt (160.0f), plot, now, points);
-    EXPECT_EQ ((int) points.size(), 2 * plot.getWidth());
+    const auto pointsBefore = flatAt (100.0f), points = flatAt (160.0f);
+    ScopeFrameRepaint::measure (pointsBefore, plot, before);
+    ScopeFrameRepaint::measure (points, plot, now);
     std::vector<char> moved;
     ScopeFrameRepaint::markMovedBands (pointsBefore, points, plot, moved);
     juce::RectangleList<int> area;
@@ -180,16 +178,15 @@ TEST (ScopeFrameRepaint, WhereTheTraceStayedNothingIsRepainted)
     const juce::Rectangle<int> plot { 20, 40, 200, 150 };
     const auto withPeakAt = [&] (int peakColumn, float peakY)
     {
-        juce::Path trace;
-        trace.startNewSubPath ((float) plot.getX(), peakColumn == 0 ? peakY : 120.0f);
-        for (int x = 1; x < plot.getWidth(); ++x)
-            trace.lineTo ((float) (plot.getX() + x), x == peakColumn ? peakY : 120.0f);
+        std::vector<float> trace;
+        for (int x = 0; x < plot.getWidth(); ++x)
+            trace.insert (trace.end(), { (float) (plot.getX() + x), x == peakColumn ? peakY : 120.0f });
         return trace;
     };
     struct Case
     {
         const char* what;
-        juce::Path before, now;
+        std::vector<float> before, now;
         juce::Range<int> columns; ///< where the frames differ, in the plot's columns
     };
     const Case cases[] = {
@@ -201,11 +198,10 @@ TEST (ScopeFrameRepaint, WhereTheTraceStayedNothingIsRepainted)
     for (const auto& c : cases)
     {
         std::vector<juce::Range<int>> before, now;
-        std::vector<float> pointsBefore, points;
-        ScopeFrameRepaint::measure (c.before, plot, before, pointsBefore);
-        ScopeFrameRepaint::measure (c.now, plot, now, points);
+        ScopeFrameRepaint::measure (c.before, plot, before);
+        ScopeFrameRepaint::measure (c.now, plot, now);
         std::vector<char> moved;
-        ScopeFrameRepaint::markMovedBands (pointsBefore, points, plot, moved);
+        ScopeFrameRepaint::markMovedBands (c.before, c.now, plot, moved);
         juce::RectangleList<int> area;
         ScopeFrameRepaint::changedArea (before, now, moved, plot, area);
 
@@ -216,14 +212,8 @@ TEST (ScopeFrameRepaint, WhereTheTraceStayedNothingIsRepainted)
     }
 
     // A frame with another number of points may differ anywhere.
-    std::vector<juce::Range<int>> before, now;
-    std::vector<float> pointsBefore, points;
-    juce::Path shorter;
-    shorter.startNewSubPath ((float) plot.getX(), 120.0f);
-    shorter.lineTo ((float) plot.getRight() - 1.0f, 120.0f);
-    ScopeFrameRepaint::measure (withPeakAt (100, 80.0f), plot, before, pointsBefore);
-    ScopeFrameRepaint::measure (shorter, plot, now, points);
+    const std::vector<float> shorter { (float) plot.getX(), 120.0f, (float) plot.getRight() - 1.0f, 120.0f };
     std::vector<char> moved;
-    ScopeFrameRepaint::markMovedBands (pointsBefore, points, plot, moved);
+    ScopeFrameRepaint::markMovedBands (withPeakAt (100, 80.0f), shorter, plot, moved);
     EXPECT_EQ (std::count (moved.begin(), moved.end(), 1), (long) moved.size());
 }

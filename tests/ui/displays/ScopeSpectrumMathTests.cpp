@@ -98,8 +98,9 @@ TEST (ScopeSpectrumMath, ThePathCrossesThePlotOnALogGridFrom20HzToTheTopFrequenc
     const juce::Rectangle<int> plot (10, 20, 40, 100);
     std::vector<float> values (2048, 0.0f);
     juce::Path path;
+    ScopeSpectrumMath::PathPoints kept;
     const auto build = [&] (double rate, int fftSize = 4096)
-    { return ScopeSpectrumMath::rebuildPath (path, plot, rate, fftSize, fftSize / 2, values.data(), ScopeSpectrumMath::spectrumHeight); };
+    { return ScopeSpectrumMath::rebuildPath (path, kept, plot, rate, fftSize, fftSize / 2, values.data(), ScopeSpectrumMath::spectrumHeight); };
 
     // Silence lies on the bottom edge, at 64 points even for a plot 40 pixels wide.
     ASSERT_TRUE (build (48000.0));
@@ -141,13 +142,59 @@ TEST (ScopeSpectrumMath, ThePathCrossesThePlotOnALogGridFrom20HzToTheTopFrequenc
     // No rate, a top frequency of 20 Hz or less, or a plot under 5 pixels: the path stays as it was.
     const auto before = pointsOf (path);
     for (const auto rate : { 0.0, -48000.0, 40.0 })
-        EXPECT_FALSE (ScopeSpectrumMath::rebuildPath (path, plot, rate, 4096, 2048, values.data(), ScopeSpectrumMath::spectrumHeight)) << rate;
+        EXPECT_FALSE (ScopeSpectrumMath::rebuildPath (path, kept, plot, rate, 4096, 2048, values.data(), ScopeSpectrumMath::spectrumHeight)) << rate;
     for (const auto small : { juce::Rectangle<int> (0, 0, 4, 100), juce::Rectangle<int> (0, 0, 100, 4), juce::Rectangle<int> (0, 0, 0, 0) })
-        EXPECT_FALSE (ScopeSpectrumMath::rebuildPath (path, small, 48000.0, 4096, 2048, values.data(), ScopeSpectrumMath::spectrumHeight));
+        EXPECT_FALSE (ScopeSpectrumMath::rebuildPath (path, kept, small, 48000.0, 4096, 2048, values.data(), ScopeSpectrumMath::spectrumHeight));
     const auto after = pointsOf (path);
     ASSERT_EQ (after.size(), before.size());
     EXPECT_TRUE (std::equal (after.begin(), after.end(), before.begin(), [] (Point a, Point b)
                              { return a.x == b.x && a.y == b.y; }));
+}
+
+TEST (ScopeSpectrumMath, APathRebuiltOnKeptPointsIsThePathBuiltAfreshAndItsPointsAreKept)
+{
+    // One set of kept points through changes of the plot, the rate and the transform, one at a time: every rebuild
+    // must read where a first build reads, bit for bit.
+    std::vector<float> values (2048);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = 0.5f * (1.0f + std::sin (0.37f * (float) i)) / (1.0f + 0.01f * (float) i);
+    struct Case
+    {
+        juce::Rectangle<int> plot;
+        double rate;
+        int fftSize;
+    };
+    const Case cases[] = {
+        { { 20, 44, 528, 186 }, 48000.0, 4096 },
+        { { 20, 44, 528, 186 }, 48000.0, 4096 },
+        { { 20, 44, 528, 186 }, 44100.0, 4096 },
+        { { 20, 44, 528, 186 }, 44100.0, 2048 },
+        { { 13, 29, 343, 121 }, 44100.0, 2048 },
+        { { 13, 29, 343, 150 }, 44100.0, 2048 },
+        { { 13, 29, 40, 150 }, 96000.0, 4096 },
+        { { 14, 29, 40, 150 }, 96000.0, 4096 },
+    };
+    juce::Path kept;
+    ScopeSpectrumMath::PathPoints keptPoints;
+    for (const auto& c : cases)
+    {
+        juce::Path afresh;
+        ScopeSpectrumMath::PathPoints freshPoints;
+        const auto numBins = c.fftSize / 2;
+        ASSERT_TRUE (ScopeSpectrumMath::rebuildPath (afresh, freshPoints, c.plot, c.rate, c.fftSize, numBins, values.data(), ScopeSpectrumMath::spectrumHeight));
+        ASSERT_TRUE (ScopeSpectrumMath::rebuildPath (kept, keptPoints, c.plot, c.rate, c.fftSize, numBins, values.data(), ScopeSpectrumMath::spectrumHeight));
+        const auto expected = pointsOf (afresh);
+        const auto got = pointsOf (kept);
+        ASSERT_EQ (got.size(), expected.size()) << c.plot.toString() << " " << c.rate << " " << c.fftSize;
+        ASSERT_EQ (keptPoints.xy.size(), 2 * got.size());
+        for (size_t k = 0; k < got.size(); ++k)
+        {
+            EXPECT_EQ (got[k].x, expected[k].x) << "point " << k << " of " << c.plot.toString() << " " << c.rate << " " << c.fftSize;
+            EXPECT_EQ (got[k].y, expected[k].y) << "point " << k << " of " << c.plot.toString() << " " << c.rate << " " << c.fftSize;
+            EXPECT_EQ (keptPoints.xy[2 * k], got[k].x);
+            EXPECT_EQ (keptPoints.xy[2 * k + 1], got[k].y);
+        }
+    }
 }
 
 TEST (ScopeSpectrumMath, TheSpectrumSpans80DecibelsAndTheMicPreGainTheLowerThirdUpTo12)

@@ -8,10 +8,15 @@ PlainParameters::PlainParameters (juce::AudioProcessorValueTreeState& parameters
                 rawValues.emplace (withId->paramID.toStdString(), raw);
 }
 
-float PlainParameters::value (juce::StringRef id, float fallback) const
+PlainParameters::Handle PlainParameters::handle (juce::StringRef id, float fallback) const
 {
     const auto found = rawValues.find (std::string_view (id.text.getAddress()));
-    return found != rawValues.end() ? found->second->load (std::memory_order_relaxed) : fallback;
+    return { found != rawValues.end() ? found->second : nullptr, fallback };
+}
+
+float PlainParameters::value (juce::StringRef id, float fallback) const
+{
+    return handle (id, fallback).value();
 }
 
 bool PlainParameters::isOn (juce::StringRef id, bool fallback) const

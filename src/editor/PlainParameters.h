@@ -20,6 +20,26 @@ class PlainParameters
 public:
     explicit PlainParameters (juce::AudioProcessorValueTreeState& parameters);
 
+    /** One parameter's plain value found once, for reads that make no look-up; an identifier that names no parameter
+        reads as the fallback. Lives as long as the parameter tree. */
+    class Handle
+    {
+    public:
+        Handle() = default;
+        float value() const noexcept { return raw != nullptr ? raw->load (std::memory_order_relaxed) : fallback; }
+        /** A choice index or type: the plain value truncated to a whole number. */
+        int index() const noexcept { return (int) value(); }
+
+    private:
+        friend class PlainParameters;
+        Handle (const std::atomic<float>* rawValue, float fallbackValue) : raw (rawValue), fallback (fallbackValue) {}
+
+        const std::atomic<float>* raw = nullptr;
+        float fallback = 0.0f;
+    };
+
+    Handle handle (juce::StringRef id, float fallback = 0.0f) const;
+
     float value (juce::StringRef id, float fallback = 0.0f) const;
     /** On at 0.5 and above. */
     bool isOn (juce::StringRef id, bool fallback = false) const;

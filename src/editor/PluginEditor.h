@@ -5,6 +5,7 @@
 #include "editor/CleanAnalysisActions.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorPanels.h"
+#include "editor/EqOverlayBuilder.h"
 #include "editor/GearMenuModel.h"
 #include "editor/HeaderSwitches.h"
 #include "editor/MasterAutoRecord.h"
@@ -215,6 +216,7 @@ private:
     EditorPanels panels { context.parameters, context.analyses };
 
     PlainParameters plainParameters { context.parameters };
+    EqOverlayBuilder eqOverlayBuilder { plainParameters };
     std::function<void()> refreshEqOverlay; // pushes the EQ view to the scope and repaints its plot
     ScopeNodeHandlers scopeNodeHandlers { context.parameters, { [this]
                                                                 { return activeEqStage().load(); },

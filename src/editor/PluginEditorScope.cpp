@@ -1,6 +1,5 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/EqOverlayBuilder.h"
 #include "editor/ScopeSectionFeeds.h"
 #include "parameters/ParameterIds.h"
 #include "ui/common/UiClock.h"
@@ -48,11 +47,10 @@ const EqStageReadings& CorvaneAudioProcessorEditor::activeEqStage() const
 ScopePanel::EqOverlayState CorvaneAudioProcessorEditor::buildEqOverlayState()
 {
     using Knob = InputSection::Knob;
-    return EqOverlayBuilder::build (panels.eq,
-                                    (float) panels.input.getKnob (Knob::highPass).getValue(),
-                                    (float) panels.input.getKnob (Knob::lowPass).getValue(),
-                                    plainParameters,
-                                    activeEqStage().load());
+    return eqOverlayBuilder.build (panels.eq,
+                                   (float) panels.input.getKnob (Knob::highPass).getValue(),
+                                   (float) panels.input.getKnob (Knob::lowPass).getValue(),
+                                   activeEqStage().load());
 }
 
 void CorvaneAudioProcessorEditor::wireEqOverlay()

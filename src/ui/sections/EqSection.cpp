@@ -92,6 +92,7 @@ EqSection::EqSection (juce::AudioProcessorValueTreeState& tree)
                                                    applyModeVisibility();
                                                    resized();
                                                    repaint(); });
+    voiceRange = dynamic_cast<const juce::AudioParameterChoice*> (parameters.getParameter (ParameterIds::voiceRange));
     voiceRangeReaction = PostedParameterReaction::to (*this, parameters, ParameterIds::voiceRange, [this] (float)
                                                       { eqChanged(); });
 
@@ -141,8 +142,8 @@ ScopePanel::EqOverlayState EqSection::getEqOverlayState (float hpfHz,
     state.cleanupView = job == (int) EqJob::cleanup;
     state.mudAmount = valueOf (EqKnob::mud);
     state.boxAmount = valueOf (EqKnob::box);
-    if (const auto* range = dynamic_cast<const juce::AudioParameterChoice*> (parameters.getParameter (ParameterIds::voiceRange)))
-        state.cleanupSelector = (float) range->getIndex() / 3.0f;
+    if (voiceRange != nullptr)
+        state.cleanupSelector = (float) voiceRange->getIndex() / 3.0f;
     state.cleanupExtra = valueOf (EqKnob::tune);
     state.colourView = job == (int) EqJob::colour;
     state.colourAmounts = { valueOf (EqKnob::warmth), valueOf (EqKnob::honey), valueOf (EqKnob::bite), valueOf (EqKnob::silk) };

@@ -117,6 +117,7 @@ private:
     std::unique_ptr<PostedParameterReaction> onReaction;
     std::unique_ptr<PostedParameterReaction> jobReaction;
     // The voice range has no control here; the overlay reads it from its parameter.
+    const juce::AudioParameterChoice* voiceRange = nullptr;
     std::unique_ptr<PostedParameterReaction> voiceRangeReaction;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqSection)

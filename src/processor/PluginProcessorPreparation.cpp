@@ -2,6 +2,7 @@
 
 #include "diagnostics/LoadLog.h"
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "dsp/common/CodePages.h"
 #include "dsp/common/PageTouch.h"
 #include "parameters/ParameterIds.h"
 #include "processor/RawParamReading.h"
@@ -48,6 +49,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     const int channels = scratchChannels();
 
     meterBus.resetForPreparation();
+    CodePages::mapOwnCode(); // a path first taken while playing, as the first switch to POST, takes no page fault
 
     const auto global = GlobalSettings::read (rawParams);
     preparedOversamplingFactor = global.oversamplingFactor;

@@ -78,12 +78,14 @@ void ScopeSpectrum::smoothDisplay (double now) noexcept
 {
     const float share = ScopeSpectrumMath::smoothingShare (now, spectrumLastTime);
     spectrumLastTime = now;
-    for (int i = 0; i < fft.numBins(); ++i)
+    const float keep = 1.0f - share;
+    const int numBins = fft.numBins();
+    const float* target = binMagnitudes.data();
+    float* shown = displaySpectrum.data();
+    for (int i = 0; i < numBins; ++i) // written without a branch, so that it vectorises
     {
-        auto& shown = displaySpectrum[(size_t) i];
-        shown = share * binMagnitudes[(size_t) i] + (1.0f - share) * shown;
-        if (shown < quietestDisplay)
-            shown = 0.0f;
+        const float moved = share * target[i] + keep * shown[i];
+        shown[i] = moved < quietestDisplay ? 0.0f : moved;
     }
 }
 

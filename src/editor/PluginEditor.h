@@ -16,6 +16,7 @@
 #include "editor/UserPresetDialogs.h"
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
+#include "ui/common/UiTimer.h"
 #include "ui/displays/MeterStrip.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/suite/FloatingToolsWindow.h"
@@ -37,7 +38,7 @@ class EffectsWindowContent;
     tooltip window, and runs a 33 ms tick. The mascot speaks in a bubble over it: a welcome, results, and a tip when
     one of the parameters it explains changes. Work it posts to the message queue is dropped once it is gone. */
 class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    private juce::Timer
+                                    private UiTimer
 {
 public:
     /** Dialogs other than the editor's own windows (a test's) may be given; they must outlive the editor. */

@@ -1,5 +1,7 @@
 #include "ui/common/RepaintBatch.h"
 
+#include "ui/common/UiTimer.h"
+
 RepaintAreas::Area RepaintAreas::joined (const Area& a, const Area& b) noexcept
 {
     // Where the two overlap, what they cover is counted once; the overlap may hold pixels neither covers, so the sum
@@ -65,7 +67,9 @@ void RepaintAreas::merge (std::int64_t wastedPixels) noexcept
 
 RepaintBatch::RepaintBatch (juce::Component& owner)
     : component (owner), refresh (&owner, [this]
-                                  { passOn(); })
+                                  {
+                                      UiTimer::displayRefreshed (juce::Time::getMillisecondCounterHiRes());
+                                      passOn(); })
 {
 }
 

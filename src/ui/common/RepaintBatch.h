@@ -42,10 +42,11 @@ private:
 };
 
 /** Gathers the repaints of a component and of everything inside it between two refreshes of the display it is shown
-    on, and passes them on merged (RepaintAreas) at the refresh, just before the window paints. A component gets one
-    with setCachedComponentImage and must take it away (setCachedComponentImage (nullptr)) first thing in its
-    destructor. Off screen (no window) repaints pass on at once, as without it. Painting is the component's own,
-    unchanged. Message thread only. */
+    on, and passes them on merged (RepaintAreas) at the refresh, just before the window paints. The refresh first ticks
+    the interface's timers that are due (UiTimer::displayRefreshed), so what they move is painted in the same refresh.
+    A component gets one with setCachedComponentImage and must take it away (setCachedComponentImage (nullptr)) first
+    thing in its destructor. Off screen (no window) repaints pass on at once, as without it. Painting is the
+    component's own, unchanged. Message thread only. */
 class RepaintBatch final : public juce::CachedComponentImage
 {
 public:

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "ui/common/UiTimer.h"
 
 /** The one way a timer-driven component's tick is reached from outside its timer: tests run ticks one by one against
     a replaced UiClock instead of waiting for the timer.
 
-    A component that inherits juce::Timer privately (as the interface's components do) declares
+    A component that inherits UiTimer privately (as the interface's components do) declares
     `friend struct ::UiTick;` (qualified, so that it names this struct from inside any namespace); one that
     inherits it publicly needs nothing. A component ticked by a timer it shares with others (the knobs) names that
     timer with a `sharedTimer()` member instead: running it ticks all of them, as the timer would. */
@@ -40,20 +40,20 @@ struct UiTick
 
 private:
     template <typename TimerDriven>
-    static juce::Timer& timerOf (TimerDriven& component)
+    static UiTimer& timerOf (TimerDriven& component)
     {
         if constexpr (requires { component.sharedTimer(); })
             return component.sharedTimer();
         else
-            return static_cast<juce::Timer&> (component);
+            return static_cast<UiTimer&> (component);
     }
 
     template <typename TimerDriven>
-    static const juce::Timer& timerOf (const TimerDriven& component)
+    static const UiTimer& timerOf (const TimerDriven& component)
     {
         if constexpr (requires { component.sharedTimer(); })
             return component.sharedTimer();
         else
-            return static_cast<const juce::Timer&> (component);
+            return static_cast<const UiTimer&> (component);
     }
 };

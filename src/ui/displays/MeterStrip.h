@@ -3,6 +3,7 @@
 #include "bridge/MeterReadings.h"
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
+#include "ui/common/UiTimer.h"
 #include "ui/displays/CrtScreenLayers.h"
 #include "ui/displays/CrtTextPicture.h"
 #include "ui/displays/LevelBarsComponent.h"
@@ -23,7 +24,7 @@
     and hands the selected point's levels to its children, which repaint what changed; the plate is painted once per
     size. Every new strip starts at IN. Message thread only. */
 class MeterStrip : public juce::Component,
-                   private juce::Timer
+                   private UiTimer
 {
 public:
     /** The meter point shown. */
@@ -81,7 +82,7 @@ public:
     /** The CRT screen with the RMS, PEAK and LUFS rows of the selected point. */
     class ReadoutsComponent : public juce::Component,
                               public juce::SettableTooltipClient,
-                              private juce::Timer
+                              private UiTimer
     {
     public:
         /** What the strip's tick hands over. */

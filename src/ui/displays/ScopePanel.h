@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/UiTick.h"
+#include "ui/common/UiTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,7 +33,7 @@ class ScopePlotSurface;
     which include it, do not depend on them. Times come from UiClock. Message thread only. */
 class ScopePanel : public juce::Component,
                    public juce::TooltipClient,
-                   private juce::Timer
+                   private UiTimer
 {
 public:
     /** What a section's focus report is about; the scope draws some kinds in a way of their own and shows the label

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/UiTick.h"
+#include "ui/common/UiTimer.h"
 #include "ui/displays/CrtScreenLayers.h"
 #include "ui/displays/CrtTextPicture.h"
 #include "ui/theme/CvCrt.h"
@@ -13,7 +14,7 @@
     tick moves it; its own timer only runs the screen's power-on static. Message thread only. */
 class StatusPanelComponent : public juce::Component,
                              public juce::SettableTooltipClient,
-                             private juce::Timer
+                             private UiTimer
 {
 public:
     /** Reads the clip threshold (CV_STATUS_CLIP_DB, -0.1 dB) and hold (CV_STATUS_CLIP_HOLD_MS, 1500 ms) and starts

@@ -2,6 +2,7 @@
 
 #include "bridge/EditorContext.h"
 #include "bridge/TrackMediaInfo.h"
+#include "ui/common/UiTimer.h"
 #include "ui/sections/CleanToolLock.h"
 #include "ui/sections/PostedParameterReaction.h"
 #include "ui/sections/SectionParameterWriter.h"
@@ -46,7 +47,7 @@ struct TrackAutoLane
     status and sets its hooks. Message thread only.
 */
 class CleanSection : public SectionBase,
-                     private juce::Timer
+                     private UiTimer
 {
 public:
     explicit CleanSection (juce::AudioProcessorValueTreeState& parameters);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/UiTimer.h"
 #include "ui/sections/DeEsserCapture.h"
 #include "ui/sections/DeEsserListenAnalysis.h"
 #include "ui/sections/PostedParameterReaction.h"
@@ -30,7 +31,7 @@
     and sample rate and sets its hooks. Message thread only.
 */
 class DeEsserSection : public SectionBase,
-                       private juce::Timer,
+                       private UiTimer,
                        private juce::Button::Listener
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
+#include "ui/common/UiTimer.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,7 +20,7 @@
     only.
 */
 class GrMeterWell : public juce::Component,
-                    private juce::Timer
+                    private UiTimer
 {
 public:
     explicit GrMeterWell (juce::Colour colour = HeaderLook::accentOrange);

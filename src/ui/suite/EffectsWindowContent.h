@@ -3,6 +3,7 @@
 #include "bridge/MeterDataBus.h"
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
+#include "ui/common/UiTimer.h"
 #include "ui/suite/BeatScreen.h"
 #include "ui/suite/CreativeToolTile.h"
 #include "ui/suite/EffectsSection.h"
@@ -34,7 +35,7 @@
     Talks to the processor only through the parameter tree and the meter data bus, both of which must outlive it.
     Message thread only. */
 class EffectsWindowContent : public juce::Component,
-                             private juce::Timer
+                             private UiTimer
 {
 public:
     /** One cell of the live tuning readout: a caption over a value, a fill level, an accent, drawn subdued while

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/UiTimer.h"
 #include "ui/theme/CatSpeech.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,7 +11,7 @@ struct UiTick;
     shows at once, stays for a given time and then fades out over about a third of a second. It takes no mouse clicks
     and sits on top of its parent's other children. Message thread only. */
 class CatBubbleComponent : public juce::Component,
-                           private juce::Timer
+                           private UiTimer
 {
 public:
     CatBubbleComponent();

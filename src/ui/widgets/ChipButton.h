@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/UiTick.h"
+#include "ui/common/UiTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,7 +10,7 @@
     listens, fills from the left with its progress, which the owner writes or lets a timed sweep advance.
     Message thread only. */
 class ChipButton : public juce::Button,
-                   private juce::Timer
+                   private UiTimer
 {
 public:
     explicit ChipButton (const juce::String& caption);

@@ -41,7 +41,7 @@ std::optional<DetentWindow> detentWindowFor (juce::Slider& knob, const juce::Str
 
 const juce::Identifier DetentRotarySlider::transientValueText { "cvTransientValueText" };
 
-class DetentRotarySlider::PillTicker final : private juce::Timer
+class DetentRotarySlider::PillTicker final : private UiTimer
 {
 public:
     PillTicker() { startTimer (50); }
@@ -49,7 +49,7 @@ public:
 
     void add (DetentRotarySlider& knob) { knobs.push_back (&knob); }
     void remove (DetentRotarySlider& knob) { std::erase (knobs, &knob); }
-    juce::Timer& timer() noexcept { return *this; }
+    UiTimer& timer() noexcept { return *this; }
 
 private:
     void timerCallback() override
@@ -72,7 +72,7 @@ DetentRotarySlider::~DetentRotarySlider()
     pillTicker->remove (*this);
 }
 
-juce::Timer& DetentRotarySlider::sharedTimer() const noexcept
+UiTimer& DetentRotarySlider::sharedTimer() const noexcept
 {
     return pillTicker->timer();
 }

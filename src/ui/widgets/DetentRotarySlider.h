@@ -48,7 +48,7 @@ private:
     class PillTicker;
 
     /** The timer that ticks this knob (and every other). */
-    juce::Timer& sharedTimer() const noexcept;
+    UiTimer& sharedTimer() const noexcept;
 
     void startedDragging() override;
     void stoppedDragging() override;

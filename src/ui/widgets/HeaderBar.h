@@ -2,6 +2,7 @@
 
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
+#include "ui/common/UiTimer.h"
 #include "ui/widgets/BeatPulse.h"
 #include "ui/widgets/LogoMark.h"
 #include "ui/widgets/PocketComponent.h"
@@ -16,7 +17,7 @@
     and pocket values, paints no background, and reports every action through callbacks (an empty one is not called).
     It knows nothing of the processor: the editor writes back what it shows. Message thread only. */
 class HeaderBar : public juce::Component,
-                  private juce::Timer
+                  private UiTimer
 {
 public:
     /** A transport snapshot for the beat pulse. */

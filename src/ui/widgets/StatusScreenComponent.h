@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/UiTick.h"
+#include "ui/common/UiTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +15,7 @@
     tag and shows the overlay through showOverlay. */
 class StatusScreenComponent : public juce::Component,
                               public juce::SettableTooltipClient,
-                              private juce::Timer
+                              private UiTimer
 {
 public:
     StatusScreenComponent();

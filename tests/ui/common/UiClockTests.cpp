@@ -10,7 +10,7 @@ namespace
 /** A timer-driven component as the interface writes them: a private timer, a tick that reads the UI clock, a timer
     that stops once nothing moves. Its dot blinks every 500 ms for two seconds. */
 class BlinkingDot : public juce::Component,
-                    private juce::Timer
+                    private UiTimer
 {
 public:
     BlinkingDot()

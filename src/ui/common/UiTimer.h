@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+/** The interface's timer: what juce::Timer offers its users, but every running UiTimer ticks from one pulse that the
+    whole interface shares. The parts that animate then tick in one callback: the message thread wakes once a frame
+    instead of once per part, and the repaints of a frame reach the screen together.
+
+    The pulse is the refresh of the display the editor shows on (displayRefreshed, called just before the window
+    paints) and, while no display refreshes, a framework timer at the shortest interval asked for; nothing runs when
+    no UiTimer does. A UiTimer ticks at the first pulse that comes at most half a pulse before its due time; its next
+    due time follows from the last one, so a part asking for 16 ms ticks 60 times a second on a display refreshing at
+    100 Hz (every first or second refresh), one asking for 33 ms 30 times. A part that the message thread could not
+    serve for longer than its interval ticks once, not in a burst.
+
+    Start, stop and destroy UiTimers on the message thread only. */
+class UiTimer
+{
+public:
+    UiTimer() = default;
+    virtual ~UiTimer();
+
+    UiTimer (const UiTimer&) = delete;
+    UiTimer& operator= (const UiTimer&) = delete;
+
+    virtual void timerCallback() = 0;
+
+    /** Ticks every intervalMs from now on (restarting the count when it already runs); 0 or less stops it. */
+    void startTimer (int intervalMs) noexcept;
+    void startTimerHz (int timesPerSecond) noexcept;
+    void stopTimer() noexcept;
+
+    bool isTimerRunning() const noexcept { return intervalMs > 0; }
+    /** The interval it ticks at, 0 when stopped. */
+    int getTimerInterval() const noexcept { return intervalMs; }
+
+    /** Called at each refresh of the display a window of the interface shows on, with the time of the refresh on
+        juce::Time::getMillisecondCounterHiRes's scale: the running UiTimers that are due tick now, and while the
+        refreshes come the pulse's framework timer only watches for their end. */
+    static void displayRefreshed (double refreshMs);
+
+    /** The interval of the pulse's framework timer: the shortest interval asked for, a slow watch while the display
+        paces the pulse, 0 while no UiTimer runs (the message thread is then not woken for them). */
+    static int pulseIntervalMs() noexcept;
+
+private:
+    class Pulse;
+    static Pulse& sharedPulse();
+
+    int intervalMs = 0;
+    double dueMs = 0.0;
+};

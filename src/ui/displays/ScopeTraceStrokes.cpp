@@ -304,10 +304,31 @@ void clearRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const juce::Image
     }
 }
 
-/** Bands of a few columns each with the rows the layer holds strokes in. */
-void collectDrawnBands (ScopeTraceStrokes::Scratch& scratch, int width)
+/** Adds a band (its left edge at or right of every earlier band's) to the drawn area as juce::RectangleList::add
+    merges it, but against the last bands' parts alone. The parts at the front of the list that lie wholly left of the
+    band meet neither it nor any band after it: they go to the drawn area as they are, in their order, instead of
+    being compared with every band to come. The drawn area gets the same rectangles in the same order as adding every
+    band to one list (the order counts: where the context's scale is fractional, the rectangles' edges are widened to
+    whole pixels, so neighbours lay the layer twice along their seam). */
+void addDrawnBand (ScopeTraceStrokes::Scratch& scratch, juce::Rectangle<int> band)
 {
-    scratch.drawnBands.clear();
+    bool settled = true;
+    for (const auto& part : scratch.recentParts)
+    {
+        settled = settled && part.getRight() <= band.getX();
+        (settled ? scratch.drawn : scratch.spareParts).addWithoutMerging (part);
+    }
+    scratch.recentParts.swapWith (scratch.spareParts);
+    scratch.spareParts.clear();
+    scratch.recentParts.add (band);
+}
+
+/** Collects the drawn area: bands of a few columns each with the rows the layer holds strokes in, each taken to the
+    context's logical units and widened by a unit. */
+void collectDrawnBands (ScopeTraceStrokes::Scratch& scratch, int width, float scale, juce::Point<int> plotPosition)
+{
+    scratch.drawn.clear();
+    scratch.recentParts.clear();
     juce::Rectangle<int> band;
     for (int column = 0; column < width; ++column)
     {
@@ -316,8 +337,10 @@ void collectDrawnBands (ScopeTraceStrokes::Scratch& scratch, int width)
             band = band.isEmpty() ? juce::Rectangle<int> (column, from, 1, to + 1 - from)
                                   : band.getUnion ({ column, from, 1, to + 1 - from });
         if (! band.isEmpty() && (column % bandColumns == bandColumns - 1 || column == width - 1))
-            scratch.drawnBands.push_back (std::exchange (band, {}));
+            addDrawnBand (scratch, (std::exchange (band, {}).toFloat() / scale).getSmallestIntegerContainer().expanded (1) + plotPosition);
     }
+    for (const auto& part : scratch.recentParts)
+        scratch.drawn.addWithoutMerging (part);
 }
 } // namespace
 
@@ -461,14 +484,11 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         to = -1;
     }
 
-    collectDrawnBands (scratch, width);
-    if (scratch.drawnBands.empty())
+    collectDrawnBands (scratch, width, scale, plot.getPosition());
+    if (scratch.drawn.isEmpty())
         return;
-    juce::RectangleList<int> drawn;
-    for (const auto& b : scratch.drawnBands)
-        drawn.add ((b.toFloat() / scale).getSmallestIntegerContainer().expanded (1) + plot.getPosition());
     const auto placed = juce::AffineTransform::scale (1.0f / scale).translated ((float) plot.getX(), (float) plot.getY());
     g.setOpacity (1.0f);
-    layImage (g, layer, placed, &drawn);
+    layImage (g, layer, placed, &scratch.drawn);
 }
 } // namespace ScopeTraceStrokes

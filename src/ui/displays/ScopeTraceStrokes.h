@@ -28,9 +28,10 @@ struct Scratch
     std::vector<juce::Point<float>> lastPoints; ///< the trace the layer shows, in its pixels
     std::vector<juce::Colour> glow;             ///< per column of the layer, the glow's colour
     juce::Colour lastAccent;
-    /** Bands of a few columns each with the rows the layer holds strokes in, in layer pixels: only those are laid
-        over the plot. */
-    std::vector<juce::Rectangle<int>> drawnBands;
+    /** Bands of a few columns each with the rows the layer holds strokes in, in the context's logical units and
+        merged so that none overlaps another: only those are laid over the plot. `recentParts` holds the parts of the
+        last bands, which a band still being added may meet; `spareParts` is room for sorting them. */
+    juce::RectangleList<int> drawn, recentParts, spareParts;
 };
 
 /** Draws the strokes of the trace (a path of line segments with x rising, as the spectrum builds it) over the plot;

@@ -57,6 +57,9 @@ TEST_F (RealWindowGearMenu, TheGearOpensTheMenuAndARealClickOnStoreAsAStoresSlot
     EXPECT_FALSE (saveScreenshot ("gear-menu") == juce::File());
 
     ASSERT_FALSE (processor->abSlotStatus().aFilled);
+    // The menu lays its items out anew while it opens: the item is looked up again where it is now.
+    storeA = menuItem (editor(), "Store as A");
+    ASSERT_NE (storeA, nullptr) << "the menu stayed open";
     ASSERT_TRUE (clickOnScreen (storeA->getScreenBounds().getCentre()));
     EXPECT_TRUE (MessagePump::runUntil ([&]
                                         { return processor->abSlotStatus().aFilled; },

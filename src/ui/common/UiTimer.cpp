@@ -1,8 +1,15 @@
 #include "ui/common/UiTimer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
+
+namespace
+{
+/** The interface's frame: every UiTimer is due on a frame, a whole number of frames apart. */
+constexpr double frameMs = 1000.0 / 60.0;
+} // namespace
 
 class UiTimer::Pulse final : private juce::Timer
 {
@@ -11,8 +18,14 @@ public:
 
     void add (UiTimer& timer)
     {
-        // A timer started by a tick is due a whole interval after that pulse.
-        timer.dueMs = (ticking ? lastTickMs : juce::Time::getMillisecondCounterHiRes()) + timer.intervalMs;
+        // Due on the first frame of its stride that is no sooner than its interval from now (from the pulse, when a
+        // tick starts it): timers of one stride tick together, and on frames of every timer whose stride divides
+        // theirs. The frames count from when the first of the running timers started.
+        timer.frames = juce::jmax (1, juce::roundToInt (timer.intervalMs / frameMs));
+        const auto from = ticking ? lastTickMs : juce::Time::getMillisecondCounterHiRes();
+        if (shortest (&UiTimer::frames) == 0)
+            originMs = lastTickMs = from;
+        timer.dueFrame = strideFrame (from + timer.intervalMs - 0.5 * frameMs, timer.frames, true);
         if (std::find (running.begin(), running.end(), &timer) == running.end())
             running.push_back (&timer);
         retune();
@@ -64,17 +77,19 @@ private:
     void tick (double now)
     {
         // A timer ticks at the pulse nearest its due time: up to half the time between pulses early.
-        const auto early = juce::jlimit (0.0, 0.5 * shortestIntervalMs(), 0.5 * (now - lastTickMs));
+        const auto early = juce::jlimit (0.0, 0.5 * frameMs * shortest (&UiTimer::frames), 0.5 * (now - lastTickMs));
         lastTickMs = now;
         ticking = true;
         // Indexed, not iterated: a tick may start timers (appended, not due before their interval) or stop them.
         for (size_t i = 0; i < running.size(); ++i)
         {
             auto* timer = running[i];
-            if (timer == nullptr || timer->dueMs - now > early)
+            if (timer == nullptr || frameTime (timer->dueFrame) - now > early)
                 continue;
-            const auto interval = (double) timer->intervalMs;
-            timer->dueMs = now - timer->dueMs > interval ? now + interval : timer->dueMs + interval;
+            // Its next frame; one it has missed already (the message thread was busy) is skipped for the next to come.
+            timer->dueFrame += timer->frames;
+            if (frameTime (timer->dueFrame) - now <= early)
+                timer->dueFrame = strideFrame (now + early, timer->frames, false) + timer->frames;
             timer->timerCallback();
         }
         ticking = false;
@@ -82,13 +97,27 @@ private:
         retune();
     }
 
-    int shortestIntervalMs() const noexcept
+    double frameTime (std::int64_t frame) const noexcept
     {
-        int shortest = 0;
+        return originMs + (double) frame * frameMs;
+    }
+
+    /** The frame a whole number of strides from frame 0 that is the first at or after the time, or the last at or
+        before it. */
+    std::int64_t strideFrame (double timeMs, int frames, bool atOrAfter) const noexcept
+    {
+        const auto strides = (timeMs - originMs) / (frames * frameMs);
+        return (std::int64_t) (atOrAfter ? std::ceil (strides) : std::floor (strides)) * frames;
+    }
+
+    /** The least of the running timers' intervals (intervalMs) or strides (frames); 0 when none runs. */
+    int shortest (int UiTimer::*field) const noexcept
+    {
+        int least = 0;
         for (const auto* timer : running)
             if (timer != nullptr)
-                shortest = shortest == 0 ? timer->intervalMs : juce::jmin (shortest, timer->intervalMs);
-        return shortest;
+                least = least == 0 ? timer->*field : juce::jmin (least, timer->*field);
+        return least;
     }
 
     /** Runs the framework timer at the shortest interval asked for, slowly while the display paces the pulse, not at
@@ -97,8 +126,8 @@ private:
     {
         if (ticking)
             return;
-        const auto shortest = shortestIntervalMs();
-        if (shortest == 0)
+        const auto shortestMs = shortest (&UiTimer::intervalMs);
+        if (shortestMs == 0)
         {
             // Until a display refreshes again, timers started from now on tick from the framework timer.
             paced = false;
@@ -106,7 +135,7 @@ private:
             stopTimer();
             return;
         }
-        if (const auto wanted = paced ? watchMs : shortest; wanted != getTimerInterval() || ! isTimerRunning())
+        if (const auto wanted = paced ? watchMs : shortestMs; wanted != getTimerInterval() || ! isTimerRunning())
             startTimer (wanted);
     }
 
@@ -115,6 +144,7 @@ private:
     bool paced = false;
     int refreshesSinceWatch = 0;
     double lastTickMs = 0.0;
+    double originMs = 0.0; // the time of frame 0
 };
 
 // Made on first use, after the framework's own statics, so it is gone before them at exit; it is stopped by then, as

@@ -2,16 +2,24 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdint>
+
 /** The interface's timer: what juce::Timer offers its users, but every running UiTimer ticks from one pulse that the
-    whole interface shares. The parts that animate then tick in one callback: the message thread wakes once a frame
-    instead of once per part, and the repaints of a frame reach the screen together.
+    whole interface shares, on the interface's frames (60 a second). The parts that animate then tick in one callback:
+    the message thread wakes once a frame instead of once per part, and the repaints of a frame reach the screen
+    together.
+
+    An interval is rounded to whole frames (16 ms is one, 33 ms two, 50 ms three) and a timer is due on the frames
+    that are whole multiples of its own count, counted from one origin: every part asking for 33 ms ticks on the
+    same frames, and those are among the frames of every part asking for 16 ms. However fast the display refreshes,
+    the interface then paints at most 60 times a second.
 
     The pulse is the refresh of the display the editor shows on (displayRefreshed, called just before the window
     paints) and, while no display refreshes, a framework timer at the shortest interval asked for; nothing runs when
-    no UiTimer does. A UiTimer ticks at the first pulse that comes at most half a pulse before its due time; its next
-    due time follows from the last one, so a part asking for 16 ms ticks 60 times a second on a display refreshing at
-    100 Hz (every first or second refresh), one asking for 33 ms 30 times. A part that the message thread could not
-    serve for longer than its interval ticks once, not in a burst.
+    no UiTimer does. A UiTimer ticks at the first pulse that comes at most half a pulse before its due frame, so a
+    part asking for 16 ms ticks 60 times a second on a display refreshing at 100 Hz (every first or second refresh),
+    one asking for 33 ms 30 times. A part that the message thread could not serve for longer than its interval ticks
+    once, not in a burst.
 
     Start, stop and destroy UiTimers on the message thread only. */
 class UiTimer
@@ -48,5 +56,6 @@ private:
     static Pulse& sharedPulse();
 
     int intervalMs = 0;
-    double dueMs = 0.0;
+    int frames = 1;            // the interval in the interface's frames
+    std::int64_t dueFrame = 0; // the frame it is due at
 };

@@ -3,6 +3,7 @@
 #include "ui/common/UiTimer.h"
 #include "ui/rig/MessagePump.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,12 +61,13 @@ TEST (UiTimer, EachPartTicksAtItsOwnRateOnTheDisplaysRefreshes)
     // At most one tick a refresh; the rate holds on average however the interval and the refresh fall against
     // each other.
     const Case cases[] = {
-        { 10.0, 16, 62, 1, 2 }, // the scope on a display without a stated refresh (100 Hz)
+        { 10.0, 16, 60, 1, 2 }, // the scope on a display without a stated refresh (100 Hz)
         { 10.0, 33, 30, 3, 4 }, // the meters there
         { 10.0, 100, 10, 10, 10 },
         { 1000.0 / 60.0, 16, 60, 1, 1 }, // a 60 Hz monitor: the scope ticks at every refresh
-        { 1000.0 / 60.0, 33, 30, 1, 2 }, // a little faster than every second refresh
-        { 1000.0 / 144.0, 16, 62, 2, 3 },
+        { 1000.0 / 60.0, 33, 30, 2, 2 }, // and the meters at every second one
+        { 1000.0 / 60.0, 40, 30, 2, 2 }, // an interval is rounded to whole frames
+        { 1000.0 / 144.0, 16, 60, 2, 3 },
     };
     for (const auto& c : cases)
     {
@@ -101,39 +103,76 @@ TEST (UiTimer, APartTheMessageThreadCouldNotServeTicksOnceNotInABurst)
     EXPECT_EQ (scope.ticks.size(), scopeTicks + 1);
     EXPECT_EQ (meters.ticks.size(), meterTicks + 1);
     refreshDisplay (now, refresh, 100, 10.0);
-    EXPECT_NEAR ((double) (scope.ticks.size() - scopeTicks - 1), 62.0, 1.0);
+    EXPECT_NEAR ((double) (scope.ticks.size() - scopeTicks - 1), 60.0, 1.0);
     EXPECT_NEAR ((double) (meters.ticks.size() - meterTicks - 1), 30.0, 1.0);
+}
+
+TEST (UiTimer, PartsAtRatesOfWholeFramesTickInTheSameRefreshes)
+{
+    // The scope, the meters and the header, started at odd moments, on a display refreshing at 100 Hz: the refreshes
+    // that tick anything are the scope's, 60 a second, and the 30 Hz parts tick together in every second one.
+    int refresh = 0;
+    auto now = juce::Time::getMillisecondCounterHiRes();
+    RecordingTimer scope (refresh), meters (refresh), header (refresh);
+    scope.startTimer (16);
+    refreshDisplay (now, refresh, 3, 10.0);
+    meters.startTimer (33);
+    now += 4.0;
+    refreshDisplay (now, refresh, 4, 10.0);
+    header.startTimerHz (30);
+    refreshDisplay (now, refresh, 104, 10.0);
+
+    const auto since = [] (const std::vector<int>& ticks, int first)
+    { return std::vector<int> (std::lower_bound (ticks.begin(), ticks.end(), first), ticks.end()); };
+    // The last second. (These refreshes run ahead of the clock the timers start by, so the header may first catch
+    // up with its frame.)
+    const auto scopeTicks = since (scope.ticks, 12), meterTicks = since (meters.ticks, 12);
+    EXPECT_EQ (meterTicks, since (header.ticks, 12));
+    EXPECT_NEAR ((double) meterTicks.size(), 30.0, 1.0);
+    EXPECT_NEAR ((double) scopeTicks.size(), 60.0, 1.0);
+    for (size_t i = 0; i < meterTicks.size(); ++i)
+    {
+        const auto inScope = std::find (scopeTicks.begin(), scopeTicks.end(), meterTicks[i]);
+        ASSERT_NE (inScope, scopeTicks.end()) << "the meters ticked without the scope at refresh " << meterTicks[i];
+        if (i > 0)
+            EXPECT_EQ (std::find (scopeTicks.begin(), scopeTicks.end(), meterTicks[i - 1]) + 2, inScope)
+                << "every second scope tick";
+    }
 }
 
 TEST (UiTimer, ATickMayStartStopOrDestroyTimers)
 {
+    // Refreshed once a frame, every part of one frame's interval ticks at every refresh.
+    constexpr auto frame = 1000.0 / 60.0;
     int refresh = 0;
     auto now = juce::Time::getMillisecondCounterHiRes();
     RecordingTimer first (refresh), stopped (refresh), started (refresh), itself (refresh);
     auto destroyed = std::make_unique<RecordingTimer> (refresh);
     for (auto* timer : { &first, &stopped, destroyed.get(), &itself })
-        timer->startTimer (20);
+        timer->startTimer (16);
     first.duringTick = [&]
     {
         stopped.stopTimer();
         destroyed.reset();
-        started.startTimer (20);
+        started.startTimer (16);
     };
     itself.duringTick = [&]
-    { itself.startTimer (40); };
+    { itself.startTimer (33); };
 
-    refreshDisplay (now, refresh, 2, 10.0);
-    EXPECT_EQ (first.ticks, std::vector<int> ({ 2 }));
+    refreshDisplay (now, refresh, 1, frame);
+    EXPECT_EQ (first.ticks, std::vector<int> ({ 1 }));
     EXPECT_TRUE (stopped.ticks.empty());
     EXPECT_EQ (destroyed, nullptr);
     EXPECT_TRUE (started.ticks.empty()) << "started during the tick: due a whole interval later";
-    EXPECT_EQ (itself.ticks, std::vector<int> ({ 2 }));
+    EXPECT_EQ (itself.ticks, std::vector<int> ({ 1 }));
 
     first.duringTick = nullptr;
-    refreshDisplay (now, refresh, 6, 10.0);
-    EXPECT_EQ (first.ticks, std::vector<int> ({ 2, 4, 6, 8 }));
-    EXPECT_EQ (started.ticks, std::vector<int> ({ 4, 6, 8 }));
-    EXPECT_EQ (itself.ticks, std::vector<int> ({ 2, 6 })) << "restarted from its own tick at 40 ms";
+    itself.duringTick = nullptr;
+    refreshDisplay (now, refresh, 7, frame);
+    EXPECT_EQ (first.ticks, std::vector<int> ({ 1, 2, 3, 4, 5, 6, 7, 8 }));
+    EXPECT_EQ (started.ticks, std::vector<int> ({ 2, 3, 4, 5, 6, 7, 8 }));
+    EXPECT_EQ (itself.ticks, std::vector<int> ({ 1, 4, 6, 8 }))
+        << "restarted at two frames from its own tick: on the first even frame no sooner than that";
     EXPECT_TRUE (stopped.ticks.empty());
 }
 

@@ -1,5 +1,7 @@
 #include "ui/displays/LevelBarsDrawing.h"
 
+#include "ui/common/LanedColourFill.h"
+
 #include "ui/theme/Shading.h"
 
 #include <cmath>
@@ -154,10 +156,7 @@ void drawBloom (juce::Graphics& g, juce::Rectangle<float> bar, const EffectiveLe
         return;
     for (const auto& fill : fills->laid (levels, look))
         if (fill)
-        {
-            g.setColour (fill->colour);
-            g.fillRect (fill->area);
-        }
+            LanedColourFill::fillRect (g, fill->area, fill->colour);
 }
 
 juce::RectangleList<int> bloomChange (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& was, const EffectiveLevels& now, const LevelBarsLook& look)

@@ -1,0 +1,188 @@
+#include "ui/common/LanedColourFill.h"
+
+#include "ui/common/SoftwareRendererState.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define CORVANE_LANED_FILL_SSE2 1
+#else
+ #define CORVANE_LANED_FILL_SSE2 0
+#endif
+
+namespace
+{
+using ColourFillState = juce::RenderingHelpers::SoftwareRendererSavedState;
+
+/** The renderer's solid colour filler for ARGB pixels (EdgeTableFillers::SolidColour), its runs of pixels blended in
+    vector lanes: each pixel is blended as PixelARGB::blend blends it. */
+class LanedSolidColour
+{
+public:
+    LanedSolidColour (const juce::Image::BitmapData& target, juce::PixelARGB colour) : destData (target), sourceColour (colour) {}
+
+    void setEdgeTableYPos (int y) noexcept { linePixels = destData.getLinePointer (y); }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixelAt (x)->blend (sourceColour, (juce::uint32) alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept { pixelAt (x)->blend (sourceColour); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        auto p = sourceColour;
+        p.multiplyAlpha (alphaLevel);
+        lay (pixelAt (x), p, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const noexcept { lay (pixelAt (x), sourceColour, width); }
+
+    forcedinline void handleEdgeTableRectangle (int x, int y, int width, int height, int alphaLevel) noexcept
+    {
+        auto p = sourceColour;
+        p.multiplyAlpha (alphaLevel);
+        setEdgeTableYPos (y);
+        auto* row = reinterpret_cast<juce::uint8*> (pixelAt (x));
+        for (; --height >= 0; row += destData.lineStride)
+            lay (reinterpret_cast<juce::PixelARGB*> (row), p, width);
+    }
+
+    void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept { handleEdgeTableRectangle (x, y, width, height, 255); }
+
+private:
+    juce::PixelARGB* pixelAt (int x) const noexcept { return reinterpret_cast<juce::PixelARGB*> (linePixels + x * destData.pixelStride); }
+
+    /** An opaque colour replaces the pixels, any other is blended over them as PixelARGB::blend blends it: each of a
+        pixel's channels scaled by 256 less the colour's alpha, shifted down a byte, added to the colour's, held at 255. */
+    static void lay (juce::PixelARGB* dest, juce::PixelARGB colour, int width) noexcept
+    {
+        if (colour.getAlpha() >= 0xff)
+        {
+            std::fill (dest, dest + width, colour);
+            return;
+        }
+        int i = 0;
+#if CORVANE_LANED_FILL_SSE2
+        // Each channel sits in a 16-bit lane, where its product with the kept share (at most 255 x 256) fits.
+        const auto source = _mm_set1_epi32 ((int) colour.getNativeARGB());
+        const auto evenBytes = _mm_set1_epi32 (0x00ff00ff);
+        const auto keep = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
+        const auto byteMax = _mm_set1_epi16 (0xff);
+        const auto sourceRedBlue = _mm_and_si128 (source, evenBytes), sourceAlphaGreen = _mm_and_si128 (_mm_srli_epi32 (source, 8), evenBytes);
+        for (; i + 4 <= width; i += 4)
+        {
+            auto* at = reinterpret_cast<__m128i*> (dest + i);
+            const auto d = _mm_loadu_si128 (at);
+            const auto redBlue = _mm_add_epi16 (sourceRedBlue, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, evenBytes), keep), 8));
+            const auto alphaGreen = _mm_add_epi16 (sourceAlphaGreen, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (d, 8), evenBytes), keep), 8));
+            _mm_storeu_si128 (at, _mm_or_si128 (_mm_min_epi16 (redBlue, byteMax), _mm_slli_epi32 (_mm_min_epi16 (alphaGreen, byteMax), 8)));
+        }
+#endif
+        for (; i < width; ++i)
+            dest[i].blend (colour);
+    }
+
+    const juce::Image::BitmapData& destData;
+    juce::uint8* linePixels = nullptr;
+    juce::PixelARGB sourceColour;
+};
+
+/** The renderer's walk of a fractional rectangle through a clip of rectangles (RectangleListRegion's
+    SubRectangleIteratorFloat, which the renderer keeps to itself), step for step: the partly covered rows and columns
+    at its sides are laid with their coverage, and which of the filler's calls lays them follows the clip's rectangles
+    as the renderer's does. */
+void iterateWithinRectangles (const juce::RectangleList<int>& clip, juce::Rectangle<float> area, LanedSolidColour& r) noexcept
+{
+    const juce::RenderingHelpers::FloatRectangleRasterisingInfo f (area);
+    for (const auto& i : clip)
+    {
+        const auto clipLeft = i.getX(), clipRight = i.getRight(), clipTop = i.getY(), clipBottom = i.getBottom();
+        if (! (f.totalBottom > clipTop && f.totalTop < clipBottom && f.totalRight > clipLeft && f.totalLeft < clipRight))
+            continue;
+        const auto y1 = std::max (clipTop, f.top), y2 = std::min (f.bottom, clipBottom), h = y2 - y1;
+        if (f.isOnePixelWide())
+        {
+            if (f.topAlpha != 0 && f.totalTop >= clipTop)
+            {
+                r.setEdgeTableYPos (f.totalTop);
+                r.handleEdgeTablePixel (f.left, f.topAlpha);
+            }
+            if (h > 0)
+                r.handleEdgeTableRectangleFull (f.left, y1, 1, h);
+            if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+            {
+                r.setEdgeTableYPos (f.bottom);
+                r.handleEdgeTablePixel (f.left, f.bottomAlpha);
+            }
+            continue;
+        }
+
+        const auto clippedLeft = std::max (f.left, clipLeft);
+        const auto clippedWidth = std::min (f.right, clipRight) - clippedLeft;
+        const bool doLeftAlpha = f.leftAlpha != 0 && f.totalLeft >= clipLeft;
+        const bool doRightAlpha = f.rightAlpha != 0 && f.right < clipRight;
+        // A row of partly covered pixels at its sides (with this filler, a line at level 255 is a full one).
+        const auto row = [&] (int y, int leftAlpha, int rowAlpha, int rightAlpha)
+        {
+            r.setEdgeTableYPos (y);
+            if (doLeftAlpha)
+                r.handleEdgeTablePixel (f.totalLeft, leftAlpha);
+            if (clippedWidth > 0)
+                r.handleEdgeTableLine (clippedLeft, clippedWidth, rowAlpha);
+            if (doRightAlpha)
+                r.handleEdgeTablePixel (f.right, rightAlpha);
+        };
+        if (f.topAlpha != 0 && f.totalTop >= clipTop)
+            row (f.totalTop, f.getTopLeftCornerAlpha(), f.topAlpha, f.getTopRightCornerAlpha());
+        if (h == 1)
+        {
+            row (y1, f.leftAlpha, 255, f.rightAlpha);
+        }
+        else if (h > 1)
+        {
+            if (doLeftAlpha)
+                r.handleEdgeTableRectangle (f.totalLeft, y1, 1, h, f.leftAlpha);
+            if (clippedWidth > 0)
+                r.handleEdgeTableRectangleFull (clippedLeft, y1, clippedWidth, h);
+            if (doRightAlpha)
+                r.handleEdgeTableRectangle (f.right, y1, 1, h, f.rightAlpha);
+        }
+        if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+            row (f.bottom, f.getBottomLeftCornerAlpha(), f.bottomAlpha, f.getBottomRightCornerAlpha());
+    }
+}
+} // namespace
+
+namespace LanedColourFill
+{
+void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB || (! state->transform.isOnlyTranslated && state->transform.isRotated))
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setColour (colour);
+        g.fillRect (area);
+        return;
+    }
+    if (state->clip == nullptr)
+        return;
+
+    // As the renderer's fillRect and the clip's fillRectWithColour go.
+    const auto onTarget = state->transform.isOnlyTranslated ? state->transform.translated (area) : state->transform.transformed (area);
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    LanedSolidColour filler (target, colour.getPixelARGB());
+    if (const auto* rectangles = dynamic_cast<const ColourFillState::RectangleListRegionType*> (state->clip.get()))
+    {
+        iterateWithinRectangles (rectangles->clip, onTarget, filler);
+    }
+    else if (const auto* edges = dynamic_cast<const ColourFillState::EdgeTableRegionType*> (state->clip.get()))
+    {
+        const auto clipped = edges->edgeTable.getMaximumBounds().toFloat().getIntersection (onTarget);
+        if (clipped.isEmpty())
+            return;
+        juce::EdgeTable laid (clipped);
+        laid.clipToEdgeTable (edges->edgeTable);
+        laid.iterate (filler);
+    }
+}
+} // namespace LanedColourFill

@@ -1,6 +1,6 @@
+#include "dsp/common/SimpleFFT.h"
 #include "dsp/pitch/spectral/RealFFT.h"
 #include "dsp/pitch/spectral/ResizableStft.h"
-#include "dsp/pitch/spectral/SimpleFFT.h"
 
 #include <benchmark/benchmark.h>
 

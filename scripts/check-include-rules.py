@@ -35,6 +35,8 @@ class Rule:
 
 RULES = [
     Rule("dsp/", ["processor/", "state/", "editor/", "ui/"], "the chain knows nothing of the processor, the state or the editor"),
+    Rule("dsp/common/", [ANYTHING], "the shared floor of the chain, which the editor may include, reaches up into no room",
+         allowed=["dsp/common/", "util/", "platform/", "diagnostics/", "bridge/"]),
     Rule("bridge/", [ANYTHING], "what the audio thread shares with the editor is a leaf", allowed=["bridge/"]),
     Rule("parameters/", [ANYTHING], "the parameter catalogue stands alone", allowed=["parameters/"]),
     Rule("state/", ["processor/PluginProcessor.h", "editor/", "ui/"], "a state is applied to an explicit target"),
@@ -73,6 +75,7 @@ def check(src, quiet=False):
 def self_test():
     """One tree per rule, with one file that breaks it and one that keeps to it: only the first may be reported."""
     cases = [("dsp/engine/Stage.h", "processor/PluginProcessor.h", "dsp/common/Levels.h"),
+             ("dsp/common/Floor.h", "dsp/pitch/spectral/SplitFFT.h", "dsp/common/Levels.h"),
              ("bridge/Bus.h", "dsp/common/Levels.h", "bridge/SpscSampleFifo.h"),
              ("parameters/Layout.cpp", "processor/RawParamCache.h", "parameters/ParameterIds.h"),
              ("state/Restore.cpp", "processor/PluginProcessor.h", "processor/BuildInfo.h"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/pitch/spectral/SimpleFFT.h"
+#include "dsp/common/SimpleFFT.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/pitch/spectral/ComplexLanes.h"
+#include "dsp/common/ComplexLanes.h"
 #include "dsp/pitch/spectral/PaddedBands.h"
 #include "dsp/pitch/spectral/PitchMap.h"
 

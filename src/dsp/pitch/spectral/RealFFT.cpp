@@ -1,6 +1,6 @@
 #include "dsp/pitch/spectral/RealFFT.h"
 
-#include "dsp/pitch/spectral/ComplexLanes.h"
+#include "dsp/common/ComplexLanes.h"
 
 #include <cassert>
 #include <numbers>

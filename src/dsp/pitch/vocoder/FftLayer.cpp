@@ -1,6 +1,6 @@
 #include "dsp/pitch/vocoder/FftLayer.h"
 
-#include "dsp/pitch/spectral/SimpleFFT.h"
+#include "dsp/common/SimpleFFT.h"
 
 #include <bit>
 #include <cassert>

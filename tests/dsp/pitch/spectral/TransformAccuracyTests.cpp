@@ -1,6 +1,6 @@
+#include "dsp/common/SimpleFFT.h"
 #include "dsp/pitch/spectral/NaiveDft.h"
 #include "dsp/pitch/spectral/RealFFT.h"
-#include "dsp/pitch/spectral/SimpleFFT.h"
 #include "dsp/pitch/spectral/SplitFFT.h"
 #include "support/Signals.h"
 

@@ -1,8 +1,8 @@
 // Built into corvane_alloc_tests with the counting operator new (see tests/CMakeLists.txt).
 
+#include "dsp/common/SimpleFFT.h"
 #include "dsp/pitch/spectral/RealFFT.h"
 #include "dsp/pitch/spectral/ResizableStft.h"
-#include "dsp/pitch/spectral/SimpleFFT.h"
 #include "realtime/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/pitch/spectral/RadixFourKernel.h"
+#include "dsp/common/RadixFourKernel.h"
 
 #include <complex>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/pitch/spectral/LoopHints.h"
+#include "dsp/common/LoopHints.h"
 
 #include <cmath>
 #include <complex>

@@ -1,6 +1,6 @@
-#include "dsp/pitch/spectral/SimpleFFT.h"
+#include "dsp/common/SimpleFFT.h"
 
-#include "dsp/pitch/spectral/ComplexLanes.h"
+#include "dsp/common/ComplexLanes.h"
 
 #include <algorithm>
 #include <array>

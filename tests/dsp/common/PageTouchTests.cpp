@@ -28,9 +28,11 @@ TEST (PageTouch, ReservedRoomTakesNoFaultOnceTouched)
     if (minorFaultsOfThisThread() < 0)
         GTEST_SKIP() << "the system does not count a thread's page faults";
 
+    // Larger than the allocator ever serves from memory it has had before (glibc raises the size it maps afresh up
+    // to 32 MB as a long run frees large blocks): the room comes fresh from the system, untouched.
     std::vector<float> reservedOnly, touched;
-    reservedOnly.reserve (8 * megabytes / sizeof (float)); // large enough to come fresh from the system
-    touched.reserve (8 * megabytes / sizeof (float));
+    reservedOnly.reserve (40 * megabytes / sizeof (float));
+    touched.reserve (40 * megabytes / sizeof (float));
     PageTouch::touchCapacity (touched);
 
     EXPECT_GT (faultsOfAppending (reservedOnly), 100) << "reserving alone leaves the pages out";

@@ -1,14 +1,9 @@
 #include "dsp/common/RealMagnitudeSpectrum.h"
 
+#include "dsp/common/ComplexLanes.h"
+
 #include <cassert>
 #include <numbers>
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define CORVANE_REAL_SPLIT_SSE2 1
-#else
- #define CORVANE_REAL_SPLIT_SSE2 0
-#endif
 
 RealMagnitudeSpectrum::RealMagnitudeSpectrum (int order)
     : halfSize (1 << (order - 1)),
@@ -45,24 +40,19 @@ void RealMagnitudeSpectrum::perform (const float* frame, float* magnitudes) noex
     const auto* wi = twiddleImag.data();
     magnitudes[0] = std::abs (re[0] + im[0]);
     int k = 1;
-#if CORVANE_REAL_SPLIT_SSE2
     // Four bins at a time, each lane working its bin as the loop below does: the same magnitudes bit for bit.
-    const auto half = _mm_set1_ps (0.5f), minusHalf = _mm_set1_ps (-0.5f), signBit = _mm_set1_ps (-0.0f);
-    const auto reversed = [] (__m128 v)
-    { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); };
+    const auto half = FloatLanes4::all (0.5f), minusHalf = FloatLanes4::all (-0.5f);
     for (; k + 3 < halfSize; k += 4)
     {
-        const auto zr = _mm_loadu_ps (re + k), zi = _mm_loadu_ps (im + k);
-        const auto mirrorR = reversed (_mm_loadu_ps (re + halfSize - k - 3));
-        const auto mirrorI = _mm_xor_ps (reversed (_mm_loadu_ps (im + halfSize - k - 3)), signBit);
-        const auto evenR = _mm_mul_ps (half, _mm_add_ps (zr, mirrorR)), evenI = _mm_mul_ps (half, _mm_add_ps (zi, mirrorI));
-        const auto oddR = _mm_mul_ps (half, _mm_sub_ps (zi, mirrorI)), oddI = _mm_mul_ps (minusHalf, _mm_sub_ps (zr, mirrorR));
-        const auto twiddleR = _mm_loadu_ps (wr + k), twiddleI = _mm_loadu_ps (wi + k);
-        const auto xr = _mm_sub_ps (_mm_add_ps (evenR, _mm_mul_ps (twiddleR, oddR)), _mm_mul_ps (twiddleI, oddI));
-        const auto xi = _mm_add_ps (_mm_add_ps (evenI, _mm_mul_ps (twiddleR, oddI)), _mm_mul_ps (twiddleI, oddR));
-        _mm_storeu_ps (magnitudes + k, _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (xr, xr), _mm_mul_ps (xi, xi))));
+        const spectral::ComplexLanes4 z { FloatLanes4::loadFrom (re + k), FloatLanes4::loadFrom (im + k) };
+        const auto mirror = spectral::ComplexLanes4 { FloatLanes4::loadFrom (re + halfSize - k - 3), FloatLanes4::loadFrom (im + halfSize - k - 3) }.reversed().conj();
+        const auto evenR = half * (z.re + mirror.re), evenI = half * (z.im + mirror.im);
+        const auto oddR = half * (z.im - mirror.im), oddI = minusHalf * (z.re - mirror.re);
+        const auto twiddleR = FloatLanes4::loadFrom (wr + k), twiddleI = FloatLanes4::loadFrom (wi + k);
+        const auto xr = evenR + twiddleR * oddR - twiddleI * oddI;
+        const auto xi = evenI + twiddleR * oddI + twiddleI * oddR;
+        squareRoot (xr * xr + xi * xi).storeTo (magnitudes + k);
     }
-#endif
     for (; k < halfSize; ++k)
     {
         const auto zr = re[k], zi = im[k];

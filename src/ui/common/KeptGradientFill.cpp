@@ -59,7 +59,7 @@ const juce::PixelARGB* keptTableFor (const juce::ColourGradient& gradient, const
 }
 
 /** What the renderer's fillShape does with a gradient fill of full opacity, the table taken from those kept. */
-void fillShapeWithKeptTable (GradientRendererState& state, GradientRendererState::BaseRegionType::Ptr shape, const juce::ColourGradient& gradient)
+void fillShapeWithKeptTable (const GradientRendererState& state, GradientRendererState::BaseRegionType::Ptr shape, const juce::ColourGradient& gradient)
 {
     using namespace juce::RenderingHelpers;
     shape = state.clip->applyClipTo (shape);
@@ -97,10 +97,10 @@ void fillShapeWithKeptTable (GradientRendererState& state, GradientRendererState
 }
 
 /** The software renderer's state where the kept tables can fill on it: untransformed or scaled, a linear gradient. */
-GradientRendererState* stateToFillOn (juce::Graphics& g, const juce::ColourGradient& gradient)
+const GradientRendererState* stateToFillOn (juce::Graphics& g, const juce::ColourGradient& gradient)
 {
-    auto* state = const_cast<GradientRendererState*> (softwareRendererState (g.getInternalContext()));
-    if (state == nullptr || gradient.isRadial || gradient.getNumColours() < 2 || (! state->transform.isOnlyTranslated && state->transform.isRotated))
+    const auto* state = softwareRendererState (g.getInternalContext());
+    if (state == nullptr || gradient.isRadial || gradient.getNumColours() < 2 || state->transform.isRotated)
         return nullptr;
     return state;
 }

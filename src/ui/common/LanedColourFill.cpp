@@ -1,15 +1,9 @@
 #include "ui/common/LanedColourFill.h"
 
+#include "ui/common/PixelBlendLanes.h"
 #include "ui/common/SoftwareRendererState.h"
 
 #include <algorithm>
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define CORVANE_LANED_FILL_SSE2 1
-#else
- #define CORVANE_LANED_FILL_SSE2 0
-#endif
 
 namespace
 {
@@ -61,20 +55,13 @@ private:
             return;
         }
         int i = 0;
-#if CORVANE_LANED_FILL_SSE2
-        // Each channel sits in a 16-bit lane, where its product with the kept share (at most 255 x 256) fits.
+#if CORVANE_PIXEL_BLEND_LANES
         const auto source = _mm_set1_epi32 ((int) colour.getNativeARGB());
-        const auto evenBytes = _mm_set1_epi32 (0x00ff00ff);
         const auto keep = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
-        const auto byteMax = _mm_set1_epi16 (0xff);
-        const auto sourceRedBlue = _mm_and_si128 (source, evenBytes), sourceAlphaGreen = _mm_and_si128 (_mm_srli_epi32 (source, 8), evenBytes);
         for (; i + 4 <= width; i += 4)
         {
             auto* at = reinterpret_cast<__m128i*> (dest + i);
-            const auto d = _mm_loadu_si128 (at);
-            const auto redBlue = _mm_add_epi16 (sourceRedBlue, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, evenBytes), keep), 8));
-            const auto alphaGreen = _mm_add_epi16 (sourceAlphaGreen, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (d, 8), evenBytes), keep), 8));
-            _mm_storeu_si128 (at, _mm_or_si128 (_mm_min_epi16 (redBlue, byteMax), _mm_slli_epi32 (_mm_min_epi16 (alphaGreen, byteMax), 8)));
+            _mm_storeu_si128 (at, PixelBlendLanes::over (source, _mm_loadu_si128 (at), keep));
         }
 #endif
         for (; i < width; ++i)
@@ -157,7 +144,7 @@ namespace LanedColourFill
 void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
 {
     const auto* state = softwareRendererState (g.getInternalContext());
-    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB || (! state->transform.isOnlyTranslated && state->transform.isRotated))
+    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB || state->transform.isRotated)
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.setColour (colour);

@@ -1,19 +1,13 @@
 #include "ui/common/PixelRows.h"
 
 #include "platform/ProcessorFeatures.h"
+#include "ui/common/PixelBlendLanes.h"
 
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define CORVANE_PIXEL_ROWS_SSE2 1
-#else
- #define CORVANE_PIXEL_ROWS_SSE2 0
-#endif
-
 // Every x86-64 processor of the last fifteen years can shuffle bytes within a register (SSSE3), though the compiler's
 // baseline does not assume it: the copy of opaque rows asks the processor once and uses it where it is there.
-#if CORVANE_PIXEL_ROWS_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#if CORVANE_PIXEL_BLEND_LANES && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
  #include <tmmintrin.h>
  #define CORVANE_PIXEL_ROWS_SSSE3 1
 #else
@@ -70,11 +64,8 @@ void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int cou
 {
     constexpr int bytes = 4;
     int i = 0;
-#if CORVANE_PIXEL_ROWS_SSE2
-    // Each channel sits in a 16-bit lane, where its product with the kept share (at most 255 x 256) fits.
-    const auto evenBytes = _mm_set1_epi32 (0x00ff00ff);
+#if CORVANE_PIXEL_BLEND_LANES
     const auto full = _mm_set1_epi32 (0x100);
-    const auto byteMax = _mm_set1_epi16 (0xff);
     for (; i + 4 <= count; i += 4)
     {
         const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i * bytes));
@@ -83,11 +74,7 @@ void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int cou
         const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (destination + i * bytes));
         auto keep = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
         keep = _mm_or_si128 (keep, _mm_slli_epi32 (keep, 16));
-        const auto redBlue = _mm_add_epi16 (_mm_and_si128 (s, evenBytes), _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, evenBytes), keep), 8));
-        const auto alphaGreen = _mm_add_epi16 (_mm_and_si128 (_mm_srli_epi32 (s, 8), evenBytes),
-                                               _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (d, 8), evenBytes), keep), 8));
-        const auto pixels = _mm_or_si128 (_mm_min_epi16 (redBlue, byteMax), _mm_slli_epi32 (_mm_min_epi16 (alphaGreen, byteMax), 8));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (destination + i * bytes), pixels);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (destination + i * bytes), PixelBlendLanes::over (s, d, keep));
     }
 #endif
     for (; i < count; ++i)

@@ -1,0 +1,27 @@
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define CORVANE_PIXEL_BLEND_LANES 1
+#else
+ #define CORVANE_PIXEL_BLEND_LANES 0
+#endif
+
+#if CORVANE_PIXEL_BLEND_LANES
+namespace PixelBlendLanes
+{
+/** Four premultiplied ARGB pixels blended over four others as juce::PixelARGB::blend blends one: each channel of the
+    destination, in a 16-bit lane where its product with the kept share (at most 255 x 256) fits, scaled by `keep`
+    (256 less the source pixel's alpha, in both halves of the pixel's lane), shifted down a byte, added to the
+    source's and held at 255. */
+inline __m128i over (__m128i source, __m128i destination, __m128i keep) noexcept
+{
+    const auto evenBytes = _mm_set1_epi32 (0x00ff00ff);
+    const auto byteMax = _mm_set1_epi16 (0xff);
+    const auto redBlue = _mm_add_epi16 (_mm_and_si128 (source, evenBytes), _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (destination, evenBytes), keep), 8));
+    const auto alphaGreen = _mm_add_epi16 (_mm_and_si128 (_mm_srli_epi32 (source, 8), evenBytes),
+                                           _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (destination, 8), evenBytes), keep), 8));
+    return _mm_or_si128 (_mm_min_epi16 (redBlue, byteMax), _mm_slli_epi32 (_mm_min_epi16 (alphaGreen, byteMax), 8));
+}
+} // namespace PixelBlendLanes
+#endif

@@ -109,7 +109,7 @@ echo "the reloaded session keeps all $(wc -l <"$work/saved.txt") values and the 
 # aborts with its message (a double free or corrupted size); now and then free() itself faults first (a segmentation
 # fault without a message; a debugger shows it in ExportGraphBuilder::reset), and rarely the export stops moving (a
 # one-second take takes seconds to export; it is stopped after a minute). The abort is tried again; a fault or a
-# stall at most twice in all, as their cause shows only in a debugger. Any other failure fails the test at once, and
+# stall at most twice in one export, as their cause shows only in a debugger. Any other failure fails the test at once, and
 # so does an export that never gets through.
 heap_message='double free or corruption|corrupted size vs\. prev_size|free\(\): invalid|munmap_chunk\(\): invalid pointer|malloc\(\): '
 # Exports the session into the file given.

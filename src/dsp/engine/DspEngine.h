@@ -76,9 +76,10 @@ public:
     float pushGainApplied = 1.0f;
     MeterDataBus* meterDataBus = nullptr;
     bool stretcherRunning = false; // the last chunk ran the stretcher: its rings hold the voice up to now
-    bool stretcherCleared = true;  // nothing has gone through the stretcher since it was last cleared
 
 private:
+    bool stretcherCleared = true; // nothing has gone through the stretcher since it was last cleared
+
     void analyseOnly (juce::AudioBuffer<float>& chunk) noexcept;
     void correctLive (juce::AudioBuffer<float>& chunk) noexcept;
     bool correctPost (juce::AudioBuffer<float>& chunk) noexcept; // true when the stretcher ran

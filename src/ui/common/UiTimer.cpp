@@ -18,12 +18,12 @@ public:
 
     void add (UiTimer& timer)
     {
-        // Due on the first frame of its stride that is no sooner than its interval from now (from the pulse, when a
-        // tick starts it): timers of one stride tick together, and on frames of every timer whose stride divides
-        // theirs. The frames count from when the first of the running timers started.
-        timer.frames = juce::jmax (1, juce::roundToInt (timer.intervalMs / frameMs));
+        // Due on the first frame of its stride no sooner than its interval, less half a frame, from now (from the
+        // pulse, when a tick starts it): timers of one stride tick together, and on frames of every timer whose
+        // stride divides theirs. The frames count from when the first of the running timers started.
+        timer.frames = framesOf (timer.intervalMs);
         const auto from = ticking ? lastTickMs : juce::Time::getMillisecondCounterHiRes();
-        if (shortest (&UiTimer::frames) == 0)
+        if (shortestIntervalMs() == 0)
             originMs = lastTickMs = from;
         timer.dueFrame = strideFrame (from + timer.intervalMs - 0.5 * frameMs, timer.frames, true);
         if (std::find (running.begin(), running.end(), &timer) == running.end())
@@ -55,7 +55,7 @@ public:
         tick (refreshMs);
     }
 
-    int intervalMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
+    int intervalMs() const noexcept { return getTimerInterval(); }
 
 private:
     /** While the display paces it, the framework timer only watches for the refreshes to end (the window closed or
@@ -77,7 +77,7 @@ private:
     void tick (double now)
     {
         // A timer ticks at the pulse nearest its due time: up to half the time between pulses early.
-        const auto early = juce::jlimit (0.0, 0.5 * frameMs * shortest (&UiTimer::frames), 0.5 * (now - lastTickMs));
+        const auto early = juce::jlimit (0.0, 0.5 * frameMs * framesOf (shortestIntervalMs()), 0.5 * (now - lastTickMs));
         lastTickMs = now;
         ticking = true;
         // Indexed, not iterated: a tick may start timers (appended, not due before their interval) or stop them.
@@ -110,14 +110,20 @@ private:
         return (std::int64_t) (atOrAfter ? std::ceil (strides) : std::floor (strides)) * frames;
     }
 
-    /** The least of the running timers' intervals (intervalMs) or strides (frames); 0 when none runs. */
-    int shortest (int UiTimer::*field) const noexcept
+    /** An interval in whole frames, at least one. */
+    static int framesOf (int ms) noexcept
     {
-        int least = 0;
+        return juce::jmax (1, juce::roundToInt (ms / frameMs));
+    }
+
+    /** The shortest interval of the running timers, 0 when none runs. */
+    int shortestIntervalMs() const noexcept
+    {
+        int shortest = 0;
         for (const auto* timer : running)
             if (timer != nullptr)
-                least = least == 0 ? timer->*field : juce::jmin (least, timer->*field);
-        return least;
+                shortest = shortest == 0 ? timer->intervalMs : juce::jmin (shortest, timer->intervalMs);
+        return shortest;
     }
 
     /** Runs the framework timer at the shortest interval asked for, slowly while the display paces the pulse, not at
@@ -126,7 +132,7 @@ private:
     {
         if (ticking)
             return;
-        const auto shortestMs = shortest (&UiTimer::intervalMs);
+        const auto shortestMs = shortestIntervalMs();
         if (shortestMs == 0)
         {
             // Until a display refreshes again, timers started from now on tick from the framework timer.
@@ -135,7 +141,7 @@ private:
             stopTimer();
             return;
         }
-        if (const auto wanted = paced ? watchMs : shortestMs; wanted != getTimerInterval() || ! isTimerRunning())
+        if (const auto wanted = paced ? watchMs : shortestMs; wanted != getTimerInterval())
             startTimer (wanted);
     }
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 /** The arithmetic between the scope's transform and its picture: the neighbour average, the time smoothing, the move
-    to another bin grid and the path across the plot. Allocation-free except inside juce::Path. */
+    to another bin grid and the path across the plot. Allocation-free except inside juce::Path and where a path's kept
+    points meet a new plot, rate or transform size. */
 namespace ScopeSpectrumMath
 {
 /** Replaces each bin i from 1 to numBins - 1 by the mean of bins i - h .. i + h (h = trunc(0.2 i), at least 2), the

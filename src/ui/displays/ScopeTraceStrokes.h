@@ -30,7 +30,8 @@ struct Scratch
     juce::Colour lastAccent;
     /** Bands of a few columns each with the rows the layer holds strokes in, in the context's logical units and
         merged so that none overlaps another: only those are laid over the plot. `recentParts` holds the parts of the
-        last bands, which a band still being added may meet; `spareParts` is room for sorting them. */
+        last bands, which a band still being added may meet; `spareParts` takes the parts kept as recent while
+        the settled ones move on to `drawn`. */
     juce::RectangleList<int> drawn, recentParts, spareParts;
 };
 

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -58,14 +60,12 @@ const juce::PixelARGB* keptTableFor (const juce::ColourGradient& gradient, const
     return oldest->table.data();
 }
 
-/** What the renderer's fillShape does with a gradient fill of full opacity, the table taken from those kept. */
-void fillShapeWithKeptTable (const GradientRendererState& state, GradientRendererState::BaseRegionType::Ptr shape, const juce::ColourGradient& gradient)
+/** The gradient laid over a region as the renderer's fillShape lays a gradient fill of full opacity (the region
+    already clipped), the table taken from those kept. */
+template <typename Region>
+void fillRegion (const GradientRendererState& state, const Region& region, const juce::ColourGradient& gradient)
 {
     using namespace juce::RenderingHelpers;
-    shape = state.clip->applyClipTo (shape);
-    if (shape == nullptr)
-        return;
-
     auto placed = gradient;
     auto transform = state.transform.getTransformWith ({}).translated (-0.5f, -0.5f);
     const auto isIdentity = transform.isOnlyTranslation();
@@ -79,22 +79,113 @@ void fillShapeWithKeptTable (const GradientRendererState& state, GradientRendere
     const auto* table = keptTableFor (placed, transform, numEntries);
 
     const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
-    const auto fill = [&] (auto& region)
-    {
-        if (target.pixelFormat == juce::Image::ARGB)
-            EdgeTableFillers::renderGradient (region, target, placed, transform, table, numEntries, isIdentity, (juce::PixelARGB*) nullptr);
-        else if (target.pixelFormat == juce::Image::RGB)
-            EdgeTableFillers::renderGradient (region, target, placed, transform, table, numEntries, isIdentity, (juce::PixelRGB*) nullptr);
-        else
-            EdgeTableFillers::renderGradient (region, target, placed, transform, table, numEntries, isIdentity, (juce::PixelAlpha*) nullptr);
-    };
+    if (target.pixelFormat == juce::Image::ARGB)
+        EdgeTableFillers::renderGradient (region, target, placed, transform, table, numEntries, isIdentity, (juce::PixelARGB*) nullptr);
+    else if (target.pixelFormat == juce::Image::RGB)
+        EdgeTableFillers::renderGradient (region, target, placed, transform, table, numEntries, isIdentity, (juce::PixelRGB*) nullptr);
+    else
+        EdgeTableFillers::renderGradient (region, target, placed, transform, table, numEntries, isIdentity, (juce::PixelAlpha*) nullptr);
+}
+
+/** A shape clipped by the renderer's clip, then filled. */
+void fillShapeWithKeptTable (const GradientRendererState& state, GradientRendererState::BaseRegionType::Ptr shape, const juce::ColourGradient& gradient)
+{
+    shape = state.clip->applyClipTo (shape);
+    if (shape == nullptr)
+        return;
     if (auto* rectangles = dynamic_cast<GradientRendererState::RectangleListRegionType*> (shape.get()))
-        fill (*rectangles);
+        fillRegion (state, *rectangles, gradient);
     else if (auto* edges = dynamic_cast<GradientRendererState::EdgeTableRegionType*> (shape.get()))
-        fill (edges->edgeTable);
+        fillRegion (state, edges->edgeTable, gradient);
     else
         jassertfalse; // the renderer has no other kind of region
 }
+
+/** A rectangle with fractional edges as the renderer covers it, within a clip of whole-pixel rectangles: the pixels
+    and levels of the edge table that the renderer makes of the rectangle and clips to those rectangles, laid the way
+    that table lays them, without the table (an allocation as tall as the rectangle at every fill). The table covers
+    the rectangle in 256ths of a pixel: each row at the share of it the rectangle's top or bottom leaves, across from
+    its left edge to its right. */
+class FractionalRectangleWithin
+{
+public:
+    FractionalRectangleWithin (juce::Rectangle<float> area, const juce::RectangleList<int>& clipRectangles)
+        : clip (clipRectangles),
+          top (juce::roundToInt (area.getY() * 256.0f) / 256),
+          left (juce::roundToInt (256.0f * area.getX())),
+          right (juce::roundToInt (256.0f * area.getRight())),
+          topFraction (juce::roundToInt (256.0f * area.getY()) - top * 256),
+          bottomFraction (juce::roundToInt (256.0f * area.getBottom()) - top * 256)
+    {
+    }
+
+    template <class Callback>
+    void iterate (Callback& callback) const noexcept
+    {
+        if (right <= left || bottomFraction <= topFraction)
+            return;
+        const auto firstRow = topFraction / 256, lastRow = bottomFraction / 256;
+        for (auto row = firstRow; row <= lastRow; ++row)
+        {
+            const auto level = firstRow == lastRow ? bottomFraction - topFraction
+                               : row == firstRow   ? 255 - (topFraction & 255)
+                               : row == lastRow    ? bottomFraction & 255
+                                                   : 255;
+            if (level > 0)
+                iterateRow (callback, top + row, level);
+        }
+    }
+
+private:
+    /** The row's parts within the clip, left to right, each laid as the table lays a run at a level. */
+    template <class Callback>
+    void iterateRow (Callback& callback, int y, int level) const noexcept
+    {
+        bool rowStarted = false;
+        for (auto from = left; from < right;)
+        {
+            // The clip's leftmost part of this row at or after `from` (the clip's rectangles never overlap).
+            auto partStart = right, partEnd = right;
+            for (const auto& r : clip)
+                if (r.getY() <= y && y < r.getBottom() && r.getRight() * 256 > from && r.getX() * 256 < partStart)
+                    std::tie (partStart, partEnd) = std::pair (std::max (from, r.getX() * 256), std::min (right, r.getRight() * 256));
+            if (partStart >= right)
+                return;
+            if (! std::exchange (rowStarted, true))
+                callback.setEdgeTableYPos (y);
+            layRun (callback, partStart, partEnd, level);
+            from = partEnd;
+        }
+    }
+
+    /** A run from x1 to x2 (256ths of a pixel) at a level: its partly covered end pixels at the shares of them it
+        covers, the whole pixels between at the level. */
+    template <class Callback>
+    static void layRun (Callback& callback, int x1, int x2, int level) noexcept
+    {
+        const auto layPixel = [&callback] (int x, int covered)
+        {
+            if (covered >= 255)
+                callback.handleEdgeTablePixelFull (x);
+            else if (covered > 0)
+                callback.handleEdgeTablePixel (x, covered);
+        };
+        const auto firstPixel = x1 / 256, lastPixel = x2 / 256;
+        if (firstPixel == lastPixel)
+        {
+            layPixel (firstPixel, (x2 - x1) * level / 256);
+            return;
+        }
+        layPixel (firstPixel, (256 - (x1 & 255)) * level / 256);
+        if (const auto whole = lastPixel - (firstPixel + 1); whole > 0)
+            callback.handleEdgeTableLine (firstPixel + 1, whole, level);
+        layPixel (lastPixel, (x2 & 255) * level / 256);
+    }
+
+    const juce::RectangleList<int>& clip;
+    int top, left, right;
+    int topFraction, bottomFraction; ///< the rectangle's top and bottom from the first row's top, in 256ths
+};
 
 /** The software renderer's state where the kept tables can fill on it: untransformed or scaled, a linear gradient. */
 const GradientRendererState* stateToFillOn (juce::Graphics& g, const juce::ColourGradient& gradient)
@@ -126,6 +217,8 @@ void fillWithKeptTable (juce::Graphics& g, juce::Rectangle<Coordinate> area, con
         return;
     if constexpr (std::is_same_v<Coordinate, int>)
         fillShapeWithKeptTable (*state, *new GradientRendererState::RectangleListRegionType (clipped), gradient);
+    else if (auto* rectangles = dynamic_cast<const GradientRendererState::RectangleListRegionType*> (state->clip.get()))
+        fillRegion (*state, FractionalRectangleWithin (clipped, rectangles->clip), gradient);
     else
         fillShapeWithKeptTable (*state, *new GradientRendererState::EdgeTableRegionType (clipped), gradient);
 }

@@ -9,9 +9,10 @@
 
 /** One line of a CRT display's text kept as a picture: drawn again only when its text, place, size, colour or kind
     changed, so that a paint that finds the line as it was copies it instead of drawing its text again (a glowing line
-    draws it 26 times). The pictures of the last few lines shown are kept too, so that a value going back and forth
-    between a few texts (a level flickering by a tenth of a dB) copies each of them. It shows what
-    CvCrt::drawTextLine or CvCrt::drawValueText shows. Message thread only. */
+    draws it 26 times). The pictures of the last lines shown are kept too, enough of them for every tenth of a dB
+    over a level's usual swing of a couple of dozen dB: a level moving up and down within it copies each text once it
+    has been drawn. A picture is the line's area at the pixel density, a few kB; they are made as lines are first
+    shown. It shows what CvCrt::drawTextLine or CvCrt::drawValueText shows. Message thread only. */
 class CrtTextPicture
 {
 public:
@@ -21,7 +22,7 @@ public:
     void drawValue (juce::Graphics&, juce::Rectangle<float> bounds, const juce::String& text, float fontSize, juce::Colour, bool glow);
 
     /** How many lines' pictures are kept at once. */
-    static constexpr size_t keptLines = 16;
+    static constexpr size_t keptLines = 256;
 
 private:
     struct Line

@@ -53,6 +53,10 @@ TEST (KeptGradientFill, LaysWhatTheRendererLaysWhateverTheTablesKeptBefore)
     for (juce::uint32 alpha = 13; alpha < 26; ++alpha)
         fills.push_back ({ { 24.8f, 9.4f, 1.0f, 106.6f }, false, vertical ({ 0x00ffffff, (alpha << 24) | 0xffffff }, 9.4f, 116.0f) });
     fills.push_back ({ { 10.0f, 30.0f, 5.6f, 4.2f }, false, vertical ({ 0x2040e0c0, 0x0040e0c0 }, 30.0f, 34.2f) });
+    // Within one row, within one column, and both.
+    fills.push_back ({ { 6.2f, 50.2f, 40.5f, 0.6f }, false, vertical ({ 0xf0e06020, 0x80208040 }, 50.2f, 50.8f) });
+    fills.push_back ({ { 30.3f, 12.7f, 0.4f, 50.0f }, false, vertical ({ 0xf0e06020, 0x80208040 }, 12.7f, 62.7f) });
+    fills.push_back ({ { 41.1f, 20.3f, 0.5f, 0.5f }, false, vertical ({ 0xf0e06020, 0x80208040 }, 20.3f, 20.8f) });
     fills.push_back ({ { 20.0f, 4.3f, 3.7f, 111.7f }, true, body (4.3f, 116.0f) });
     fills.push_back ({ { 2.5f, 50.0f, 55.0f, 20.0f }, false, { juce::Colour (0xff102030), 2.5f, 60.0f, juce::Colour (0x40f0e0d0), 57.5f, 60.0f, false } });
     fills.push_back ({ { 2.0f, 80.0f, 50.0f, 30.0f }, true, { juce::Colour (0xff102030), 2.0f, 80.0f, juce::Colour (0x40f0e0d0), 52.0f, 110.0f, false } });
@@ -68,6 +72,13 @@ TEST (KeptGradientFill, LaysWhatTheRendererLaysWhateverTheTablesKeptBefore)
               juce::RectangleList<int> list;
               for (const auto& r : { juce::Rectangle<int> (0, 0, 60, 9), { 0, 10, 60, 1 }, { 21, 40, 3, 30 }, { 0, 71, 60, 1 }, { 10, 100, 40, 20 } })
                   list.add (r);
+              g.reduceClipRegion (list);
+          } },
+        { "rectangles side by side, touching and apart", [] (juce::Graphics& g)
+          {
+              juce::RectangleList<int> list;
+              for (const auto& r : { juce::Rectangle<int> (0, 8, 22, 40), { 22, 8, 38, 40 }, { 0, 48, 21, 30 }, { 24, 48, 4, 30 }, { 31, 48, 29, 30 } })
+                  list.addWithoutMerging (r);
               g.reduceClipRegion (list);
           } },
         { "a rounded outline", [] (juce::Graphics& g)

@@ -14,15 +14,17 @@ void CrtTextPicture::drawValue (juce::Graphics& g, juce::Rectangle<float> bounds
 
 CrtTextPicture::Kept& CrtTextPicture::keptFor (const Line& line)
 {
+    const auto textHash = line.text.hashCode64();
     auto* oldest = &kept.front();
     for (auto& entry : kept)
     {
-        if (entry.lastShown != 0 && entry.line == line)
+        if (entry.lastShown != 0 && entry.textHash == textHash && entry.line == line)
             return entry;
         if (entry.lastShown < oldest->lastShown)
             oldest = &entry;
     }
     oldest->line = line;
+    oldest->textHash = textHash;
     oldest->picture.invalidate();
     return *oldest;
 }

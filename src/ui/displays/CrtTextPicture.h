@@ -41,6 +41,7 @@ private:
     struct Kept
     {
         Line line;
+        juce::int64 textHash = 0; ///< compared first: most kept lines differ from another in their text alone
         PictureCache picture;
         std::uint64_t lastShown = 0;
     };

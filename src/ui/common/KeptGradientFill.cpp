@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -109,15 +111,29 @@ void fillShapeWithKeptTable (const GradientRendererState& state, GradientRendere
 class FractionalRectangleWithin
 {
 public:
-    FractionalRectangleWithin (juce::Rectangle<float> area, const juce::RectangleList<int>& clipRectangles)
-        : clip (clipRectangles),
-          top (juce::roundToInt (area.getY() * 256.0f) / 256),
+    FractionalRectangleWithin (juce::Rectangle<float> area, const juce::RectangleList<int>& clip)
+        : top (juce::roundToInt (area.getY() * 256.0f) / 256),
           left (juce::roundToInt (256.0f * area.getX())),
           right (juce::roundToInt (256.0f * area.getRight())),
           topFraction (juce::roundToInt (256.0f * area.getY()) - top * 256),
           bottomFraction (juce::roundToInt (256.0f * area.getBottom()) - top * 256)
     {
+        // Only the clip's rectangles that meet the rows and columns the rectangle touches are looked at again.
+        const auto touched = juce::Rectangle<int>::leftTopRightBottom (left / 256, top, right / 256 + 1, top + bottomFraction / 256 + 1);
+        for (const auto& r : clip)
+            if (r.intersects (touched))
+            {
+                if (meeting == nearby.size())
+                {
+                    tooManyNearby = true;
+                    return;
+                }
+                nearby[meeting++] = r;
+            }
     }
+
+    /** Whether the clip has more rectangles where the rectangle lies than this keeps: it cannot be laid this way. */
+    bool clipTooFragmented() const noexcept { return tooManyNearby; }
 
     template <class Callback>
     void iterate (Callback& callback) const noexcept
@@ -146,7 +162,7 @@ private:
         {
             // The clip's leftmost part of this row at or after `from` (the clip's rectangles never overlap).
             auto partStart = right, partEnd = right;
-            for (const auto& r : clip)
+            for (const auto& r : std::span (nearby.data(), meeting))
                 if (r.getY() <= y && y < r.getBottom() && r.getRight() * 256 > from && r.getX() * 256 < partStart)
                     std::tie (partStart, partEnd) = std::pair (std::max (from, r.getX() * 256), std::min (right, r.getRight() * 256));
             if (partStart >= right)
@@ -182,9 +198,11 @@ private:
         layPixel (lastPixel, (x2 & 255) * level / 256);
     }
 
-    const juce::RectangleList<int>& clip;
     int top, left, right;
     int topFraction, bottomFraction; ///< the rectangle's top and bottom from the first row's top, in 256ths
+    std::array<juce::Rectangle<int>, 16> nearby;
+    size_t meeting = 0;
+    bool tooManyNearby = false;
 };
 
 /** The software renderer's state where the kept tables can fill on it: untransformed or scaled, a linear gradient. */
@@ -217,10 +235,15 @@ void fillWithKeptTable (juce::Graphics& g, juce::Rectangle<Coordinate> area, con
         return;
     if constexpr (std::is_same_v<Coordinate, int>)
         fillShapeWithKeptTable (*state, *new GradientRendererState::RectangleListRegionType (clipped), gradient);
-    else if (auto* rectangles = dynamic_cast<const GradientRendererState::RectangleListRegionType*> (state->clip.get()))
-        fillRegion (*state, FractionalRectangleWithin (clipped, rectangles->clip), gradient);
     else
-        fillShapeWithKeptTable (*state, *new GradientRendererState::EdgeTableRegionType (clipped), gradient);
+    {
+        const auto* rectangles = dynamic_cast<const GradientRendererState::RectangleListRegionType*> (state->clip.get());
+        if (const auto region = rectangles != nullptr ? std::optional (FractionalRectangleWithin (clipped, rectangles->clip)) : std::nullopt;
+            region && ! region->clipTooFragmented())
+            fillRegion (*state, *region, gradient);
+        else
+            fillShapeWithKeptTable (*state, *new GradientRendererState::EdgeTableRegionType (clipped), gradient);
+    }
 }
 } // namespace
 

@@ -81,6 +81,13 @@ TEST (KeptGradientFill, LaysWhatTheRendererLaysWhateverTheTablesKeptBefore)
                   list.addWithoutMerging (r);
               g.reduceClipRegion (list);
           } },
+        { "a rectangle every other row", [] (juce::Graphics& g)
+          {
+              juce::RectangleList<int> list;
+              for (int y = 0; y < 120; y += 2)
+                  list.addWithoutMerging ({ 0, y, 60, 1 });
+              g.reduceClipRegion (list);
+          } },
         { "a rounded outline", [] (juce::Graphics& g)
           {
               juce::Path outline;

@@ -6,8 +6,10 @@
 # --refresh HZ gives the virtual display a mode refreshing HZ times a second, as a monitor tells its own: the
 # framework paints windows at the display's refresh and, where a display tells none (the virtual display's own
 # mode), at 100 Hz.
+# --runs N measures the open editor N times (on a display of its own each time) and then prints the median of each
+# share: a virtual machine's speed changes from minute to minute, and one run can be half a percent off.
 #
-# Usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope] [--refresh HZ]
+# Usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope] [--refresh HZ] [--runs N]
 #        (needs a built corvane-editor-load)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,13 +18,15 @@ screen=1400x1300
 seconds=30
 open=--open
 refresh=
+runs=1
 while [ $# -gt 0 ]; do
     case $1 in
         --screen) screen=$2; shift 2 ;;
         --seconds) seconds=$2; shift 2 ;;
         --without-scope) open=--without-scope; shift ;;
         --refresh) refresh=$2; shift 2 ;;
-        *) echo "usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope] [--refresh HZ]" >&2; exit 2 ;;
+        --runs) runs=$2; shift 2 ;;
+        *) echo "usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope] [--refresh HZ] [--runs N]" >&2; exit 2 ;;
     esac
 done
 
@@ -30,6 +34,10 @@ tool=build/tools/corvane-editor-load/corvane-editor-load
 if [ ! -x "$tool" ]; then
     echo "measure-editor-cpu: build the target corvane-editor-load first" >&2
     exit 1
+fi
+if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+    echo "measure-editor-cpu: --runs takes a whole number above 0" >&2
+    exit 2
 fi
 if [ -n "$refresh" ] && ! [[ $refresh =~ ^[0-9]+$ && $screen =~ ^[0-9]+x[0-9]+$ ]]; then
     echo "measure-editor-cpu: --refresh takes a whole number of Hz" >&2
@@ -46,8 +54,26 @@ at_refresh() {
     fi
     "$@"
 }
-for state in --closed "$open"; do
-    arguments=(--seconds "$seconds")
-    [ "$state" != --open ] && arguments+=("$state")
+measure() {
+    local arguments=(--seconds "$seconds")
+    [ "$1" != --open ] && arguments+=("$1")
     bash scripts/run-gui-windows.sh --screen "$screen" bash -c "$(declare -p refresh screen); $(declare -f at_refresh); at_refresh \"\$@\"" _ "$tool" "${arguments[@]}" | grep '^editor '
+}
+measure --closed
+open_lines=()
+for ((run = 1; run <= runs; ++run)); do
+    line=$(measure "$open")
+    echo "$line"
+    open_lines+=("$line")
 done
+# The median of each share over the runs (the middle run's, or the mean of the middle two).
+if [ "$runs" -gt 1 ]; then
+    printf '%s\n' "${open_lines[@]}" | awk -v runs="$runs" '
+        function median(values, n,    i, j, t) {
+            for (i = 2; i <= n; ++i)
+                for (j = i; j > 1 && values[j - 1] > values[j]; --j) { t = values[j]; values[j] = values[j - 1]; values[j - 1] = t }
+            return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+        }
+        { message[NR] = $(NF - 12); server[NR] = $(NF - 8); playing[NR] = $(NF - 4) }
+        END { printf "median of %d runs: message thread %.2f %%, X server %.2f %%, playing thread %.2f %% of one core\n", runs, median(message, runs), median(server, runs), median(playing, runs) }'
+fi

@@ -229,7 +229,7 @@ void fillWithKeptTable (juce::Graphics& g, juce::Rectangle<Coordinate> area, con
     }
     if (state->clip == nullptr)
         return;
-    const auto onTarget = state->transform.isOnlyTranslated ? state->transform.translated (area) : state->transform.transformed (area);
+    const auto onTarget = placedOnTarget (*state, area);
     const auto clipped = state->clip->getClipBounds().template toType<Coordinate>().getIntersection (onTarget);
     if (clipped.isEmpty())
         return;

@@ -155,7 +155,7 @@ void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
         return;
 
     // As the renderer's fillRect and the clip's fillRectWithColour go.
-    const auto onTarget = state->transform.isOnlyTranslated ? state->transform.translated (area) : state->transform.transformed (area);
+    const auto onTarget = placedOnTarget (*state, area);
     const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
     LanedSolidColour filler (target, colour.getPixelARGB());
     if (const auto* rectangles = dynamic_cast<const ColourFillState::RectangleListRegionType*> (state->clip.get()))

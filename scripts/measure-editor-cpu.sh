@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the open editor costs: plays a sine through the plug-in in real time with the editor closed, then open, each
-# on a display of its own (run-gui-windows.sh), and prints the CPU shares of the message thread, the X server and the
-# playing thread. The editor fits the display: 1400x1300 (the default) shows it at scale 1, 1280x800 at 0.65.
+# on a display of its own (run-gui-windows.sh), and prints the CPU shares of the message thread, the X server, the
+# playing thread and the process's other threads (the framework's timer thread, which paces the window's refreshes).
+# The editor fits the display: 1400x1300 (the default) shows it at scale 1, 1280x800 at 0.65.
 # --without-scope measures the open editor with its scope hidden and not ticking (the rest of the editor alone).
 # --refresh HZ gives the virtual display a mode refreshing HZ times a second, as a monitor tells its own: the
 # framework paints windows at the display's refresh and, where a display tells none (the virtual display's own
@@ -74,6 +75,10 @@ if [ "$runs" -gt 1 ]; then
                 for (j = i; j > 1 && values[j - 1] > values[j]; --j) { t = values[j]; values[j] = values[j - 1]; values[j - 1] = t }
             return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
         }
-        { message[NR] = $(NF - 12); server[NR] = $(NF - 8); playing[NR] = $(NF - 4) }
-        END { printf "median of %d runs: message thread %.2f %%, X server %.2f %%, playing thread %.2f %% of one core\n", runs, median(message, runs), median(server, runs), median(playing, runs) }'
+        function shareOf(label,    at) {
+            at = index($0, label " ")
+            return at ? substr($0, at + length(label) + 1) + 0 : -1
+        }
+        { message[NR] = shareOf("message thread"); server[NR] = shareOf("X server"); playing[NR] = shareOf("playing thread"); other[NR] = shareOf("other threads") }
+        END { printf "median of %d runs: message thread %.2f %%, X server %.2f %%, playing thread %.2f %%, other threads %.2f %% of one core\n", runs, median(message, runs), median(server, runs), median(playing, runs), median(other, runs) }'
 fi

@@ -1,7 +1,8 @@
 // corvane-editor-load: what the open editor costs. A thread plays a sine through the processor's block callback in
 // real time, with a playing transport, while the editor is open in a window on the display (or closed); after a
 // settling time it measures for a while and prints the CPU time that the message thread (the process's main
-// thread), the X server and the playing thread used, as shares of one core.
+// thread), the X server, the playing thread and the process's other threads (the framework's timer thread, which
+// paces the window's refreshes, above all) used, as shares of one core.
 //
 // Usage: corvane-editor-load [--closed | --without-scope] [--seconds S] [--settle S]   (30 s after 2 s by default)
 // --without-scope hides the scope and stops its tick, so that what the rest of the editor costs shows alone.
@@ -60,10 +61,12 @@ std::optional<Options> parse (int argc, char** argv)
     return options;
 }
 
-double threadCpuSeconds()
+/** The CPU seconds used so far by the calling thread (CLOCK_THREAD_CPUTIME_ID) or this whole process
+    (CLOCK_PROCESS_CPUTIME_ID). */
+double cpuSecondsOf (clockid_t clock)
 {
     timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime (clock, &t);
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
 
@@ -161,7 +164,7 @@ private:
             }
             transport.samples = position;
             processor.processBlock (buffer, midi);
-            cpu = threadCpuSeconds();
+            cpu = cpuSecondsOf (CLOCK_THREAD_CPUTIME_ID);
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
             std::this_thread::sleep_until (next);
         }
@@ -281,6 +284,7 @@ int main (int argc, char** argv)
         std::chrono::steady_clock::time_point wall;
         double messageThread = 0.0, player = 0.0;
         std::optional<double> server;
+        double process = 0.0;
     } start;
 
     PlayingTransport transport;
@@ -288,7 +292,10 @@ int main (int argc, char** argv)
     std::optional<Player> player;
     player.emplace (*processor, transport);
     const auto mark = [&]
-    { return Mark { std::chrono::steady_clock::now(), threadCpuSeconds(), player->cpuSeconds(), xServer > 0 ? processCpuSeconds (xServer) : std::nullopt }; };
+    {
+        return Mark { std::chrono::steady_clock::now(), cpuSecondsOf (CLOCK_THREAD_CPUTIME_ID), player->cpuSeconds(), xServer > 0 ? processCpuSeconds (xServer) : std::nullopt,
+                      cpuSecondsOf (CLOCK_PROCESS_CPUTIME_ID) };
+    };
 
     Schedule schedule (*options, [&]
                        { start = mark(); });
@@ -302,7 +309,9 @@ int main (int argc, char** argv)
         std::cout << " at scale " << juce::String (e->getAppliedScale(), 2) << " (" << e->getScreenBounds().toString() << ")";
     std::cout << ", " << juce::String (wall, 1) << " s: message thread " << share (end.messageThread - start.messageThread, wall)
               << ", X server " << (start.server && end.server ? share (*end.server - *start.server, wall) : juce::String ("unknown"))
-              << ", playing thread " << share (end.player - start.player, wall) << " of one core\n";
+              << ", playing thread " << share (end.player - start.player, wall) << ", other threads "
+              << share (juce::jmax (0.0, (end.process - start.process) - (end.messageThread - start.messageThread) - (end.player - start.player)), wall)
+              << " of one core\n";
 
     processor->setPlayHead (nullptr);
     window.reset();

@@ -3,14 +3,18 @@
 // - the plot repaint a tick asks for, the editor's backdrop beneath it drawn from its kept image or painted anew;
 // - a paint of the whole scope, as after a mode change;
 // - the trace's strokes alone, by the scope's rasteriser, at scales 1 and 2: the same trace again (/0, where the layer
-//   kept from the last frame is laid as it is), and a swelling trace that moves at every point above the floor (/1);
+//   kept from the last frame is laid as it is), a swelling trace that moves at every point above the floor (/1), and
+//   the running editor's frames of a 220 Hz sine whose level swells slowly, a new one every run (/2);
 // - a frame of the scope at rest (a voice-like trace that moves, the input high-pass's overlay at the EQ layer's
 //   resting emphasis 0.35, nothing else): the whole plot (/0), and only where the trace moved (/1), as its tick asks.
+// - the running editor's frames of that swelling sine on a scope otherwise at rest, each repainted only where the
+//   trace moved, as its tick asks: a whole swell of frames per repetition.
 // - a plot-sized layer laid over the plot under the clip of a repaint of a few bands of columns (as a frame where
 //   only the trace moved has): drawn whole through the clip (/0), and by its parts within each clip rectangle (/1).
 // Median and worst of 200 single runs; core_share_60Hz is a run's share of one core at 60 repaints a second.
 
 #include "RunStatistics.h"
+#include "bridge/SpscSampleFifo.h"
 #include "editor/EditorBackdrop.h"
 #include "ui/common/ImageBlit.h"
 #include "ui/common/PictureCache.h"
@@ -25,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -55,6 +60,46 @@ void showVoice (ScopePanel& s, double pitchHz)
         spectrum.displaySpectrum[(size_t) i] = (float) (0.002 / (1.0 + hz / 2000.0) + harmonic / (1.0 + hz / 1500.0));
     }
     spectrum.rebuildSpectrumPath (s.getPlotBounds(), s.sampleRate);
+}
+
+/** The frames the scope shows of a 220 Hz sine whose level swells at 0.5 Hz (as the editor's load harness plays it),
+    one every sixtieth of a second over a whole swell, once the display has settled: each frame's trace and its
+    points (x and y in turn). */
+struct SwellingSine
+{
+    std::vector<juce::Path> traces;
+    std::vector<std::vector<float>> points;
+};
+
+SwellingSine swellingSine (juce::Rectangle<int> plot, double sampleRate)
+{
+    const auto spectrum = std::make_unique<ScopeSpectrum>();
+    const auto fifo = std::make_unique<SpscSampleFifo<32768>>();
+    constexpr int framesPerSecond = 60, settlingFrames = 120, shownFrames = 120;
+    const auto samplesPerFrame = juce::roundToInt (sampleRate / framesPerSecond);
+    std::vector<float> block ((size_t) samplesPerFrame);
+    ScopeFrame frame { 0, 10.0, plot, sampleRate };
+    SwellingSine sine;
+    long long sample = 0;
+    for (int i = 0; i < settlingFrames + shownFrames; ++i)
+    {
+        for (auto& x : block)
+        {
+            const auto t = (double) sample++ / sampleRate;
+            x = (float) (0.25 * (0.6 + 0.4 * std::sin (juce::MathConstants<double>::twoPi * 0.5 * t))
+                         * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t));
+        }
+        fifo->push (block.data(), samplesPerFrame);
+        ++frame.index;
+        frame.now += 1.0 / framesPerSecond;
+        spectrum->update (fifo.get(), frame);
+        if (i >= settlingFrames)
+        {
+            sine.traces.push_back (spectrum->spectrumPath);
+            sine.points.push_back (spectrum->tracePoints.xy);
+        }
+    }
+    return sine;
 }
 
 /** A scope over the backdrop, past its power-on static, with everything the benchmark shows set. */
@@ -141,64 +186,107 @@ void BM_ScopeFullPaint (benchmark::State& state)
                    showing.scope.scope.paintEntireComponent (g, true); });
 }
 
+/** A scope over the backdrop at rest: the input high-pass's overlay at the EQ layer's resting emphasis 0.35, nothing
+    else but the trace. */
+struct RestingScope
+{
+    RestingScope()
+    {
+        backdrop.setBounds (0, 0, 840, 1140);
+        backdrop.addAndMakeVisible (placed.scope);
+        placed.scope.setBounds (40, 216, 568, 250);
+        placed.clock.advance (2000.0);
+        ScopePanel::EqOverlayState eq;
+        eq.hpfHz = 80.0f;
+        placed.scope.setEqOverlayState (eq);
+        placed.scope.getOverlayAnimation().layerEmphasis[ScopeOverlayAnimation::eqLayer] = 0.35f;
+    }
+
+    /** Where the trace can look different between two frames' points, in the backdrop. */
+    juce::RectangleList<int> movedArea (const std::vector<float>& before, const std::vector<float>& now) const
+    {
+        const auto plot = placed.scope.getPlotBounds();
+        std::vector<juce::Range<int>> bands[2];
+        ScopeFrameRepaint::measure (before, plot, bands[0]);
+        ScopeFrameRepaint::measure (now, plot, bands[1]);
+        std::vector<char> movedBands;
+        ScopeFrameRepaint::markMovedBands (before, now, plot, movedBands);
+        juce::RectangleList<int> moved;
+        ScopeFrameRepaint::changedArea (bands[0], bands[1], movedBands, plot, moved);
+        moved.offsetAll (placed.scope.getPosition());
+        return moved;
+    }
+
+    Backdrop backdrop;
+    PlacedScope placed;
+};
+
 void BM_ScopeRestingFrame (benchmark::State& state)
 {
     const bool onlyWhereTheTraceMoved = state.range (0) != 0;
     const juce::ScopedJuceInitialiser_GUI framework;
-    Backdrop backdrop;
-    PlacedScope placed;
-    auto& s = placed.scope;
-    backdrop.setBounds (0, 0, 840, 1140);
-    backdrop.addAndMakeVisible (s);
-    s.setBounds (40, 216, 568, 250);
-    placed.clock.advance (2000.0);
-    ScopePanel::EqOverlayState eq;
-    eq.hpfHz = 80.0f;
-    s.setEqOverlayState (eq);
-    s.getOverlayAnimation().layerEmphasis[ScopeOverlayAnimation::eqLayer] = 0.35f;
+    RestingScope resting;
+    auto& s = resting.placed.scope;
 
     // Two frames whose traces differ, painted in turn: the repaint covers where either lies.
-    const auto plot = s.getPlotBounds();
-    std::vector<juce::Range<int>> bands[2];
     std::vector<float> points[2];
     juce::Path otherTrace;
     for (int i = 0; i < 2; ++i)
     {
         showVoice (s, i == 0 ? 233.0 : 220.0);
         points[i] = s.getSpectrum().tracePoints.xy;
-        ScopeFrameRepaint::measure (points[i], plot, bands[i]);
         if (i == 0)
             otherTrace = s.getSpectrum().spectrumPath;
     }
-    std::vector<char> movedBands;
-    ScopeFrameRepaint::markMovedBands (points[0], points[1], plot, movedBands);
-    juce::RectangleList<int> moved;
-    ScopeFrameRepaint::changedArea (bands[0], bands[1], movedBands, plot, moved);
-    moved.offsetAll (s.getPosition());
+    const auto moved = resting.movedArea (points[0], points[1]);
     paintRuns (state, [&] (juce::Graphics& g)
                {
                    s.getSpectrum().spectrumPath.swapWithPath (otherTrace);
                    if (onlyWhereTheTraceMoved)
                        g.reduceClipRegion (moved);
                    else
-                       g.reduceClipRegion (plot + s.getPosition());
-                   backdrop.paintEntireComponent (g, true); });
+                       g.reduceClipRegion (s.getPlotBounds() + s.getPosition());
+                   resting.backdrop.paintEntireComponent (g, true); });
+}
+
+void BM_ScopeSineFrame (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    RestingScope resting;
+    auto& s = resting.placed.scope;
+    auto sine = swellingSine (s.getPlotBounds(), s.sampleRate);
+    std::vector<juce::RectangleList<int>> moved;
+    for (size_t k = 0; k < sine.points.size(); ++k)
+        moved.push_back (resting.movedArea (sine.points[k == 0 ? sine.points.size() - 1 : k - 1], sine.points[k]));
+    size_t frame = 0;
+    paintRuns (state, [&] (juce::Graphics& g)
+               {
+                   frame = (frame + 1) % sine.traces.size();
+                   s.getSpectrum().spectrumPath.swapWithPath (sine.traces[frame]);
+                   g.reduceClipRegion (moved[frame]);
+                   resting.backdrop.paintEntireComponent (g, true);
+                   s.getSpectrum().spectrumPath.swapWithPath (sine.traces[frame]); });
 }
 
 void BM_ScopeTraceStrokes (benchmark::State& state)
 {
     const auto scale = (float) state.range (0);
-    const bool swelling = state.range (1) != 0;
+    const auto frames = state.range (1);
     const juce::ScopedJuceInitialiser_GUI framework;
     ShowingScope showing;
     auto& spectrum = showing.scope.scope.getSpectrum();
     const auto plot = showing.scope.scope.getPlotBounds();
-    // A swell lowers the whole spectrum a little from one frame to the next, so every point above the floor moves.
-    const auto trace = spectrum.spectrumPath;
-    for (auto& value : spectrum.displaySpectrum)
-        value *= 0.9f;
-    spectrum.rebuildSpectrumPath (plot, showing.scope.scope.sampleRate);
-    const juce::Path frames[] { trace, spectrum.spectrumPath };
+    std::vector<juce::Path> traces { spectrum.spectrumPath };
+    if (frames == 1)
+    {
+        // A swell lowers the whole spectrum a little from one frame to the next, so every point above the floor moves.
+        for (auto& value : spectrum.displaySpectrum)
+            value *= 0.9f;
+        spectrum.rebuildSpectrumPath (plot, showing.scope.scope.sampleRate);
+        traces.push_back (spectrum.spectrumPath);
+    }
+    if (frames == 2)
+        traces = swellingSine (plot, showing.scope.scope.sampleRate).traces;
     ScopeTraceStrokes::Scratch scratch;
     juce::Image image (juce::Image::ARGB, juce::roundToInt (568 * scale), juce::roundToInt (250 * scale), true);
     size_t frame = 0;
@@ -206,7 +294,7 @@ void BM_ScopeTraceStrokes (benchmark::State& state)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        ScopeTraceStrokes::draw (g, frames[swelling ? ++frame % 2 : 0], plot, HeaderLook::accentOrange, scratch);
+        ScopeTraceStrokes::draw (g, traces[++frame % traces.size()], plot, HeaderLook::accentOrange, scratch);
     };
     stroke(); // sizes the scratch, as the first frame does
     for (auto _ : state)
@@ -244,5 +332,6 @@ BENCHMARK (BM_ScopePlotRepaint_BackdropKept)->Unit (benchmark::kMicrosecond)->Ap
 BENCHMARK (BM_ScopePlotRepaint_BackdropPainted)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeFullPaint)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeRestingFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
-BENCHMARK (BM_ScopeTraceStrokes)->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Args ({ 2, 1 })->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (10)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeSineFrame)->Unit (benchmark::kMicrosecond)->Iterations (120)->Repetitions (5)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
+BENCHMARK (BM_ScopeTraceStrokes)->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Args ({ 2, 1 })->Args ({ 1, 2 })->Args ({ 2, 2 })->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (10)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
 BENCHMARK (BM_ScopeLayerLaid)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);

@@ -42,7 +42,24 @@ constexpr Stroke strokes[] = {
     { 1.5f, (float) 0x59 / 255.0f, true, false },
 };
 constexpr float ghostDx = 0.6f, ghostDy = 0.4f;
+constexpr float ghostHalfWidth = strokes[4].halfWidth;
+static_assert (strokes[4].ghost);
 constexpr int bandColumns = 8; ///< the width of the bands the layer is cleared and laid over the plot in
+
+/** The largest whole number not above v, as (int) std::floor (v) gives it for a v well within an int's range, without
+    the library call the compiler's baseline makes of std::floor. */
+int floorToInt (float v) noexcept
+{
+    const auto truncated = (int) v;
+    return v < (float) truncated ? truncated - 1 : truncated;
+}
+
+/** The smallest whole number not below v, as (int) std::ceil (v) gives it for a v well within an int's range. */
+int ceilToInt (float v) noexcept
+{
+    const auto truncated = (int) v;
+    return (float) truncated < v ? truncated + 1 : truncated;
+}
 
 /** A segment of the trace, ready for distances to it. */
 struct Segment
@@ -116,7 +133,7 @@ __attribute__ ((target ("avx"))) void lowerFour (float* stored, __m128 squared) 
 
 /** measureColumn's work on the rows from top in whole eights, then a last whole four (measured in eight lanes, the
     first four kept); gives the first row it left. */
-__attribute__ ((target ("avx"))) int measureRowsInEights (const Segment& segment, const Segment& ghost, float x, int top, int bottom, float* nearest, float* nearestGhost) noexcept
+__attribute__ ((target ("avx"))) int measureRowsInEights (const Segment& segment, const Segment* ghost, float x, int top, int bottom, float* nearest, float* nearestGhost) noexcept
 {
     const auto centres = _mm256_setr_ps (0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f);
     auto row = top;
@@ -124,13 +141,15 @@ __attribute__ ((target ("avx"))) int measureRowsInEights (const Segment& segment
     {
         const auto y = _mm256_add_ps (_mm256_set1_ps ((float) row), centres);
         lowerEight (nearest + row, squaredDistancesInEights (segment, x, y));
-        lowerEight (nearestGhost + row, squaredDistancesInEights (ghost, x, y));
+        if (ghost != nullptr)
+            lowerEight (nearestGhost + row, squaredDistancesInEights (*ghost, x, y));
     }
     if (row + 3 <= bottom)
     {
         const auto y = _mm256_add_ps (_mm256_set1_ps ((float) row), centres);
         lowerFour (nearest + row, _mm256_castps256_ps128 (squaredDistancesInEights (segment, x, y)));
-        lowerFour (nearestGhost + row, _mm256_castps256_ps128 (squaredDistancesInEights (ghost, x, y)));
+        if (ghost != nullptr)
+            lowerFour (nearestGhost + row, _mm256_castps256_ps128 (squaredDistancesInEights (*ghost, x, y)));
         row += 4;
     }
     return row;
@@ -138,12 +157,16 @@ __attribute__ ((target ("avx"))) int measureRowsInEights (const Segment& segment
 
 #endif
 
-/** Lowers the squared distances of a column's rows top..bottom (at x) to the segment's and to the ghost's where they
-    are nearer, eight or four rows at a time (eight where `avx`; the rest, on a plot under four rows, one by one). */
-void measureColumn (const Segment& segment, const Segment& ghost, float x, int top, int bottom, float* nearest, float* nearestGhost, [[maybe_unused]] bool avx) noexcept
+/** Lowers the squared distances of a column's rows top..bottom (at x) to the segment's and to the ghost's (unless
+    null) where they are nearer, eight or four rows at a time (eight where `avx`; the rest, on a plot under four rows,
+    one by one). */
+void measureColumn (const Segment& segment, const Segment* ghost, float x, int top, int bottom, float* nearest, float* nearestGhost, [[maybe_unused]] bool avx) noexcept
 {
-    const auto nearer = [] (FloatLanes4 a, FloatLanes4 b)
-    { return select (a < b, a, b); };
+    const auto lower = [] (const Segment& s, float column, FloatLanes4 y, float* stored)
+    {
+        const auto measured = squaredDistances (s, column, y), before = FloatLanes4::loadFrom (stored);
+        select (measured < before, measured, before).storeTo (stored);
+    };
     auto row = top;
 #if CORVANE_TRACE_ROWS_AVX
     if (avx)
@@ -152,14 +175,16 @@ void measureColumn (const Segment& segment, const Segment& ghost, float x, int t
     for (; row + 3 <= bottom; row += 4)
     {
         const auto y = FloatLanes4::all ((float) row) + FloatLanes4::of (0.5f, 1.5f, 2.5f, 3.5f);
-        nearer (squaredDistances (segment, x, y), FloatLanes4::loadFrom (nearest + row)).storeTo (nearest + row);
-        nearer (squaredDistances (ghost, x, y), FloatLanes4::loadFrom (nearestGhost + row)).storeTo (nearestGhost + row);
+        lower (segment, x, y, nearest + row);
+        if (ghost != nullptr)
+            lower (*ghost, x, y, nearestGhost + row);
     }
     for (; row <= bottom; ++row)
     {
         const auto y = (float) row + 0.5f;
         nearest[row] = std::min (nearest[row], segment.squaredDistance (x, y));
-        nearestGhost[row] = std::min (nearestGhost[row], ghost.squaredDistance (x, y));
+        if (ghost != nullptr)
+            nearestGhost[row] = std::min (nearestGhost[row], ghost->squaredDistance (x, y));
     }
 }
 
@@ -280,8 +305,8 @@ void markRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const std::vector<
     { return points[k]; };
     const auto markColumns = [&] (float lowX, float highX)
     {
-        const auto left = std::max (0, (int) std::floor (lowX - reach));
-        const auto right = std::min (width - 1, (int) std::ceil (highX + reach));
+        const auto left = std::max (0, floorToInt (lowX - reach));
+        const auto right = std::min (width - 1, ceilToInt (highX + reach));
         for (int column = left; column <= right; ++column)
             redraw[(size_t) column] = 1;
     };
@@ -365,8 +390,10 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
             points.push_back ({ (i.x1 - (float) plot.getX()) * scale, (i.y1 - (float) plot.getY()) * scale });
 
     // A stroke covers nothing of a pixel whose centre lies half its width and half a pixel or more from the trace;
-    // the ghost, narrower by more than its shift, reaches less far.
+    // the ghost, narrower by more than its shift, reaches less far. Beyond the ghost's reach (with room for the
+    // rounding of the measured distances) its distance lays nothing whatever it is, so it is measured only within.
     const auto reach = 3.3f * scale + 0.5f;
+    const auto ghostReach = ghostHalfWidth * scale + 0.5f + 1.0f / 16.0f;
     const juce::Point<float> ghostOffset { ghostDx * scale, ghostDy * scale };
     const auto infinite = std::numeric_limits<float>::max();
     const auto stride = std::max (4, height); // a column's cells: whole fours of them are laid at once, even on a plot under four rows
@@ -398,26 +425,24 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
 
     // Each segment measures the pixels within reach of it, column by column: the rows of its box that a column's
     // distance from the segment's ends still leaves within reach. The ghost's distance is to the segment shifted by
-    // the ghost's offset. Columns kept from the last frame are left as they are.
-    for (size_t k = 0; k + 1 < points.size(); ++k)
+    // the ghost's offset, over the same rows, in the columns within the ghost's reach. Columns kept from the last
+    // frame are left as they are.
+    const auto measureSegment = [&] (juce::Point<float> a, juce::Point<float> b, int fromColumn, int toColumn)
     {
-        const auto a = points[k], b = points[k + 1];
-        const Segment segment (a, b), ghost (a + ghostOffset, b + ghostOffset);
+        const auto ghostA = a + ghostOffset, ghostB = b + ghostOffset;
+        const Segment segment (a, b), ghost (ghostA, ghostB);
         const auto lowX = std::min (a.x, b.x), highX = std::max (a.x, b.x);
         const auto lowY = std::min (a.y, b.y), highY = std::max (a.y, b.y);
-        const auto left = std::max (0, (int) std::floor (lowX - reach));
-        const auto right = std::min (width - 1, (int) std::ceil (highX + reach));
-        for (int column = left; column <= right; ++column)
+        const auto ghostLowX = std::min (ghostA.x, ghostB.x), ghostHighX = std::max (ghostA.x, ghostB.x);
+        for (int column = fromColumn; column <= toColumn; ++column)
         {
-            if (! scratch.redraw[(size_t) column])
-                continue;
             const auto x = (float) column + 0.5f;
             const auto gap = std::max ({ 0.0f, lowX - x, x - highX });
             if (gap >= reach)
                 continue;
             const auto rise = std::sqrt (reach * reach - gap * gap);
-            auto top = std::max (0, (int) std::floor (lowY - rise));
-            auto bottom = std::min (height - 1, (int) std::ceil (highY + rise));
+            auto top = std::max (0, floorToInt (lowY - rise));
+            auto bottom = std::min (height - 1, ceilToInt (highY + rise));
             if (const auto rows = (bottom - top + 4) / 4 * 4; rows <= height) // whole fours of rows, kept in the column
             {
                 bottom = top + rows - 1;
@@ -428,9 +453,39 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
             auto& to = scratch.touchedBottom[(size_t) column];
             from = std::min (from, top);
             to = std::max (to, bottom);
-            measureColumn (segment, ghost, x, top, bottom, scratch.nearest.data() + (size_t) column * (size_t) stride,
-                           scratch.nearestGhost.data() + (size_t) column * (size_t) stride, avx);
+            const auto cells = (size_t) column * (size_t) stride;
+            const auto ghostGap = std::max ({ 0.0f, ghostLowX - x, x - ghostHighX });
+            measureColumn (segment, ghostGap < ghostReach ? &ghost : nullptr, x, top, bottom, scratch.nearest.data() + cells,
+                           scratch.nearestGhost.data() + cells, avx);
         }
+    };
+
+    // The trace's x rises, so the segments that reach a run of columns drawn anew follow one another, and those that
+    // reach the next run start no earlier: a frame measures them alone, within the run's columns.
+    const auto numSegments = points.size() < 2 ? size_t {} : points.size() - 1;
+    const auto reachedColumns = [&] (size_t k)
+    {
+        const auto lowX = std::min (points[k].x, points[k + 1].x), highX = std::max (points[k].x, points[k + 1].x);
+        return std::pair { std::max (0, floorToInt (lowX - reach)), std::min (width - 1, ceilToInt (highX + reach)) };
+    };
+    size_t firstReaching = 0;
+    for (int first = 0; first < width; ++first)
+    {
+        if (! scratch.redraw[(size_t) first])
+            continue;
+        auto last = first;
+        while (last + 1 < width && scratch.redraw[(size_t) last + 1])
+            ++last;
+        while (firstReaching < numSegments && reachedColumns (firstReaching).second < first)
+            ++firstReaching;
+        for (auto k = firstReaching; k < numSegments; ++k)
+        {
+            const auto [left, right] = reachedColumns (k);
+            if (left > last)
+                break;
+            measureSegment (points[k], points[k + 1], std::max (left, first), std::min (right, last));
+        }
+        first = last;
     }
 
     // Then every measured pixel lays the five strokes over each other, and its distances are put back.

@@ -294,11 +294,12 @@ bool lookUpColours (const AreaRendererState& state, const juce::ColourGradient& 
 bool placeCorners (const AreaRendererState& state, const juce::Path& trace, juce::Rectangle<int> plot, Scratch& scratch)
 {
     const auto transform = state.transform.getTransformWith ({});
+    const auto moves = ! transform.isIdentity();
     auto& corners = scratch.corners;
     corners.clear();
     const auto place = [&] (float x, float y)
     {
-        if (! transform.isIdentity())
+        if (moves)
             transform.transformPoint (x, y);
         corners.push_back ({ x, y });
     };

@@ -296,12 +296,13 @@ void layFaceOutsideScreen (juce::Graphics& g, juce::Rectangle<int> plot, const s
         corners.add ({ at.x, at.y, side, side });
     corners.clipTo (plot);
 
+    // Most frames repaint none of the corners: they build no outline.
+    const juce::Graphics::ScopedSaveState saved (g);
+    if (! g.reduceClipRegion (corners))
+        return;
     auto outside = screenShape (plot); // filled even-odd with the plot's rectangle: the plot outside the shape
     outside.addRectangle (plot);
     outside.setUsingNonZeroWinding (false);
-
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (corners);
     g.reduceClipRegion (outside);
     drawFace (g);
 }

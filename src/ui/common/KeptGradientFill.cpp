@@ -140,38 +140,54 @@ public:
     {
         if (right <= left || bottomFraction <= topFraction)
             return;
-        const auto firstRow = topFraction / 256, lastRow = bottomFraction / 256;
-        for (auto row = firstRow; row <= lastRow; ++row)
+        const auto firstRow = top + topFraction / 256, lastRow = top + bottomFraction / 256;
+        // The rows are walked in bands between the clip's rectangles' edges: within a band every row meets the same
+        // parts of the clip, found once for the band rather than at every row.
+        for (auto y = firstRow; y <= lastRow;)
         {
-            const auto level = firstRow == lastRow ? bottomFraction - topFraction
-                               : row == firstRow   ? 255 - (topFraction & 255)
-                               : row == lastRow    ? bottomFraction & 255
-                                                   : 255;
-            if (level > 0)
-                iterateRow (callback, top + row, level);
+            std::array<std::pair<int, int>, 16> parts; // from and to, in 256ths, left to right
+            size_t count = 0;
+            auto bandEnd = lastRow + 1;
+            for (const auto& r : std::span (nearby.data(), meeting))
+            {
+                if (r.getY() > y)
+                {
+                    bandEnd = std::min (bandEnd, r.getY());
+                    continue;
+                }
+                if (r.getBottom() <= y)
+                    continue;
+                bandEnd = std::min (bandEnd, r.getBottom());
+                const auto from = std::max (left, r.getX() * 256), to = std::min (right, r.getRight() * 256);
+                if (from >= to)
+                    continue;
+                // The clip's rectangles never overlap: their parts of a row are ordered by where they start.
+                auto at = count++;
+                for (; at > 0 && parts[at - 1].first > from; --at)
+                    parts[at] = parts[at - 1];
+                parts[at] = { from, to };
+            }
+            for (; count > 0 && y < bandEnd; ++y)
+                if (const auto level = levelOfRow (y - top); level > 0)
+                {
+                    callback.setEdgeTableYPos (y);
+                    for (const auto& [from, to] : std::span (parts.data(), count))
+                        layRun (callback, from, to, level);
+                }
+            y = bandEnd;
         }
     }
 
 private:
-    /** The row's parts within the clip, left to right, each laid as the table lays a run at a level. */
-    template <class Callback>
-    void iterateRow (Callback& callback, int y, int level) const noexcept
+    /** The level the table gives a row (counted from the first row's top): the shares of the first and last rows
+        that the rectangle covers, the rows between whole. */
+    int levelOfRow (int row) const noexcept
     {
-        bool rowStarted = false;
-        for (auto from = left; from < right;)
-        {
-            // The clip's leftmost part of this row at or after `from` (the clip's rectangles never overlap).
-            auto partStart = right, partEnd = right;
-            for (const auto& r : std::span (nearby.data(), meeting))
-                if (r.getY() <= y && y < r.getBottom() && r.getRight() * 256 > from && r.getX() * 256 < partStart)
-                    std::tie (partStart, partEnd) = std::pair (std::max (from, r.getX() * 256), std::min (right, r.getRight() * 256));
-            if (partStart >= right)
-                return;
-            if (! std::exchange (rowStarted, true))
-                callback.setEdgeTableYPos (y);
-            layRun (callback, partStart, partEnd, level);
-            from = partEnd;
-        }
+        const auto firstRow = topFraction / 256, lastRow = bottomFraction / 256;
+        return firstRow == lastRow ? bottomFraction - topFraction
+               : row == firstRow   ? 255 - (topFraction & 255)
+               : row == lastRow    ? bottomFraction & 255
+                                   : 255;
     }
 
     /** A run from x1 to x2 (256ths of a pixel) at a level: its partly covered end pixels at the shares of them it

@@ -1,5 +1,6 @@
 #include "ui/displays/LevelBarsDrawing.h"
 
+#include "ui/common/HorizontalLineFill.h"
 #include "ui/common/KeptGradientFill.h"
 
 #include "ui/theme/HeaderLook.h"
@@ -12,12 +13,12 @@
 
 namespace LevelBarsDrawing
 {
-void drawLines (juce::Graphics& g, const std::vector<Line>& lines)
+void drawLines (juce::Graphics& g, std::span<const Line> lines)
 {
     for (const auto& line : lines)
     {
         g.setColour (line.colour);
-        g.drawLine (line.x0, line.y, line.x1, line.y, line.thickness);
+        HorizontalLineFill::drawLine (g, line.x0, line.x1, line.y, line.thickness);
     }
 }
 
@@ -284,11 +285,11 @@ void drawPeakMarker (juce::Graphics& g, juce::Rectangle<float> barsArea, juce::R
     const auto area = MarkerSpan::of (barsArea, bar, peakDb).area();
     if (! g.clipRegionIntersects (area))
         return;
-    // A line is filled as a path, whose edge table spans the clip's whole height: clipped to the marker, it spans
-    // the marker's.
+    // Clipped to the marker, the lines meet only the clip's rectangles around it (and drawn as paths under any other
+    // clip, the renderer's edge tables span the marker's height rather than the clip's).
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area);
     const auto lines = peakMarkerLines (barsArea, bar, peakDb, look);
-    drawLines (g, { lines.begin(), lines.end() });
+    drawLines (g, lines);
 }
 } // namespace LevelBarsDrawing

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 /** The layers of the level bars, each a function of the rectangles it takes, so that their geometry and colours can
@@ -21,7 +22,7 @@ struct Line
     float thickness = 1.0f;
 };
 
-void drawLines (juce::Graphics&, const std::vector<Line>&);
+void drawLines (juce::Graphics&, std::span<const Line>);
 
 // Colours ------------------------------------------------------------------------------------------------------------
 

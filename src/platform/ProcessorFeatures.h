@@ -7,6 +7,9 @@ namespace ProcessorFeatures
 /** The 256-bit AVX instructions, with the system keeping their registers. */
 bool hasAvx() noexcept;
 
+/** The 256-bit integer instructions of AVX2, with the system keeping their registers. */
+bool hasAvx2() noexcept;
+
 /** The SSSE3 instructions (byte shuffles). */
 bool hasSsse3() noexcept;
 } // namespace ProcessorFeatures

@@ -23,12 +23,16 @@ std::vector<juce::PixelARGB> premultipliedPixels (int count, juce::Random& rando
 
 TEST (PixelRows, RowsComeOutAsTheRenderersPixelByPixelBlendAndCopy)
 {
-    // Every length up to a few vector widths, so the lanes and the pixels after them both show.
+    // Every length up to a few vector widths (of four pixels and of eight), so the lanes of either width and the
+    // pixels after them all show; every third row clear for nine pixels (which the lanes skip).
     juce::Random random (7);
-    for (int count = 0; count <= 13; ++count)
+    for (int count = 0; count <= 21; ++count)
         for (int round = 0; round < 40; ++round)
         {
-            const auto source = premultipliedPixels (count, random);
+            auto source = premultipliedPixels (count, random);
+            if (round % 3 == 0)
+                for (int i = count / 4; i < juce::jmin (count, count / 4 + 9); ++i)
+                    source[(size_t) i] = {};
             const auto beneath = premultipliedPixels (count, random);
 
             auto blended = beneath, expected = beneath;

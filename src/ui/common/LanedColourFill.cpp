@@ -1,5 +1,6 @@
 #include "ui/common/LanedColourFill.h"
 
+#include "platform/ProcessorFeatures.h"
 #include "ui/common/PixelBlendLanes.h"
 #include "ui/common/SoftwareRendererState.h"
 
@@ -36,6 +37,13 @@ public:
         p.multiplyAlpha (alphaLevel);
         setEdgeTableYPos (y);
         auto* row = reinterpret_cast<juce::uint8*> (pixelAt (x));
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+        if (width > 1 && p.getAlpha() < 0xff && ProcessorFeatures::hasAvx2())
+        {
+            layRowsInWideLanes (row, destData.lineStride, height, p, width);
+            return;
+        }
+#endif
         for (; --height >= 0; row += destData.lineStride)
             lay (reinterpret_cast<juce::PixelARGB*> (row), p, width);
     }
@@ -67,6 +75,32 @@ private:
         for (; i < width; ++i)
             dest[i].blend (colour);
     }
+
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+    /** lay's blend of a part-alpha colour over rows `stride` bytes apart, eight pixels at a time, the last fewer than
+        eight of a row in one masked step. */
+    __attribute__ ((target ("avx2"))) static void layRowsInWideLanes (juce::uint8* row, int stride, int height, juce::PixelARGB colour, int width) noexcept
+    {
+        const auto source = _mm256_set1_epi32 ((int) colour.getNativeARGB());
+        const auto keep = _mm256_set1_epi16 ((short) (0x100 - colour.getAlpha()));
+        const auto whole = width & ~7;
+        const auto lastLanes = PixelBlendLanes::firstLanes (width - whole);
+        for (; --height >= 0; row += stride)
+        {
+            auto* dest = reinterpret_cast<juce::PixelARGB*> (row);
+            for (int i = 0; i < whole; i += 8)
+            {
+                auto* at = reinterpret_cast<__m256i*> (dest + i);
+                _mm256_storeu_si256 (at, PixelBlendLanes::overWide (source, _mm256_loadu_si256 (at), keep));
+            }
+            if (whole < width)
+            {
+                auto* at = reinterpret_cast<int*> (dest + whole);
+                _mm256_maskstore_epi32 (at, lastLanes, PixelBlendLanes::overWide (source, _mm256_maskload_epi32 (at, lastLanes), keep));
+            }
+        }
+    }
+#endif
 
     const juce::Image::BitmapData& destData;
     juce::uint8* linePixels = nullptr;

@@ -5,16 +5,14 @@
 
 #include <cstring>
 
-// Every x86-64 processor of the last fifteen years can shuffle bytes within a register (SSSE3), and most of the last
-// ten blend in 256-bit registers (AVX2), though the compiler's baseline assumes neither: the copy of opaque rows and
-// the blend of part-alpha ones ask the processor once and use them where they are there.
+// Every x86-64 processor of the last fifteen years can shuffle bytes within a register (SSSE3), though the compiler's
+// baseline does not assume it: the copy of opaque rows asks the processor once and uses it where it is there. The
+// blend of part-alpha rows does the same with AVX2's wider lanes (PixelBlendLanes).
 #if CORVANE_PIXEL_BLEND_LANES && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
- #include <immintrin.h>
+ #include <tmmintrin.h>
  #define CORVANE_PIXEL_ROWS_SSSE3 1
- #define CORVANE_PIXEL_ROWS_AVX2 1
 #else
  #define CORVANE_PIXEL_ROWS_SSSE3 0
- #define CORVANE_PIXEL_ROWS_AVX2 0
 #endif
 
 namespace
@@ -60,18 +58,12 @@ __attribute__ ((target ("ssse3"))) void copyPackedRgbInLanes (juce::uint8* desti
 
 #endif
 
-#if CORVANE_PIXEL_ROWS_AVX2
-/** PixelBlendLanes::over's blend of eight premultiplied ARGB pixels over eight others, in 256-bit registers. */
-__attribute__ ((target ("avx2"))) inline __m256i overInWideLanes (__m256i source, __m256i destination) noexcept
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+/** 256 less each of eight source pixels' alpha, in both halves of its lane. */
+__attribute__ ((target ("avx2"))) inline __m256i keepOf (__m256i source) noexcept
 {
-    const auto evenBytes = _mm256_set1_epi32 (0x00ff00ff);
-    const auto byteMax = _mm256_set1_epi16 (0xff);
-    auto keep = _mm256_sub_epi32 (_mm256_set1_epi32 (0x100), _mm256_srli_epi32 (source, 24));
-    keep = _mm256_or_si256 (keep, _mm256_slli_epi32 (keep, 16));
-    const auto redBlue = _mm256_add_epi16 (_mm256_and_si256 (source, evenBytes), _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (destination, evenBytes), keep), 8));
-    const auto alphaGreen = _mm256_add_epi16 (_mm256_and_si256 (_mm256_srli_epi32 (source, 8), evenBytes),
-                                              _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (_mm256_srli_epi32 (destination, 8), evenBytes), keep), 8));
-    return _mm256_or_si256 (_mm256_min_epi16 (redBlue, byteMax), _mm256_slli_epi32 (_mm256_min_epi16 (alphaGreen, byteMax), 8));
+    const auto keep = _mm256_sub_epi32 (_mm256_set1_epi32 (0x100), _mm256_srli_epi32 (source, 24));
+    return _mm256_or_si256 (keep, _mm256_slli_epi32 (keep, 16));
 }
 
 /** The row blended eight pixels at a time, the last fewer than eight through masked loads and stores (a narrow row
@@ -86,14 +78,14 @@ __attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* de
         if (_mm256_testz_si256 (s, s))
             continue; // eight clear pixels leave the target as it is
         auto* at = reinterpret_cast<__m256i*> (destination + i * bytes);
-        _mm256_storeu_si256 (at, overInWideLanes (s, _mm256_loadu_si256 (at)));
+        _mm256_storeu_si256 (at, PixelBlendLanes::overWide (s, _mm256_loadu_si256 (at), keepOf (s)));
     }
     if (i < count)
     {
-        const auto lanes = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count - i), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
+        const auto lanes = PixelBlendLanes::firstLanes (count - i);
         auto* at = reinterpret_cast<int*> (destination + i * bytes);
         const auto s = _mm256_maskload_epi32 (reinterpret_cast<const int*> (source + i * bytes), lanes);
-        _mm256_maskstore_epi32 (at, lanes, overInWideLanes (s, _mm256_maskload_epi32 (at, lanes)));
+        _mm256_maskstore_epi32 (at, lanes, PixelBlendLanes::overWide (s, _mm256_maskload_epi32 (at, lanes), keepOf (s)));
     }
 }
 #endif
@@ -105,7 +97,7 @@ void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int cou
 {
     constexpr int bytes = 4;
     int i = 0;
-#if CORVANE_PIXEL_ROWS_AVX2
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
     if (ProcessorFeatures::hasAvx2())
     {
         blendArgbOverInWideLanes (destination, source, count);

@@ -50,14 +50,28 @@ struct WholeDeviceMapping
     }
 };
 
-/** Whether the renderer would lay the image's pixels over its target's at full opacity, the one case `copyRows`
-    does: a premultiplied ARGB target, an ARGB or RGB image, the context's opacity whole. */
+/** Whether the renderer's laying of the image's pixels over its target's is one that `copyRows` does: a premultiplied
+    ARGB target, and an ARGB image at any opacity or an RGB image at full opacity. */
 bool copiesRowsItself (const RendererState& state, const juce::Image& image) noexcept
 {
     const auto format = image.getFormat();
-    return state.image.getFormat() == juce::Image::ARGB && (format == juce::Image::ARGB || format == juce::Image::RGB)
-           && state.fillType.colour.getAlpha() == 0xff;
+    return state.image.getFormat() == juce::Image::ARGB
+           && (format == juce::Image::ARGB || (format == juce::Image::RGB && state.fillType.colour.getAlpha() == 0xff));
 }
+
+/** How the renderer scales an ARGB image's pixels at an opacity (its alpha, 0 to 255) when it lays them through a
+    rectangle: the first pixel of each row by the alpha plus one, the rest of the row by 255 times that over 256, and
+    either as a whole (256) once that is 254 or more. */
+struct RowScaling
+{
+    juce::uint32 first, rest;
+
+    static RowScaling of (juce::uint8 alpha) noexcept
+    {
+        const auto first = (juce::uint32) alpha + 1, rest = (255 * first) >> 8;
+        return { first, rest < 0xfe ? rest : 256 };
+    }
+};
 
 /** Lays the image's `from` area on the target's pixels at `to` as the renderer would, row by row. */
 void copyRows (const RendererState& state, const juce::Image& image, juce::Rectangle<int> from, juce::Point<int> to)
@@ -65,10 +79,21 @@ void copyRows (const RendererState& state, const juce::Image& image, juce::Recta
     auto targetImage = state.image;
     const juce::Image::BitmapData target (targetImage, to.x, to.y, from.getWidth(), from.getHeight(), juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData source (image, from.getX(), from.getY(), from.getWidth(), from.getHeight());
+    const auto scaling = RowScaling::of (state.fillType.colour.getAlpha());
     for (int y = 0; y < from.getHeight(); ++y)
     {
         if (source.pixelFormat == juce::Image::ARGB)
-            PixelRows::blendArgbOver (target.getLinePointer (y), source.getLinePointer (y), from.getWidth());
+        {
+            auto* row = target.getLinePointer (y);
+            const auto* pixels = source.getLinePointer (y);
+            if (scaling.first == scaling.rest)
+            {
+                PixelRows::blendArgbOver (row, pixels, from.getWidth(), scaling.rest);
+                continue;
+            }
+            PixelRows::blendArgbOver (row, pixels, 1, scaling.first);
+            PixelRows::blendArgbOver (row + target.pixelStride, pixels + source.pixelStride, from.getWidth() - 1, scaling.rest);
+        }
         else
             PixelRows::copyRgbOpaque (target.getLinePointer (y), source.getLinePointer (y), source.pixelStride, from.getWidth());
     }
@@ -88,8 +113,8 @@ bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
     if (state->clip == nullptr)
         return true;
 
-    // A clip of rectangles gives each its own parts, which lie wholly within it: where the renderer would lay them at
-    // full opacity, their rows are laid here directly. Any other clip (a path's) is met by the part within its
+    // A clip of rectangles gives each its own parts, which lie wholly within it: where the renderer's laying of them is
+    // one copyRows does, their rows are laid here directly. Any other clip (a path's) is met by the part within its
     // bounds, drawn through the clip.
     const auto* rectangles = dynamic_cast<const RendererState::RectangleListRegionType*> (state->clip.get());
     const bool ownRows = rectangles != nullptr && copiesRowsItself (*state, image)

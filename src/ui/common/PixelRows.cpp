@@ -17,6 +17,14 @@
 
 namespace
 {
+/** A premultiplied ARGB pixel with each channel scaled by extraAlpha / 256, rounded down, as juce::PixelARGB::blend
+    (source, extraAlpha) scales it before blending. */
+juce::uint32 scaledPixel (juce::uint32 source, juce::uint32 extraAlpha) noexcept
+{
+    constexpr juce::uint32 evenBytes = 0x00ff00ff;
+    return (((source & evenBytes) * extraAlpha >> 8) & evenBytes) | (((((source >> 8) & evenBytes) * extraAlpha >> 8) & evenBytes) << 8);
+}
+
 /** One pixel as the renderer blends it: each of the destination's channels scaled by 256 minus the source's alpha,
     shifted down a byte, added to the source's and held at 255. */
 juce::uint32 blendedPixel (juce::uint32 source, juce::uint32 destination) noexcept
@@ -66,15 +74,28 @@ __attribute__ ((target ("avx2"))) inline __m256i keepOf (__m256i source) noexcep
     return _mm256_or_si256 (keep, _mm256_slli_epi32 (keep, 16));
 }
 
+/** Eight source pixels scaled as scaledPixel scales one; `extraAlpha` in every 16-bit lane. */
+__attribute__ ((target ("avx2"))) inline __m256i scaledWide (__m256i source, __m256i extraAlpha) noexcept
+{
+    const auto evenBytes = _mm256_set1_epi32 (0x00ff00ff);
+    const auto redBlue = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (source, evenBytes), extraAlpha), 8);
+    const auto alphaGreen = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (_mm256_srli_epi32 (source, 8), evenBytes), extraAlpha), 8);
+    return _mm256_or_si256 (redBlue, _mm256_slli_epi32 (alphaGreen, 8));
+}
+
 /** The row blended eight pixels at a time, the last fewer than eight through masked loads and stores (a narrow row
-    costs one step rather than a pixel at a time). */
-__attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* destination, const juce::uint8* source, int count) noexcept
+    costs one step rather than a pixel at a time); `Scaled`: each source pixel scaled by extraAlpha first. */
+template <bool Scaled>
+__attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* destination, const juce::uint8* source, int count, juce::uint32 extraAlpha) noexcept
 {
     constexpr int bytes = 4;
+    const auto extra = _mm256_set1_epi16 ((short) extraAlpha);
+    const auto sourceAt = [&] (__m256i s)
+    { return Scaled ? scaledWide (s, extra) : s; };
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {
-        const auto s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + i * bytes));
+        const auto s = sourceAt (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + i * bytes)));
         if (_mm256_testz_si256 (s, s))
             continue; // eight clear pixels leave the target as it is
         auto* at = reinterpret_cast<__m256i*> (destination + i * bytes);
@@ -84,7 +105,7 @@ __attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* de
     {
         const auto lanes = PixelBlendLanes::firstLanes (count - i);
         auto* at = reinterpret_cast<int*> (destination + i * bytes);
-        const auto s = _mm256_maskload_epi32 (reinterpret_cast<const int*> (source + i * bytes), lanes);
+        const auto s = sourceAt (_mm256_maskload_epi32 (reinterpret_cast<const int*> (source + i * bytes), lanes));
         _mm256_maskstore_epi32 (at, lanes, PixelBlendLanes::overWide (s, _mm256_maskload_epi32 (at, lanes), keepOf (s)));
     }
 }
@@ -93,22 +114,35 @@ __attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* de
 
 namespace PixelRows
 {
-void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int count) noexcept
+void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int count, juce::uint32 extraAlpha) noexcept
 {
     constexpr int bytes = 4;
+    const auto scaled = extraAlpha < 256;
     int i = 0;
 #if CORVANE_PIXEL_BLEND_WIDE_LANES
     if (ProcessorFeatures::hasAvx2())
     {
-        blendArgbOverInWideLanes (destination, source, count);
+        if (scaled)
+            blendArgbOverInWideLanes<true> (destination, source, count, extraAlpha);
+        else
+            blendArgbOverInWideLanes<false> (destination, source, count, extraAlpha);
         return;
     }
 #endif
 #if CORVANE_PIXEL_BLEND_LANES
     const auto full = _mm_set1_epi32 (0x100);
+    const auto evenBytes = _mm_set1_epi32 (0x00ff00ff), extra = _mm_set1_epi16 ((short) extraAlpha);
+    const auto scaledLanes = [&] (__m128i s)
+    {
+        const auto redBlue = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (s, evenBytes), extra), 8);
+        const auto alphaGreen = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (s, 8), evenBytes), extra), 8);
+        return _mm_or_si128 (redBlue, _mm_slli_epi32 (alphaGreen, 8));
+    };
     for (; i + 4 <= count; i += 4)
     {
-        const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i * bytes));
+        auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i * bytes));
+        if (scaled)
+            s = scaledLanes (s);
         if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (s, _mm_setzero_si128())) == 0xffff)
             continue; // four clear pixels leave the target as it is (most of a kept stroke layer's rows)
         const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (destination + i * bytes));
@@ -122,7 +156,7 @@ void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int cou
         juce::uint32 s, d;
         std::memcpy (&s, source + i * bytes, bytes);
         std::memcpy (&d, destination + i * bytes, bytes);
-        d = blendedPixel (s, d);
+        d = blendedPixel (scaled ? scaledPixel (s, extraAlpha) : s, d);
         std::memcpy (destination + i * bytes, &d, bytes);
     }
 }

@@ -3,13 +3,15 @@
 #include <juce_graphics/juce_graphics.h>
 
 /** Rows of pixels laid over rows of a premultiplied ARGB image exactly as the software renderer lays them when it
-    draws an image at full opacity onto whole pixels: an ARGB pixel is blended over the one beneath
-    (juce::PixelARGB::blend), an RGB pixel replaces it, made opaque. These do the same work in vector lanes where the
+    draws an image onto whole pixels: an ARGB pixel is blended over the one beneath (juce::PixelARGB::blend), at the
+    drawing's opacity; an RGB pixel, drawn at full opacity, replaces it, made opaque. These do the same work in vector lanes where the
     processor has them. */
 namespace PixelRows
 {
-/** Blends `count` premultiplied ARGB pixels (rows of an ARGB image's bitmap) over `destination`'s. */
-void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int count) noexcept;
+/** Blends `count` premultiplied ARGB pixels (rows of an ARGB image's bitmap) over `destination`'s, each first scaled
+    by `extraAlpha` (0 to 256; 256 leaves it whole) as juce::PixelARGB::blend (source, extraAlpha) scales it: the
+    renderer's blend of an image drawn at an opacity. */
+void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int count, juce::uint32 extraAlpha = 256) noexcept;
 
 /** Copies `count` RGB pixels, `sourceStride` bytes apart, into `destination`'s ARGB pixels, made opaque. */
 void copyRgbOpaque (juce::uint8* destination, const juce::uint8* source, int sourceStride, int count) noexcept;

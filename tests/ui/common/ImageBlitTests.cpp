@@ -134,3 +134,32 @@ TEST (ImageBlit, UnderAPathClipTheImageStillShowsOnlyWithinThePath)
                              through ([&] (juce::Graphics& g)
                                       { g.drawImageTransformed (image, placement); })));
 }
+
+TEST (ImageBlit, AtAnOpacityEachPartShowsWhatTheRendererLaysThroughItsRectangleOfTheClip)
+{
+    // Every opacity the renderer treats apart: scaled pixels, the two just below whole (a row's first pixel scaled,
+    // the rest whole), whole; ARGB images (laid by rows at most of them) and RGB ones (by the renderer below whole).
+    juce::RectangleList<int> clip ({ 3, 5, 20, 12 });
+    clip.add ({ 30, 2, 9, 60 });
+    clip.add ({ 10, 40, 70, 3 });
+    clip.add ({ 60, 50, 30, 20 });
+    for (const auto alpha : { 0, 1, 77, 179, 252, 253, 254, 255 })
+        for (const auto scale : { 1.0f, 2.0f })
+            for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+            {
+                SCOPED_TRACE ("alpha " + juce::String (alpha) + ", scale " + juce::String (scale) + (format == juce::Image::RGB ? ", RGB" : ", ARGB"));
+                const auto image = picture (format, juce::roundToInt (64.0f * scale), juce::roundToInt (48.0f * scale));
+                const auto placement = juce::AffineTransform::scale (1.0f / scale).translated (12.0f, 9.0f);
+                const auto opacity = (float) alpha / 255.0f;
+                const auto byParts = drawn (
+                    scale, {}, clip, [&] (juce::Graphics& g)
+                    { EXPECT_TRUE (blitImageWithinClip (g, image, placement)); },
+                    opacity);
+                const auto byRenderer = drawn (
+                    scale, {}, clip, [&] (juce::Graphics& g)
+                    { drawWithinEach (g, clip, [&] (juce::Graphics& area)
+                                      { area.drawImageTransformed (image, placement); }); },
+                    opacity);
+                EXPECT_EQ (largestChannelDifference (byParts, byRenderer), 0);
+            }
+}

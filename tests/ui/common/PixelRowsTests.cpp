@@ -42,6 +42,18 @@ TEST (PixelRows, RowsComeOutAsTheRenderersPixelByPixelBlendAndCopy)
             for (int i = 0; i < count; ++i)
                 ASSERT_EQ (blended[(size_t) i].getNativeARGB(), expected[(size_t) i].getNativeARGB()) << "blend, pixel " << i << " of " << count;
 
+            // At an opacity: the source scaled first, from nearly nothing to whole.
+            for (const juce::uint32 extraAlpha : { 1u, 2u, 78u, 180u, 255u, 256u })
+            {
+                auto atOpacity = beneath, expectedAtOpacity = beneath;
+                PixelRows::blendArgbOver (reinterpret_cast<juce::uint8*> (atOpacity.data()), reinterpret_cast<const juce::uint8*> (source.data()), count, extraAlpha);
+                for (int i = 0; i < count; ++i)
+                    expectedAtOpacity[(size_t) i].blend (source[(size_t) i], extraAlpha);
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ (atOpacity[(size_t) i].getNativeARGB(), expectedAtOpacity[(size_t) i].getNativeARGB())
+                        << "blend at " << extraAlpha << "/256, pixel " << i << " of " << count;
+            }
+
             std::vector<juce::PixelRGB> rgb ((size_t) count);
             for (int i = 0; i < count; ++i)
                 rgb[(size_t) i].setARGB (0xff, source[(size_t) i].getRed(), source[(size_t) i].getGreen(), source[(size_t) i].getBlue());

@@ -1,5 +1,6 @@
 #include "ui/displays/ScopeFrameRepaint.h"
 
+#include "ui/common/WholePixels.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeEqEditing.h"
 #include "ui/displays/ScopePlotSurface.h"
@@ -7,27 +8,60 @@
 #include "ui/displays/ScopeTraceMotion.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 void ScopeFrameRepaint::measure (const std::vector<float>& points, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand)
 {
     rowsPerBand.assign ((size_t) std::max (0, (plot.getWidth() + bandColumns - 1) / bandColumns), {});
-    for (size_t k = 0; k + 1 < points.size(); k += 2)
+    const auto lastBandOfPlot = (int) rowsPerBand.size() - 1;
+
+    // A point's whole pixels are found once, for both segments it ends: those of a segment's extremes are the
+    // extremes of its two ends' whole pixels.
+    struct Pixels
     {
-        const juce::Point<float> to { points[k], points[k + 1] };
-        const auto start = k == 0 ? to : juce::Point<float> { points[k - 2], points[k - 1] };
-        const auto left = (int) std::floor (std::min (start.x, to.x)) - reach - plot.getX();
-        const auto right = (int) std::ceil (std::max (start.x, to.x)) + reach - plot.getX();
-        const juce::Range<int> rows ((int) std::floor (std::min (start.y, to.y)) - reach, (int) std::ceil (std::max (start.y, to.y)) + reach + 1);
-        const auto firstBand = std::max (0, left / bandColumns);
-        const auto lastBand = std::min ((int) rowsPerBand.size() - 1, right / bandColumns);
-        for (auto band = firstBand; band <= lastBand; ++band)
+        int left, right, top, bottom;
+    };
+    const auto pixelsAt = [&points] (size_t k)
+    {
+        using namespace WholePixels;
+        return Pixels { floorToInt (points[k]), ceilToInt (points[k]), floorToInt (points[k + 1]), ceilToInt (points[k + 1]) };
+    };
+
+    // Neighbouring segments mostly reach the same bands: their rows are joined first and given to those bands when
+    // the next segment reaches others. A segment's rows are never empty, so joining them in any order gives the same.
+    int runFirst = 0, runLast = -1;
+    juce::Range<int> runRows;
+    const auto endRun = [&]
+    {
+        for (auto band = runFirst; band <= runLast; ++band)
         {
             auto& r = rowsPerBand[(size_t) band];
-            r = r.isEmpty() ? rows : r.getUnionWith (rows);
+            r = r.isEmpty() ? runRows : r.getUnionWith (runRows);
         }
+    };
+    Pixels start {};
+    for (size_t k = 0; k + 1 < points.size(); k += 2)
+    {
+        const auto to = pixelsAt (k);
+        if (k == 0)
+            start = to;
+        const auto left = std::min (start.left, to.left) - reach - plot.getX();
+        const auto right = std::max (start.right, to.right) + reach - plot.getX();
+        const juce::Range<int> rows (std::min (start.top, to.top) - reach, std::max (start.bottom, to.bottom) + reach + 1);
+        start = to;
+        const auto firstBand = std::max (0, left / bandColumns);
+        const auto lastBand = std::min (lastBandOfPlot, right / bandColumns);
+        if (firstBand == runFirst && lastBand == runLast)
+        {
+            runRows = runRows.getUnionWith (rows);
+            continue;
+        }
+        endRun();
+        runFirst = firstBand;
+        runLast = lastBand;
+        runRows = rows;
     }
+    endRun();
 }
 
 void ScopeFrameRepaint::prepare (juce::Rectangle<int> plot)
@@ -57,8 +91,8 @@ void ScopeFrameRepaint::markMovedBands (const std::vector<float>& before, const 
     { return juce::Point<float> { now[2 * k], now[2 * k + 1] }; };
     const auto markBands = [&] (float lowX, float highX)
     {
-        const auto firstBand = std::max (0, ((int) std::floor (lowX) - reach - plot.getX()) / bandColumns);
-        const auto lastBand = std::min (numBands - 1, ((int) std::ceil (highX) + reach - plot.getX()) / bandColumns);
+        const auto firstBand = std::max (0, (WholePixels::floorToInt (lowX) - reach - plot.getX()) / bandColumns);
+        const auto lastBand = std::min (numBands - 1, (WholePixels::ceilToInt (highX) + reach - plot.getX()) / bandColumns);
         for (auto band = firstBand; band <= lastBand; ++band)
             moved[(size_t) band] = 1;
     };

@@ -3,6 +3,7 @@
 #include "dsp/common/FloatLanes.h"
 #include "platform/ProcessorFeatures.h"
 #include "ui/common/ImageBlit.h"
+#include "ui/common/WholePixels.h"
 #include "ui/displays/ScopeTraceMotion.h"
 #include "ui/theme/HeaderLook.h"
 
@@ -46,20 +47,8 @@ constexpr float ghostHalfWidth = strokes[4].halfWidth;
 static_assert (strokes[4].ghost);
 constexpr int bandColumns = 8; ///< the width of the bands the layer is cleared and laid over the plot in
 
-/** The largest whole number not above v, as (int) std::floor (v) gives it for a v well within an int's range, without
-    the library call the compiler's baseline makes of std::floor. */
-int floorToInt (float v) noexcept
-{
-    const auto truncated = (int) v;
-    return v < (float) truncated ? truncated - 1 : truncated;
-}
-
-/** The smallest whole number not below v, as (int) std::ceil (v) gives it for a v well within an int's range. */
-int ceilToInt (float v) noexcept
-{
-    const auto truncated = (int) v;
-    return (float) truncated < v ? truncated + 1 : truncated;
-}
+using WholePixels::ceilToInt;
+using WholePixels::floorToInt;
 
 /** A segment of the trace, ready for distances to it. */
 struct Segment

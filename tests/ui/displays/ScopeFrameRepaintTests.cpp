@@ -173,6 +173,26 @@ TEST (ScopeFrameRepaint, TheChangedAreaHoldsTheRowsBetweenTheTwoTracesWhereTheAr
     EXPECT_LT ((double) covered, 0.6 * plot.getWidth() * plot.getHeight()) << "the peak's band alone reaches up to it";
 }
 
+TEST (ScopeFrameRepaint, ATraceThatTurnsBackLeavesItsRowsInEveryBandItCrossed)
+{
+    const juce::Rectangle<int> plot { 20, 40, 200, 150 };
+    // Out to the right and back: the segments near the start reach the first two bands, the two long ones the first
+    // seven. Only the last segment, back near the start, rises to row 20.
+    const std::vector<float> points { 30.0f, 60.0f, 32.0f, 50.0f, 120.0f, 90.0f, 32.0f, 130.0f, 30.0f, 70.0f, 28.0f, 20.0f };
+    std::vector<juce::Range<int>> rows;
+    ScopeFrameRepaint::measure (points, plot, rows);
+
+    constexpr auto reach = ScopeFrameRepaint::reach;
+    const juce::Range<int> nearStart { 20 - reach, 130 + reach + 1 }, along { 50 - reach, 130 + reach + 1 };
+    ASSERT_EQ (rows.size(), 13u);
+    EXPECT_EQ (rows[0], nearStart);
+    EXPECT_EQ (rows[1], nearStart);
+    for (size_t band = 2; band < 7; ++band)
+        EXPECT_EQ (rows[band], along) << "band " << band;
+    for (size_t band = 7; band < rows.size(); ++band)
+        EXPECT_TRUE (rows[band].isEmpty()) << "band " << band;
+}
+
 TEST (ScopeFrameRepaint, WhereTheTraceStayedNothingIsRepainted)
 {
     const juce::Rectangle<int> plot { 20, 40, 200, 150 };

@@ -75,13 +75,12 @@ void logTick()
 }
 } // namespace
 
-float MeterStrip::PeakHoldState::update (float amplitude, float dt)
+float MeterStrip::PeakHoldState::update (float amplitude, float dt, const PeakHoldTiming& timing)
 {
     if (! std::isfinite (dt) || dt <= 0.0f)
         dt = 1.0f / 30.0f;
     dt = juce::jlimit (shortestTick, longestTick, dt);
     const auto level = juce::jmax (-100.0f, 20.0f * std::log10 (juce::jmax (amplitude, 1.0e-7f)));
-    const auto timing = PeakHoldTiming::read (0.45, 26.0);
 
     auto held = heldDb;
     auto remaining = holdRemainingMs;
@@ -177,8 +176,10 @@ void MeterStrip::updateValues (float dt)
     const auto out = readPoint (globalMeters, Source::output);
     inRms = combinedRms (in);
     outRms = combinedRms (out);
-    inPeakHeld = inPeakHold.update (louderPeak (in), dt);
-    outPeakHeld = outPeakHold.update (louderPeak (out), dt);
+    // The variables are read once for both holds: each read looks through the whole environment.
+    const auto timing = PeakHoldTiming::read (0.45, 26.0);
+    inPeakHeld = inPeakHold.update (louderPeak (in), dt, timing);
+    outPeakHeld = outPeakHold.update (louderPeak (out), dt, timing);
 }
 
 void MeterStrip::timerCallback()

@@ -7,6 +7,7 @@
 #include "ui/displays/CrtScreenLayers.h"
 #include "ui/displays/CrtTextPicture.h"
 #include "ui/displays/LevelBarsComponent.h"
+#include "ui/displays/PeakHoldTiming.h"
 #include "ui/displays/StatusPanelComponent.h"
 #include "ui/theme/CvCrt.h"
 #include "ui/theme/HeaderLook.h"
@@ -40,9 +41,10 @@ public:
         float heldDb = -100.0f;       ///< within -100..+18
         float holdRemainingMs = 0.0f; ///< never negative
 
-        /** Takes the tick's amplitude (finite, not negative) and returns the held amplitude (0 at -100 dB). A tick
-            length that is not a positive finite number counts as 1/30 s; it is kept within 1/240..0.25 s. */
-        float update (float amplitude, float dt);
+        /** Takes the tick's amplitude (finite, not negative) and returns the held amplitude (0 at -100 dB), holding and
+            falling as `timing` says. A tick length that is not a positive finite number counts as 1/30 s; it is kept
+            within 1/240..0.25 s. */
+        float update (float amplitude, float dt, const PeakHoldTiming& timing);
     };
 
     /** The IN and OUT pills. */

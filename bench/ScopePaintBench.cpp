@@ -102,16 +102,27 @@ SwellingSine swellingSine (juce::Rectangle<int> plot, double sampleRate)
     return sine;
 }
 
-/** A scope over the backdrop, past its power-on static, with everything the benchmark shows set. */
-struct ShowingScope
+/** A scope over the editor's backdrop where the editor lays it, past its power-on static. */
+struct ScopeOverBackdrop
+{
+    ScopeOverBackdrop()
+    {
+        backdrop.setBounds (0, 0, 840, 1140);
+        backdrop.addAndMakeVisible (placed.scope);
+        placed.scope.setBounds (40, 216, 568, 250);
+        placed.clock.advance (2000.0);
+    }
+
+    Backdrop backdrop;
+    PlacedScope placed;
+};
+
+/** A scope over the backdrop with everything the benchmark shows set. */
+struct ShowingScope : ScopeOverBackdrop
 {
     ShowingScope()
     {
-        backdrop.setBounds (0, 0, 840, 1140);
-        backdrop.addAndMakeVisible (scope.scope);
-        scope.scope.setBounds (40, 216, 568, 250);
-        scope.clock.advance (2000.0);
-        auto& s = scope.scope;
+        auto& s = placed.scope;
 
         showVoice (s, 220.0);
 
@@ -139,10 +150,7 @@ struct ShowingScope
         { return ScopePanel::Pointer { { 300, 120 }, true }; };
     }
 
-    juce::Rectangle<int> plotInEditor() const { return scope.scope.getPlotBounds() + scope.scope.getPosition(); }
-
-    Backdrop backdrop;
-    PlacedScope scope;
+    juce::Rectangle<int> plotInEditor() const { return placed.scope.getPlotBounds() + placed.scope.getPosition(); }
 };
 
 template <typename Paint>
@@ -182,20 +190,16 @@ void BM_ScopeFullPaint (benchmark::State& state)
     ShowingScope showing;
     paintRuns (state, [&] (juce::Graphics& g)
                {
-                   g.setOrigin (showing.scope.scope.getPosition());
-                   showing.scope.scope.paintEntireComponent (g, true); });
+                   g.setOrigin (showing.placed.scope.getPosition());
+                   showing.placed.scope.paintEntireComponent (g, true); });
 }
 
 /** A scope over the backdrop at rest: the input high-pass's overlay at the EQ layer's resting emphasis 0.35, nothing
     else but the trace. */
-struct RestingScope
+struct RestingScope : ScopeOverBackdrop
 {
     RestingScope()
     {
-        backdrop.setBounds (0, 0, 840, 1140);
-        backdrop.addAndMakeVisible (placed.scope);
-        placed.scope.setBounds (40, 216, 568, 250);
-        placed.clock.advance (2000.0);
         ScopePanel::EqOverlayState eq;
         eq.hpfHz = 80.0f;
         placed.scope.setEqOverlayState (eq);
@@ -216,9 +220,6 @@ struct RestingScope
         moved.offsetAll (placed.scope.getPosition());
         return moved;
     }
-
-    Backdrop backdrop;
-    PlacedScope placed;
 };
 
 void BM_ScopeRestingFrame (benchmark::State& state)
@@ -274,19 +275,19 @@ void BM_ScopeTraceStrokes (benchmark::State& state)
     const auto frames = state.range (1);
     const juce::ScopedJuceInitialiser_GUI framework;
     ShowingScope showing;
-    auto& spectrum = showing.scope.scope.getSpectrum();
-    const auto plot = showing.scope.scope.getPlotBounds();
+    auto& spectrum = showing.placed.scope.getSpectrum();
+    const auto plot = showing.placed.scope.getPlotBounds();
     std::vector<juce::Path> traces { spectrum.spectrumPath };
     if (frames == 1)
     {
         // A swell lowers the whole spectrum a little from one frame to the next, so every point above the floor moves.
         for (auto& value : spectrum.displaySpectrum)
             value *= 0.9f;
-        spectrum.rebuildSpectrumPath (plot, showing.scope.scope.sampleRate);
+        spectrum.rebuildSpectrumPath (plot, showing.placed.scope.sampleRate);
         traces.push_back (spectrum.spectrumPath);
     }
     if (frames == 2)
-        traces = swellingSine (plot, showing.scope.scope.sampleRate).traces;
+        traces = swellingSine (plot, showing.placed.scope.sampleRate).traces;
     ScopeTraceStrokes::Scratch scratch;
     juce::Image image (juce::Image::ARGB, juce::roundToInt (568 * scale), juce::roundToInt (250 * scale), true);
     size_t frame = 0;

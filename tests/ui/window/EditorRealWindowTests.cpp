@@ -228,6 +228,27 @@ TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGon
     EXPECT_FALSE (saveScreenshot ("editor_hover_tooltip") == juce::File());
 }
 
+TEST_F (RealWindowEditor, AWheelTurnInTheEditorPutsAShownTipAway)
+{
+    const QuietEditorStart quiet;
+    CorvaneAudioProcessor processor;
+    EditorWindow opened (processor);
+    ASSERT_TRUE (opened.waitUntilShown());
+    auto& editor = opened.editor;
+    ASSERT_NE (editor.getTooltipWindow(), nullptr);
+    PeerMouse mouse (editor);
+    auto& gear = editor.getHeaderBar().getGearButton();
+    mouse.moveTo (gear);
+    ASSERT_TRUE (MessagePump::runUntil ([&]
+                                        { return editor.getTooltipWindow()->isVisible(); },
+                                        3000));
+
+    mouse.turnWheel (gear, 0.1f);
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        { return ! editor.getTooltipWindow()->isVisible(); },
+                                        1000));
+}
+
 TEST_F (RealWindowEditor, TheInputPanelsLedSwitchesTheSectionAndTheEditorShowsEverySwitch)
 {
     const QuietEditorStart quiet;

@@ -4,30 +4,35 @@
 # playing thread and the process's other threads (the framework's timer thread, which paces the window's refreshes).
 # The editor fits the display: 1400x1300 (the default) shows it at scale 1, 1280x800 at 0.65.
 # --without-scope measures the open editor with its scope hidden and not ticking (the rest of the editor alone).
+# --plain-window PIXELS measures, instead of the editor, a plain window of its size that fills that many pixels anew
+# 60 times a second: what the framework, the window and the display cost for that much repainting, none of it the
+# editor's own work (the running editor repaints about 40000 pixels at each of its 60 paints a second).
 # --refresh HZ gives the virtual display a mode refreshing HZ times a second, as a monitor tells its own: the
 # framework paints windows at the display's refresh and, where a display tells none (the virtual display's own
 # mode), at 100 Hz.
 # --runs N measures the open editor N times (on a display of its own each time) and then prints the median of each
 # share: a virtual machine's speed changes from minute to minute, and one run can be half a percent off.
 #
-# Usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope] [--refresh HZ] [--runs N]
+# Usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope | --plain-window PIXELS]
+#                              [--refresh HZ] [--runs N]
 #        (needs a built corvane-editor-load)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 screen=1400x1300
 seconds=30
-open=--open
+open=(--open)
 refresh=
 runs=1
 while [ $# -gt 0 ]; do
     case $1 in
         --screen) screen=$2; shift 2 ;;
         --seconds) seconds=$2; shift 2 ;;
-        --without-scope) open=--without-scope; shift ;;
+        --without-scope) open=(--without-scope); shift ;;
+        --plain-window) open=(--plain-window "${2:-}"); shift $(($# > 1 ? 2 : 1)) ;;
         --refresh) refresh=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
-        *) echo "usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope] [--refresh HZ] [--runs N]" >&2; exit 2 ;;
+        *) echo "usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope | --plain-window PIXELS] [--refresh HZ] [--runs N]" >&2; exit 2 ;;
     esac
 done
 
@@ -38,6 +43,10 @@ if [ ! -x "$tool" ]; then
 fi
 if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
     echo "measure-editor-cpu: --runs takes a whole number above 0" >&2
+    exit 2
+fi
+if [ "${open[0]}" = --plain-window ] && ! [[ ${open[1]} =~ ^[0-9]+$ ]]; then
+    echo "measure-editor-cpu: --plain-window takes a whole number of pixels" >&2
     exit 2
 fi
 if [ -n "$refresh" ] && ! [[ $refresh =~ ^[0-9]+$ && $screen =~ ^[0-9]+x[0-9]+$ ]]; then
@@ -57,13 +66,13 @@ at_refresh() {
 }
 measure() {
     local arguments=(--seconds "$seconds")
-    [ "$1" != --open ] && arguments+=("$1")
+    [ "$1" != --open ] && arguments+=("$@")
     bash scripts/run-gui-windows.sh --screen "$screen" bash -c "$(declare -p refresh screen); $(declare -f at_refresh); at_refresh \"\$@\"" _ "$tool" "${arguments[@]}" | grep '^editor '
 }
 measure --closed
 open_lines=()
 for ((run = 1; run <= runs; ++run)); do
-    line=$(measure "$open")
+    line=$(measure "${open[@]}")
     echo "$line"
     open_lines+=("$line")
 done

@@ -4,12 +4,18 @@
 // thread), the X server, the playing thread and the process's other threads (the framework's timer thread, which
 // paces the window's refreshes, above all) used, as shares of one core.
 //
-// Usage: corvane-editor-load [--closed | --without-scope] [--seconds S] [--settle S]   (30 s after 2 s by default)
+// Usage: corvane-editor-load [--closed | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]
+//        (30 s after 2 s by default)
 // --without-scope hides the scope and stops its tick, so that what the rest of the editor costs shows alone.
+// --plain-window shows, instead of the editor, a plain window of the editor's size that fills PIXELS pixels anew 60
+// times a second, as often as the scope paints (0: it stays still): what the framework, the window and the display
+// cost for that much repainting, without any of the editor's own work.
 // Run it on a display of its own, where nothing else draws: scripts/measure-editor-cpu.sh does.
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "ui/common/RepaintBatch.h"
+#include "ui/common/UiTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,10 +36,47 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
+/** A window's content of the editor's size that paints one colour, passes its repaints on in batches as the editor
+    does (at the display's refresh) and, while it animates, fills a given number of pixels anew 60 times a second, in
+    two areas of half the pixels each, in a colour of its own each time. */
+class PlainWindow final : public juce::AudioProcessorEditor,
+                          private UiTimer
+{
+public:
+    static constexpr int width = 840, height = 1140;
+    static constexpr int areaWidth = 100, maxPixelsPerFrame = 2 * areaWidth * (height / 2);
+
+    PlainWindow (juce::AudioProcessor& owner, int pixelsPerFrame)
+        : juce::AudioProcessorEditor (owner), areaHeight (pixelsPerFrame / 2 / areaWidth)
+    {
+        setOpaque (true);
+        setCachedComponentImage (new RepaintBatch (*this));
+        setSize (width, height);
+        if (areaHeight > 0)
+            startTimerHz (60);
+    }
+
+    ~PlainWindow() override { setCachedComponentImage (nullptr); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff203040).withRotatedHue ((float) (frame % 16) / 64.0f)); }
+
+private:
+    void timerCallback() override
+    {
+        ++frame;
+        repaint (20, 20, areaWidth, areaHeight);
+        repaint (width / 4, height / 4, areaWidth, areaHeight);
+    }
+
+    const int areaHeight;
+    int frame = 0;
+};
+
 struct Options
 {
     bool open = true;
     bool withScope = true;
+    std::optional<int> plainWindowPixels;
     double seconds = 30.0;
     double settleSeconds = 2.0;
 };
@@ -54,6 +97,13 @@ std::optional<Options> parse (int argc, char** argv)
             if (! (value > 0.0 && value < 3600.0))
                 return std::nullopt;
             (argument == "--seconds" ? options.seconds : options.settleSeconds) = value;
+        }
+        else if (argument == "--plain-window" && i + 1 < argc)
+        {
+            const auto pixels = juce::String (argv[++i]).getIntValue();
+            if (pixels < 0 || pixels > PlainWindow::maxPixelsPerFrame)
+                return std::nullopt;
+            options.plainWindowPixels = pixels;
         }
         else
             return std::nullopt;
@@ -255,7 +305,7 @@ int main (int argc, char** argv)
     const auto options = parse (argc, argv);
     if (! options.has_value())
     {
-        std::cerr << "usage: corvane-editor-load [--closed | --without-scope] [--seconds S] [--settle S]\n";
+        std::cerr << "usage: corvane-editor-load [--closed | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]\n";
         return 2;
     }
 
@@ -268,7 +318,10 @@ int main (int argc, char** argv)
     std::unique_ptr<EditorWindow> window;
     if (options->open)
     {
-        editor.reset (processor->createEditor());
+        if (options->plainWindowPixels.has_value())
+            editor = std::make_unique<PlainWindow> (*processor, *options->plainWindowPixels);
+        else
+            editor.reset (processor->createEditor());
         if (auto* corvaneEditor = dynamic_cast<CorvaneAudioProcessorEditor*> (editor.get()); corvaneEditor != nullptr && ! options->withScope)
         {
             auto& scope = corvaneEditor->getScopeArea();
@@ -304,7 +357,9 @@ int main (int argc, char** argv)
     player.reset();
 
     const auto wall = std::chrono::duration<double> (end.wall - start.wall).count();
-    std::cout << "editor " << (options->open ? (options->withScope ? "open" : "open without its scope") : "closed");
+    std::cout << "editor " << (! options->open ? "closed" : options->plainWindowPixels.has_value() ? "replaced by a plain window"
+                                                        : options->withScope                       ? "open"
+                                                                                                   : "open without its scope");
     if (auto* e = dynamic_cast<CorvaneAudioProcessorEditor*> (editor.get()))
         std::cout << " at scale " << juce::String (e->getAppliedScale(), 2) << " (" << e->getScreenBounds().toString() << ")";
     std::cout << ", " << juce::String (wall, 1) << " s: message thread " << share (end.messageThread - start.messageThread, wall)

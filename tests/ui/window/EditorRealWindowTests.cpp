@@ -193,7 +193,7 @@ TEST_F (RealWindowEditor, TurningADeEsserKnobShowsItsBandOverThePlayingVoiceThen
         << "dropped once faded out";
 }
 
-TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGone)
+TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGoneWhichAWheelTurnPutsAway)
 {
     ScopedEnvironment noDemo ("CV_DEMO_CAT_BUBBLE", std::nullopt);
     ScopedEnvironment boot ("CV_SCREEN_BOOT", std::nullopt);
@@ -226,22 +226,6 @@ TEST_F (RealWindowEditor, TheWelcomeBubbleThenAHoverTooltipAtTheLogoOnceItHasGon
     EXPECT_LT (std::abs (tip.getX() + 18 - (logo.getX() + logo.getWidth() / 2 + logo.getWidth() / 10)), 40)
         << "the tip hangs from the logo mark, not beside the mouse";
     EXPECT_FALSE (saveScreenshot ("editor_hover_tooltip") == juce::File());
-}
-
-TEST_F (RealWindowEditor, AWheelTurnInTheEditorPutsAShownTipAway)
-{
-    const QuietEditorStart quiet;
-    CorvaneAudioProcessor processor;
-    EditorWindow opened (processor);
-    ASSERT_TRUE (opened.waitUntilShown());
-    auto& editor = opened.editor;
-    ASSERT_NE (editor.getTooltipWindow(), nullptr);
-    PeerMouse mouse (editor);
-    auto& gear = editor.getHeaderBar().getGearButton();
-    mouse.moveTo (gear);
-    ASSERT_TRUE (MessagePump::runUntil ([&]
-                                        { return editor.getTooltipWindow()->isVisible(); },
-                                        3000));
 
     mouse.turnWheel (gear, 0.1f);
     EXPECT_TRUE (MessagePump::runUntil ([&]

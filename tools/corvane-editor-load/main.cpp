@@ -12,6 +12,7 @@
 // cost for that much repainting, without any of the editor's own work.
 // Run it on a display of its own, where nothing else draws: scripts/measure-editor-cpu.sh does.
 
+#include "editor/EditorLayout.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "ui/common/RepaintBatch.h"
@@ -43,7 +44,7 @@ class PlainWindow final : public juce::AudioProcessorEditor,
                           private UiTimer
 {
 public:
-    static constexpr int width = 840, height = 1140;
+    static constexpr int width = EditorLayout::editorWidth, height = EditorLayout::editorHeight;
     static constexpr int areaWidth = 100, maxPixelsPerFrame = 2 * areaWidth * (height / 2);
 
     PlainWindow (juce::AudioProcessor& owner, int pixelsPerFrame)

@@ -67,22 +67,6 @@ __attribute__ ((target ("ssse3"))) void copyPackedRgbInLanes (juce::uint8* desti
 #endif
 
 #if CORVANE_PIXEL_BLEND_WIDE_LANES
-/** 256 less each of eight source pixels' alpha, in both halves of its lane. */
-__attribute__ ((target ("avx2"))) inline __m256i keepOf (__m256i source) noexcept
-{
-    const auto keep = _mm256_sub_epi32 (_mm256_set1_epi32 (0x100), _mm256_srli_epi32 (source, 24));
-    return _mm256_or_si256 (keep, _mm256_slli_epi32 (keep, 16));
-}
-
-/** Eight source pixels scaled as scaledPixel scales one; `extraAlpha` in every 16-bit lane. */
-__attribute__ ((target ("avx2"))) inline __m256i scaledWide (__m256i source, __m256i extraAlpha) noexcept
-{
-    const auto evenBytes = _mm256_set1_epi32 (0x00ff00ff);
-    const auto redBlue = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (source, evenBytes), extraAlpha), 8);
-    const auto alphaGreen = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (_mm256_srli_epi32 (source, 8), evenBytes), extraAlpha), 8);
-    return _mm256_or_si256 (redBlue, _mm256_slli_epi32 (alphaGreen, 8));
-}
-
 /** The row blended eight pixels at a time, the last fewer than eight through masked loads and stores (a narrow row
     costs one step rather than a pixel at a time); `Scaled`: each source pixel scaled by extraAlpha first. */
 template <bool Scaled>
@@ -91,7 +75,7 @@ __attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* de
     constexpr int bytes = 4;
     const auto extra = _mm256_set1_epi16 ((short) extraAlpha);
     const auto sourceAt = [&] (__m256i s)
-    { return Scaled ? scaledWide (s, extra) : s; };
+    { return Scaled ? PixelBlendLanes::scaledWide (s, extra) : s; };
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {
@@ -99,14 +83,14 @@ __attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* de
         if (_mm256_testz_si256 (s, s))
             continue; // eight clear pixels leave the target as it is
         auto* at = reinterpret_cast<__m256i*> (destination + i * bytes);
-        _mm256_storeu_si256 (at, PixelBlendLanes::overWide (s, _mm256_loadu_si256 (at), keepOf (s)));
+        _mm256_storeu_si256 (at, PixelBlendLanes::overWide (s, _mm256_loadu_si256 (at), PixelBlendLanes::keepOfWide (s)));
     }
     if (i < count)
     {
         const auto lanes = PixelBlendLanes::firstLanes (count - i);
         auto* at = reinterpret_cast<int*> (destination + i * bytes);
         const auto s = sourceAt (_mm256_maskload_epi32 (reinterpret_cast<const int*> (source + i * bytes), lanes));
-        _mm256_maskstore_epi32 (at, lanes, PixelBlendLanes::overWide (s, _mm256_maskload_epi32 (at, lanes), keepOf (s)));
+        _mm256_maskstore_epi32 (at, lanes, PixelBlendLanes::overWide (s, _mm256_maskload_epi32 (at, lanes), PixelBlendLanes::keepOfWide (s)));
     }
 }
 #endif
@@ -130,25 +114,16 @@ void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int cou
     }
 #endif
 #if CORVANE_PIXEL_BLEND_LANES
-    const auto full = _mm_set1_epi32 (0x100);
-    const auto evenBytes = _mm_set1_epi32 (0x00ff00ff), extra = _mm_set1_epi16 ((short) extraAlpha);
-    const auto scaledLanes = [&] (__m128i s)
-    {
-        const auto redBlue = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (s, evenBytes), extra), 8);
-        const auto alphaGreen = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (_mm_srli_epi32 (s, 8), evenBytes), extra), 8);
-        return _mm_or_si128 (redBlue, _mm_slli_epi32 (alphaGreen, 8));
-    };
+    const auto extra = _mm_set1_epi16 ((short) extraAlpha);
     for (; i + 4 <= count; i += 4)
     {
         auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i * bytes));
         if (scaled)
-            s = scaledLanes (s);
+            s = PixelBlendLanes::scaled (s, extra);
         if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (s, _mm_setzero_si128())) == 0xffff)
             continue; // four clear pixels leave the target as it is (most of a kept stroke layer's rows)
         const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (destination + i * bytes));
-        auto keep = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
-        keep = _mm_or_si128 (keep, _mm_slli_epi32 (keep, 16));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (destination + i * bytes), PixelBlendLanes::over (s, d, keep));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (destination + i * bytes), PixelBlendLanes::over (s, d, PixelBlendLanes::keepOf (s)));
     }
 #endif
     for (; i < count; ++i)

@@ -275,6 +275,12 @@ __attribute__ ((target ("avx"))) int layEightRows (float* nearest, float* neares
 }
 #endif
 
+/** The layer's columns (from 0 to width - 1) whose pixels lie within reach of a span of x from lowX to highX. */
+std::pair<int, int> columnsWithinReach (float lowX, float highX, float reach, int width) noexcept
+{
+    return { std::max (0, floorToInt (lowX - reach)), std::min (width - 1, ceilToInt (highX + reach)) };
+}
+
 /** Marks the columns to draw anew: every column when the layer shows another trace shape (a new size, colour or
     number of points), else the columns within reach of a point that moved, along both of its segments as they were
     and as they are now. */
@@ -294,8 +300,7 @@ void markRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const std::vector<
     { return points[k]; };
     const auto markColumns = [&] (float lowX, float highX)
     {
-        const auto left = std::max (0, floorToInt (lowX - reach));
-        const auto right = std::min (width - 1, ceilToInt (highX + reach));
+        const auto [left, right] = columnsWithinReach (lowX, highX, reach, width);
         for (int column = left; column <= right; ++column)
             redraw[(size_t) column] = 1;
     };
@@ -453,10 +458,7 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     // reach the next run start no earlier: a frame measures them alone, within the run's columns.
     const auto numSegments = points.size() < 2 ? size_t {} : points.size() - 1;
     const auto reachedColumns = [&] (size_t k)
-    {
-        const auto lowX = std::min (points[k].x, points[k + 1].x), highX = std::max (points[k].x, points[k + 1].x);
-        return std::pair { std::max (0, floorToInt (lowX - reach)), std::min (width - 1, ceilToInt (highX + reach)) };
-    };
+    { return columnsWithinReach (std::min (points[k].x, points[k + 1].x), std::max (points[k].x, points[k + 1].x), reach, width); };
     size_t firstReaching = 0;
     for (int first = 0; first < width; ++first)
     {

@@ -2,7 +2,6 @@
 
 #include "diagnostics/LoadLog.h"
 #include "platform/EnvironmentValues.h"
-#include "ui/common/UiAnimation.h"
 #include "ui/common/UiClock.h"
 #include "ui/displays/PeakHoldTiming.h"
 
@@ -156,7 +155,7 @@ MeterStrip::MeterStrip()
     statusPanel.setTooltip ("Headroom - remaining level before 0 dBFS on the selected IN or OUT meter source.");
     readouts.setTooltip ("Meter readouts - RMS, Peak, and LUFS for the selected IN or OUT source.");
     if (! EnvironmentValues::isExactlyOne ("CORVANE_SAFE_UI"))
-        startTimer (UiAnimation::frameIntervalMs());
+        startTimer (tickIntervalMs);
 }
 
 MeterStrip::~MeterStrip()
@@ -186,7 +185,7 @@ void MeterStrip::timerCallback()
 {
     logTick();
     const auto now = UiClock::current().highResolutionMs() / 1000.0;
-    const auto dt = tickLength (now, lastTickSeconds, UiAnimation::frameIntervalMs() / 1000.0);
+    const auto dt = tickLength (now, lastTickSeconds, tickIntervalMs / 1000.0);
     lastTickSeconds = now;
     updateValues (dt);
 

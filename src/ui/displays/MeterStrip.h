@@ -2,6 +2,7 @@
 
 #include "bridge/MeterReadings.h"
 #include "ui/common/PictureCache.h"
+#include "ui/common/UiAnimation.h"
 #include "ui/common/UiTick.h"
 #include "ui/common/UiTimer.h"
 #include "ui/displays/CrtScreenLayers.h"
@@ -214,6 +215,8 @@ private:
     float inPeakHeld = 0.0f, outPeakHeld = 0.0f;
     PeakHoldState inPeakHold, outPeakHold;
     double lastTickSeconds = 0.0;
+    // The timer's interval, chosen once from the environment: the first tick's length.
+    const int tickIntervalMs = UiAnimation::frameIntervalMs();
     Layout layout;
     PictureCache plate;
 

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/KnobMeta.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -44,32 +45,81 @@ const juce::Identifier DetentRotarySlider::transientValueText { "cvTransientValu
 class DetentRotarySlider::PillTicker final : private UiTimer
 {
 public:
-    PillTicker() { startTimer (50); }
     ~PillTicker() override { stopTimer(); }
 
-    void add (DetentRotarySlider& knob) { knobs.push_back (&knob); }
-    void remove (DetentRotarySlider& knob) { std::erase (knobs, &knob); }
+    void wake (DetentRotarySlider& knob)
+    {
+        if (std::find (easing.begin(), easing.end(), &knob) == easing.end())
+            easing.push_back (&knob);
+        if (! isTimerRunning())
+            startTimer (intervalMs);
+    }
+
+    void remove (DetentRotarySlider& knob) { std::erase (easing, &knob); }
     UiTimer& timer() noexcept { return *this; }
 
 private:
+    static constexpr int intervalMs = 50;
+
     void timerCallback() override
     {
-        for (auto* knob : knobs)
-            knob->updateTransientValueLabel();
+        // A knob's step touches only that knob and its children: the list does not change under the loop.
+        std::vector<DetentRotarySlider*>::size_type kept = 0;
+        for (auto* knob : easing)
+            if (knob->updateTransientValueLabel())
+                easing[kept++] = knob;
+        easing.resize (kept);
+        if (easing.empty())
+            stopTimer();
     }
 
-    std::vector<DetentRotarySlider*> knobs;
+    std::vector<DetentRotarySlider*> easing;
 };
 
 DetentRotarySlider::DetentRotarySlider()
     : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
 {
-    pillTicker->add (*this);
+    easeValuePill();
 }
 
 DetentRotarySlider::~DetentRotarySlider()
 {
     pillTicker->remove (*this);
+}
+
+void DetentRotarySlider::easeValuePill()
+{
+    pillTicker->wake (*this);
+}
+
+void DetentRotarySlider::stepValuePill()
+{
+    if (updateTransientValueLabel())
+        easeValuePill();
+}
+
+void DetentRotarySlider::focusGained (FocusChangeType cause)
+{
+    juce::Slider::focusGained (cause);
+    easeValuePill();
+}
+
+void DetentRotarySlider::focusLost (FocusChangeType cause)
+{
+    juce::Slider::focusLost (cause);
+    easeValuePill();
+}
+
+void DetentRotarySlider::enablementChanged()
+{
+    juce::Slider::enablementChanged();
+    easeValuePill();
+}
+
+void DetentRotarySlider::childrenChanged()
+{
+    juce::Slider::childrenChanged();
+    easeValuePill();
 }
 
 UiTimer& DetentRotarySlider::sharedTimer() const noexcept
@@ -80,18 +130,18 @@ UiTimer& DetentRotarySlider::sharedTimer() const noexcept
 void DetentRotarySlider::mouseEnter (const juce::MouseEvent& e)
 {
     juce::Slider::mouseEnter (e);
-    updateTransientValueLabel();
+    stepValuePill();
 }
 
 void DetentRotarySlider::mouseExit (const juce::MouseEvent& e)
 {
     juce::Slider::mouseExit (e);
-    updateTransientValueLabel();
+    stepValuePill();
 }
 
 void DetentRotarySlider::mouseDown (const juce::MouseEvent& e)
 {
-    updateTransientValueLabel();
+    stepValuePill();
 
     // The framework counts only the right button as a popup click on some systems; control-click is one everywhere.
     pressOpenedMenu = e.mods.isPopupMenu() || e.mods.isCtrlDown();
@@ -103,7 +153,7 @@ void DetentRotarySlider::mouseDown (const juce::MouseEvent& e)
 
     detentLatched = false;
     juce::Slider::mouseDown (e);
-    updateTransientValueLabel();
+    stepValuePill();
 }
 
 void DetentRotarySlider::mouseDrag (const juce::MouseEvent& e)
@@ -113,7 +163,7 @@ void DetentRotarySlider::mouseDrag (const juce::MouseEvent& e)
 
     if (isEnabled())
         juce::Slider::mouseDrag (e);
-    updateTransientValueLabel();
+    stepValuePill();
     if (isEnabled())
         applyDetent (e.mods);
 }
@@ -125,7 +175,7 @@ void DetentRotarySlider::mouseUp (const juce::MouseEvent& e)
         pressOpenedMenu = false;
     else
         juce::Slider::mouseUp (e);
-    updateTransientValueLabel();
+    stepValuePill();
 }
 
 void DetentRotarySlider::mouseDoubleClick (const juce::MouseEvent& e)

@@ -39,12 +39,18 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+    /** Eases the value pill and the text box again from the next tick: what they follow (hover, press, keyboard
+        focus, enablement, the transient property, the text box itself) may have changed. Pointer, focus,
+        enablement and child changes call it themselves; an owner that sets the transient property calls it. */
+    void easeValuePill();
+
 private:
     friend struct ::UiTick;
 
-    /** The one 50 ms timer that eases every living knob's pill on the same tick: however many knobs a window holds,
-        they wake the timer thread and the message thread once per tick. A knob joins it at construction and leaves
-        it first thing at destruction. */
+    /** The one 50 ms timer that eases the knobs' pills on the same tick: however many knobs a window holds, they
+        wake the timer thread and the message thread once per tick. It ticks the knobs whose pill or text box may
+        have to move (each new knob, and each one since easeValuePill) until they rest, and stops while none has
+        anything to ease. A knob leaves it first thing at destruction. */
     class PillTicker;
 
     /** The timer that ticks this knob (and every other). */
@@ -52,10 +58,17 @@ private:
 
     void startedDragging() override;
     void stoppedDragging() override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    void enablementChanged() override;
+    void childrenChanged() override;
 
     void showResetMenu();
     void applyDetent (const juce::ModifierKeys& keys);
-    void updateTransientValueLabel();
+    /** One easing step of the pill and the text box's opacity; gives whether the pill is still on its way. */
+    bool updateTransientValueLabel();
+    /** A step now, on a pointer event, and the tick's steps after it while the pill is on its way. */
+    void stepValuePill();
 
     bool detentLatched = false;
     float pillAlpha = 0.0f;

@@ -7,7 +7,7 @@ namespace
 constexpr float hoverOpacity = 0.82f;
 } // namespace
 
-void DetentRotarySlider::updateTransientValueLabel()
+bool DetentRotarySlider::updateTransientValueLabel()
 {
     const auto transient = (bool) getProperties()[transientValueText];
 
@@ -41,6 +41,7 @@ void DetentRotarySlider::updateTransientValueLabel()
         pillAlpha = pillTarget;
         repaint();
     }
+    return std::abs (pillAlpha - pillTarget) > 0.001f;
 }
 
 void DetentRotarySlider::paint (juce::Graphics& g)

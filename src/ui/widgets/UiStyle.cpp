@@ -56,6 +56,8 @@ void setTransientValueText (juce::Slider& knob, bool transient)
         for (auto* child : knob.getChildren())
             if (dynamic_cast<juce::Label*> (child) != nullptr)
                 child->setAlpha (0.0f);
+    if (auto* detent = dynamic_cast<DetentRotarySlider*> (&knob))
+        detent->easeValuePill();
 }
 
 void layoutHeaderControlsBar (juce::Rectangle<int> area, const std::vector<HeaderControlsItem>& leftItems, const std::vector<HeaderControlsItem>& rightItems, int gap)

@@ -179,9 +179,15 @@ TEST (DetentRotarySlider, EveryLivingKnobIsEasedOnTheSameTickAndADestroyedOneNoM
     UiTick::run (second); // an untouched knob's text box rests at 0.93 (stored in 255ths)
     EXPECT_NEAR (firstBox->getAlpha(), 0.93f, 0.005f) << "the other knob took the same tick";
     EXPECT_NEAR (secondBox->getAlpha(), 0.93f, 0.005f);
+    EXPECT_FALSE (UiTick::isRunning (second)) << "knobs at rest leave the timer stopped";
 
+    // A new text box (the owner's layout sets the style again) is eased from the next tick on.
+    second.setTextBoxStyle (juce::Slider::TextBoxAbove, false, 50, 16);
+    ASSERT_TRUE (UiTick::isRunning (second));
+    EXPECT_EQ (UiTick::intervalMs (second), 50);
+    first->easeValuePill();
     first.reset();
     UiTick::run (second); // ticks only the knob still alive
-    EXPECT_TRUE (UiTick::isRunning (second));
-    EXPECT_EQ (UiTick::intervalMs (second), 50);
+    EXPECT_NEAR (second.getChildComponent (0)->getAlpha(), 0.93f, 0.005f);
+    EXPECT_FALSE (UiTick::isRunning (second));
 }

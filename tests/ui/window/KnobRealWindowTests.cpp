@@ -203,6 +203,7 @@ TEST_F (RealWindowKnob, TheValuePillFadesInOnHoverFocusAndPressAndNeverOnADisabl
     EXPECT_NEAR (textBox->getAlpha(), 1.0f, 0.005f);
     EXPECT_EQ (panel.lowPass.knob.pillOpacity(), 0.0f) << "no pill without the transient property";
     panel.lowPass.knob.getProperties().set (DetentRotarySlider::transientValueText, true);
+    panel.lowPass.knob.easeValuePill();
     clock.runTicks (panel.lowPass.knob, 1);
     EXPECT_NEAR (textBox->getAlpha(), 0.0f, 0.005f);
 }

@@ -106,14 +106,9 @@ TEST (MicPreAutoDecision, OverAGridOfVoicesDriveAndMixStayInTheirRanges)
                     for (const int voiced : { 10, 50, 100 })
                         for (const float current : { 0.0f, 0.05f, 0.1f, 0.17f, 0.4f, 0.56f, 1.0f })
                         {
-                            VoicedStatistics v;
+                            auto v = micPreVoice (meanCrest, meanCrest, meanPeak, voiced, 100);
                             v.meanLevel = meanLevel;
                             v.levelSpread = levelSpread;
-                            v.meanPeak = meanPeak;
-                            v.meanCrest = meanCrest;
-                            v.maxCrest = meanCrest;
-                            v.voiced = voiced;
-                            v.counted = 100;
                             const auto result = MicPreAutoDecision::decide (v.stats(), current, current);
                             ASSERT_GE (result.drive, 0.06f);
                             ASSERT_LE (result.drive, 0.16f);

@@ -100,14 +100,14 @@ bool AutoListenWindow::isVoiced (const AutoListenFrame& frame, double now)
 
     const bool young = recent < youngFrameCount || now - startTime < recentSeconds;
     const bool moving = loudest - quietest >= 2.0f || young;
-    const float threshold = noiseFloorDb > -119.0f ? std::max (noiseFloorDb + 6.0f, -58.0f) : -58.0f;
+    const float threshold = isMeasuredFloor (noiseFloorDb) ? std::max (noiseFloorDb + 6.0f, -58.0f) : -58.0f;
 
     return frame.crestDb > 2.0f && moving && frame.levelDb > threshold && frame.peakDb > -52.0f;
 }
 
 void AutoListenWindow::trackNoiseFloor (float levelDb)
 {
-    if (noiseFloorDb <= -119.0f)
+    if (! isMeasuredFloor (noiseFloorDb))
         noiseFloorDb = levelDb;
     else if (levelDb < noiseFloorDb)
         noiseFloorDb += (levelDb - noiseFloorDb) * 0.35f;

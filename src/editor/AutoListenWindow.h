@@ -28,6 +28,9 @@ struct AutoListenWindow
     static constexpr int ringSize = 48;
     static constexpr float noFloorDb = -120.0f; // a floor at or below -119 dB: no unvoiced frame measured yet
 
+    /** Whether a tracked floor comes from measured unvoiced frames. */
+    static constexpr bool isMeasuredFloor (float floorDb) noexcept { return floorDb > -119.0f; }
+
     bool armed = false;
     double requiredVoicedSeconds = 4.4;
     double maxSeconds = 10.0;

@@ -39,6 +39,8 @@ void AutoPassDriver::step (const AutoTickInput& input)
         return;
 
     const auto frame = listenWindow.push (input.level, input.peak, input.nowSeconds);
+    if (settings.frameHeard != nullptr)
+        settings.frameHeard (frame);
     if (frame.voiced)
         passStats.addVoiced (frame, settings.frameWeight (frame));
     if (frame.counted)

@@ -42,6 +42,8 @@ struct AutoPassSettings
     float startProgress = 0.01f;
     AutoPassAcceptance acceptance;
     std::function<float (const AutoListenFrame&)> frameWeight = listeningWeight;
+    /** Sees every frame the pass hears, before the statistics take it: for a pass that keeps more than they do. */
+    std::function<void (const AutoListenFrame&)> frameHeard;
 
     /** The scope label of an accepted pass ("AUTO INPUT", ...). */
     juce::String label;

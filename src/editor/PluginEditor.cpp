@@ -58,6 +58,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
         addAndMakeVisible (panel);
     panels.deEsser.connectAnalysis (&context.fifos.deesserInput, processor.getSampleRate());
     cleanAnalysisActions.installHooks (panels.clean);
+    gateAutoPass.install();
     panels.clean.findTrackMedia = [] (const juce::String& trackName)
     { return ReaperIntegration::getTrackMediaFiles (trackName); };
     addAndMakeVisible (scopePanel);
@@ -65,8 +66,10 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     cvAppendLoadLog ("Editor ctor: Focus overlay wiring attached");
     connectScope();
     wireEqOverlay();
+    inputAutoPass.install();
     scopeNodeHandlers.installOn (scopePanel);
     wireSectionViews();
+    micPreAutoPass.install();
     mirrorGateAmount();
 
     headerBar->toFront (false);
@@ -230,8 +233,11 @@ void CorvaneAudioProcessorEditor::timerCallback()
     refreshScaleIfDue (nowMs);
     restoreHoverTooltipsIfReady();
     followProcessorRate();
+    panels.input.autoPass().step (autoTickInput);
+    gateAutoPass.step (autoTickInput);
     panels.clean.refreshToolViewIfStale();
     feedMicPreView();
+    panels.micPre.autoPass().step (autoTickInput);
     feedCleanAndDynamicsViews (nowMs * 0.001);
     pushEqOverlay();
     showModesOnHeader();

@@ -6,9 +6,12 @@
 #include "editor/EditorDialogs.h"
 #include "editor/EditorPanels.h"
 #include "editor/EqOverlayBuilder.h"
+#include "editor/GateAutoPass.h"
 #include "editor/GearMenuModel.h"
 #include "editor/HeaderSwitches.h"
+#include "editor/InputAutoPass.h"
 #include "editor/MasterAutoRecord.h"
+#include "editor/MicPreAutoPass.h"
 #include "editor/ParameterTipBindings.h"
 #include "editor/PlainParameters.h"
 #include "editor/ScopeNodeHandlers.h"
@@ -141,6 +144,8 @@ private:
     void speakTip (const ParameterTips::Tip& tip, float plainValue);
     /** The flag of a once-per-editor tip; none for an ordinary one. */
     bool* firstTimeTipFlag (ParameterTips::FirstTime which);
+    /** The mascot and the scope as the section AUTO passes use them (PluginEditorAutoPasses.cpp). */
+    AutoPassEditorSide autoPassEditorSide();
     /** Whether a Master AUTO run is setting parameters. */
     bool isMasterAutoRunning() const noexcept { return masterAuto.masterAutoActive; }
 
@@ -233,6 +238,10 @@ private:
     float gateThresholdDb = -70.0f;                                  // the gate threshold the scope's Clean view draws
     AutoTickInput autoTickInput;                                     // what this tick's listen passes hear
     MasterAutoRecord masterAuto;
+    InputAutoPass inputAutoPass { panels.input, context.parameters, masterAuto, autoPassEditorSide() };
+    GateAutoPass gateAutoPass { panels.clean, context.parameters, masterAuto, [this] (const juce::String& text, int durationMs)
+                                { showCatBubble (text, durationMs); } };
+    MicPreAutoPass micPreAutoPass { panels.micPre, context.parameters, masterAuto, autoPassEditorSide() };
 
     PictureCache backdrop { PictureCache::Coverage::opaque }; // painted once per size and scale
     bool headerShowsModes = false;                            // the header has been shown the parameters' modes once

@@ -60,7 +60,8 @@ std::optional<Decision> decide (const EqCleanupResult& result, const Current& cu
     if (0.62f * m + 0.38f * b >= 1.75f)
     {
         const auto tune = tuneFor (result, current.voiceRange);
-        decision.retune = Retune { tune, std::clamp (result.mudHz, 120.0f, 430.0f), std::clamp (result.boxHz, 520.0f, 1250.0f) };
+        const auto untuned = std::exp2 (-tune);
+        decision.retune = Retune { tune, std::clamp (result.mudHz * untuned, 120.0f, 430.0f), std::clamp (result.boxHz * untuned, 520.0f, 1250.0f) };
     }
 
     using AutoValueShaping::holdAgainst;

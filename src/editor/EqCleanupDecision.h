@@ -17,7 +17,9 @@ struct Current
     int voiceRange = 0; // the choice index: Vocal, Low, High, Wide
 };
 
-/** The centres the stages are asked to use, and the tune that moves the defaults toward them (octaves). */
+/** The tune that moves the voice range's defaults toward the found centres (octaves), and the centres the stages
+    are asked to use. A stage moves its centres by the tune as well, so it is asked for the found centres moved back
+    by the tune (within its ranges): its cuts then sit where the detection found the buildup. */
 struct Retune
 {
     float tune = 0.0f;

@@ -68,6 +68,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     scopeNodeHandlers.installOn (scopePanel);
     wireSectionViews();
     mirrorGateAmount();
+    wireEqAndDeEsserAuto();
 
     headerBar->toFront (false);
     scopePanel.toFront (false);
@@ -234,6 +235,7 @@ void CorvaneAudioProcessorEditor::timerCallback()
     feedMicPreView();
     feedCleanAndDynamicsViews (nowMs * 0.001);
     pushEqOverlay();
+    stepEqAndDeEsserAuto (nowMs);
     showModesOnHeader();
     panels.repaintSwitchedPanels();
 }

@@ -3,8 +3,10 @@
 #include "bridge/EditorContext.h"
 #include "editor/AutoTickInput.h"
 #include "editor/CleanAnalysisActions.h"
+#include "editor/DeEsserAutoHooks.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorPanels.h"
+#include "editor/EqAutoPasses.h"
 #include "editor/EqOverlayBuilder.h"
 #include "editor/GearMenuModel.h"
 #include "editor/HeaderSwitches.h"
@@ -116,6 +118,10 @@ public:
     float getGateThresholdDb() const noexcept { return gateThresholdDb; }
     /** What the listen passes heard on the latest tick. */
     const AutoTickInput& getAutoTickInput() const noexcept { return autoTickInput; }
+    /** The EQ panel's tone, Colour and cleanup AUTO passes. */
+    EqAutoPasses& getEqAutoPasses() noexcept { return *eqAutoPasses; }
+    /** The Master AUTO run's record. */
+    MasterAutoRecord& getMasterAutoRecord() noexcept { return masterAuto; }
     /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
     SectionBase& getPanel (int index) noexcept { return *panels.inSignalOrder()[(size_t) index]; }
 
@@ -166,6 +172,15 @@ private:
     void feedMicPreView();
     void feedCleanAndDynamicsViews (double nowSeconds);
     void pushEqOverlay();
+
+    // The EQ and De-Esser AUTO passes: their hooks, their tick and the markers they leave on the scope
+    // (PluginEditorEqAuto.cpp).
+    void wireEqAndDeEsserAuto();
+    void stepEqAndDeEsserAuto (double nowMs);
+    void addEqAutoMarkers (ScopePanel::EqOverlayState&) const;
+    /** The scope on its input, its history cleared, so that a pass hears only new audio. */
+    void listenToFreshInput();
+    SpectrumSnapshot scopeSpectrum (bool smoothed) const;
 
     // The gear menu's preferences (PluginEditorGearMenu.cpp).
     void toggleTooltips();
@@ -233,6 +248,8 @@ private:
     float gateThresholdDb = -70.0f;                                  // the gate threshold the scope's Clean view draws
     AutoTickInput autoTickInput;                                     // what this tick's listen passes hear
     MasterAutoRecord masterAuto;
+    std::unique_ptr<EqAutoPasses> eqAutoPasses;
+    std::unique_ptr<DeEsserAutoHooks> deEsserAutoHooks;
 
     PictureCache backdrop { PictureCache::Coverage::opaque }; // painted once per size and scale
     bool headerShowsModes = false;                            // the header has been shown the parameters' modes once

@@ -268,8 +268,17 @@ TEST (EqCleanupDecision, TheTuneMovesTowardTheFoundCentresOnItsGridWithinItsRang
         EXPECT_NEAR (tune / 0.05f, std::round (tune / 0.05f), 1.0e-3f) << mudHz;
     }
 
-    const auto strong = EqCleanupDecision::decide ({ 100.0f, 1500.0f, 6.0f, 4.0f, 1.0f, true }, {});
+    // The stages move their centres by the tune too: they are asked for the found centres moved back by it, so
+    // that their cuts sit on the found ones.
+    const EqCleanupResult found { 318.0f, 900.0f, 6.0f, 4.0f, 1.0f, true };
+    const auto strong = EqCleanupDecision::decide (found, {});
     ASSERT_TRUE (strong->retune.has_value());
-    EXPECT_FLOAT_EQ (strong->retune->mudHz, 120.0f); // the stages' ranges
-    EXPECT_FLOAT_EQ (strong->retune->boxHz, 1250.0f);
+    EXPECT_FLOAT_EQ (strong->retune->tune, EqCleanupDecision::tuneFor (found, 0));
+    EXPECT_NEAR (strong->retune->mudHz * std::exp2 (strong->retune->tune), 318.0f, 0.01f);
+    EXPECT_NEAR (strong->retune->boxHz * std::exp2 (strong->retune->tune), 900.0f, 0.01f);
+
+    // Held within the stages' ranges.
+    const auto wide = EqCleanupDecision::decide ({ 60.0f, 2600.0f, 6.0f, 4.0f, 1.0f, true }, {});
+    EXPECT_FLOAT_EQ (wide->retune->mudHz, 120.0f);
+    EXPECT_FLOAT_EQ (wide->retune->boxHz, 1250.0f);
 }

@@ -2,6 +2,7 @@
 
 #include "bridge/AnalysisResults.h"
 #include "bridge/AnalyzerStatus.h"
+#include "bridge/DeEsserDisplay.h"
 #include "bridge/EqAutoDetectStages.h"
 #include "bridge/EqStageReadings.h"
 #include "bridge/MeterDataBus.h"
@@ -12,6 +13,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,15 @@ public:
     /** Stops an EQ auto-detection: the LIVE and the POST chain's EQ stage end their collection with an empty result
         (strengths 0, ready); their capture rings keep running. */
     virtual void cancelEqAutoDetect() = 0;
+
+    /** Runs an EQ cleanup detection on a worker thread of its own, away from the interface, after stopping one
+        still running; cancelEqAutoDetect and a re-preparation of the chains stop it too. The work must reach nothing
+        that the caller frees before the processor goes. */
+    virtual void startEqCleanupDetection (std::function<void()> detection) = 0;
+
+    /** Whether the detection last started is still running; once this reads false, whatever it wrote is visible to
+        the caller. */
+    virtual bool isEqCleanupDetectionRunning() const = 0;
 
     /** Analyses the track's media items, as the REAPER lookup found them: ends the kind's earlier run (for breath
         also the analysis of the played capture), keeps a copy of the list and starts a worker that reads the items
@@ -145,6 +156,13 @@ struct EditorContext
         const EqStageReadings& post;
     };
 
+    /** What the LIVE and the POST chain's de-esser show the De-Esser view. */
+    struct DeEsserReadings
+    {
+        const DeEsserDisplay& live;
+        const DeEsserDisplay& post;
+    };
+
     juce::AudioProcessorValueTreeState& parameters;
     MeterDataBus& meterBus;
     MeterReadings& meters;
@@ -158,4 +176,5 @@ struct EditorContext
     PresetManager& presets;                      // the factory and user presets, and the settings export
     const std::atomic<float>& learnedOutputTrim; // the output trim Output Auto learned, a linear gain (1: none)
     EqReadings eqReadings;
+    DeEsserReadings deEsserReadings;
 };

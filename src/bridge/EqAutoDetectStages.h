@@ -37,6 +37,10 @@ public:
     /** Finds the cleanup centres in mono audio at the stage's rate and keeps them as the stage's result. */
     virtual void detect (Chain chain, const std::vector<float>& audio) = 0;
 
+    /** The cleanup centres the stage is to use from now on: held within 120..430 Hz (MUD) and 520..1250 Hz (BOX),
+        and a move of 0.5 Hz or less changes nothing. */
+    virtual void setCleanupCentres (Chain chain, float mudHz, float boxHz) = 0;
+
     /** The stage's result as it stands. */
     virtual EqCleanupResult result (Chain chain) const = 0;
 

@@ -14,6 +14,9 @@ bool EqCleanupJob::start (double nowMs)
     if (running)
         return false;
 
+    // A detection left running by an abandoned job still writes into a stage: it ends before the stages start.
+    if (actions.isEqCleanupDetectionRunning())
+        actions.cancelEqAutoDetect();
     stages.start (EqAutoDetectStages::Chain::live);
     stages.start (EqAutoDetectStages::Chain::post);
     running = true;
@@ -23,32 +26,43 @@ bool EqCleanupJob::start (double nowMs)
 
 EqCleanupJob::Step EqCleanupJob::step (double nowMs)
 {
-    const auto active = activeChain();
+    auto resultChain = activeChain();
 
-    if (running && nowMs - startMs > timeoutMs && stages.isCollecting (active))
+    if (running && ! detecting && nowMs - startMs > timeoutMs && stages.isCollecting (resultChain))
         actions.cancelEqAutoDetect();
 
-    // The hand-over: the stage gives up a complete collection under its lock; the detection runs outside it, and the
-    // audio goes when this block ends.
     Step step;
-    bool found = false;
-    if (auto audio = stages.takeCollected (active))
+    if (detecting)
     {
-        stages.detect (active, *audio);
-        step.result = stages.result (active);
-        found = true;
+        if (actions.isEqCleanupDetectionRunning())
+        {
+            step.outcome = running ? Outcome::detecting : Outcome::idle;
+            step.indicator = running;
+            return step;
+        }
+        detecting = false;
+        resultChain = detectingChain;
     }
-    else
+    else if (auto audio = stages.takeCollected (resultChain))
     {
-        step.result = stages.result (active);
-        found = step.result.ready;
+        // The hand-over: the stage gave up a complete collection under its lock; the worker owns the audio from here
+        // and reaches only the stages, which live as long as the processor.
+        detecting = true;
+        detectingChain = resultChain;
+        actions.startEqCleanupDetection ([&detector = stages, chain = resultChain, collected = std::move (*audio)]
+                                         { detector.detect (chain, collected); });
+        step.outcome = running ? Outcome::detecting : Outcome::idle;
+        step.indicator = running;
+        return step;
     }
 
-    const bool activeCollecting = stages.isCollecting (active);
-    if (found && ! activeCollecting && stages.isCollecting (otherChain (active)))
-        stages.reset (otherChain (active));
+    step.result = stages.result (resultChain);
+    const bool found = step.result.ready;
+    const bool resultChainCollecting = stages.isCollecting (resultChain);
+    if (found && ! resultChainCollecting && stages.isCollecting (otherChain (resultChain)))
+        stages.reset (otherChain (resultChain));
 
-    step.indicator = running && activeCollecting;
+    step.indicator = running && resultChainCollecting;
 
     if (! running)
         return step;
@@ -60,9 +74,9 @@ EqCleanupJob::Step EqCleanupJob::step (double nowMs)
     }
     else
     {
-        if (! activeCollecting)
+        if (! resultChainCollecting)
             running = false;
-        step.outcome = activeCollecting ? Outcome::listening : Outcome::endedWithoutResult;
+        step.outcome = resultChainCollecting ? Outcome::listening : Outcome::endedWithoutResult;
     }
     return step;
 }

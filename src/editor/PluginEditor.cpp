@@ -71,6 +71,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     wireSectionViews();
     micPreAutoPass.install();
     mirrorGateAmount();
+    wireEqAndDeEsserAuto();
 
     headerBar->toFront (false);
     scopePanel.toFront (false);
@@ -240,6 +241,7 @@ void CorvaneAudioProcessorEditor::timerCallback()
     panels.micPre.autoPass().step (autoTickInput);
     feedCleanAndDynamicsViews (nowMs * 0.001);
     pushEqOverlay();
+    stepEqAndDeEsserAuto (nowMs);
     showModesOnHeader();
     panels.repaintSwitchedPanels();
 }

@@ -3,8 +3,10 @@
 #include "bridge/EditorContext.h"
 #include "editor/AutoTickInput.h"
 #include "editor/CleanAnalysisActions.h"
+#include "editor/DeEsserAutoHooks.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorPanels.h"
+#include "editor/EqAutoPasses.h"
 #include "editor/EqOverlayBuilder.h"
 #include "editor/GateAutoPass.h"
 #include "editor/GearMenuModel.h"
@@ -119,6 +121,10 @@ public:
     float getGateThresholdDb() const noexcept { return gateThresholdDb; }
     /** What the listen passes heard on the latest tick. */
     const AutoTickInput& getAutoTickInput() const noexcept { return autoTickInput; }
+    /** The EQ panel's tone, Colour and cleanup AUTO passes. */
+    EqAutoPasses& getEqAutoPasses() noexcept { return *eqAutoPasses; }
+    /** The Master AUTO run's record. */
+    MasterAutoRecord& getMasterAutoRecord() noexcept { return masterAuto; }
     /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
     SectionBase& getPanel (int index) noexcept { return *panels.inSignalOrder()[(size_t) index]; }
 
@@ -171,6 +177,15 @@ private:
     void feedMicPreView();
     void feedCleanAndDynamicsViews (double nowSeconds);
     void pushEqOverlay();
+
+    // The EQ and De-Esser AUTO passes: their hooks, their tick and the markers they leave on the scope
+    // (PluginEditorEqAuto.cpp).
+    void wireEqAndDeEsserAuto();
+    void stepEqAndDeEsserAuto (double nowMs);
+    void addEqAutoMarkers (ScopePanel::EqOverlayState&) const;
+    /** The scope on its input, its history cleared, so that a pass hears only new audio. */
+    void listenToFreshInput();
+    SpectrumSnapshot scopeSpectrum (bool smoothed) const;
 
     // The gear menu's preferences (PluginEditorGearMenu.cpp).
     void toggleTooltips();
@@ -242,6 +257,8 @@ private:
     GateAutoPass gateAutoPass { panels.clean, context.parameters, masterAuto, [this] (const juce::String& text, int durationMs)
                                 { showCatBubble (text, durationMs); } };
     MicPreAutoPass micPreAutoPass { panels.micPre, context.parameters, masterAuto, autoPassEditorSide() };
+    std::unique_ptr<EqAutoPasses> eqAutoPasses;
+    std::unique_ptr<DeEsserAutoHooks> deEsserAutoHooks;
 
     PictureCache backdrop { PictureCache::Coverage::opaque }; // painted once per size and scale
     bool headerShowsModes = false;                            // the header has been shown the parameters' modes once

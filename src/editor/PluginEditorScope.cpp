@@ -47,10 +47,12 @@ const EqStageReadings& CorvaneAudioProcessorEditor::activeEqStage() const
 ScopePanel::EqOverlayState CorvaneAudioProcessorEditor::buildEqOverlayState()
 {
     using Knob = InputSection::Knob;
-    return eqOverlayBuilder.build (panels.eq,
-                                   (float) panels.input.getKnob (Knob::highPass).getValue(),
-                                   (float) panels.input.getKnob (Knob::lowPass).getValue(),
-                                   activeEqStage().load());
+    auto state = eqOverlayBuilder.build (panels.eq,
+                                         (float) panels.input.getKnob (Knob::highPass).getValue(),
+                                         (float) panels.input.getKnob (Knob::lowPass).getValue(),
+                                         activeEqStage().load());
+    addEqAutoMarkers (state);
+    return state;
 }
 
 void CorvaneAudioProcessorEditor::wireEqOverlay()
@@ -84,7 +86,9 @@ void CorvaneAudioProcessorEditor::wireSectionViews()
     panels.deEsser.onOverlayStateChanged = [this] (bool on, float frequencyHz, float width, float grDb, float detector, bool listening)
     {
         auto& overlays = scopePanel.getOverlayAnimation();
-        overlays.deEsserView = { on, frequencyHz, width, grDb, detector, listening };
+        // The panel has no readings of its own (it sends 0): the tick's readings of the chain stay.
+        juce::ignoreUnused (grDb, detector);
+        overlays.deEsserView = { on, frequencyHz, width, overlays.deEsserView.grDb, overlays.deEsserView.detector, listening };
         overlays.deEsserStamp = nowInSeconds();
     };
 }

@@ -98,7 +98,8 @@ EditorContext CorvaneAudioProcessor::editorContext()
              *this,
              presetManager,
              autoLevelTrim,
-             { engine.router.liveCore.eqStage.readings, engine.router.postCore.eqStage.readings } };
+             { engine.router.liveCore.eqStage.readings, engine.router.postCore.eqStage.readings },
+             { engine.router.liveCore.deesserDisplay, engine.router.postCore.deesserDisplay } };
 }
 
 bool CorvaneAudioProcessor::hasEditor() const { return true; }

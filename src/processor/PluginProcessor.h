@@ -128,6 +128,10 @@ public:
     /** Stops an EQ auto-detection: the LIVE and the POST chain's EQ stage end their collection with an empty result
         (strengths 0, ready); their capture rings keep running. */
     void cancelEqAutoDetect() override;
+    void startEqCleanupDetection (std::function<void()> detection) override;
+    bool isEqCleanupDetectionRunning() const override;
+    /** Stops the EQ cleanup detection's worker, waiting for it; nothing when none runs. */
+    void stopEqCleanupDetection();
 
     // Worker slots (PluginProcessorWorkers.cpp).
     /** Stops the worker that holds the slot (waiting for it to end), then puts the given worker there and starts it. */
@@ -239,7 +243,8 @@ public:
     ZuvovIvez::ClickAnalyzer clickAnalyzer;
     std::unique_ptr<juce::Thread> clickWorker;
     std::vector<TrackMediaInfo> clickMedia;
-    std::unique_ptr<juce::Thread> eqAutoDetectWorker;
+    std::unique_ptr<juce::Thread> eqAutoDetectWorker;      // the EQ cleanup detection's worker
+    std::atomic<bool> eqCleanupDetectionFinished { true }; // its work has ended
     struct EqAutoDetectResult
     {
         juce::String label;

@@ -186,6 +186,7 @@ void CorvaneAudioProcessor::provideDelayLines()
 
 void CorvaneAudioProcessor::prepareEngine (int factor)
 {
+    stopEqCleanupDetection(); // it reads the stage that is about to be prepared
     engine.router.delayLinesOnDemand = true;
     engine.prepare (preparedSampleRate, preparedMaxBlockSize, scratchChannels(), factor);
     engine.meterDataBus = &meterBus;

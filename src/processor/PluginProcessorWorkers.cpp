@@ -27,6 +27,26 @@ void askToExit (const std::unique_ptr<juce::Thread>& slot)
     slot->notify();
 }
 
+/** Runs one piece of work on its own thread and says when it has ended. */
+class OneOffWorker final : public juce::Thread
+{
+public:
+    OneOffWorker (const juce::String& name, std::function<void()> workToRun, std::atomic<bool>& finishedFlag)
+        : juce::Thread (name), work (std::move (workToRun)), finished (finishedFlag)
+    {
+    }
+
+    void run() override
+    {
+        work();
+        finished.store (true, std::memory_order_release); // after the work, so a reader that sees it sees the work's writes
+    }
+
+private:
+    std::function<void()> work;
+    std::atomic<bool>& finished;
+};
+
 int stopWaitOf (AnalysisWorkerSlot slot) noexcept
 {
     return slot == AnalysisWorkerSlot::liveBreath ? liveBreathStopMs : workerStopMs;
@@ -74,9 +94,27 @@ void CorvaneAudioProcessor::stopWorkers()
     stopAnalysisWorker (AnalysisWorkerSlot::click);
 }
 
-void CorvaneAudioProcessor::cancelEqAutoDetect()
+void CorvaneAudioProcessor::stopEqCleanupDetection()
 {
     stopAndDelete (eqAutoDetectWorker, workerStopMs);
+}
+
+void CorvaneAudioProcessor::startEqCleanupDetection (std::function<void()> detection)
+{
+    stopEqCleanupDetection();
+    eqCleanupDetectionFinished.store (false);
+    eqAutoDetectWorker = std::make_unique<OneOffWorker> ("EqCleanupDetection", std::move (detection), eqCleanupDetectionFinished);
+    eqAutoDetectWorker->startThread();
+}
+
+bool CorvaneAudioProcessor::isEqCleanupDetectionRunning() const
+{
+    return eqAutoDetectWorker != nullptr && ! eqCleanupDetectionFinished.load (std::memory_order_acquire);
+}
+
+void CorvaneAudioProcessor::cancelEqAutoDetect()
+{
+    stopEqCleanupDetection();
     eqAutoDetectResults.clear();
     eqAutoDetectResultReady = false;
     engine.router.liveCore.eqStage.resetAutoDetect();

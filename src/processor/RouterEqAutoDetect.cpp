@@ -32,6 +32,11 @@ void RouterEqAutoDetect::detect (Chain chain, const std::vector<float>& audio)
     stageOf (chain).runAutoDetectOnAudio (audio);
 }
 
+void RouterEqAutoDetect::setCleanupCentres (Chain chain, float mudHz, float boxHz)
+{
+    stageOf (chain).setCustomCentres (mudHz, boxHz);
+}
+
 EqCleanupResult RouterEqAutoDetect::result (Chain chain) const
 {
     const auto& stage = stageOf (chain);

@@ -16,6 +16,7 @@ public:
     bool isCollecting (Chain chain) const override;
     std::optional<std::vector<float>> takeCollected (Chain chain) override;
     void detect (Chain chain, const std::vector<float>& audio) override;
+    void setCleanupCentres (Chain chain, float mudHz, float boxHz) override;
     EqCleanupResult result (Chain chain) const override;
     void reset (Chain chain) override;
 

@@ -34,6 +34,7 @@ public:
         ++detections;
         stages.detect (chain, audio);
     }
+    void setCleanupCentres (Chain chain, float mudHz, float boxHz) override { stages.setCleanupCentres (chain, mudHz, boxHz); }
     EqCleanupResult result (Chain chain) const override { return stages.result (chain); }
     void reset (Chain chain) override
     {
@@ -94,6 +95,25 @@ struct CleanupJobFixture : ::testing::Test
         nowMs += tickMs;
         return job.step (nowMs);
     }
+
+    // Ticks (a millisecond apart in real time) while the worker detects; the first tick after it.
+    EqCleanupJob::Step tickPastDetection()
+    {
+        auto step = tick();
+        for (int waited = 0; step.outcome == Outcome::detecting && waited < 10000; ++waited)
+        {
+            EXPECT_TRUE (step.indicator) << "the light stays on while the worker detects";
+            juce::Thread::sleep (1);
+            step = tick();
+        }
+        return step;
+    }
+
+    ~CleanupJobFixture() override
+    {
+        while (context.actions.isEqCleanupDetectionRunning()) // the worker reaches the counting stages
+            juce::Thread::sleep (1);
+    }
 };
 } // namespace
 
@@ -135,7 +155,10 @@ TEST_F (CleanupJobFixture, TakesACompleteCollectionOnceAndEndsTheOtherChainsColl
         playUntilCollected();
         ASSERT_TRUE (context.eqAutoDetect.isCollecting (c.other)) << "the chain that does not run never completes";
 
-        const auto step = tick();
+        const auto handOver = tick();
+        EXPECT_EQ (handOver.outcome, Outcome::detecting) << "the detection runs off the message thread";
+        EXPECT_EQ (stages.takenOver, 1);
+        const auto step = tickPastDetection();
         EXPECT_EQ (step.outcome, Outcome::result);
         EXPECT_FALSE (step.indicator);
         EXPECT_TRUE (step.result.ready);
@@ -177,7 +200,7 @@ TEST_F (CleanupJobFixture, DuringACrossfadeToPostThePostStageIsActive)
 
     // The POST stage is now the one that decides the light and the result.
     playUntilCollected();
-    const auto step = tick();
+    const auto step = tickPastDetection();
     EXPECT_EQ (step.outcome, Outcome::result);
     EXPECT_FALSE (context.eqAutoDetect.isCollecting (Chain::live)) << "LIVE stopped running mid-collection: reset";
 }
@@ -227,4 +250,21 @@ TEST_F (CleanupJobFixture, AnOversamplingChangeMidCollectionEndsWithoutAResult)
     EXPECT_FALSE (step.result.ready);
     EXPECT_FALSE (job.isRunning());
     EXPECT_EQ (tick().outcome, Outcome::idle);
+}
+
+TEST_F (CleanupJobFixture, ACancelWhileTheWorkerDetectsEndsInTheEmptyResult)
+{
+    prepareIn (0);
+    play (300);
+    ASSERT_TRUE (job.start (nowMs));
+    playUntilCollected();
+    ASSERT_EQ (tick().outcome, Outcome::detecting);
+
+    // Another EQ AUTO pass takes over: the processor stops the worker and empties both results.
+    context.actions.cancelEqAutoDetect();
+    EXPECT_FALSE (context.actions.isEqCleanupDetectionRunning());
+    const auto step = tick();
+    EXPECT_EQ (step.outcome, Outcome::result);
+    EXPECT_TRUE (step.result.ready);
+    EXPECT_EQ (step.result.mudStrengthDb + step.result.boxStrengthDb, 0.0f);
 }

@@ -100,6 +100,8 @@ public:
     double voicedSeconds() const noexcept { return voiced; }
     const DeEsserCapture& rollingCapture() const noexcept { return capture; }
     double analysisSampleRate() const noexcept { return sampleRate; }
+    /** Whether the panel hears the input through a FIFO of its own (else through feedSpectrumData). */
+    bool hasAnalysisFifo() const noexcept { return analysisFifo != nullptr; }
     const DeEsserLastResult& lastAutoResult() const noexcept { return lastResult; }
 
     enum class Knob

@@ -63,6 +63,8 @@ public:
     void syncLatencyRelevantDspState() override { log.add ("sync"); }
     void restoreAutoLevelTrim (float) override { log.add ("trim"); }
     void cancelEqAutoDetect() override { log.add ("cancel EQ"); }
+    void startEqCleanupDetection (std::function<void()>) override { log.add ("detect EQ"); }
+    bool isEqCleanupDetectionRunning() const override { return false; }
     void storeAbSlot (bool) override { log.add ("store slot"); }
     bool swapAbSlots() override { return false; }
     AbSlotStatus abSlotStatus() const override { return {}; }

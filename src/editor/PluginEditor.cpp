@@ -67,6 +67,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     wireEqOverlay();
     scopeNodeHandlers.installOn (scopePanel);
     wireSectionViews();
+    dynamicsTapeOutputHooks.installOn (panels.dynamics, panels.tape, panels.output);
     mirrorGateAmount();
 
     headerBar->toFront (false);
@@ -233,6 +234,8 @@ void CorvaneAudioProcessorEditor::timerCallback()
     panels.clean.refreshToolViewIfStale();
     feedMicPreView();
     feedCleanAndDynamicsViews (nowMs * 0.001);
+    panels.dynamics.autoPass().step (autoTickInput);
+    panels.tape.autoPass().step (autoTickInput);
     pushEqOverlay();
     showModesOnHeader();
     panels.repaintSwitchedPanels();

@@ -3,6 +3,7 @@
 #include "bridge/EditorContext.h"
 #include "editor/AutoTickInput.h"
 #include "editor/CleanAnalysisActions.h"
+#include "editor/DynamicsTapeOutputHooks.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorPanels.h"
 #include "editor/EqOverlayBuilder.h"
@@ -233,6 +234,14 @@ private:
     float gateThresholdDb = -70.0f;                                  // the gate threshold the scope's Clean view draws
     AutoTickInput autoTickInput;                                     // what this tick's listen passes hear
     MasterAutoRecord masterAuto;
+    DynamicsTapeOutputHooks dynamicsTapeOutputHooks { context.parameters, context.actions, masterAuto, { [this] (bool& shownOnce, const juce::String& text)
+                                                                                                         { showFirstTimeTip (shownOnce, text); },
+                                                                                                         [this] (const juce::String& text, int durationMs)
+                                                                                                         { showCatBubble (text, durationMs); },
+                                                                                                         [this]
+                                                                                                         { scopePanel.setMode (ScopePanel::ScopeMode::input); },
+                                                                                                         [this]
+                                                                                                         { return catCommentsEnabled && catBubble != nullptr; } } };
 
     PictureCache backdrop { PictureCache::Coverage::opaque }; // painted once per size and scale
     bool headerShowsModes = false;                            // the header has been shown the parameters' modes once

@@ -10,17 +10,10 @@ namespace
 using namespace DynamicsAutoDecision;
 
 // A moderate voice: -24 dB mean level, peaks 12 dB above it, most of the counted time voiced.
+// Fields: mean level, level deviation, mean peak, mean crest, largest peak, largest crest, voiced ratio.
 HeardVoice moderateVoice()
 {
-    HeardVoice heard;
-    heard.meanLevelDb = -24.0f;
-    heard.levelDeviationDb = 4.0f;
-    heard.meanPeakDb = -12.0f;
-    heard.meanCrestDb = 12.0f;
-    heard.maxPeakDb = -7.0f;
-    heard.maxCrestDb = 16.0f;
-    heard.voicedRatio = 0.8f;
-    return heard;
+    return { -24.0f, 4.0f, -12.0f, 12.0f, -7.0f, 16.0f, 0.8f };
 }
 
 // Settings far from anything a decision keeps, so no value is held.
@@ -77,13 +70,7 @@ TEST (DynamicsAutoDecision, ThePeakStageFollowsCrestAndPeaks)
 
 TEST (DynamicsAutoDecision, ALoudDenseVoiceGetsLowPushAndLessLevelling)
 {
-    HeardVoice heard;
-    heard.meanLevelDb = -15.0f;
-    heard.meanCrestDb = 8.0f;
-    heard.meanPeakDb = -7.0f;
-    heard.maxPeakDb = -5.0f;
-    heard.maxCrestDb = 10.0f;
-    heard.voicedRatio = 1.0f;
+    HeardVoice heard { -15.0f, 3.0f, -7.0f, 8.0f, -5.0f, 10.0f, 1.0f };
 
     struct Case
     {
@@ -135,14 +122,7 @@ TEST (DynamicsAutoDecision, TheParallelMixFallsAsBothStagesWorkHarder)
 {
     // Stats whose stages decide 0.6 (peak) and 0.4 (level): together 1.0, so the mix is
     // 0.93 - 0.18 x 0.22 = 0.8904, quantised to 0.90.
-    HeardVoice heard;
-    heard.meanLevelDb = -36.0f;
-    heard.levelDeviationDb = 11.2f;
-    heard.meanPeakDb = -6.0f;
-    heard.meanCrestDb = 19.0f;
-    heard.maxPeakDb = -3.0f;
-    heard.maxCrestDb = 24.0f;
-    heard.voicedRatio = 0.66f;
+    const HeardVoice heard { -36.0f, 11.2f, -6.0f, 19.0f, -3.0f, 24.0f, 0.66f };
 
     struct Case
     {

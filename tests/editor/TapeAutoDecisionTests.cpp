@@ -9,15 +9,7 @@ using namespace TapeAutoDecision;
 // A quiet, soft voice with low peaks: quietness 0.89, crest and peak scores 0.
 HeardVoice quietSoftVoice (float deviationDb = 3.5f, float voicedRatio = 0.8f)
 {
-    HeardVoice heard;
-    heard.meanLevelDb = -40.0f;
-    heard.levelDeviationDb = deviationDb;
-    heard.meanPeakDb = -22.0f;
-    heard.meanCrestDb = 8.0f;
-    heard.maxPeakDb = -18.0f;
-    heard.maxCrestDb = 12.0f;
-    heard.voicedRatio = voicedRatio;
-    return heard;
+    return { -40.0f, deviationDb, -22.0f, 8.0f, -18.0f, 12.0f, voicedRatio };
 }
 
 // Settings far from anything a decision keeps.

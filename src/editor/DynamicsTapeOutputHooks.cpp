@@ -1,50 +1,35 @@
 #include "editor/DynamicsTapeOutputHooks.h"
 
 #include "editor/DynamicsTapeAutoResults.h"
+#include "editor/ListeningPassHooks.h"
 #include "editor/MasterAutoRecord.h"
 #include "ui/sections/DynamicsSection.h"
 #include "ui/sections/OutputSection.h"
 #include "ui/sections/TapeSection.h"
 
 DynamicsTapeOutputHooks::DynamicsTapeOutputHooks (juce::AudioProcessorValueTreeState& parameters, EditorActions& processorActions,
-                                                  MasterAutoRecord& masterAutoRecord, Editor editorServices)
-    : writer (parameters), actions (processorActions), masterAuto (masterAutoRecord), editor (std::move (editorServices))
+                                                  MasterAutoRecord& masterAutoRecord, AutoPassEditorSide editorSide)
+    : writer (parameters), actions (processorActions), masterAuto (masterAutoRecord), editor (std::move (editorSide))
 {
 }
 
 void DynamicsTapeOutputHooks::installOn (DynamicsSection& dynamics, TapeSection& tape, OutputSection& output)
 {
     tape.onLinkChanged = tipWhenOn (tapeLinkTipShown, tapeLinkTip);
-    installListenHooks (tape, { tapeStartTip, tapeSuccess, tapeFailure }, tapeStartTipShown, masterAuto.masterTapeDone);
+    ListeningPassHooks::install (tape, { tapeStartTip, tapeSuccess, 5200, tapeFailure }, tapeStartTipShown, masterAuto.masterTapeDone,
+                                 masterAuto, editor);
     tape.decideAutoResult = [this, &tape] (const AutoPassStats& stats)
     { return DynamicsTapeAutoResults::writeTape (tape, writer, stats); };
 
     dynamics.onAdvancedChanged = tipWhenOn (dynamicsAdvancedTipShown, dynamicsAdvancedTip);
-    installListenHooks (dynamics, { dynamicsStartTip, dynamicsSuccess, dynamicsFailure }, dynamicsStartTipShown,
-                        masterAuto.masterDynamicsDone);
+    ListeningPassHooks::install (dynamics, { dynamicsStartTip, dynamicsSuccess, 5200, dynamicsFailure }, dynamicsStartTipShown,
+                                 masterAuto.masterDynamicsDone, masterAuto, editor);
     dynamics.decideAutoResult = [this, &dynamics] (const AutoPassStats& stats)
     { return DynamicsTapeAutoResults::writeDynamics (dynamics, writer, stats); };
 
     output.onAdvancedChanged = tipWhenOn (outputAdvancedTipShown, outputAdvancedTip);
     output.onOutputAutoCleared = [this]
     { actions.restoreAutoLevelTrim (1.0f); };
-}
-
-void DynamicsTapeOutputHooks::installListenHooks (ListeningSection& panel, PassTexts texts, bool& startTipShown, bool& masterDone)
-{
-    panel.onAutoListenStarted = [this, texts, &startTipShown]
-    {
-        editor.scopeToInput();
-        if (! masterAuto.masterAutoActive)
-            editor.firstTimeTip (startTipShown, texts.startTip);
-    };
-    panel.onAutoListenFinished = [this, texts, &masterDone] (bool ok)
-    {
-        if (masterAuto.masterAutoActive)
-            masterDone = ok;
-        else if (editor.catComments())
-            editor.result (ok ? texts.success : texts.failure, ok ? successMs : failureMs);
-    };
 }
 
 std::function<void (bool)> DynamicsTapeOutputHooks::tipWhenOn (bool& shownOnce, const char* text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/EditorContext.h"
+#include "editor/AutoPassEditorSide.h"
 #include "editor/ParameterGestureWriter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,7 +9,6 @@
 #include <functional>
 
 class DynamicsSection;
-class ListeningSection;
 class OutputSection;
 class TapeSection;
 struct MasterAutoRecord;
@@ -25,28 +25,11 @@ struct MasterAutoRecord;
 class DynamicsTapeOutputHooks
 {
 public:
-    /** How the editor speaks and shows for these panels. */
-    struct Editor
-    {
-        /** A once-per-editor explanation: shown only while its flag is clear (and the mascot may speak), which it
-            then sets. */
-        std::function<void (bool& shownOnce, const juce::String& text)> firstTimeTip;
-        /** A result in the mascot's bubble for that long (callers check the comment preference first). */
-        std::function<void (const juce::String& text, int durationMs)> result;
-        /** Switches the scope to the input spectrum. */
-        std::function<void()> scopeToInput;
-        /** Whether the mascot may speak (cat comments on). */
-        std::function<bool()> catComments;
-    };
-
     DynamicsTapeOutputHooks (juce::AudioProcessorValueTreeState& parameters, EditorActions& processorActions,
-                             MasterAutoRecord& masterAutoRecord, Editor editorServices);
+                             MasterAutoRecord& masterAutoRecord, AutoPassEditorSide editorSide);
 
     /** Sets the panels' hooks and the two passes' decisions. The Tape panel's overlay hook is the scope's own. */
     void installOn (DynamicsSection& dynamics, TapeSection& tape, OutputSection& output);
-
-    static constexpr int successMs = 5200;
-    static constexpr int failureMs = 5600;
 
     static constexpr const char* dynamicsStartTip = "Dynamics AUTO listens to level, crest, and density, then sets both "
                                                     "stages, Flow, Parallel, timing, and slow average-reduction Auto Gain.";
@@ -69,23 +52,13 @@ public:
                                                      "lookahead for cleaner peaks; LIVE always stays zero-latency.";
 
 private:
-    /** What the mascot says of one section's pass. */
-    struct PassTexts
-    {
-        const char* startTip;
-        const char* success;
-        const char* failure;
-    };
-
-    /** The started and finished hooks of a listening panel; `masterDone` records its result for Master AUTO. */
-    void installListenHooks (ListeningSection& panel, PassTexts texts, bool& startTipShown, bool& masterDone);
     /** A hook that explains, once, a view or switch the first time it opens or switches on. */
     std::function<void (bool)> tipWhenOn (bool& shownOnce, const char* text);
 
     ParameterGestureWriter writer;
     EditorActions& actions;
     MasterAutoRecord& masterAuto;
-    Editor editor;
+    AutoPassEditorSide editor;
 
     bool dynamicsStartTipShown = false;
     bool dynamicsAdvancedTipShown = false;

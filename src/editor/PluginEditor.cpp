@@ -66,8 +66,8 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     connectScope();
     wireEqOverlay();
     scopeNodeHandlers.installOn (scopePanel);
-    wireSectionViews();
     dynamicsTapeOutputHooks.installOn (panels.dynamics, panels.tape, panels.output);
+    wireSectionViews();
     mirrorGateAmount();
 
     headerBar->toFront (false);

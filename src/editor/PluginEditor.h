@@ -142,6 +142,8 @@ private:
     void speakTip (const ParameterTips::Tip& tip, float plainValue);
     /** The flag of a once-per-editor tip; none for an ordinary one. */
     bool* firstTimeTipFlag (ParameterTips::FirstTime which);
+    /** The mascot and the scope as the section AUTO passes use them (PluginEditorAutoPasses.cpp). */
+    AutoPassEditorSide autoPassEditorSide();
     /** Whether a Master AUTO run is setting parameters. */
     bool isMasterAutoRunning() const noexcept { return masterAuto.masterAutoActive; }
 
@@ -234,14 +236,6 @@ private:
     float gateThresholdDb = -70.0f;                                  // the gate threshold the scope's Clean view draws
     AutoTickInput autoTickInput;                                     // what this tick's listen passes hear
     MasterAutoRecord masterAuto;
-    DynamicsTapeOutputHooks dynamicsTapeOutputHooks { context.parameters, context.actions, masterAuto, { [this] (bool& shownOnce, const juce::String& text)
-                                                                                                         { showFirstTimeTip (shownOnce, text); },
-                                                                                                         [this] (const juce::String& text, int durationMs)
-                                                                                                         { showCatBubble (text, durationMs); },
-                                                                                                         [this]
-                                                                                                         { scopePanel.setMode (ScopePanel::ScopeMode::input); },
-                                                                                                         [this]
-                                                                                                         { return catCommentsEnabled && catBubble != nullptr; } } };
 
     PictureCache backdrop { PictureCache::Coverage::opaque }; // painted once per size and scale
     bool headerShowsModes = false;                            // the header has been shown the parameters' modes once
@@ -250,6 +244,7 @@ private:
     float hostScale = 1.0f;
     float appliedScale = -1.0f;
     double lastScaleCheckMs = 0.0;
+    DynamicsTapeOutputHooks dynamicsTapeOutputHooks { context.parameters, context.actions, masterAuto, autoPassEditorSide() };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CorvaneAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessorEditor)

@@ -14,8 +14,8 @@ namespace
 using Hooks = DynamicsTapeOutputHooks;
 
 /** The three panels on a processor's parameters with the hooks installed, and what the editor was asked to do
-    written down in order: "tip <text>", "result <text> <ms>", "scope input". The mascot may speak unless a test
-    says otherwise; a once-per-editor tip keeps its flag as the editor does. */
+    written down in order: "tip <text>", "result <text> <ms>", "scope input"; a once-per-editor tip keeps its flag
+    as the editor does. */
 struct HooksFixture
 {
     ManualUiClock clock { 40000.0 };
@@ -25,27 +25,26 @@ struct HooksFixture
     TapeSection tape { processor.parameters };
     OutputSection output { processor.parameters };
     MasterAutoRecord master;
-    bool catComments = true;
     std::vector<juce::String> said;
     Hooks hooks { processor.parameters, context.actions, master, editorServices() };
 
     HooksFixture() { hooks.installOn (dynamics, tape, output); }
 
-    Hooks::Editor editorServices()
+    AutoPassEditorSide editorServices()
     {
         return { [this] (bool& shownOnce, const juce::String& text)
                  {
-                     if (shownOnce || ! catComments)
+                     if (shownOnce)
                          return;
                      shownOnce = true;
                      said.push_back ("tip " + text);
                  },
                  [this] (const juce::String& text, int durationMs)
                  { said.push_back ("result " + text + " " + juce::String (durationMs)); },
+                 [this] (const juce::StringArray& lines)
+                 { said.push_back ("line " + lines.joinIntoString ("|")); },
                  [this]
-                 { said.push_back ("scope input"); },
-                 [this]
-                 { return catComments; } };
+                 { said.push_back ("scope input"); } };
     }
 
     std::vector<juce::String> take() { return std::exchange (said, {}); }
@@ -120,11 +119,6 @@ TEST (DynamicsTapeOutputHooks, APassEndIsSaidOutsideMasterAutoAndOnlyRecordedDur
         panel.onAutoListenFinished (false);
         EXPECT_FALSE (f.master.*c.done);
         EXPECT_TRUE (f.take().empty()) << "nothing is said during Master AUTO";
-
-        f.master.masterAutoActive = false;
-        f.catComments = false;
-        panel.onAutoListenFinished (true);
-        EXPECT_TRUE (f.take().empty()) << "nothing is said with cat comments off";
     }
 }
 

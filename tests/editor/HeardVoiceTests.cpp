@@ -1,6 +1,6 @@
 #include "editor/AutoListenWindow.h"
+#include "editor/AutoPassStats.h"
 #include "editor/HeardVoice.h"
-#include "editor/StatsOfVoice.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +36,4 @@ TEST (HeardVoice, TheVoicedRatioNeverExceedsOne)
     stats.voicedFrames = 12;
     stats.countedFrames = 10;
     EXPECT_FLOAT_EQ (HeardVoice::from (stats).voicedRatio, 1.0f);
-}
-
-TEST (HeardVoice, StatsMadeForAVoiceHearItBack)
-{
-    const HeardVoice voice { -26.0f, 5.0f, -14.0f, 12.0f, -6.0f, 18.0f, 0.8f };
-    const auto heard = HeardVoice::from (statsOfVoice (voice));
-    EXPECT_NEAR (heard.meanLevelDb, voice.meanLevelDb, 1e-4f);
-    EXPECT_NEAR (heard.levelDeviationDb, voice.levelDeviationDb, 1e-2f);
-    EXPECT_NEAR (heard.meanPeakDb, voice.meanPeakDb, 1e-4f);
-    EXPECT_NEAR (heard.meanCrestDb, voice.meanCrestDb, 1e-4f);
-    EXPECT_FLOAT_EQ (heard.voicedRatio, voice.voicedRatio);
 }

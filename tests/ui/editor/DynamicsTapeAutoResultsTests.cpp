@@ -1,7 +1,7 @@
 #include "editor/AutoListenScript.h"
 #include "editor/DynamicsAutoDecision.h"
 #include "editor/DynamicsTapeAutoResults.h"
-#include "editor/StatsOfVoice.h"
+#include "editor/VoicedStatistics.h"
 #include "parameters/ParameterIds.h"
 #include "ui/sections/DynamicsSection.h"
 #include "ui/sections/SectionPanelFixture.h"
@@ -15,9 +15,11 @@ namespace Id = ParameterIds;
 using Script = AutoListenScript;
 
 // -24 dB mean level, peaks 12 dB above it, 80 % of the counted time voiced: Studio push, Peak first, 8:1.
-const HeardVoice moderateVoice { -24.0f, 4.0f, -12.0f, 12.0f, -7.0f, 16.0f, 0.8f };
+// Fields: mean level and its spread, mean peak and its spread, largest peak, mean and largest crest, voiced and
+// counted frames.
+const VoicedStatistics moderateVoice { -24.0f, 4.0f, -12.0f, 2.0f, -7.0f, 12.0f, 16.0f, 100, 125 };
 // A quiet, soft voice with low peaks: 15 ips.
-const HeardVoice quietSoftVoice { -40.0f, 3.5f, -22.0f, 8.0f, -18.0f, 12.0f, 0.8f };
+const VoicedStatistics quietSoftVoice { -40.0f, 3.5f, -22.0f, 2.0f, -18.0f, 8.0f, 12.0f, 100, 125 };
 
 // Settings none of which the moderate voice's decision keeps.
 const SectionPanelFixture<DynamicsSection>::Values dynamicsFarFromTheDecision {
@@ -65,7 +67,7 @@ TEST (DynamicsAutoResult, WritesItsThirteenParametersInOrderOneGestureEach)
 {
     SectionPanelFixture<DynamicsSection> f (dynamicsFarFromTheDecision);
     ParameterGestureWriter writer (f.host.tree);
-    const auto stats = statsOfVoice (moderateVoice);
+    const auto stats = moderateVoice.stats();
     const auto decided = DynamicsAutoDecision::decide (HeardVoice::from (stats), { 0.0f, 0.0f, 0.8f, 1100.0f, 80.0f, 6000.0f, 0.0f });
 
     const float amount = DynamicsTapeAutoResults::writeDynamics (*f.panel, writer, stats);
@@ -99,7 +101,7 @@ TEST (DynamicsAutoResult, WhatAlreadyStandsIsNotWrittenAgain)
     // The decision for this voice: Auto Gain on, a level release of 2050 ms.
     SectionPanelFixture<DynamicsSection> f ({ { Id::dynAutoGain, 1.0f }, { Id::levelReleaseMs, 2095.0f } });
     ParameterGestureWriter writer (f.host.tree);
-    DynamicsTapeAutoResults::writeDynamics (*f.panel, writer, statsOfVoice (moderateVoice));
+    DynamicsTapeAutoResults::writeDynamics (*f.panel, writer, moderateVoice.stats());
 
     EXPECT_EQ (f.gesturesOn (Id::dynAutoGain), 0);
     EXPECT_EQ (f.gesturesOn (Id::levelReleaseMs), 0) << "a release within 60 ms of the decision stays";
@@ -112,7 +114,7 @@ TEST (TapeAutoResult, WritesSpeedColourAndMotionInOrderAndNeverPushBiasOrBump)
     SectionPanelFixture<TapeSection> f ({ { Id::tapeOn, 0.0f }, { Id::tapeMode, 0.0f }, { Id::tapeSat, 0.5f }, { Id::tapeTone, -0.5f }, { Id::tapeWow, 0.05f }, { Id::tapeVibe, 0.04f }, { Id::tapePush, 6.0f }, { Id::tapeBias, 0.3f }, { Id::tapeBump, 1.2f } });
     ParameterGestureWriter writer (f.host.tree);
 
-    const float amount = DynamicsTapeAutoResults::writeTape (*f.panel, writer, statsOfVoice (quietSoftVoice));
+    const float amount = DynamicsTapeAutoResults::writeTape (*f.panel, writer, quietSoftVoice.stats());
 
     EXPECT_EQ (gestureIds (f), (std::vector<juce::String> { Id::tapeOn, Id::tapeMode, Id::tapeSat, Id::tapeTone, Id::tapeWow, Id::tapeVibe }));
     EXPECT_EQ (f.plain (Id::tapeOn), 1.0f);
@@ -133,8 +135,8 @@ TEST (TapeAutoResult, ATapeAlreadyOnAtTheDecidedSpeedIsLeftAsItIs)
     SectionPanelFixture<TapeSection> f ({ { Id::tapeOn, 1.0f }, { Id::tapeMode, 2.0f } });
     ParameterGestureWriter writer (f.host.tree);
     auto louder = quietSoftVoice;
-    louder.meanLevelDb = -30.0f;
-    DynamicsTapeAutoResults::writeTape (*f.panel, writer, statsOfVoice (louder));
+    louder.meanLevel = -30.0f;
+    DynamicsTapeAutoResults::writeTape (*f.panel, writer, louder.stats());
     EXPECT_EQ (f.gesturesOn (Id::tapeOn), 0);
     EXPECT_EQ (f.gesturesOn (Id::tapeMode), 0);
     EXPECT_EQ (f.plain (Id::tapeMode), 2.0f);

@@ -1,11 +1,10 @@
 #include "TestPaths.h"
 #include "parameters/ParameterIds.h"
-#include "support/GestureCounter.h"
 #include "support/ScratchFolder.h"
 #include "support/Signals.h"
 #include "support/SpokenVoice.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
-#include "ui/editor/PlayedEditor.h"
+#include "ui/editor/PlayingEditorFixture.h"
 #include "ui/rig/Painting.h"
 #include "ui/rig/Snapshots.h"
 
@@ -30,6 +29,13 @@ ListeningSection& tapeOf (CorvaneAudioProcessorEditor& editor)
     return dynamic_cast<ListeningSection&> (editor.getPanel (6));
 }
 
+/** The buffer's first channel on both channels, then silence. */
+PlayingEditorFixture::Signal played (const juce::AudioBuffer<float>& audio)
+{
+    return [&audio] (juce::int64 sample)
+    { return sample < audio.getNumSamples() ? audio.getSample (0, (int) sample) : 0.0f; };
+}
+
 std::vector<juce::String> gestureIds (juce::AudioProcessor& processor, const GestureCounter& gestures)
 {
     std::vector<juce::String> ids;
@@ -41,48 +47,52 @@ std::vector<juce::String> gestureIds (juce::AudioProcessor& processor, const Ges
 
 TEST (EditorListenPasses, TheDynamicsPassOnPlayedSpeechWritesItsThirteenParametersInOrder)
 {
-    PlayedEditor played;
+    PlayingEditorFixture playing;
     // Settings none of which a decision keeps: the style and order are the opposite of what these bursts ask for.
     for (const auto& [id, value] : { std::pair { Id::dynAutoGain, 0.0f }, std::pair { Id::dynStyle, 0.0f }, std::pair { Id::dynPeakFirst, 0.0f }, std::pair { Id::peak, 0.0f }, std::pair { Id::peakRatio, 20.0f }, std::pair { Id::peakAttackMs, 0.8f }, std::pair { Id::peakReleaseMs, 1100.0f }, std::pair { Id::level, 0.0f }, std::pair { Id::levelRatio, 5.0f }, std::pair { Id::levelAttackMs, 80.0f }, std::pair { Id::levelReleaseMs, 6000.0f }, std::pair { Id::dynMix, 0.0f } })
-        played.set (id, value);
-    const auto bursts = Signals::speechLikeBursts (2, (int) (12.0 * HostSettings::rate), HostSettings::rate, 91);
-    GestureCounter gestures (played.f.processor);
+    {
+        auto* parameter = playing.f.processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+    const auto bursts = Signals::speechLikeBursts (1, (int) (12.0 * HostSettings::rate), HostSettings::rate, 91);
 
-    auto& dynamics = dynamicsOf (played.editor());
+    auto& dynamics = dynamicsOf (playing.editor());
     dynamics.startAutoAnalyze();
     ASSERT_TRUE (dynamics.autoArmed());
-    while (dynamics.autoArmed() && played.ticks < 400)
-        played.playTick (bursts);
+    ASSERT_TRUE (playing.tickUntil (
+        played (bursts), [&dynamics]
+        { return ! dynamics.autoArmed(); },
+        400));
 
-    ASSERT_FALSE (dynamics.autoArmed());
-    EXPECT_EQ (gestureIds (played.f.processor, gestures), std::vector<juce::String> (std::begin (dynamicsWrites), std::end (dynamicsWrites)));
-    EXPECT_EQ (gestures.ended, 13);
-    const auto& focus = played.editor().getScopeArea().getFocus();
+    EXPECT_EQ (gestureIds (playing.f.processor, playing.gestures), std::vector<juce::String> (std::begin (dynamicsWrites), std::end (dynamicsWrites)));
+    EXPECT_EQ (playing.gestures.ended, 13);
+    const auto& focus = playing.editor().getScopeArea().getFocus();
     ASSERT_TRUE (focus.has_value());
     EXPECT_EQ (focus->label, "AUTO DYNAMICS");
     EXPECT_EQ (focus->kind, ScopePanel::dynamics);
-    EXPECT_NEAR (focus->norm, (played.plain (Id::peak) + played.plain (Id::level)) / 2.0f, 1e-4f);
-    EXPECT_EQ (played.editor().getScopeArea().getMode(), ScopePanel::ScopeMode::input);
+    EXPECT_NEAR (focus->norm, (playing.plain (Id::peak) + playing.plain (Id::level)) / 2.0f, 1e-4f);
+    EXPECT_EQ (playing.editor().getScopeArea().getMode(), ScopePanel::ScopeMode::input);
 }
 
 TEST (EditorListenPasses, TheTapePassRefreshesTheScopesTapeView)
 {
-    PlayedEditor played;
-    const auto bursts = Signals::speechLikeBursts (2, (int) (12.0 * HostSettings::rate), HostSettings::rate, 92);
-    auto& tape = tapeOf (played.editor());
+    PlayingEditorFixture playing;
+    const auto bursts = Signals::speechLikeBursts (1, (int) (12.0 * HostSettings::rate), HostSettings::rate, 92);
+    auto& tape = tapeOf (playing.editor());
     tape.startAutoAnalyze();
-    while (tape.autoArmed() && played.ticks < 400)
-        played.playTick (bursts);
+    ASSERT_TRUE (playing.tickUntil (
+        played (bursts), [&tape]
+        { return ! tape.autoArmed(); },
+        400));
 
-    ASSERT_FALSE (tape.autoArmed());
-    const auto& focus = played.editor().getScopeArea().getFocus();
+    const auto& focus = playing.editor().getScopeArea().getFocus();
     ASSERT_TRUE (focus.has_value());
     EXPECT_EQ (focus->label, "AUTO TAPE");
-    EXPECT_NEAR (focus->norm, played.plain (Id::tapeSat), 1e-6f);
-    const auto& view = played.editor().getScopeArea().getOverlayAnimation().tapeView;
+    EXPECT_NEAR (focus->norm, playing.plain (Id::tapeSat), 1e-6f);
+    const auto& view = playing.editor().getScopeArea().getOverlayAnimation().tapeView;
     EXPECT_TRUE (view.on);
-    EXPECT_NEAR (view.saturation, played.plain (Id::tapeSat), 1e-6f);
-    EXPECT_EQ (view.speedIndex, (int) played.plain (Id::tapeMode));
+    EXPECT_NEAR (view.saturation, playing.plain (Id::tapeSat), 1e-6f);
+    EXPECT_EQ (view.speedIndex, (int) playing.plain (Id::tapeMode));
 }
 
 /** The measures of both passes on the project's spoken test file, started together at its beginning. */
@@ -97,9 +107,9 @@ TEST_F (ListenPassesOnTheSpokenFile, BothPassesDecideWithinTheFileAndTheirSettin
     const auto voice = SpokenVoice::make (juce::File (CORVANE_SOURCE_DIR), folder);
     ASSERT_TRUE (voice.has_value());
 
-    PlayedEditor played;
-    auto& dynamics = dynamicsOf (played.editor());
-    auto& tape = tapeOf (played.editor());
+    PlayingEditorFixture playing;
+    auto& dynamics = dynamicsOf (playing.editor());
+    auto& tape = tapeOf (playing.editor());
     dynamics.startAutoAnalyze();
     tape.startAutoAnalyze();
 
@@ -111,15 +121,16 @@ TEST_F (ListenPassesOnTheSpokenFile, BothPassesDecideWithinTheFileAndTheirSettin
         double slowestTickMs = 0.0;
     };
     Run runs[] = { { "Dynamics", dynamics }, { "Tape", tape } };
-    while ((dynamics.autoArmed() || tape.autoArmed()) && played.ticks < 400)
+    const auto spoken = played (*voice);
+    while ((dynamics.autoArmed() || tape.autoArmed()) && playing.ticks < 400)
     {
-        const double tickMs = played.playTick (*voice);
+        playing.tick (spoken);
         for (auto& run : runs)
             if (run.ticks == 0)
             {
-                run.slowestTickMs = std::max (run.slowestTickMs, tickMs);
+                run.slowestTickMs = std::max (run.slowestTickMs, playing.lastTickMs);
                 if (! run.panel.autoArmed())
-                    run.ticks = played.ticks;
+                    run.ticks = playing.ticks;
             }
     }
     for (const auto& run : runs)
@@ -127,15 +138,15 @@ TEST_F (ListenPassesOnTheSpokenFile, BothPassesDecideWithinTheFileAndTheirSettin
         SCOPED_TRACE (run.name);
         ASSERT_GT (run.ticks, 0);
         EXPECT_GT (run.panel.listenStats().weightSum, 3.0f) << "accepted";
-        const double audioSeconds = run.ticks * PlayedEditor::tickMs * 0.001;
+        const double audioSeconds = run.ticks * CorvaneAudioProcessorEditor::timerIntervalMs * 0.001;
         EXPECT_LT (audioSeconds, 10.1);
         std::cout << "[ measure  ] " << run.name << " AUTO on the spoken file: decided after " << run.ticks << " ticks, "
                   << juce::String (audioSeconds, 2) << " s of audio, " << juce::String (run.panel.autoListen().voicedSeconds, 2)
                   << " s of counted voice; slowest tick " << juce::String (run.slowestTickMs, 3) << " ms" << std::endl;
     }
 
-    EXPECT_EQ (played.plain (Id::dynamicsOn), 1.0f);
-    EXPECT_EQ (played.plain (Id::tapeOn), 1.0f);
+    EXPECT_EQ (playing.plain (Id::dynamicsOn), 1.0f);
+    EXPECT_EQ (playing.plain (Id::tapeOn), 1.0f);
 
     // The file rendered with the processor's defaults and with what the two passes wrote.
     const auto render = [&voice] (const std::function<void (juce::AudioProcessorValueTreeState&)>& settings)
@@ -167,16 +178,16 @@ TEST_F (ListenPassesOnTheSpokenFile, BothPassesDecideWithinTheFileAndTheirSettin
     const auto plainRender = render ([] (juce::AudioProcessorValueTreeState&) {});
     std::vector<const char*> everyWrite (std::begin (dynamicsWrites), std::end (dynamicsWrites));
     everyWrite.insert (everyWrite.end(), std::begin (tapeWrites), std::end (tapeWrites));
-    const auto autoRender = render ([&played, &everyWrite] (juce::AudioProcessorValueTreeState& parameters)
+    const auto autoRender = render ([&playing, &everyWrite] (juce::AudioProcessorValueTreeState& parameters)
                                     {
         for (const auto* id : everyWrite)
         {
             auto* parameter = parameters.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (played.plain (id)));
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (playing.plain (id)));
         } });
     juce::String written;
     for (const auto* id : everyWrite)
-        written << id << "=" << juce::String (played.plain (id), 4) << " ";
+        written << id << "=" << juce::String (playing.plain (id), 4) << " ";
     std::cout << "[ measure  ] written: " << written << std::endl;
     std::cout << "[ measure  ] render with the defaults: peak " << juce::String (plainRender.first, 2) << " dBFS, RMS "
               << juce::String (plainRender.second, 2) << " dBFS; with the AUTO settings: peak " << juce::String (autoRender.first, 2)

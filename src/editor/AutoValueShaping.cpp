@@ -17,6 +17,8 @@ float holdAgainst (float current, float proposed, float hysteresis)
 
 float Shape::apply (float current, float proposed) const
 {
-    return std::clamp (holdAgainst (current, quantise (proposed, step), hysteresis), low, high);
+    const float quantised = quantise (proposed, step);
+    const float held = holdAgainst (current, bounded ? std::clamp (quantised, low, high) : quantised, hysteresis);
+    return std::clamp (held, low, high);
 }
 } // namespace AutoValueShaping

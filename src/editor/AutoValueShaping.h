@@ -11,13 +11,15 @@ float quantise (float value, float step);
 float holdAgainst (float current, float proposed, float hysteresis);
 
 /** The whole shaping: quantise, hold, then clamp whichever value remains to low..high, so a current value outside
-    the range is pulled into it. */
+    the range is pulled into it. A bounded shape also brings the quantised proposal into low..high before it is held
+    against the current value. */
 struct Shape
 {
     float step = 0.0f;
     float hysteresis = 0.0f;
     float low = 0.0f;
     float high = 1.0f;
+    bool bounded = false;
 
     float apply (float current, float proposed) const;
 };

@@ -68,6 +68,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     wireEqOverlay();
     inputAutoPass.install();
     scopeNodeHandlers.installOn (scopePanel);
+    dynamicsTapeOutputHooks.installOn (panels.dynamics, panels.tape, panels.output);
     wireSectionViews();
     micPreAutoPass.install();
     mirrorGateAmount();
@@ -240,6 +241,8 @@ void CorvaneAudioProcessorEditor::timerCallback()
     feedMicPreView();
     panels.micPre.autoPass().step (autoTickInput);
     feedCleanAndDynamicsViews (nowMs * 0.001);
+    panels.dynamics.autoPass().step (autoTickInput);
+    panels.tape.autoPass().step (autoTickInput);
     pushEqOverlay();
     stepEqAndDeEsserAuto (nowMs);
     showModesOnHeader();

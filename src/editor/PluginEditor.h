@@ -4,6 +4,7 @@
 #include "editor/AutoTickInput.h"
 #include "editor/CleanAnalysisActions.h"
 #include "editor/DeEsserAutoHooks.h"
+#include "editor/DynamicsTapeOutputHooks.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorPanels.h"
 #include "editor/EqAutoPasses.h"
@@ -259,6 +260,7 @@ private:
     MicPreAutoPass micPreAutoPass { panels.micPre, context.parameters, masterAuto, autoPassEditorSide() };
     std::unique_ptr<EqAutoPasses> eqAutoPasses;
     std::unique_ptr<DeEsserAutoHooks> deEsserAutoHooks;
+    DynamicsTapeOutputHooks dynamicsTapeOutputHooks { context.parameters, context.actions, masterAuto, autoPassEditorSide() };
 
     PictureCache backdrop { PictureCache::Coverage::opaque }; // painted once per size and scale
     bool headerShowsModes = false;                            // the header has been shown the parameters' modes once

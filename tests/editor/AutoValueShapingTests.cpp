@@ -30,3 +30,23 @@ TEST (AutoValueShaping, HoldsTheCurrentValueWithinTheHysteresisThenClampsWhatRem
          })
         EXPECT_FLOAT_EQ (shape.apply (c.current, c.proposed), c.expected) << c.name;
 }
+
+TEST (AutoValueShaping, ABoundedShapeBringsItsProposalIntoRangeBeforeHoldingIt)
+{
+    const AutoValueShaping::Shape bounded { 5.0f, 6.0f, 70.0f, 230.0f, true };
+    const AutoValueShaping::Shape unbounded { 5.0f, 6.0f, 70.0f, 230.0f };
+    struct Case
+    {
+        const char* name;
+        float current, proposed, bounded, unbounded;
+    };
+    for (const auto& c : {
+             Case { "a proposal above the range is held against its top", 225.0f, 260.0f, 225.0f, 230.0f },
+             Case { "a proposal below the range is held against its bottom", 75.0f, 40.0f, 75.0f, 70.0f },
+             Case { "inside the range both shape alike", 100.0f, 121.0f, 120.0f, 120.0f },
+         })
+    {
+        EXPECT_FLOAT_EQ (bounded.apply (c.current, c.proposed), c.bounded) << c.name;
+        EXPECT_FLOAT_EQ (unbounded.apply (c.current, c.proposed), c.unbounded) << c.name;
+    }
+}

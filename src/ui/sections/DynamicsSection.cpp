@@ -1,5 +1,6 @@
 #include "ui/sections/DynamicsSection.h"
 
+#include "editor/DynamicsAutoDecision.h"
 #include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterText.h"
@@ -129,7 +130,7 @@ void DynamicsSection::FlowArrowButton::paintButton (juce::Graphics& g, bool high
 
 //==============================================================================
 DynamicsSection::DynamicsSection (juce::AudioProcessorValueTreeState& tree)
-    : ListeningSection ("DYNAMICS", { ScopePanel::dynamics, 0.01f, "AUTO DYNAMICS" }),
+    : ListeningSection ("DYNAMICS", { ScopePanel::dynamics, 0.01f, "AUTO DYNAMICS", "AUTO NEEDS VOICE", DynamicsAutoDecision::frameWeight }),
       parameters (tree),
       writer (tree)
 {

@@ -19,6 +19,7 @@ AutoPassSettings ListeningSection::settingsFor (const PassStyle& style)
     settings.startProgress = style.startProgress;
     settings.label = style.resultLabel;
     settings.rejectionLabel = style.rejectionLabel;
+    settings.frameWeight = style.frameWeight;
     settings.decide = [this] (const AutoPassStats& stats)
     { return decideAutoResult != nullptr ? decideAutoResult (stats) : 0.0f; };
     return settings;

@@ -52,6 +52,7 @@ protected:
         float startProgress = 0.01f;
         juce::String resultLabel;                         ///< the scope label of an accepted pass
         juce::String rejectionLabel = "AUTO NEEDS VOICE"; ///< empty: a rejected pass is not reported to the scope
+        std::function<float (const AutoListenFrame&)> frameWeight = AutoPassSettings::listeningWeight;
     };
 
     ListeningSection (const juce::String& panelTitle, const PassStyle& style);

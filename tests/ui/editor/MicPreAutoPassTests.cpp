@@ -3,6 +3,7 @@
 #include "editor/AutoListenScript.h"
 #include "editor/MasterAutoRecord.h"
 #include "editor/MicPreAutoDecision.h"
+#include "parameters/ParameterIds.h"
 #include "ui/editor/AutoPassSpeechLog.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/SectionPanelFixture.h"

@@ -19,3 +19,14 @@ struct HeardVoice
 
     static HeardVoice from (const AutoPassStats& stats);
 };
+
+/** The scores the Mic Pre and Tape passes read a voice's character by. */
+struct VoiceScores
+{
+    float crest = 0.0f;       ///< 0..1: mean crest 9 dB -> 0, 20 dB -> 1
+    float peaks = 0.0f;       ///< 0..1: mean peak -10 dB -> 0, -1 dB -> 1
+    float quietness = 0.0f;   ///< not limited: mean level -24 dB -> 0, -42 dB -> 1
+    float levelSpread = 0.0f; ///< 0..1: level deviation 3.5 dB -> 0, 11.5 dB -> 1
+
+    static VoiceScores of (const HeardVoice& heard);
+};

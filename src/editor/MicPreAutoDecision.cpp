@@ -22,13 +22,8 @@ float shaped (float raw, float floor, float ceiling, float aboveCeiling, float c
 
 Scores scoresOf (const AutoPassStats& stats)
 {
-    Scores s;
-    s.steadiness = std::clamp (2.0f * (std::min (stats.voicedRatio(), 1.0f) - 0.35f), 0.0f, 1.0f);
-    s.crest = std::clamp ((stats.mean (stats.sumCrest) - 9.0f) / 11.0f, 0.0f, 1.0f);
-    s.peaks = std::clamp ((stats.mean (stats.sumPeak) + 10.0f) / 9.0f, 0.0f, 1.0f);
-    s.quietness = (-24.0f - stats.mean (stats.sumLevel)) / 18.0f;
-    s.dynamics = std::clamp ((stats.deviation (stats.sumLevel, stats.sumLevelSq) - 3.5f) / 8.0f, 0.0f, 1.0f);
-    return s;
+    const auto heard = HeardVoice::from (stats);
+    return { VoiceScores::of (heard), std::clamp (2.0f * (heard.voicedRatio - 0.35f), 0.0f, 1.0f) };
 }
 
 Type typeFor (float meanCrestDb, float maxCrestDb, const Scores& scores)
@@ -56,11 +51,11 @@ Result decide (const AutoPassStats& stats, float currentDrive, float currentMix)
     result.type = typeFor (stats.mean (stats.sumCrest), stats.maxCrestDb, s);
     result.focus = focusFor (s);
 
-    const float drive = 0.09f + 0.04f * s.crest - 0.035f * s.peaks - 0.02f * s.dynamics;
+    const float drive = 0.09f + 0.04f * s.crest - 0.035f * s.peaks - 0.02f * s.levelSpread;
     result.drive = shaped (drive, 0.06f, 0.16f, 0.16f, currentDrive);
 
     // Past its ceiling the mix asks for 0.56, which the hold compares before the clamp brings it to 0.55.
-    const float mix = 0.45f + 0.035f * s.steadiness - 0.03f * s.peaks - 0.02f * s.dynamics;
+    const float mix = 0.45f + 0.035f * s.steadiness - 0.03f * s.peaks - 0.02f * s.levelSpread;
     result.mix = shaped (mix, 0.38f, 0.55f, 0.56f, currentMix);
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/HeardVoice.h"
+
 struct AutoPassStats;
 
 /**
@@ -25,14 +27,10 @@ enum Focus
     high = 2
 };
 
-/** The 0..1 scores the choices are made from. */
-struct Scores
+/** The scores the choices are made from: the voice's character and how steadily it was voiced. */
+struct Scores : VoiceScores
 {
-    float steadiness = 0.0f; ///< how much of the counted time was voiced
-    float crest = 0.0f;      ///< mean crest from 9 to 20 dB
-    float peaks = 0.0f;      ///< mean peak from -10 to -1 dB
-    float quietness = 0.0f;  ///< how far the mean level lies under -24 dB, in 18 dB (not clamped)
-    float dynamics = 0.0f;   ///< level spread from 3.5 to 11.5 dB
+    float steadiness = 0.0f; ///< 0..1: how much of the counted time was voiced
 };
 
 Scores scoresOf (const AutoPassStats& stats);

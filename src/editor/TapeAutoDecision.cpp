@@ -29,9 +29,7 @@ Speed speedFor (const Scores& s)
 
 Scores Scores::of (const HeardVoice& heard)
 {
-    return { unit ((heard.meanCrestDb - 9.0f) / 11.0f), unit ((heard.meanPeakDb + 10.0f) / 9.0f),
-             (-24.0f - heard.meanLevelDb) / 18.0f, unit (1.0f - heard.voicedRatio),
-             unit ((heard.levelDeviationDb - 3.5f) / 8.0f) };
+    return { VoiceScores::of (heard), unit (1.0f - heard.voicedRatio) };
 }
 
 float Result::amount() const

@@ -17,14 +17,10 @@ enum class Speed
     ips30 = 2
 };
 
-/** The scores a decision is made of. */
-struct Scores
+/** The scores a decision is made of: the voice's character and how much of the counted time was not voiced. */
+struct Scores : VoiceScores
 {
-    float crest = 0.0f;       // 0..1: mean crest 9 dB -> 0, 20 dB -> 1
-    float peaks = 0.0f;       // 0..1: mean peak -10 dB -> 0, -1 dB -> 1
-    float quietness = 0.0f;   // not limited: mean level -24 dB -> 0, -42 dB -> 1
-    float unvoiced = 0.0f;    // 0..1: the share of the counted time that was not voiced
-    float levelSpread = 0.0f; // 0..1: level deviation 3.5 dB -> 0, 11.5 dB -> 1
+    float unvoiced = 0.0f; // 0..1
 
     static Scores of (const HeardVoice& heard);
 };

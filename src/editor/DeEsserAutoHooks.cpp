@@ -7,7 +7,7 @@ const juce::String DeEsserAutoHooks::autoTip = "De-Esser AUTO listens for clear 
 const juce::String DeEsserAutoHooks::advancedTip = "De-Esser ADV adds WIDTH, SENS, and REL. Use WIDTH for broad or whistly esses, SENS for detection, and REL for recovery speed.";
 
 DeEsserAutoHooks::DeEsserAutoHooks (DeEsserSection& deEsserPanel, juce::AudioProcessorValueTreeState& parameters, MasterAutoRecord& masterAuto, Editor editorHooks)
-    : panel (deEsserPanel), master (masterAuto), editor (std::move (editorHooks)), writer (parameters)
+    : panel (deEsserPanel), master (masterAuto), editor (std::move (editorHooks)), writer (parameters), on (parameters.getRawParameterValue (ParameterIds::deesserOn)), frequencyHz (parameters.getRawParameterValue (ParameterIds::deesserFreqHz)), width (parameters.getRawParameterValue (ParameterIds::deesserWidth))
 {
 }
 
@@ -50,9 +50,11 @@ void DeEsserAutoHooks::upkeep (double processorRate, const DeEsserDisplay& readi
     panel.setAnalysisSampleRate (processorRate); // kept unless above 0; the capture follows at the panel's next drain
 
     constexpr auto relaxed = std::memory_order_relaxed;
-    overlays.deEsserView = { writer.currentValue (ParameterIds::deesserOn) >= 0.5f,
-                             writer.currentValue (ParameterIds::deesserFreqHz),
-                             writer.currentValue (ParameterIds::deesserWidth),
+    const auto valueOf = [] (const std::atomic<float>* value)
+    { return value != nullptr ? value->load (relaxed) : 0.0f; };
+    overlays.deEsserView = { valueOf (on) >= 0.5f,
+                             valueOf (frequencyHz),
+                             valueOf (width),
                              readings.reductionDb.load (relaxed),
                              readings.activity.load (relaxed),
                              panel.autoArmed() };

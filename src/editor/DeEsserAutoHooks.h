@@ -6,6 +6,7 @@
 #include "editor/SpectrumListenPass.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 
+#include <atomic>
 #include <functional>
 
 class DeEsserSection;
@@ -49,6 +50,10 @@ private:
     MasterAutoRecord& master;
     Editor editor;
     ParameterGestureWriter writer;
+    // The settings the scope's view shows, as plain values, found once: the tick reads them every time.
+    const std::atomic<float>* on;
+    const std::atomic<float>* frequencyHz;
+    const std::atomic<float>* width;
     bool autoTipShown = false;
     bool advancedTipShown = false;
     std::uint64_t lastFedSpectrum = 0;

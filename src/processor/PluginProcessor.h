@@ -19,6 +19,7 @@
 #include "processor/RouterEqAutoDetect.h"
 #include "state/AnalysisMapState.h"
 #include "state/PresetManager.h"
+#include "util/OneOffWorker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -130,8 +131,6 @@ public:
     void cancelEqAutoDetect() override;
     void startEqCleanupDetection (std::function<void()> detection) override;
     bool isEqCleanupDetectionRunning() const override;
-    /** Stops the EQ cleanup detection's worker, waiting for it; nothing when none runs. */
-    void stopEqCleanupDetection();
 
     // Worker slots (PluginProcessorWorkers.cpp).
     /** Stops the worker that holds the slot (waiting for it to end), then puts the given worker there and starts it. */
@@ -243,8 +242,7 @@ public:
     ZuvovIvez::ClickAnalyzer clickAnalyzer;
     std::unique_ptr<juce::Thread> clickWorker;
     std::vector<TrackMediaInfo> clickMedia;
-    std::unique_ptr<juce::Thread> eqAutoDetectWorker;      // the EQ cleanup detection's worker
-    std::atomic<bool> eqCleanupDetectionFinished { true }; // its work has ended
+    OneOffWorker eqAutoDetectWorker; // the EQ cleanup detection's worker
     struct EqAutoDetectResult
     {
         juce::String label;

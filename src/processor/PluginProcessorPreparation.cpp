@@ -186,7 +186,8 @@ void CorvaneAudioProcessor::provideDelayLines()
 
 void CorvaneAudioProcessor::prepareEngine (int factor)
 {
-    stopEqCleanupDetection(); // it reads the stage that is about to be prepared
+    // The cleanup detection reads the EQ stage that is about to be prepared: none runs or starts until it is.
+    const auto detectionHeldOff = eqAutoDetectWorker.stopAndHoldOff();
     engine.router.delayLinesOnDemand = true;
     engine.prepare (preparedSampleRate, preparedMaxBlockSize, scratchChannels(), factor);
     engine.meterDataBus = &meterBus;

@@ -3,7 +3,8 @@
 #include "util/ThreadStop.h"
 
 // The worker slots: the processor owns every analysis and EQ auto-detect worker, stops each one cooperatively and
-// deletes it; the editor starts workers into the analysis slots. Message thread only.
+// deletes it; the editor starts workers into the analysis slots. Message thread only, but for the EQ cleanup
+// detection's worker, which a preparation on a host's thread also stops.
 
 namespace
 {
@@ -26,26 +27,6 @@ void askToExit (const std::unique_ptr<juce::Thread>& slot)
     slot->signalThreadShouldExit();
     slot->notify();
 }
-
-/** Runs one piece of work on its own thread and says when it has ended. */
-class OneOffWorker final : public juce::Thread
-{
-public:
-    OneOffWorker (const juce::String& name, std::function<void()> workToRun, std::atomic<bool>& finishedFlag)
-        : juce::Thread (name), work (std::move (workToRun)), finished (finishedFlag)
-    {
-    }
-
-    void run() override
-    {
-        work();
-        finished.store (true, std::memory_order_release); // after the work, so a reader that sees it sees the work's writes
-    }
-
-private:
-    std::function<void()> work;
-    std::atomic<bool>& finished;
-};
 
 int stopWaitOf (AnalysisWorkerSlot slot) noexcept
 {
@@ -84,37 +65,29 @@ void CorvaneAudioProcessor::stopWorkers()
 {
     // Every worker is asked before the first is waited for, so that they all wind down at once: the wait is that of
     // the slowest, not the sum of them, and none keeps the cores busy while another is being waited for.
-    for (const auto* slot : { &breathOfflineWorker, &breathWorker, &eqAutoDetectWorker, &roomWorker, &noiseWorker, &clickWorker })
+    for (const auto* slot : { &breathOfflineWorker, &breathWorker, &roomWorker, &noiseWorker, &clickWorker })
         askToExit (*slot);
     stopAnalysisWorker (AnalysisWorkerSlot::offlineBreath);
     stopAnalysisWorker (AnalysisWorkerSlot::liveBreath);
-    stopAndDelete (eqAutoDetectWorker, workerStopMs);
+    eqAutoDetectWorker.stop(); // a detection cannot be asked to end early; it ends within a fraction of a second
     stopAnalysisWorker (AnalysisWorkerSlot::room);
     stopAnalysisWorker (AnalysisWorkerSlot::noise);
     stopAnalysisWorker (AnalysisWorkerSlot::click);
 }
 
-void CorvaneAudioProcessor::stopEqCleanupDetection()
-{
-    stopAndDelete (eqAutoDetectWorker, workerStopMs);
-}
-
 void CorvaneAudioProcessor::startEqCleanupDetection (std::function<void()> detection)
 {
-    stopEqCleanupDetection();
-    eqCleanupDetectionFinished.store (false);
-    eqAutoDetectWorker = std::make_unique<OneOffWorker> ("EqCleanupDetection", std::move (detection), eqCleanupDetectionFinished);
-    eqAutoDetectWorker->startThread();
+    eqAutoDetectWorker.start (std::move (detection));
 }
 
 bool CorvaneAudioProcessor::isEqCleanupDetectionRunning() const
 {
-    return eqAutoDetectWorker != nullptr && ! eqCleanupDetectionFinished.load (std::memory_order_acquire);
+    return eqAutoDetectWorker.isRunning();
 }
 
 void CorvaneAudioProcessor::cancelEqAutoDetect()
 {
-    stopEqCleanupDetection();
+    eqAutoDetectWorker.stop();
     eqAutoDetectResults.clear();
     eqAutoDetectResultReady = false;
     engine.router.liveCore.eqStage.resetAutoDetect();

@@ -5,7 +5,10 @@
 #include "support/PreparedProcessor.h"
 #include "support/Signals.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -144,26 +147,22 @@ TEST (AutoLevelTrim, NotANumberChangesNothing)
     EXPECT_FLOAT_EQ (p.autoLevelTrim.load(), 2.0f);
 }
 
-TEST (EqAutoDetect, CancelStopsTheWorkerAndEmptiesTheResults)
+TEST (EqAutoDetect, CancelWaitsForTheDetectionAndEmptiesTheResults)
 {
-    struct Worker : juce::Thread
-    {
-        Worker() : juce::Thread ("EqAutoDetect") {}
-        void run() override
-        {
-            while (! threadShouldExit())
-                wait (10);
-        }
-    };
-
     CorvaneAudioProcessor p;
-    p.eqAutoDetectWorker = std::make_unique<Worker>();
-    p.eqAutoDetectWorker->startThread();
+    std::atomic<bool> detectionEnded { false };
+    p.startEqCleanupDetection (
+        [&detectionEnded]
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            detectionEnded.store (true);
+        });
     p.eqAutoDetectResults.push_back ({ "Mud 250 Hz" });
     p.eqAutoDetectResultReady = true;
 
     p.cancelEqAutoDetect();
-    EXPECT_EQ (p.eqAutoDetectWorker, nullptr);
+    EXPECT_TRUE (detectionEnded.load()) << "a detection is never cut short: the cancel waits for it";
+    EXPECT_FALSE (p.isEqCleanupDetectionRunning());
     EXPECT_TRUE (p.eqAutoDetectResults.empty());
     EXPECT_FALSE (p.eqAutoDetectResultReady);
 }

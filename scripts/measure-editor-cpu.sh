@@ -12,9 +12,11 @@
 # mode), at 100 Hz.
 # --runs N measures the open editor N times (on a display of its own each time) and then prints the median of each
 # share: a virtual machine's speed changes from minute to minute, and one run can be half a percent off.
+# --set ID=VALUE (repeatable) and --master-auto-working go to every run, closed and open: a section's view while it
+# works (the Dynamics stages on, a Clean tool on, ...), the Master AUTO working screen.
 #
 # Usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope | --plain-window PIXELS]
-#                              [--refresh HZ] [--runs N]
+#                              [--refresh HZ] [--runs N] [--set ID=VALUE ...] [--master-auto-working]
 #        (needs a built corvane-editor-load)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +26,7 @@ seconds=30
 open=(--open)
 refresh=
 runs=1
+shown=()
 while [ $# -gt 0 ]; do
     case $1 in
         --screen) screen=$2; shift 2 ;;
@@ -32,7 +35,9 @@ while [ $# -gt 0 ]; do
         --plain-window) open=(--plain-window "${2:-}"); shift $(($# > 1 ? 2 : 1)) ;;
         --refresh) refresh=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
-        *) echo "usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope | --plain-window PIXELS] [--refresh HZ] [--runs N]" >&2; exit 2 ;;
+        --set) shown+=(--set "$2"); shift 2 ;;
+        --master-auto-working) shown+=(--master-auto-working); shift ;;
+        *) echo "usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope | --plain-window PIXELS] [--refresh HZ] [--runs N] [--set ID=VALUE ...] [--master-auto-working]" >&2; exit 2 ;;
     esac
 done
 
@@ -65,7 +70,7 @@ at_refresh() {
     "$@"
 }
 measure() {
-    local arguments=(--seconds "$seconds")
+    local arguments=(--seconds "$seconds" "${shown[@]}")
     [ "$1" != --open ] && arguments+=("$@")
     bash scripts/run-gui-windows.sh --screen "$screen" bash -c "$(declare -p refresh screen); $(declare -f at_refresh); at_refresh \"\$@\"" _ "$tool" "${arguments[@]}" | grep '^editor '
 }

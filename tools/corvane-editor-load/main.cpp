@@ -5,11 +5,15 @@
 // paces the window's refreshes, above all) used, as shares of one core.
 //
 // Usage: corvane-editor-load [--closed | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]
+//                            [--set ID=VALUE ...] [--master-auto-working]
 //        (30 s after 2 s by default)
 // --without-scope hides the scope and stops its tick, so that what the rest of the editor costs shows alone.
 // --plain-window shows, instead of the editor, a plain window of the editor's size that fills PIXELS pixels anew 60
 // times a second, as often as the scope paints (0: it stays still): what the framework, the window and the display
 // cost for that much repainting, without any of the editor's own work.
+// --set gives a parameter a value (in its own unit; a switch 0 or 1, a choice its index) before the editor opens, so
+// that the views a section draws while it works can be measured: the Dynamics stages, a Clean tool, ...
+// --master-auto-working shows the scope's Master AUTO working screen for the whole run, as a pass half done.
 // Run it on a display of its own, where nothing else draws: scripts/measure-editor-cpu.sh does.
 
 #include "editor/EditorLayout.h"
@@ -28,6 +32,8 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <time.h>
 #include <unistd.h>
@@ -78,6 +84,8 @@ struct Options
     bool open = true;
     bool withScope = true;
     std::optional<int> plainWindowPixels;
+    std::vector<std::pair<juce::String, float>> parameterValues;
+    bool masterAutoWorking = false;
     double seconds = 30.0;
     double settleSeconds = 2.0;
 };
@@ -99,6 +107,16 @@ std::optional<Options> parse (int argc, char** argv)
                 return std::nullopt;
             (argument == "--seconds" ? options.seconds : options.settleSeconds) = value;
         }
+        else if (argument == "--set" && i + 1 < argc)
+        {
+            const juce::String assignment (argv[++i]);
+            const auto value = assignment.fromFirstOccurrenceOf ("=", false, false);
+            if (! assignment.contains ("=") || ! value.containsOnly ("-+.0123456789") || value.isEmpty())
+                return std::nullopt;
+            options.parameterValues.emplace_back (assignment.upToFirstOccurrenceOf ("=", false, false), value.getFloatValue());
+        }
+        else if (argument == "--master-auto-working")
+            options.masterAutoWorking = true;
         else if (argument == "--plain-window" && i + 1 < argc)
         {
             const auto pixels = juce::String (argv[++i]).getIntValue();
@@ -295,6 +313,29 @@ private:
     bool begun = false;
 };
 
+/** Gives each named parameter its value; false, with the reason on standard error, for a name the plug-in lacks or a
+    value outside the parameter's range. */
+bool applyParameterValues (CorvaneAudioProcessor& processor, const Options& options)
+{
+    for (const auto& [id, value] : options.parameterValues)
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.parameters.getParameter (id));
+        if (parameter == nullptr)
+        {
+            std::cerr << "corvane-editor-load: no parameter " << id << "\n";
+            return false;
+        }
+        const auto& range = parameter->getNormalisableRange();
+        if (value < range.start || value > range.end)
+        {
+            std::cerr << "corvane-editor-load: " << id << " takes " << range.start << " to " << range.end << "\n";
+            return false;
+        }
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+    return true;
+}
+
 juce::String share (double cpuSeconds, double wallSeconds)
 {
     return juce::String (100.0 * cpuSeconds / wallSeconds, 2) + " %";
@@ -306,7 +347,8 @@ int main (int argc, char** argv)
     const auto options = parse (argc, argv);
     if (! options.has_value())
     {
-        std::cerr << "usage: corvane-editor-load [--closed | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]\n";
+        std::cerr << "usage: corvane-editor-load [--closed | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]"
+                     " [--set ID=VALUE ...] [--master-auto-working]\n";
         return 2;
     }
 
@@ -314,6 +356,8 @@ int main (int argc, char** argv)
     auto processor = std::make_unique<CorvaneAudioProcessor>();
     processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
+    if (! applyParameterValues (*processor, *options))
+        return 2;
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<EditorWindow> window;
@@ -329,6 +373,8 @@ int main (int argc, char** argv)
             UiTick::stop (scope);
             scope.setVisible (false);
         }
+        if (auto* corvaneEditor = dynamic_cast<CorvaneAudioProcessorEditor*> (editor.get()); corvaneEditor != nullptr && options->masterAutoWorking)
+            corvaneEditor->getScopeArea().setMasterAutoWorking (true, 0.5f);
         window = std::make_unique<EditorWindow> (*editor);
     }
 

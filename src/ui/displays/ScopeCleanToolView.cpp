@@ -41,13 +41,14 @@ struct ToolReading
 
 ToolReading readingOf (int tool, const ScopeOverlayAnimation& o)
 {
+    const auto ring = ScopeCleanView::historyRingOf (tool);
     switch (tool)
     {
-        case ScopeCleanView::gate: return { o.cleanSmoothed[0], o.cleanPeak.value, -1, "" };
-        case ScopeCleanView::deRoom: return { o.cleanSmoothed[3], o.cleanPeaks[1].value, 1, "DEROOM" };
-        case ScopeCleanView::deNoise: return { o.cleanSmoothed[2], o.cleanPeaks[0].value, 0, "DENOISE" };
-        case ScopeCleanView::deClick: return { 0.0f, 0.0f, 3, "DECLICK" };
-        case ScopeCleanView::deBreath: return { o.cleanSmoothed[4], o.cleanPeaks[2].value, 4, "DEBREATH" };
+        case ScopeCleanView::gate: return { o.cleanSmoothed[0], o.cleanPeak.value, ring, "" };
+        case ScopeCleanView::deRoom: return { o.cleanSmoothed[3], o.cleanPeaks[1].value, ring, "DEROOM" };
+        case ScopeCleanView::deNoise: return { o.cleanSmoothed[2], o.cleanPeaks[0].value, ring, "DENOISE" };
+        case ScopeCleanView::deClick: return { 0.0f, 0.0f, ring, "DECLICK" };
+        case ScopeCleanView::deBreath: return { o.cleanSmoothed[4], o.cleanPeaks[2].value, ring, "DEBREATH" };
         default: return {};
     }
 }
@@ -74,6 +75,7 @@ struct CleanPainter
     float a;
     ScopeHistoryStrokes::Layer& strokes;
     ScopeCleanView::KeptScale& keptScale;
+    ScopeCleanView::KeptCaption& keptCaption;
 
     float px() const { return (float) plot.getX(); }
     float py() const { return (float) plot.getY(); }
@@ -89,7 +91,7 @@ struct CleanPainter
         g.drawLine (x1, y1, x2, y2, thickness);
     }
 
-    void caption (const juce::String& text) const { ScopeCleanView::drawCaptionChip (g, plot, text, { right(), py() + 8.0f }, a); }
+    void caption (const juce::String& text) const { ScopeCleanView::drawKeptCaptionChip (g, keptCaption, plot, text, { right(), py() + 8.0f }, a); }
 
     void gate() const
     {
@@ -104,7 +106,7 @@ struct CleanPainter
             for (int k = 0; y0 + k < y1; k += 2)
             {
                 g.setColour (faded (accentTeal, ((float) k / depth * 0.025f * (1.0f - open) + 0.015f) * a));
-                g.fillRect (juce::Rectangle<float> (px() + 1.0f, (float) (y0 + k), pw() - 2.0f, 2.0f));
+                g.fillRect (plot.getX() + 1, y0 + k, plot.getWidth() - 2, 2);
             }
         }
 
@@ -177,7 +179,7 @@ struct CleanPainter
         keptScale.picture.draw (g, plot.getWidth(), plot.getHeight(), [this] (juce::Graphics& picture)
                                 {
                                     ++keptScale.builds;
-                                    CleanPainter { picture, plot.withZeroOrigin(), o, a, strokes, keptScale }.scale(); });
+                                    CleanPainter { picture, plot.withZeroOrigin(), o, a, strokes, keptScale, keptCaption }.scale(); });
     }
 
     void weightingBars (int tool, float f) const
@@ -361,6 +363,34 @@ juce::String deClickCaption (int hits)
     return hits > 0 ? "DECLICK  hits: " + juce::String (hits) : juce::String ("DECLICK");
 }
 
+int historyRingOf (int tool) noexcept
+{
+    switch (tool)
+    {
+        case deRoom: return 1;
+        case deNoise: return 0;
+        case deClick: return 3;
+        case deBreath: return 4;
+        default: return -1;
+    }
+}
+
+std::optional<Look> lookOf (const ScopeOverlayAnimation& o)
+{
+    if (! o.clickMarkers.items().empty())
+        return std::nullopt;
+    const auto& view = o.cleanView;
+    Look look { view.tool, view.gateThresholdDb, view.postOnly, view.breathMapInUse, view.breathMapTime, view.breathMapCount, view.breathMapStatus, view.breathMapPeak, o.cleanSmoothed, o.cleanLevelCopy, o.cleanFade, { o.cleanPeak.value, o.cleanPeaks[0].value, o.cleanPeaks[1].value, o.cleanPeaks[2].value }, o.clickHits, {} };
+    if (const auto ring = historyRingOf (view.tool); ring >= 0)
+    {
+        const auto& values = o.cleanHistory[(size_t) ring];
+        const auto n = values.size();
+        for (size_t i = 0; i < n; ++i)
+            look.history[i] = values[((size_t) o.cleanHistoryIndex + i) % n];
+    }
+    return look;
+}
+
 juce::String meterLabel (int tool)
 {
     switch (tool)
@@ -391,12 +421,25 @@ juce::Path historyTrace (const std::array<float, ScopeOverlayAnimation::historyS
     return path;
 }
 
+namespace
+{
+juce::Font captionFont()
+{
+    return CvFonts::interfaceText (12.43f, true);
+}
+} // namespace
+
+juce::Rectangle<float> captionBox (juce::Rectangle<int> plot, const juce::String& text, juce::Point<float> corner)
+{
+    return ScopeTextBox::place (CvFonts::lineWidth (captionFont(), text), corner, false, { 12.0f, 56.0f, 17.0f, 23.0f }, plot);
+}
+
 void drawCaptionChip (juce::Graphics& g, juce::Rectangle<int> plot, const juce::String& text, juce::Point<float> corner, float a)
 {
     if (text.isEmpty())
         return;
-    const auto font = CvFonts::interfaceText (12.43f, true);
-    const auto box = ScopeTextBox::place (CvFonts::lineWidth (font, text), corner, false, { 12.0f, 56.0f, 17.0f, 23.0f }, plot);
+    const auto font = captionFont();
+    const auto box = captionBox (plot, text, corner);
     g.setColour (faded (juce::Colours::black, 0.22f * a));
     g.fillRoundedRectangle (box, 6.0f);
     g.setColour (faded (HeaderLook::seamDark, 0.1f * a));
@@ -404,6 +447,29 @@ void drawCaptionChip (juce::Graphics& g, juce::Rectangle<int> plot, const juce::
     g.setColour (faded (HeaderLook::inkLight, 0.95f * a));
     g.setFont (font);
     TextEllipsis::draw (g, text, juce::Rectangle<float> (box.getX() + 6.0f, box.getY(), std::max (box.getWidth() - 12.0f, 0.0f), 17.0f), juce::Justification::centredLeft);
+}
+void drawKeptCaptionChip (juce::Graphics& g, KeptCaption& kept, juce::Rectangle<int> plot, const juce::String& text, juce::Point<float> corner, float a)
+{
+    if (text.isEmpty())
+        return;
+    if (kept.alpha != a || kept.text != text || kept.plot != plot || kept.corner != corner)
+    {
+        kept.picture.invalidate();
+        kept.alpha = a;
+        kept.text = text;
+        kept.plot = plot;
+        kept.corner = corner;
+        kept.box = captionBox (plot, text, corner).getSmallestIntegerContainer().expanded (1);
+    }
+    // The picture's origin is a whole pixel, so the chip keeps its place within the pixels as a direct paint has it.
+    const auto origin = kept.box.getPosition();
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOrigin (origin);
+    kept.picture.draw (g, kept.box.getWidth(), kept.box.getHeight(), [&] (juce::Graphics& picture)
+                       {
+                           ++kept.builds;
+                           picture.setOrigin (-origin);
+                           drawCaptionChip (picture, plot, text, corner, a); });
 }
 } // namespace ScopeCleanView
 
@@ -414,7 +480,7 @@ void ScopePanel::drawCleanToolView (juce::Graphics& g, juce::Rectangle<int> area
     const auto& o = *overlays;
     const auto tool = o.cleanView.tool;
     const auto reading = readingOf (tool, o);
-    const CleanPainter painter { g, area, o, alpha, paintCaches->historyStrokes, paintCaches->cleanScale };
+    const CleanPainter painter { g, area, o, alpha, paintCaches->historyStrokes, paintCaches->cleanScale, paintCaches->cleanCaption };
     if (tool == ScopeCleanView::gate)
         painter.gate();
     else if (tool == ScopeCleanView::deClick)

@@ -138,13 +138,14 @@ void ScopePanel::repaintFrame()
     const auto limiterLevel = juce::jlimit (0.0f, 1.0f, o.limiterGrSmooth / 24.0f);
     const auto& eq = eqEditing->eqState;
     // Everything the plot draws that moves between frames, other than the trace.
-    const bool othersStill = plotSurface->isVisible() && ! bootActive && ! currentFocus.has_value() && ! masterAutoWorking
-                             && ! o.hoverActive && o.hoverFade < 0.02f && draggedNode == DraggedNode::none
-                             && o.cleanFade <= 0.01f && ! o.cleanView.live
-                             && ! (o.limiterView.active && (limiterLevel > 0.001f || o.limiterMeterPeak.value > 0.001f))
-                             && ! dynamicsHistory->dynamicsView.dynLive && o.tapeSmooth[0] <= 0.01f && ! eq.enabled
-                             && ! o.deEsserView.on && ! (o.micPreView.on && o.micPreView.drive > 0.02f) && ! micPreCurveShows();
-    const ScopeFrameRepaint::Still still { plotBounds, currentMode, sampleRate, eq.hpfHz, eq.lpfHz, o.layerEmphasis };
+    bool othersStill = plotSurface->isVisible() && ! bootActive && ! currentFocus.has_value() && ! masterAutoWorking
+                       && ! o.hoverActive && o.hoverFade < 0.02f && draggedNode == DraggedNode::none
+                       && ! (o.limiterView.active && (limiterLevel > 0.001f || o.limiterMeterPeak.value > 0.001f))
+                       && ! dynamicsHistory->dynamicsView.dynLive && o.tapeSmooth[0] <= 0.01f && ! eq.enabled
+                       && ! o.deEsserView.on && ! (o.micPreView.on && o.micPreView.drive > 0.02f) && ! micPreCurveShows();
+    const auto cleanLook = ScopeCleanView::lookOf (o);
+    othersStill = othersStill && cleanLook.has_value();
+    const ScopeFrameRepaint::Still still { plotBounds, currentMode, sampleRate, eq.hpfHz, eq.lpfHz, o.layerEmphasis, cleanLook.value_or (ScopeCleanView::Look {}) };
 
     r.points = spectrum->tracePoints.xy;
     ScopeFrameRepaint::measure (r.points, plotBounds, r.bands);

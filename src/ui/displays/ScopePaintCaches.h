@@ -67,6 +67,7 @@ struct ScopePaintCaches
     ScopeDynamicsOverlay::Backdrop dynamicsBackdrop;    ///< the still part of the dynamics layer, in the plot
     ScopeHistoryStrokes::Layer historyStrokes;          ///< the Clean view's and the dynamics layer's history traces
     ScopeCleanView::KeptScale cleanScale;               ///< the Clean view's reduction scale, in the plot
+    ScopeCleanView::KeptCaption cleanCaption;           ///< the Clean view's caption chip, in the plot
     ScopeMasterAutoScreen::Backdrop masterAutoBackdrop; ///< the Master AUTO screen's backdrop once faded in, in the plot
 
     int gridLabelBuilds = 0; ///< how often the label image was made

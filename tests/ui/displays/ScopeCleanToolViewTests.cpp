@@ -5,6 +5,7 @@
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopeTestRig.h"
 #include "ui/rig/Drawing.h"
+#include "ui/rig/ImageDifference.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <cmath>
@@ -319,4 +320,63 @@ TEST (ScopeCleanToolView, TheReductionScaleIsPaintedAgainOnlyWhenTheViewsAlphaOr
     s.placed.scope.setBounds (s.placed.scope.getBounds().withSizeKeepingCentre (s.placed.scope.getWidth() - 40, s.placed.scope.getHeight()));
     s.paint();
     EXPECT_EQ (builds(), 4) << "a narrower plot";
+}
+
+TEST (ScopeCleanToolView, TheCaptionChipComesFromAPicturePaintedAgainOnlyWhenItsTextOrAlphaChanges)
+{
+    CleanScope s (Tool::gate);
+    const auto builds = [&]
+    { return s.placed.scope.getPaintCaches().cleanCaption.builds; };
+    struct Step
+    {
+        const char* what;
+        float reductionDb, alpha;
+        int builds;
+    };
+    const Step steps[] = {
+        { "the first paint", 0.0f, 1.0f, 1 },
+        { "the same text and alpha", 0.0f, 1.0f, 1 },
+        { "the gate reducing: a new text", -6.0f, 1.0f, 2 },
+        { "half the alpha", -6.0f, 0.5f, 3 },
+        { "the same again", -6.0f, 0.5f, 3 },
+    };
+    for (const auto& step : steps)
+    {
+        s.overlays().cleanSmoothed[0] = step.reductionDb;
+        s.paint (step.alpha);
+        EXPECT_EQ (builds(), step.builds) << step.what;
+    }
+
+    // The kept chip, drawn from its picture, gives the pixels of a direct paint, also at a corner between pixels.
+    const auto plot = s.plot();
+    struct Chip
+    {
+        const char* text;
+        float alpha, cornerX, cornerY;
+    };
+    const Chip chips[] = {
+        { "GATE OPEN", 1.0f, (float) plot.getRight(), (float) plot.getY() + 8.0f },
+        { "DEBREATH [A] n=3 st=2/3 pk=0.250 t=48000", 0.35f, (float) plot.getRight() - 0.4f, (float) plot.getY() + 8.3f },
+    };
+    for (const auto& chip : chips)
+    {
+        const auto paintChip = [&] (auto&& draw)
+        {
+            return drawing (
+                plot.getWidth(), plot.getHeight(), [&] (juce::Graphics& g)
+                {
+                    g.setOrigin (-plot.getPosition());
+                    draw (g); },
+                juce::Colours::black);
+        };
+        ScopeCleanView::KeptCaption kept;
+        const auto drawKept = [&] (juce::Graphics& g)
+        { ScopeCleanView::drawKeptCaptionChip (g, kept, plot, chip.text, { chip.cornerX, chip.cornerY }, chip.alpha); };
+        const auto direct = paintChip ([&] (juce::Graphics& g)
+                                       { ScopeCleanView::drawCaptionChip (g, plot, chip.text, { chip.cornerX, chip.cornerY }, chip.alpha); });
+        paintChip (drawKept);
+        const auto fromPicture = paintChip (drawKept);
+        EXPECT_EQ (kept.builds, 1) << chip.text;
+        EXPECT_LE (largestChannelDifference (fromPicture.image, direct.image), 2) << chip.text;
+    }
 }

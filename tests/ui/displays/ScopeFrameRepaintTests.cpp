@@ -34,6 +34,18 @@ struct SwellingTrace : ScopeWithTaps
     SineFeed feed { 440.0 };
 };
 
+/** Paints the areas the last frame asked to repaint into the screen, as the window does. */
+void paintAsked (SwellingTrace& s, juce::Image& screen, float scale)
+{
+    for (const auto& area : s.repaints.areas())
+    {
+        juce::Graphics g (screen);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area - s.scope.getPosition());
+        s.scope.paintEntireComponent (g, true);
+    }
+}
+
 juce::Image paintedScope (ScopePanel& scope, float scale)
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) scope.getWidth() * scale), juce::roundToInt ((float) scope.getHeight() * scale), true);
@@ -62,11 +74,8 @@ TEST (ScopeFrameRepaint, WhileOnlyTheTraceMovesAFrameRepaintsWhereItMovedAndTheS
             {
                 EXPECT_TRUE (plot.contains (area)) << area.toString();
                 repainted += (double) area.getWidth() * area.getHeight();
-                juce::Graphics g (screen);
-                g.addTransform (juce::AffineTransform::scale (scale));
-                g.reduceClipRegion (area - s.scope.getPosition());
-                s.scope.paintEntireComponent (g, true);
             }
+            paintAsked (s, screen, scale);
             // The renderer rounds a path's fill by a level or two where a clip's rectangle cuts it.
             EXPECT_LE (largestChannelDifference (screen, paintedScope (s.scope, scale)), 3) << "frame " << i << " at scale " << scale;
         }
@@ -142,6 +151,53 @@ TEST (ScopeFrameRepaint, AnythingElseThatMovesOrChangesRepaintsTheWholePlot)
         for (const auto& area : s.repaints.areas())
             asked.add (area);
         EXPECT_TRUE (asked.containsRectangle (s.plotInEditor())) << c.what;
+    }
+}
+
+TEST (ScopeFrameRepaint, AShownCleanToolViewRepaintsTheWholePlotOnlyWhileWhatItShowsMoves)
+{
+    using Tool = ScopeCleanView::Tool;
+    struct Case
+    {
+        int tool;
+        const char* what;
+        std::function<void (SwellingTrace&)> move;
+    };
+    const Case cases[] = {
+        { Tool::gate, "the gate starts reducing", [] (SwellingTrace& s)
+          { s.scope.getOverlayAnimation().cleanView.gateGrDb = -3.0f; } },
+        { Tool::deNoise, "de-noise reduces more", [] (SwellingTrace& s)
+          { s.scope.getOverlayAnimation().cleanView.denoiseGrDb = -9.0f; } },
+        { Tool::deClick, "a click is marked", [] (SwellingTrace& s)
+          { s.scope.appendClickMarker ({ (ScopeInEditor::createdMs + s.ms) * 0.001, 0.4f, 0.5f }); } },
+    };
+    for (const auto& c : cases)
+    {
+        SwellingTrace s;
+        auto& view = s.scope.getOverlayAnimation().cleanView;
+        view.tool = c.tool;
+        view.live = true;
+        view.gateGain = 1.0f;
+        view.denoiseGrDb = -6.0f;
+        // Long enough for the readings to settle and the history to fill with them.
+        for (int i = 0; i < 600; ++i)
+            s.frame();
+
+        auto screen = paintedScope (s.scope, 1.0f);
+        const auto traceOnly = s.repaint().traceRepaints;
+        for (int i = 0; i < 3; ++i)
+        {
+            s.repaints.clear();
+            s.frame();
+            paintAsked (s, screen, 1.0f);
+        }
+        EXPECT_EQ (s.repaint().traceRepaints, traceOnly + 3) << c.what << ": steady readings leave the view as it was";
+        EXPECT_LE (largestChannelDifference (screen, paintedScope (s.scope, 1.0f)), 3) << c.what;
+
+        c.move (s);
+        const auto whole = s.repaint().wholeRepaints;
+        s.frame();
+        EXPECT_EQ (s.repaint().wholeRepaints, whole + 1) << c.what;
     }
 }
 

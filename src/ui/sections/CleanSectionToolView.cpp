@@ -124,7 +124,7 @@ void CleanSection::setGateAutoListening (bool listening, float progress)
 void CleanSection::paintOverChildren (juce::Graphics& g)
 {
     SectionBase::paintOverChildren (g);
-    if (! isSectionOn())
+    if (! isSectionOn() || ! clipReachesPanel (g))
         return;
 
     const auto height = juce::jmax (getHeight() - 20, 0);

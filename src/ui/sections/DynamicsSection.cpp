@@ -387,7 +387,7 @@ void DynamicsSection::layoutAdvancedView (const SectionControls::PanelFrame& fra
 void DynamicsSection::paintOverChildren (juce::Graphics& g)
 {
     ListeningSection::paintOverChildren (g);
-    if (! isSectionLive() || ! advOpen || separator.length <= 0)
+    if (! isSectionLive() || ! advOpen || separator.length <= 0 || ! clipReachesPanel (g))
         return;
     const auto enabled = isEnabled(); // false as well when a parent is disabled
     Shading::horizontalLine (g, (float) separator.y, (float) separator.x, (float) (separator.x + separator.length), HeaderLook::seamLight.withAlpha ((juce::uint8) (enabled ? 0x26 : 0x0d)));

@@ -73,11 +73,12 @@ protected:
     /** The live state the controls were last greyed or restored for. */
     bool wasLive() const noexcept { return live; }
 
-private:
     /** Whether the clip reaches anything the panel paints, its shadow included. Its painting is unclipped, so the
         framework asks it to paint whenever the bounds of everything being repainted at once meet it, also when only
-        far-apart areas on either side of it changed. */
+        far-apart areas on either side of it changed: whatever a section paints itself starts with this. */
     bool clipReachesPanel (juce::Graphics&) const;
+
+private:
     bool inLedZone (const juce::MouseEvent&) const;
     void updateLedTooltip (bool hovered);
     void repaintHeader();

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ui/rig/DrawCalls.h"
 #include "ui/rig/Painting.h"
 #include "ui/sections/CleanPanelFixture.h"
 #include "ui/sections/CleanSectionTexts.h"
@@ -395,4 +396,37 @@ TEST (CleanSection, LiveModeWithDenoiseShowsThePostBadgeLeftOfTheSelector)
     EXPECT_TRUE (badge.isVisible());
     EXPECT_EQ (badge.getBounds(), juce::Rectangle<int> (selector.getX() - 42, selector.getY() + selector.getHeight() / 2 - 7, 36, 14));
     EXPECT_EQ (selector.getRight(), 268) << "the selector at the right of the header row";
+}
+
+TEST (CleanSection, TheLockVeilPaintsOnlyWhereTheRepaintedRegionReachesThePanel)
+{
+    // The section's painting is unclipped: the framework asks it to paint over its children whenever the bounds of
+    // everything repainted at once meet it. Two far-apart areas on either side (the scope's trace and the meters, in
+    // the section's coordinates) must cost it nothing; an area on the panel shows the veil.
+    CleanPanelFixture f;
+    f.hostSetsAndPump (ParameterIds::mode, 1.0f);
+    f.select (CleanTool::deroom);
+    ASSERT_TRUE (f.panel->isToolLocked());
+
+    const struct
+    {
+        const char* name;
+        std::vector<juce::Rectangle<int>> repainted;
+        bool paints;
+    } cases[] = {
+        { "areas on either side", { { -200, -300, 40, 40 }, { 400, 500, 40, 40 } }, false },
+        { "the panel", { { 100, 80, 20, 20 } }, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto calls = DrawCalls::of (700, 900, [&] (juce::Graphics& g)
+                                          {
+                                              g.setOrigin ({ 300, 400 });
+                                              juce::RectangleList<int> repainted;
+                                              for (const auto& area : c.repainted)
+                                                  repainted.add (area);
+                                              g.reduceClipRegion (repainted);
+                                              f.panel->paintOverChildren (g); });
+        EXPECT_EQ (! calls.calls.empty(), c.paints) << c.name << ": " << calls.calls.size() << " calls";
+    }
 }

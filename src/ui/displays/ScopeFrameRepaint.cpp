@@ -141,11 +141,12 @@ void ScopePanel::repaintFrame()
     bool othersStill = plotSurface->isVisible() && ! bootActive && ! currentFocus.has_value() && ! masterAutoWorking
                        && ! o.hoverActive && o.hoverFade < 0.02f && draggedNode == DraggedNode::none
                        && ! (o.limiterView.active && (limiterLevel > 0.001f || o.limiterMeterPeak.value > 0.001f))
-                       && ! dynamicsHistory->dynamicsView.dynLive && o.tapeSmooth[0] <= 0.01f && ! eq.enabled
+                       && ! dynamicsHistory->dynamicsView.dynLive && o.tapeSmooth[0] <= 0.01f
+                       && ! (eq.enabled && eqEditing->eqCurveDirty) && ! (eq.colourView && o.colourLiveSmooth > 0.06f)
                        && ! o.deEsserView.on && ! (o.micPreView.on && o.micPreView.drive > 0.02f) && ! micPreCurveShows();
     const auto cleanLook = ScopeCleanView::lookOf (o);
     othersStill = othersStill && cleanLook.has_value();
-    const ScopeFrameRepaint::Still still { plotBounds, currentMode, sampleRate, eq.hpfHz, eq.lpfHz, o.layerEmphasis, cleanLook.value_or (ScopeCleanView::Look {}) };
+    const ScopeFrameRepaint::Still still { plotBounds, currentMode, sampleRate, eq.hpfHz, eq.lpfHz, o.layerEmphasis, cleanLook.value_or (ScopeCleanView::Look {}), eq };
 
     r.points = spectrum->tracePoints.xy;
     ScopeFrameRepaint::measure (r.points, plotBounds, r.bands);

@@ -11,8 +11,8 @@
 /** What a tick asks to repaint of the plot. While nothing but the spectrum trace moves, only the bands of columns
     where the trace lay in the last frame or lies now are repainted (the area beneath the trace changes only between
     the two), and nothing when the trace stayed; anything else moving, or a change in what the still parts show (the
-    Clean tool view among them, while its readings and history stay), repaints the whole plot. Message thread
-    only. */
+    Clean tool view and the EQ view among them, while what they draw from stays), repaints the whole plot. Message
+    thread only. */
 struct ScopeFrameRepaint
 {
     /** What the still parts of the plot show (face, grid, filters' overlay, source label, glass): frames with the
@@ -24,7 +24,8 @@ struct ScopeFrameRepaint
         double sampleRate = 0.0;
         float highPassHz = 0.0f, lowPassHz = 0.0f;
         std::array<float, ScopeOverlayAnimation::numLayers> emphasis {};
-        ScopeCleanView::Look clean; ///< what the Clean tool view shows (all of it stays while its readings do)
+        ScopeCleanView::Look clean;       ///< what the Clean tool view shows (all of it stays while its readings do)
+        ScopePanel::EqOverlayState eq {}; ///< what the EQ view shows, its curve built from it
 
         bool operator== (const Still&) const = default;
     };

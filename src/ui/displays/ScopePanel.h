@@ -115,6 +115,8 @@ public:
             float gainDb = 0.0f;
             float q = 1.0f;
             int type = bell;
+
+            bool operator== (const Band&) const = default;
         };
 
         bool enabled = false; ///< the EQ section is on
@@ -149,6 +151,8 @@ public:
         float autoBoxHz = 0.0f;
         float autoMarkerFade = 0.0f; ///< 1 when an EQ or Colour AUTO result was applied, then fading
         std::array<Band, 8> bands {};
+
+        bool operator== (const EqOverlayState&) const = default;
     };
 
     /** One mouth-click mark on the plot. */

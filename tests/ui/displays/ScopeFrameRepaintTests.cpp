@@ -154,50 +154,84 @@ TEST (ScopeFrameRepaint, AnythingElseThatMovesOrChangesRepaintsTheWholePlot)
     }
 }
 
-TEST (ScopeFrameRepaint, AShownCleanToolViewRepaintsTheWholePlotOnlyWhileWhatItShowsMoves)
+TEST (ScopeFrameRepaint, AShownViewRepaintsTheWholePlotOnlyWhileWhatItShowsMoves)
 {
     using Tool = ScopeCleanView::Tool;
+    const auto cleanTool = [] (int tool)
+    {
+        return [tool] (SwellingTrace& s)
+        {
+            auto& view = s.scope.getOverlayAnimation().cleanView;
+            view.tool = tool;
+            view.live = true;
+            view.gateGain = 1.0f;
+            view.denoiseGrDb = -6.0f;
+        };
+    };
+    ScopePanel::EqOverlayState eqOn;
+    eqOn.enabled = true;
+    eqOn.bodyGainDb = 3.0f;
+    eqOn.bands[0] = { true, 2500.0f, -4.0f, 1.2f, ScopePanel::bell };
+    const auto showEq = [eqOn] (SwellingTrace& s)
+    { s.scope.setEqOverlayState (eqOn); };
+
     struct Case
     {
-        int tool;
         const char* what;
-        std::function<void (SwellingTrace&)> move;
+        std::function<void (SwellingTrace&)> show, move;
     };
     const Case cases[] = {
-        { Tool::gate, "the gate starts reducing", [] (SwellingTrace& s)
+        { "the gate starts reducing", cleanTool (Tool::gate), [] (SwellingTrace& s)
           { s.scope.getOverlayAnimation().cleanView.gateGrDb = -3.0f; } },
-        { Tool::deNoise, "de-noise reduces more", [] (SwellingTrace& s)
+        { "de-noise reduces more", cleanTool (Tool::deNoise), [] (SwellingTrace& s)
           { s.scope.getOverlayAnimation().cleanView.denoiseGrDb = -9.0f; } },
-        { Tool::deClick, "a click is marked", [] (SwellingTrace& s)
+        { "a click is marked", cleanTool (Tool::deClick), [] (SwellingTrace& s)
           { s.scope.appendClickMarker ({ (ScopeInEditor::createdMs + s.ms) * 0.001, 0.4f, 0.5f }); } },
+        { "an EQ band's gain moves by a hundredth of a decibel", showEq, [eqOn] (SwellingTrace& s)
+          {
+              auto moved = eqOn;
+              moved.bands[0].gainDb += 0.01f;
+              s.scope.setEqOverlayState (moved);
+          } },
+        { "the EQ's colour page listens", showEq, [eqOn] (SwellingTrace& s)
+          {
+              auto listening = eqOn;
+              listening.colourView = true;
+              listening.colourLive = 1.0f;
+              listening.colourReadings = { 0.5f, 0.4f, 0.3f, 0.2f };
+              s.scope.setEqOverlayState (listening);
+          } },
     };
     for (const auto& c : cases)
     {
         SwellingTrace s;
-        auto& view = s.scope.getOverlayAnimation().cleanView;
-        view.tool = c.tool;
-        view.live = true;
-        view.gateGain = 1.0f;
-        view.denoiseGrDb = -6.0f;
-        // Long enough for the readings to settle and the history to fill with them.
+        c.show (s);
+        // Long enough for the readings to settle and the histories to fill with them.
         for (int i = 0; i < 600; ++i)
             s.frame();
 
+        // A frame repaints what it asked for, and the window paints it, before the counting starts: a view that
+        // builds what it draws at its first paint (the EQ curve) asks for the whole plot until it was painted once.
         auto screen = paintedScope (s.scope, 1.0f);
-        const auto traceOnly = s.repaint().traceRepaints;
-        for (int i = 0; i < 3; ++i)
+        const auto frameOnScreen = [&]
         {
             s.repaints.clear();
             s.frame();
             paintAsked (s, screen, 1.0f);
-        }
-        EXPECT_EQ (s.repaint().traceRepaints, traceOnly + 3) << c.what << ": steady readings leave the view as it was";
+        };
+        frameOnScreen();
+        const auto traceOnly = s.repaint().traceRepaints;
+        for (int i = 0; i < 3; ++i)
+            frameOnScreen();
+        EXPECT_EQ (s.repaint().traceRepaints, traceOnly + 3) << c.what << ": what does not move leaves the view as it was";
         EXPECT_LE (largestChannelDifference (screen, paintedScope (s.scope, 1.0f)), 3) << c.what;
 
         c.move (s);
         const auto whole = s.repaint().wholeRepaints;
-        s.frame();
-        EXPECT_EQ (s.repaint().wholeRepaints, whole + 1) << c.what;
+        for (int i = 0; i < 3; ++i)
+            frameOnScreen();
+        EXPECT_GE (s.repaint().wholeRepaints, whole + 1) << c.what;
+        EXPECT_LE (largestChannelDifference (screen, paintedScope (s.scope, 1.0f)), 3) << c.what << ": the screen shows the move";
     }
 }
 

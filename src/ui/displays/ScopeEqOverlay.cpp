@@ -170,6 +170,11 @@ Texts forNode (const ScopePanel::EqOverlayState& s, Node node)
 }
 } // namespace ScopeEqReadout
 
+bool ScopePanel::eqColourPictureLive() const noexcept
+{
+    return eqEditing->eqState.colourView && overlays->colourLiveSmooth > 0.06f;
+}
+
 void ScopePanel::drawEqOverlay (juce::Graphics& g, juce::Rectangle<int> area) const
 {
     const auto& s = eqEditing->eqState;
@@ -213,7 +218,7 @@ void ScopePanel::drawEqOverlay (juce::Graphics& g, juce::Rectangle<int> area) co
         g.strokePath (curve, { 4.0f, joints, juce::PathStrokeType::rounded });
     }
 
-    if (s.colourView && overlays->colourLiveSmooth > 0.06f && plot.fmax > ScopeEqPlot::lowestHz)
+    if (eqColourPictureLive() && plot.fmax > ScopeEqPlot::lowestHz)
         if (const ScopeEqColour colour (overlays->colourReadingsSmooth); colour.strongest() > 0.05f)
             colour.draw (g, plot, overlays->eqPulsePhase);
 

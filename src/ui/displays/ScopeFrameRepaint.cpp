@@ -142,7 +142,7 @@ void ScopePanel::repaintFrame()
                        && ! o.hoverActive && o.hoverFade < 0.02f && draggedNode == DraggedNode::none
                        && ! (o.limiterView.active && (limiterLevel > 0.001f || o.limiterMeterPeak.value > 0.001f))
                        && ! dynamicsHistory->dynamicsView.dynLive && o.tapeSmooth[0] <= 0.01f
-                       && ! (eq.enabled && eqEditing->eqCurveDirty) && ! (eq.colourView && o.colourLiveSmooth > 0.06f)
+                       && ! (eq.enabled && eqEditing->eqCurveDirty) && ! eqColourPictureLive()
                        && ! o.deEsserView.on && ! (o.micPreView.on && o.micPreView.drive > 0.02f) && ! micPreCurveShows();
     const auto cleanLook = ScopeCleanView::lookOf (o);
     othersStill = othersStill && cleanLook.has_value();

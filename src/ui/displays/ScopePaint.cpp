@@ -223,11 +223,15 @@ void ScopePanel::drawSectionOverlays (juce::Graphics& g)
     const ScopePaintCaches::FilterKey filterKey { area, sampleRate, eq.hpfHz, eq.lpfHz };
     ScopeOverlayLayer::drawKept (g, caches.filterOverlay, filterKey, area, eqEmphasis, [&] (juce::Graphics& target)
                                  { drawFilterOverlay (target, area); });
-    if (eqEditing->eqState.enabled && eqEmphasis >= 0.01f)
+    if (eq.enabled && eqEmphasis >= 0.01f)
     {
         rebuildEqCurveIfDirty();
-        drawAtEmphasis (g, eqEmphasis, [&] (juce::Graphics& target)
-                        { drawEqOverlay (target, area); });
+        const auto drawEq = [&] (juce::Graphics& target)
+        { drawEqOverlay (target, area); };
+        if (eqColourPictureLive())
+            drawAtEmphasis (g, eqEmphasis, drawEq);
+        else
+            ScopeOverlayLayer::drawKept (g, caches.eqOverlay, ScopePaintCaches::EqKey { area, sampleRate, eq, caches.eqCurveBuilds, draggedNode }, area, eqEmphasis, drawEq);
     }
     if (o.deEsserView.on)
         drawAtEmphasis (g, o.layerEmphasis[Layer::deEsserLayer], [&] (juce::Graphics& target)

@@ -55,6 +55,21 @@ struct ScopePaintCaches
     /** The input filters' overlay, which moves only with its key, at part emphasis. */
     ScopeOverlayLayer::Kept<FilterKey> filterOverlay;
 
+    /** What the EQ view shows while its colour page's live picture does not: the plot, the rate, the view, the curve
+        built from it and the node being dragged. */
+    struct EqKey
+    {
+        juce::Rectangle<int> plot;
+        double sampleRate = 0.0;
+        ScopePanel::EqOverlayState view;
+        int curveBuild = 0;
+        ScopePanel::DraggedNode dragged = ScopePanel::DraggedNode::none;
+
+        bool operator== (const EqKey&) const = default;
+    };
+    /** The EQ view, which moves only with its key, at part emphasis. */
+    ScopeOverlayLayer::Kept<EqKey> eqOverlay;
+
     ScopeTraceStrokes::Scratch traceScratch; ///< the spectrum trace's strokes
     ScopeTraceArea::Scratch traceArea;       ///< the fill beneath the spectrum trace
 

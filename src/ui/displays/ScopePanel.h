@@ -386,6 +386,9 @@ private:
     void updateSpectrum();
     void updateMicPreCurve();
 
+    /** Whether the EQ view's colour page shows its live picture, which pulses on every frame. */
+    bool eqColourPictureLive() const noexcept;
+
     // Painting (ScopePaint.cpp).
     juce::Colour modeAccent() const noexcept;
     void paintScreen (juce::Graphics&);

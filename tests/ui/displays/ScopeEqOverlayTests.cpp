@@ -172,3 +172,60 @@ TEST (ScopeEqOverlay, AnAutoResultMarksTheCleanupCentresItFoundWhileItFades)
     EXPECT_FALSE (samePixels (marked.image, without.image));
     EXPECT_TRUE (samePixels (without.image, eqOverlay (EqScope::eqOn()).image)) << "no marker at fade 0";
 }
+
+TEST (ScopeEqOverlay, AtPartEmphasisTheViewIsDrawnAnewOnlyWhenWhatItShows)
+{
+    EqScope eq;
+    auto& o = eq.scope.getOverlayAnimation();
+    o.layerEmphasis[ScopeOverlayAnimation::eqLayer] = 0.35f;
+    const auto builds = [&]
+    { return eq.scope.getPaintCaches().eqOverlay.builds; };
+    const auto paintScope = [&]
+    {
+        juce::Image image (juce::Image::ARGB, eq.scope.getWidth(), eq.scope.getHeight(), true);
+        juce::Graphics g (image);
+        eq.scope.paintEntireComponent (g, true);
+    };
+
+    auto state = EqScope::eqOn();
+    state.bodyGainDb = 4.0f;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int builds;
+    };
+    const Step steps[] = {
+        { "the first paint", [&]
+          { eq.show (state); },
+          1 },
+        { "nothing changed", [] {}, 1 },
+        { "Body moved", [&]
+          {
+              state.bodyGainDb = 5.0f;
+              eq.show (state);
+          },
+          2 },
+        { "the colour page's live picture, drawn on every frame", [&]
+          {
+              auto listening = state;
+              listening.colourView = true;
+              eq.show (listening);
+              o.colourLiveSmooth = 1.0f;
+          },
+          2 },
+        { "back to the tone page: its curve is built anew, and the view with it", [&]
+          {
+              eq.show (state);
+              o.colourLiveSmooth = 0.0f;
+          },
+          3 },
+        { "nothing changed again", [] {}, 3 },
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        paintScope();
+        EXPECT_EQ (builds(), step.builds) << step.what;
+    }
+}

@@ -271,40 +271,22 @@ private:
     /** The heights spread across the history's width. */
     ScopeHistoryStrokes::Trace traceThrough (const Heights& h) const { return { a.x, a.traceWidth, h.data(), (int) h.size() }; }
 
-    /** The smooth curve through the heights, closed along the edge at edgeY, for filling the area between them. */
-    juce::Path areaAlong (const Heights& h, float edgeY) const
-    {
-        constexpr auto n = ScopeDynamicsHistory::historySize;
-        std::array<juce::Point<float>, n> points;
-        for (int k = 0; k < n; ++k)
-            points[(size_t) k] = { a.x + a.traceWidth * (float) k / (float) (n - 1), h[(size_t) k] };
-        juce::Path path;
-        path.preallocateSpace (7 * n + 8);
-        addSmoothCurve (path, points.data(), n);
-        path.lineTo (a.x + a.traceWidth, edgeY);
-        path.lineTo (a.x, edgeY);
-        path.closeSubPath();
-        return path;
-    }
-
-    /** The traces; their strokes go through the scope's own stroking, in the same order over the fills. */
+    /** The traces with the areas under the level and over the total reduction, laid in that order through the
+        scope's own stroking. */
     void drawTraces (ScopeHistoryStrokes::Layer& strokes)
     {
+        using ScopeHistoryStrokes::Edge;
         using ScopeHistoryStrokes::Stroke;
+        strokes.begin (g, area);
         const auto level = heights (ScopeDynamicsHistory::levelRing, [this] (float l)
                                     { return a.y + a.h * (-juce::jlimit (-24.0f, 0.0f, 60.0f * l - 60.0f) / 24.0f); });
-        g.setGradientFill (juce::ColourGradient::vertical (tone (HeaderLook::inkLight, 0x0d), a.y, tone (HeaderLook::inkLight, 0x04), a.bottom));
-        g.fillPath (areaAlong (level, a.bottom));
-        strokes.begin (g, area);
+        strokes.fill (traceThrough (level), Edge::bottom, tone (HeaderLook::inkLight, 0x0d), tone (HeaderLook::inkLight, 0x04));
         strokes.stroke (traceThrough (level), { Stroke { 0.8f, tone (HeaderLook::inkLight, 0x1a) } });
-        strokes.end (g);
 
         const auto reductionHeight = [this] (float value)
         { return a.y + a.h * value; };
         const auto total = heights (ScopeDynamicsHistory::totalRing, reductionHeight);
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0x08ff6b35), a.y, juce::Colour (0x33ff6b35), a.bottom));
-        g.fillPath (areaAlong (total, a.y));
-        strokes.begin (g, area);
+        strokes.fill (traceThrough (total), Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
         strokes.stroke (traceThrough (total), { Stroke { 4.0f, tone (totalColour, 0x1f) }, Stroke { 1.6f, tone (totalColour, 0xd9) } });
         const auto stage = [&] (ScopeDynamicsHistory::Ring ring, juce::Colour c, int wideAlpha, float wide, int coreAlpha, float core)
         { strokes.stroke (traceThrough (heights (ring, reductionHeight)), { Stroke { wide, tone (c, wideAlpha) }, Stroke { core, tone (c, coreAlpha) } }); };

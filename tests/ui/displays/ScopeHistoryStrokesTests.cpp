@@ -133,6 +133,62 @@ TEST (ScopeHistoryStrokes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
         }
 }
 
+TEST (ScopeHistoryStrokes, AreasLookAsTheRenderersGradientFillOfTheClosedTraceDoes)
+{
+    using ScopeHistoryStrokes::Edge;
+    const auto heights = voiceHistory();
+    const auto plotArea = plot.toFloat();
+    struct Case
+    {
+        Edge edge;
+        juce::Colour atTop, atBottom;
+    };
+    // The dynamics layer's two areas, made stronger so that a wrong coverage or shade shows.
+    const Case cases[] = { { Edge::top, juce::Colour (0x20ff6b35), juce::Colour (0xccff6b35) },
+                           { Edge::bottom, HeaderLook::inkLight.withAlpha ((juce::uint8) 0xd0), HeaderLook::inkLight.withAlpha ((juce::uint8) 0x40) } };
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto& c : cases)
+        {
+            ScopeHistoryStrokes::Layer layer;
+            const auto mine = drawing (
+                568, 250, [&] (juce::Graphics& g)
+                {
+                    layer.begin (g, plot);
+                    layer.fill (traceOf (heights), c.edge, c.atTop, c.atBottom);
+                    layer.end (g); },
+                HeaderLook::screenInner, scale);
+            const auto theirs = drawing (
+                568, 250, [&] (juce::Graphics& g)
+                {
+                    auto area = pathOf (heights);
+                    const auto edgeY = c.edge == Edge::top ? plotArea.getY() : plotArea.getBottom();
+                    area.lineTo ((float) plot.getX() + traceWidth, edgeY);
+                    area.lineTo ((float) plot.getX(), edgeY);
+                    area.closeSubPath();
+                    g.setGradientFill (juce::ColourGradient::vertical (c.atTop, plotArea.getY(), c.atBottom, plotArea.getBottom()));
+                    g.fillPath (area); },
+                HeaderLook::screenInner, scale);
+            double total = 0.0;
+            int inked = 0, far = 0;
+            const auto pixels = mine.pixelsOf (plotArea);
+            for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+                for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                {
+                    const auto expected = theirs.image.getPixelAt (x, y);
+                    const auto distance = colourDistance (mine.image.getPixelAt (x, y), expected);
+                    if (colourDistance (expected, HeaderLook::screenInner) == 0 && distance == 0)
+                        continue;
+                    ++inked;
+                    total += distance;
+                    far += distance > 24 ? 1 : 0;
+                }
+            ASSERT_GT (inked, 5000);
+            EXPECT_LT (total / inked, 2.0) << "scale " << scale << ", over the pixels either inks";
+            EXPECT_LT ((double) far / inked, 0.005) << "scale " << scale;
+            EXPECT_TRUE (nothingOutside (mine, plotArea));
+        }
+}
+
 TEST (ScopeHistoryStrokes, AFrameShowsItsOwnTracesAloneWhateverTheFrameBeforeDrew)
 {
     const auto trace = voiceHistory(), elsewhere = voiceHistory (-30.0f);

@@ -138,6 +138,7 @@ private:
             drawThresholdMarker (v.peakThresholdDb, peakColour);
         if (lOn)
             drawThresholdMarker (v.levelThresholdDb, levelColour);
+        drawBarWells();
     }
 
     Stage peakStage() const noexcept { return { v.peakThresholdDb, v.peakRatio, v.peakKneeDb }; }
@@ -325,6 +326,28 @@ private:
             drawValueChip ("GR", d.dynTotalGrSmooth, totalColour);
     }
 
+    /** The bars' wells and their "P" and "L" below them, which lie clear of everything drawn before the bars. */
+    void drawBarWells()
+    {
+        const auto well = [&] (float column)
+        {
+            g.setColour (tone (juce::Colours::black, 0x4c));
+            g.fillRoundedRectangle (column, a.barTop(), 5.0f, a.barHeight(), 2.0f);
+        };
+        well (a.peakBarX());
+        well (a.levelBarX());
+
+        g.setFont (CvFonts::mono (7.0f, true));
+        const auto label = [&] (const char* text, float column, juce::Colour c, bool on)
+        {
+            g.setColour (tone (c, on ? 0x99 : 0x26));
+            g.drawText (text, juce::Rectangle<int> ((int) column, (int) (a.bottom - 12.0f), 5, 10), juce::Justification::centred, false);
+        };
+        label ("P", a.peakBarX(), peakColour, pOn);
+        label ("L", a.levelBarX(), levelColour, lOn);
+    }
+
+    /** The separator, the bars' fills and hold ticks over their wells, and the scale ticks across them. */
     void drawBars()
     {
         const auto separatorX = a.x + a.w - 24.0f;
@@ -332,8 +355,6 @@ private:
         const auto top = a.barTop(), height = a.barHeight();
         const auto drawBar = [&] (float column, float amount, float hold, juce::Colour c, bool on)
         {
-            g.setColour (tone (juce::Colours::black, 0x4c));
-            g.fillRoundedRectangle (column, top, 5.0f, height, 2.0f);
             if (const auto length = amount * height; length > 0.5f)
             {
                 g.setGradientFill (juce::ColourGradient::vertical (tone (c, on ? 0x80 : 0x1f), top, tone (c, on ? 0xe6 : 0x33), top + length));
@@ -350,15 +371,6 @@ private:
 
         for (const auto share : { 0.25f, 0.5f })
             strokeLine (g, a.x + a.w - 23.0f, top + share * height, a.x + a.w - 6.0f, top + share * height, 0.4f, tone (HeaderLook::inkLight, 0x1f));
-
-        g.setFont (CvFonts::mono (7.0f, true));
-        const auto label = [&] (const char* text, float column, juce::Colour c, bool on)
-        {
-            g.setColour (tone (c, on ? 0x99 : 0x26));
-            g.drawText (text, juce::Rectangle<int> ((int) column, (int) (a.bottom - 12.0f), 5, 10), juce::Justification::centred, false);
-        };
-        label ("P", a.peakBarX(), peakColour, pOn);
-        label ("L", a.levelBarX(), levelColour, lOn);
     }
 
     void drawTopGlow()

@@ -16,7 +16,7 @@ namespace
 constexpr int bandColumns = 8; ///< the width of the bands the layer is cleared and drawn over the area in
 constexpr float infinite = std::numeric_limits<float>::max();
 
-constexpr int lanes = 4; ///< rows laid at once
+constexpr int lanes = 4; ///< rows measured and laid at once
 
 FloatLanes4 smaller (FloatLanes4 a, FloatLanes4 b) noexcept
 {
@@ -141,16 +141,18 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         widest = std::max (widest, strokes[i].width);
     const auto reach = 0.5f * widest * scale + 0.5f; // no stroke covers a pixel whose centre is further away
 
-    // Each segment measures the pixels of its box grown by the reach, column by column, several rows at a time.
+    // Each segment measures the pixels of its box grown by the reach, column by column, four or eight rows at a time.
     const auto avx = CORVANE_TRACE_ROWS_AVX && ProcessorFeatures::hasAvx();
     for (size_t k = 0; k + 1 < vertices.size(); ++k)
     {
         const auto a = vertices[k], b = vertices[k + 1];
         const ScopeTraceSegment::Segment segment (a, b);
         const auto top = std::max (0, (int) std::floor (std::min (a.y, b.y) - reach));
-        const auto bottom = std::min (height - 1, (int) std::ceil (std::max (a.y, b.y) + reach));
-        if (top > bottom)
+        const auto reached = std::min (height - 1, (int) std::ceil (std::max (a.y, b.y) + reach));
+        if (top > reached)
             continue;
+        // Whole fours of rows, the last reaching past the box (or the column's rows, into cells no pixel reads).
+        const auto bottom = std::min (stride, top + (reached - top) / lanes * lanes + lanes) - 1;
         // The columns whose centres lie within reach of the segment's ends across.
         const auto left = std::max (0, (int) std::floor (a.x - reach - 0.5f) + 1);
         const auto right = std::min (width - 1, (int) std::ceil (b.x + reach - 0.5f) - 1);
@@ -167,13 +169,14 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
     // What the strokes, laid in turn, leave on a clear pixel at each step of distance from the curve; every measured
     // pixel takes the step nearest its distance over what lies there, and its distance is put back.
     const auto lastStep = (int) std::ceil (reach * stepsPerPixel);
-    composites.resize ((size_t) lastStep + 1);
-    for (int step = 0; step <= lastStep; ++step)
+    composites.assign ((size_t) lastStep + 1, juce::PixelARGB (0, 0, 0, 0));
+    for (size_t i = 0; i < strokeCount; ++i)
     {
-        juce::PixelARGB laid (0, 0, 0, 0);
-        for (size_t i = 0; i < strokeCount; ++i)
-            layOn (laid, strokes[i].colour.getPixelARGB(), cover ((float) step / stepsPerPixel, 0.5f * strokes[i].width * scale));
-        composites[(size_t) step] = laid;
+        const auto colour = strokes[i].colour.getPixelARGB();
+        const auto halfWidth = 0.5f * strokes[i].width * scale;
+        const auto reachedStep = std::min (lastStep, (int) std::ceil ((halfWidth + 0.5f) * stepsPerPixel));
+        for (int step = 0; step <= reachedStep; ++step)
+            layOn (composites[(size_t) step], colour, cover ((float) step / stepsPerPixel, halfWidth));
     }
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
@@ -193,7 +196,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
                 .storeTo (steps);
             FloatLanes4::all (infinite).storeTo (distances + at);
             for (int lane = std::max (0, row - at); lane < lanes && at + lane < height; ++lane)
-                layWhole (*reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, at + lane)), composites[(size_t) steps[lane]]);
+                layWhole (*reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, at + lane)), composites[(size_t) (int) steps[lane]]);
         }
         first = height;
         last = -1;

@@ -138,6 +138,7 @@ private:
             drawThresholdMarker (v.peakThresholdDb, peakColour);
         if (lOn)
             drawThresholdMarker (v.levelThresholdDb, levelColour);
+        drawBarWells();
     }
 
     Stage peakStage() const noexcept { return { v.peakThresholdDb, v.peakRatio, v.peakKneeDb }; }
@@ -271,40 +272,22 @@ private:
     /** The heights spread across the history's width. */
     ScopeHistoryStrokes::Trace traceThrough (const Heights& h) const { return { a.x, a.traceWidth, h.data(), (int) h.size() }; }
 
-    /** The smooth curve through the heights, closed along the edge at edgeY, for filling the area between them. */
-    juce::Path areaAlong (const Heights& h, float edgeY) const
-    {
-        constexpr auto n = ScopeDynamicsHistory::historySize;
-        std::array<juce::Point<float>, n> points;
-        for (int k = 0; k < n; ++k)
-            points[(size_t) k] = { a.x + a.traceWidth * (float) k / (float) (n - 1), h[(size_t) k] };
-        juce::Path path;
-        path.preallocateSpace (7 * n + 8);
-        addSmoothCurve (path, points.data(), n);
-        path.lineTo (a.x + a.traceWidth, edgeY);
-        path.lineTo (a.x, edgeY);
-        path.closeSubPath();
-        return path;
-    }
-
-    /** The traces; their strokes go through the scope's own stroking, in the same order over the fills. */
+    /** The traces with the areas under the level and over the total reduction, laid in that order through the
+        scope's own stroking. */
     void drawTraces (ScopeHistoryStrokes::Layer& strokes)
     {
+        using ScopeHistoryStrokes::Edge;
         using ScopeHistoryStrokes::Stroke;
+        strokes.begin (g, area);
         const auto level = heights (ScopeDynamicsHistory::levelRing, [this] (float l)
                                     { return a.y + a.h * (-juce::jlimit (-24.0f, 0.0f, 60.0f * l - 60.0f) / 24.0f); });
-        g.setGradientFill (juce::ColourGradient::vertical (tone (HeaderLook::inkLight, 0x0d), a.y, tone (HeaderLook::inkLight, 0x04), a.bottom));
-        g.fillPath (areaAlong (level, a.bottom));
-        strokes.begin (g, area);
+        strokes.fill (traceThrough (level), Edge::bottom, tone (HeaderLook::inkLight, 0x0d), tone (HeaderLook::inkLight, 0x04));
         strokes.stroke (traceThrough (level), { Stroke { 0.8f, tone (HeaderLook::inkLight, 0x1a) } });
-        strokes.end (g);
 
         const auto reductionHeight = [this] (float value)
         { return a.y + a.h * value; };
         const auto total = heights (ScopeDynamicsHistory::totalRing, reductionHeight);
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0x08ff6b35), a.y, juce::Colour (0x33ff6b35), a.bottom));
-        g.fillPath (areaAlong (total, a.y));
-        strokes.begin (g, area);
+        strokes.fill (traceThrough (total), Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
         strokes.stroke (traceThrough (total), { Stroke { 4.0f, tone (totalColour, 0x1f) }, Stroke { 1.6f, tone (totalColour, 0xd9) } });
         const auto stage = [&] (ScopeDynamicsHistory::Ring ring, juce::Colour c, int wideAlpha, float wide, int coreAlpha, float core)
         { strokes.stroke (traceThrough (heights (ring, reductionHeight)), { Stroke { wide, tone (c, wideAlpha) }, Stroke { core, tone (c, coreAlpha) } }); };
@@ -343,6 +326,28 @@ private:
             drawValueChip ("GR", d.dynTotalGrSmooth, totalColour);
     }
 
+    /** The bars' wells and their "P" and "L" below them, which lie clear of everything drawn before the bars. */
+    void drawBarWells()
+    {
+        const auto well = [&] (float column)
+        {
+            g.setColour (tone (juce::Colours::black, 0x4c));
+            g.fillRoundedRectangle (column, a.barTop(), 5.0f, a.barHeight(), 2.0f);
+        };
+        well (a.peakBarX());
+        well (a.levelBarX());
+
+        g.setFont (CvFonts::mono (7.0f, true));
+        const auto label = [&] (const char* text, float column, juce::Colour c, bool on)
+        {
+            g.setColour (tone (c, on ? 0x99 : 0x26));
+            g.drawText (text, juce::Rectangle<int> ((int) column, (int) (a.bottom - 12.0f), 5, 10), juce::Justification::centred, false);
+        };
+        label ("P", a.peakBarX(), peakColour, pOn);
+        label ("L", a.levelBarX(), levelColour, lOn);
+    }
+
+    /** The separator, the bars' fills and hold ticks over their wells, and the scale ticks across them. */
     void drawBars()
     {
         const auto separatorX = a.x + a.w - 24.0f;
@@ -350,8 +355,6 @@ private:
         const auto top = a.barTop(), height = a.barHeight();
         const auto drawBar = [&] (float column, float amount, float hold, juce::Colour c, bool on)
         {
-            g.setColour (tone (juce::Colours::black, 0x4c));
-            g.fillRoundedRectangle (column, top, 5.0f, height, 2.0f);
             if (const auto length = amount * height; length > 0.5f)
             {
                 g.setGradientFill (juce::ColourGradient::vertical (tone (c, on ? 0x80 : 0x1f), top, tone (c, on ? 0xe6 : 0x33), top + length));
@@ -368,15 +371,6 @@ private:
 
         for (const auto share : { 0.25f, 0.5f })
             strokeLine (g, a.x + a.w - 23.0f, top + share * height, a.x + a.w - 6.0f, top + share * height, 0.4f, tone (HeaderLook::inkLight, 0x1f));
-
-        g.setFont (CvFonts::mono (7.0f, true));
-        const auto label = [&] (const char* text, float column, juce::Colour c, bool on)
-        {
-            g.setColour (tone (c, on ? 0x99 : 0x26));
-            g.drawText (text, juce::Rectangle<int> ((int) column, (int) (a.bottom - 12.0f), 5, 10), juce::Justification::centred, false);
-        };
-        label ("P", a.peakBarX(), peakColour, pOn);
-        label ("L", a.levelBarX(), levelColour, lOn);
     }
 
     void drawTopGlow()

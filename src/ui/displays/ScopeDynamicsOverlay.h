@@ -54,7 +54,7 @@ struct Layout
 };
 
 /** The part of the layer that stays while the stages' settings stay (the grid, the transfer panel with its curves and
-    marks, the legend and the threshold markers), kept as a picture of the area for the settings it shows. */
+    marks, the legend, the threshold markers and the bars' wells with their labels), kept as a picture of the area for the settings it shows. */
 struct Backdrop
 {
     /** What the picture shows: the area's size, which stages are on and their curves. */

@@ -1,7 +1,13 @@
 #include "ui/displays/ScopeHistoryStrokes.h"
 
+#include "dsp/common/FloatLanes.h"
+#include "platform/ProcessorFeatures.h"
+#include "ui/common/ImageBlit.h"
+#include "ui/displays/ScopeTraceSegment.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -10,32 +16,59 @@ namespace
 constexpr int bandColumns = 8; ///< the width of the bands the layer is cleared and drawn over the area in
 constexpr float infinite = std::numeric_limits<float>::max();
 
-/** A chord of the curve between two of its samples: where it starts, its direction and its length. */
-struct Chord
+constexpr int lanes = 4; ///< rows measured and laid at once
+
+FloatLanes4 smaller (FloatLanes4 a, FloatLanes4 b) noexcept
 {
-    Chord (juce::Point<float> from, juce::Point<float> to) noexcept : start (from), length (from.getDistanceFrom (to))
-    {
-        if (length > 0.0f)
-            direction = (to - from) / length;
-    }
+    return select (a < b, a, b);
+}
 
-    /** The squared distance from (x, y) to the nearest point of the chord. */
-    float squaredDistanceTo (float x, float y) const noexcept
-    {
-        const auto offset = juce::Point<float> (x, y) - start;
-        const auto along = juce::jlimit (0.0f, length, offset.x * direction.x + offset.y * direction.y);
-        return offset.getDistanceSquaredFrom (direction * along);
-    }
+/** Lays the colour over the pixel as the renderer blends; over a clear pixel that is the colour itself. */
+inline void layWhole (juce::PixelARGB& pixel, juce::PixelARGB colour) noexcept
+{
+    if (colour.getNativeARGB() == 0)
+        return;
+    if (pixel.getNativeARGB() == 0)
+        pixel = colour;
+    else
+        pixel.blend (colour);
+}
 
-    juce::Point<float> start, direction;
-    float length;
-};
+/** Lays the colour over the pixel at that coverage (0..1) as the renderer blends. */
+inline void layOn (juce::PixelARGB& pixel, juce::PixelARGB colour, float coverage) noexcept
+{
+    const auto level = juce::roundToInt (255.0f * coverage);
+    if (level >= 255)
+        layWhole (pixel, colour);
+    else if (level > 0)
+        pixel.blend (colour, (juce::uint32) level);
+}
 
 /** How much of a pixel at that distance from the curve a stroke of that half width covers: the overlap of the
     stroke's band with the pixel's width, both measured across the curve. */
 float cover (float distance, float halfWidth) noexcept
 {
     return std::max (0.0f, std::min (distance + halfWidth, 0.5f) - std::max (distance - halfWidth, -0.5f));
+}
+
+constexpr float stepsPerPixel = 128.0f; ///< the steps of distance from the curve at which the strokes' colours are found
+/** How much of a pixel row ending at `rowBottom` lies below a line running straight from height y0 to y1 across the
+    pixel's width: the mean over the width of the row's part below the line. */
+float coverBelow (float y0, float y1, float rowBottom) noexcept
+{
+    // The integral of clamp (rowBottom - y, 0, 1) over y, which the mean takes between y0 and y1.
+    const auto integral = [rowBottom] (float y)
+    {
+        if (y <= rowBottom - 1.0f)
+            return y;
+        if (y >= rowBottom)
+            return rowBottom - 0.5f;
+        const auto above = rowBottom - y;
+        return rowBottom - 1.0f + 0.5f * (1.0f - above * above);
+    };
+    if (std::abs (y1 - y0) < 1.0e-3f)
+        return juce::jlimit (0.0f, 1.0f, rowBottom - 0.5f * (y0 + y1));
+    return juce::jlimit (0.0f, 1.0f, (integral (y1) - integral (y0)) / (y1 - y0));
 }
 } // namespace
 
@@ -64,16 +97,20 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
     if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
     {
         image = juce::Image (juce::Image::ARGB, width, height, true);
-        nearest.assign ((size_t) width * (size_t) height, infinite);
+        stride = (height + lanes - 1) / lanes * lanes;
+        nearest.assign ((size_t) width * (size_t) stride, infinite);
         touchedTop.assign ((size_t) width, height);
         touchedBottom.assign ((size_t) width, -1);
         vertices.reserve ((size_t) width + 2);
         bands.assign ((size_t) (width + bandColumns - 1) / bandColumns, {});
+        shades.resize ((size_t) height);
         return;
     }
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     for (auto& band : bands)
         if (const auto drawn = std::exchange (band, {}); ! drawn.isEmpty())
-            image.clear (drawn);
+            for (int row = drawn.getY(); row < drawn.getBottom(); ++row)
+                std::memset (pixels.getPixelPointer (drawn.getX(), row), 0, (size_t) drawn.getWidth() * (size_t) pixels.pixelStride);
 }
 
 void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCount)
@@ -81,13 +118,11 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
     if (trace.count < 2 || trace.width <= 0.0f || area.isEmpty() || strokeCount == 0)
         return;
     const auto width = image.getWidth(), height = image.getHeight();
-    const auto toLayerX = [this] (float x)
-    { return (x - (float) area.getX()) * scale; };
     const auto toLayerY = [this] (float y)
     { return (y - (float) area.getY()) * scale; };
 
     // The curve from its start through every column's centre to its end.
-    const auto from = toLayerX (trace.left), to = toLayerX (trace.left + trace.width);
+    const auto [from, to] = columnsOf (trace);
     vertices.clear();
     vertices.push_back ({ from, toLayerY (trace.heights[0]) });
     for (auto column = std::max (0, (int) std::floor (from + 0.5f)); column < width; ++column)
@@ -106,46 +141,43 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         widest = std::max (widest, strokes[i].width);
     const auto reach = 0.5f * widest * scale + 0.5f; // no stroke covers a pixel whose centre is further away
 
-    // Each segment measures the pixels within reach of it, column by column: the rows of its box that a column's
-    // distance from the segment's ends still leaves within reach.
+    // Each segment measures the pixels of its box grown by the reach, column by column, four or eight rows at a time.
+    const auto avx = CORVANE_TRACE_ROWS_AVX && ProcessorFeatures::hasAvx();
     for (size_t k = 0; k + 1 < vertices.size(); ++k)
     {
         const auto a = vertices[k], b = vertices[k + 1];
-        const Chord chord (a, b);
-        const auto lowY = std::min (a.y, b.y), highY = std::max (a.y, b.y);
-        const auto left = std::max (0, (int) std::floor (a.x - reach));
-        const auto right = std::min (width - 1, (int) std::ceil (b.x + reach));
+        const ScopeTraceSegment::Segment segment (a, b);
+        const auto top = std::max (0, (int) std::floor (std::min (a.y, b.y) - reach));
+        const auto reached = std::min (height - 1, (int) std::ceil (std::max (a.y, b.y) + reach));
+        if (top > reached)
+            continue;
+        // Whole fours of rows, the last reaching past the box (or the column's rows, into cells no pixel reads).
+        const auto bottom = std::min (stride, top + (reached - top) / lanes * lanes + lanes) - 1;
+        // The columns whose centres lie within reach of the segment's ends across.
+        const auto left = std::max (0, (int) std::floor (a.x - reach - 0.5f) + 1);
+        const auto right = std::min (width - 1, (int) std::ceil (b.x + reach - 0.5f) - 1);
         for (int column = left; column <= right; ++column)
         {
-            const auto x = (float) column + 0.5f;
-            const auto gap = std::max ({ 0.0f, a.x - x, x - b.x });
-            if (gap >= reach)
-                continue;
-            const auto rise = std::sqrt (reach * reach - gap * gap);
-            const auto top = std::max (0, (int) std::floor (lowY - rise));
-            const auto bottom = std::min (height - 1, (int) std::ceil (highY + rise));
-            if (top > bottom)
-                continue;
+            ScopeTraceSegment::measureColumn (segment, nullptr, (float) column + 0.5f, top, bottom, nearest.data() + (size_t) column * (size_t) stride, nullptr, avx);
             auto& first = touchedTop[(size_t) column];
             auto& last = touchedBottom[(size_t) column];
             first = std::min (first, top);
             last = std::max (last, bottom);
-            auto* distances = nearest.data() + (size_t) column * (size_t) height;
-            for (int row = top; row <= bottom; ++row)
-                distances[row] = std::min (distances[row], chord.squaredDistanceTo (x, (float) row + 0.5f));
         }
     }
 
-    // Then every measured pixel takes the strokes laid over it in turn, and its distance is put back.
-    struct Laid
+    // What the strokes, laid in turn, leave on a clear pixel at each step of distance from the curve; every measured
+    // pixel takes the step nearest its distance over what lies there, and its distance is put back.
+    const auto lastStep = (int) std::ceil (reach * stepsPerPixel);
+    composites.assign ((size_t) lastStep + 1, juce::PixelARGB (0, 0, 0, 0));
+    for (size_t i = 0; i < strokeCount; ++i)
     {
-        float halfWidth;
-        juce::PixelARGB colour;
-    };
-    Laid laid[8];
-    const auto count = std::min (strokeCount, std::size (laid));
-    for (size_t i = 0; i < count; ++i)
-        laid[i] = { 0.5f * strokes[i].width * scale, strokes[i].colour.getPixelARGB() };
+        const auto colour = strokes[i].colour.getPixelARGB();
+        const auto halfWidth = 0.5f * strokes[i].width * scale;
+        const auto reachedStep = std::min (lastStep, (int) std::ceil ((halfWidth + 0.5f) * stepsPerPixel));
+        for (int step = 0; step <= reachedStep; ++step)
+            layOn (composites[(size_t) step], colour, cover ((float) step / stepsPerPixel, halfWidth));
+    }
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     for (int column = 0; column < width; ++column)
@@ -154,36 +186,97 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         auto& last = touchedBottom[(size_t) column];
         if (first > last)
             continue;
-        auto& band = bands[(size_t) (column / bandColumns)];
-        const juce::Rectangle<int> measured (column, first, 1, last + 1 - first);
-        band = band.isEmpty() ? measured : band.getUnion (measured);
-        auto* distances = nearest.data() + (size_t) column * (size_t) height;
-        for (int row = first; row <= last; ++row)
+        markDrawn (column, first, std::min (last, height - 1));
+        auto* distances = nearest.data() + (size_t) column * (size_t) stride;
+        for (int row = first; row <= last; row += lanes)
         {
-            const auto distance = std::sqrt (std::exchange (distances[row], infinite));
-            auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row));
-            for (size_t i = 0; i < count; ++i)
-            {
-                const auto level = juce::roundToInt (255.0f * cover (distance, laid[i].halfWidth));
-                if (level >= 255)
-                    pixel->blend (laid[i].colour);
-                else if (level > 0)
-                    pixel->blend (laid[i].colour, (juce::uint32) level);
-            }
+            const auto at = std::min (row, stride - lanes);
+            float steps[lanes];
+            smaller (squareRoot (FloatLanes4::loadFrom (distances + at)) * FloatLanes4::all (stepsPerPixel) + FloatLanes4::all (0.5f), FloatLanes4::all ((float) lastStep))
+                .storeTo (steps);
+            FloatLanes4::all (infinite).storeTo (distances + at);
+            for (int lane = std::max (0, row - at); lane < lanes && at + lane < height; ++lane)
+                layWhole (*reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, at + lane)), composites[(size_t) (int) steps[lane]]);
         }
         first = height;
         last = -1;
     }
 }
 
+void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colour atBottom)
+{
+    if (trace.count < 2 || trace.width <= 0.0f || area.isEmpty())
+        return;
+    const auto width = image.getWidth(), height = image.getHeight();
+    const auto [from, to] = columnsOf (trace);
+    const auto heightAtLayerX = [&] (float x)
+    { return (heightAt (trace, (float) area.getX() + x / scale) - (float) area.getY()) * scale; };
+
+    // The gradient's colour at each row's centre, tweened as the renderer tweens its premultiplied colours.
+    const auto top = atTop.getPixelARGB(), bottom = atBottom.getPixelARGB();
+    for (int row = 0; row < height; ++row)
+    {
+        auto shade = top;
+        shade.tween (bottom, (juce::uint32) juce::roundToInt (256.0f * ((float) row + 0.5f) / (float) height));
+        shades[(size_t) row] = shade;
+    }
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    const auto firstColumn = std::max (0, (int) std::floor (from)), lastColumn = std::min (width - 1, (int) std::ceil (to) - 1);
+    auto leftY = heightAtLayerX (std::max (from, (float) firstColumn));
+    for (int column = firstColumn; column <= lastColumn; ++column)
+    {
+        const auto left = std::max (from, (float) column), right = std::min (to, (float) column + 1.0f);
+        const auto rightY = heightAtLayerX (right);
+        const auto share = right - left; // of the column's width within the trace
+        const auto [highY, lowY] = std::minmax (leftY, rightY);
+        const auto crossing = [&] (int row)
+        { return coverBelow (leftY, rightY, (float) row + 1.0f); };
+        // Rows wholly on the area's side of the curve, then the rows the curve crosses.
+        const auto firstCrossed = juce::jlimit (0, height, (int) std::floor (highY));
+        const auto lastCrossed = juce::jlimit (-1, height - 1, (int) std::ceil (lowY) - 1);
+        const auto whole = edge == Edge::bottom ? juce::Range<int> (lastCrossed + 1, height) : juce::Range<int> (0, firstCrossed);
+        const auto drawnTop = edge == Edge::bottom ? firstCrossed : 0, drawnBottom = edge == Edge::bottom ? height - 1 : lastCrossed;
+        if (drawnTop <= drawnBottom)
+            markDrawn (column, drawnTop, drawnBottom);
+        const auto lay = [&] (int row, float coverage)
+        { layOn (*reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row)), shades[(size_t) row], coverage); };
+        if (share >= 1.0f)
+        {
+            auto* pixel = pixels.getPixelPointer (column, whole.getStart());
+            for (int row = whole.getStart(); row < whole.getEnd(); ++row, pixel += pixels.lineStride)
+                layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), shades[(size_t) row]);
+        }
+        else
+            for (int row = whole.getStart(); row < whole.getEnd(); ++row)
+                lay (row, share);
+        for (int row = firstCrossed; row <= lastCrossed; ++row)
+            lay (row, share * (edge == Edge::bottom ? crossing (row) : 1.0f - crossing (row)));
+        leftY = rightY;
+    }
+}
+
+std::pair<float, float> Layer::columnsOf (const Trace& trace) const noexcept
+{
+    const auto toLayerX = [this] (float x)
+    { return (x - (float) area.getX()) * scale; };
+    return { toLayerX (trace.left), toLayerX (trace.left + trace.width) };
+}
+
+void Layer::markDrawn (int column, int top, int bottom)
+{
+    auto& band = bands[(size_t) (column / bandColumns)];
+    const juce::Rectangle<int> drawn (column, top, 1, bottom + 1 - top);
+    band = band.isEmpty() ? drawn : band.getUnion (drawn);
+}
+
 void Layer::end (juce::Graphics& g)
 {
-    // Neighbouring bands are drawn as one box while that adds little; each box is the layer's part under it.
-    const auto drawBox = [&] (juce::Rectangle<int> box)
-    {
-        g.drawImageTransformed (image.getClippedImage (box),
-                                juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX() + (float) box.getX() / scale, (float) area.getY() + (float) box.getY() / scale));
-    };
+    // Neighbouring bands are laid as one box while that adds little; each box is the area in logical units around the
+    // layer's part under it.
+    drawn.clear();
+    const auto addBox = [&] (juce::Rectangle<int> box)
+    { drawn.add ((box.toFloat() / scale).getSmallestIntegerContainer().getIntersection (area.withZeroOrigin()) + area.getPosition()); };
     const auto size = [] (juce::Rectangle<int> r)
     { return r.getWidth() * r.getHeight(); };
     juce::Rectangle<int> box;
@@ -194,10 +287,12 @@ void Layer::end (juce::Graphics& g)
         if (box.isEmpty() || size (box.getUnion (band)) <= (size (box) + size (band)) * 5 / 4)
             box = box.isEmpty() ? band : box.getUnion (band);
         else
-            drawBox (std::exchange (box, band));
+            addBox (std::exchange (box, band));
     }
     if (! box.isEmpty())
-        drawBox (box);
+        addBox (box);
+    if (! drawn.isEmpty())
+        layImage (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()), &drawn);
 }
 
 } // namespace ScopeHistoryStrokes

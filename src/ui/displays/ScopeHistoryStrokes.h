@@ -3,15 +3,18 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
-/** The strokes of the scope's history traces (the Clean view's and the dynamics layer's), drawn by the scope itself
-    instead of by the renderer's path stroking, which costs several times as much for a curve of a point every two
-    pixels. A trace is the smooth curve through evenly spread points that ScopeDynamicsOverlay::addSmoothCurve makes,
+/** The strokes of the scope's history traces (the Clean view's and the dynamics layer's), and the shaded areas
+    between a trace and an edge of the area, drawn by the scope itself instead of by the renderer's path stroking and
+    filling, which cost several times as much for a curve of a point every two pixels. A trace is the smooth curve through evenly spread points that ScopeDynamicsOverlay::addSmoothCurve makes,
     sampled at every pixel column. Each pixel takes, per stroke, the share of it within half the stroke's width of the
     curve (measured across the curve), so joints and ends are round; the strokes are laid over each other in the order
     given, trace after trace, into a layer at the context's pixel density that is drawn over the area at the end, only
-    in the bands of columns that were drawn in. Message thread only. */
+    in the bands of columns that were drawn in. An area takes, per pixel, the share of it on the area's side of the
+    curve (the curve taken as straight across each pixel column) in the colour of a vertical gradient at the pixel's
+    row, laid in turn with the strokes. Message thread only. */
 namespace ScopeHistoryStrokes
 {
 struct Stroke
@@ -29,6 +32,13 @@ struct Trace
     int count = 0;
 };
 
+/** Which edge of the area an area fill reaches from the curve. */
+enum class Edge
+{
+    top,
+    bottom
+};
+
 /** The height of the trace's curve at x (within left..left + width), on the cubic segment between the two points
     around it. */
 float heightAt (const Trace&, float x) noexcept;
@@ -41,10 +51,14 @@ public:
     /** Starts laying strokes over the area at the context's pixel density. */
     void begin (juce::Graphics& g, juce::Rectangle<int> area);
 
-    /** Lays the trace's strokes (at most eight), in that order, over what was laid since begin. Nothing for fewer
+    /** Lays the trace's strokes, in that order, over what was laid since begin. Nothing for fewer
         than two points. */
     void stroke (const Trace&, const Stroke* strokes, size_t count);
     void stroke (const Trace& trace, std::initializer_list<Stroke> strokes) { stroke (trace, strokes.begin(), strokes.size()); }
+
+    /** Lays the area between the trace's curve and the area's edge, shaded from `atTop` at the area's top to
+        `atBottom` at its bottom, over what was laid since begin. Nothing for fewer than two points. */
+    void fill (const Trace&, Edge, juce::Colour atTop, juce::Colour atBottom);
 
     /** Draws what was laid since begin over the area. */
     void end (juce::Graphics& g);
@@ -54,8 +68,17 @@ private:
     float scale = 1.0f;
     juce::Image image;
     std::vector<juce::Point<float>> vertices;   ///< the curve sampled at every column, in layer pixels
+    int stride = 0;                             ///< cells per column in `nearest`: the rows, rounded up to whole fours
     std::vector<float> nearest;                 ///< per pixel, column by column, the squared distance to the curve
     std::vector<int> touchedTop, touchedBottom; ///< per column, the rows a trace measured (top > bottom: none)
     std::vector<juce::Rectangle<int>> bands;    ///< per band of columns, the pixels drawn in since begin
+    std::vector<juce::PixelARGB> shades;        ///< an area's colour per layer row
+    std::vector<juce::PixelARGB> composites;    ///< what a trace's strokes leave on a clear pixel, per step of distance
+    juce::RectangleList<int> drawn;             ///< where end lays the layer, in logical units, none overlapping
+
+    /** The trace's horizontal extent in layer pixels. */
+    std::pair<float, float> columnsOf (const Trace&) const noexcept;
+    /** Counts rows top..bottom of the column as drawn in since begin. */
+    void markDrawn (int column, int top, int bottom);
 };
 } // namespace ScopeHistoryStrokes

@@ -5,6 +5,7 @@
 #include "ui/common/ImageBlit.h"
 #include "ui/common/WholePixels.h"
 #include "ui/displays/ScopeTraceMotion.h"
+#include "ui/displays/ScopeTraceSegment.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <algorithm>
@@ -14,16 +15,6 @@
 #include <limits>
 #include <tuple>
 #include <utility>
-
-// Every x86-64 processor of the last dozen years works on eight floats at once (AVX), though the compiler's baseline
-// does not assume it: the trace's rasteriser asks the processor once and measures and lays eight rows at a time where
-// it can.
-#if CORVANE_FLOAT_LANES_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
- #include <immintrin.h>
- #define CORVANE_TRACE_ROWS_AVX 1
-#else
- #define CORVANE_TRACE_ROWS_AVX 0
-#endif
 
 namespace
 {
@@ -47,135 +38,13 @@ constexpr float ghostHalfWidth = strokes[4].halfWidth;
 static_assert (strokes[4].ghost);
 constexpr int bandColumns = 8; ///< the width of the bands the layer is cleared and laid over the plot in
 
+using ScopeTraceSegment::measureColumn;
+using ScopeTraceSegment::Segment;
+#if CORVANE_TRACE_ROWS_AVX
+using ScopeTraceSegment::selectInEights;
+#endif
 using WholePixels::ceilToInt;
 using WholePixels::floorToInt;
-
-/** A segment of the trace, ready for distances to it. */
-struct Segment
-{
-    Segment (juce::Point<float> from, juce::Point<float> to) noexcept
-        : a (from), v (to - from), inverseLengthSquared (v.x * v.x + v.y * v.y > 0.0f ? 1.0f / (v.x * v.x + v.y * v.y) : 0.0f)
-    {
-    }
-
-    /** The squared distance from (x, y) to the segment. */
-    float squaredDistance (float x, float y) const noexcept
-    {
-        const auto wx = x - a.x, wy = y - a.y;
-        const auto t = juce::jlimit (0.0f, 1.0f, (wx * v.x + wy * v.y) * inverseLengthSquared);
-        const auto dx = wx - v.x * t, dy = wy - v.y * t;
-        return dx * dx + dy * dy;
-    }
-
-    juce::Point<float> a, v;
-    float inverseLengthSquared;
-};
-
-/** The squared distances from (x, y) to the segment for four y at once, each as squaredDistance gives it. */
-FloatLanes4 squaredDistances (const Segment& s, float x, FloatLanes4 y) noexcept
-{
-    const auto zero = FloatLanes4::all (0.0f), one = FloatLanes4::all (1.0f);
-    const auto vx = FloatLanes4::all (s.v.x), vy = FloatLanes4::all (s.v.y);
-    const auto wx = FloatLanes4::all (x - s.a.x), wy = y - FloatLanes4::all (s.a.y);
-    auto t = (wx * vx + wy * vy) * FloatLanes4::all (s.inverseLengthSquared);
-    t = select (t < zero, zero, t);
-    t = select (t > one, one, t);
-    const auto dx = wx - vx * t, dy = wy - vy * t;
-    return dx * dx + dy * dy;
-}
-
-#if CORVANE_TRACE_ROWS_AVX
-/** Per lane: the condition's lane set ? a : b, as FloatLanes4's select picks. */
-__attribute__ ((target ("avx"))) __m256 selectInEights (__m256 condition, __m256 a, __m256 b) noexcept
-{
-    return _mm256_or_ps (_mm256_and_ps (condition, a), _mm256_andnot_ps (condition, b));
-}
-
-/** squaredDistances for eight y at once: the same operations in the same order on each lane (no fused multiply-add:
-    the target adds AVX alone), so each lane gives what a lane of four does, bit for bit. */
-__attribute__ ((target ("avx"))) __m256 squaredDistancesInEights (const Segment& s, float x, __m256 y) noexcept
-{
-    const auto zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
-    const auto vx = _mm256_set1_ps (s.v.x), vy = _mm256_set1_ps (s.v.y);
-    const auto wx = _mm256_set1_ps (x - s.a.x), wy = _mm256_sub_ps (y, _mm256_set1_ps (s.a.y));
-    auto t = _mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (wx, vx), _mm256_mul_ps (wy, vy)), _mm256_set1_ps (s.inverseLengthSquared));
-    t = selectInEights (_mm256_cmp_ps (t, zero, _CMP_LT_OS), zero, t);
-    t = selectInEights (_mm256_cmp_ps (t, one, _CMP_GT_OS), one, t);
-    const auto dx = _mm256_sub_ps (wx, _mm256_mul_ps (vx, t)), dy = _mm256_sub_ps (wy, _mm256_mul_ps (vy, t));
-    return _mm256_add_ps (_mm256_mul_ps (dx, dx), _mm256_mul_ps (dy, dy));
-}
-
-/** Lowers eight stored squared distances to the new ones where those are nearer. */
-__attribute__ ((target ("avx"))) void lowerEight (float* stored, __m256 squared) noexcept
-{
-    const auto before = _mm256_loadu_ps (stored);
-    _mm256_storeu_ps (stored, selectInEights (_mm256_cmp_ps (squared, before, _CMP_LT_OS), squared, before));
-}
-
-/** Lowers four stored squared distances to the new ones where those are nearer. */
-__attribute__ ((target ("avx"))) void lowerFour (float* stored, __m128 squared) noexcept
-{
-    const auto before = _mm_loadu_ps (stored);
-    const auto nearer = _mm_cmplt_ps (squared, before);
-    _mm_storeu_ps (stored, _mm_or_ps (_mm_and_ps (nearer, squared), _mm_andnot_ps (nearer, before)));
-}
-
-/** measureColumn's work on the rows from top in whole eights, then a last whole four (measured in eight lanes, the
-    first four kept); gives the first row it left. */
-__attribute__ ((target ("avx"))) int measureRowsInEights (const Segment& segment, const Segment* ghost, float x, int top, int bottom, float* nearest, float* nearestGhost) noexcept
-{
-    const auto centres = _mm256_setr_ps (0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f);
-    auto row = top;
-    for (; row + 7 <= bottom; row += 8)
-    {
-        const auto y = _mm256_add_ps (_mm256_set1_ps ((float) row), centres);
-        lowerEight (nearest + row, squaredDistancesInEights (segment, x, y));
-        if (ghost != nullptr)
-            lowerEight (nearestGhost + row, squaredDistancesInEights (*ghost, x, y));
-    }
-    if (row + 3 <= bottom)
-    {
-        const auto y = _mm256_add_ps (_mm256_set1_ps ((float) row), centres);
-        lowerFour (nearest + row, _mm256_castps256_ps128 (squaredDistancesInEights (segment, x, y)));
-        if (ghost != nullptr)
-            lowerFour (nearestGhost + row, _mm256_castps256_ps128 (squaredDistancesInEights (*ghost, x, y)));
-        row += 4;
-    }
-    return row;
-}
-
-#endif
-
-/** Lowers the squared distances of a column's rows top..bottom (at x) to the segment's and to the ghost's (unless
-    null) where they are nearer, eight or four rows at a time (eight where `avx`; the rest, on a plot under four rows,
-    one by one). */
-void measureColumn (const Segment& segment, const Segment* ghost, float x, int top, int bottom, float* nearest, float* nearestGhost, [[maybe_unused]] bool avx) noexcept
-{
-    const auto lower = [] (const Segment& s, float column, FloatLanes4 y, float* stored)
-    {
-        const auto measured = squaredDistances (s, column, y), before = FloatLanes4::loadFrom (stored);
-        select (measured < before, measured, before).storeTo (stored);
-    };
-    auto row = top;
-#if CORVANE_TRACE_ROWS_AVX
-    if (avx)
-        row = measureRowsInEights (segment, ghost, x, top, bottom, nearest, nearestGhost);
-#endif
-    for (; row + 3 <= bottom; row += 4)
-    {
-        const auto y = FloatLanes4::all ((float) row) + FloatLanes4::of (0.5f, 1.5f, 2.5f, 3.5f);
-        lower (segment, x, y, nearest + row);
-        if (ghost != nullptr)
-            lower (*ghost, x, y, nearestGhost + row);
-    }
-    for (; row <= bottom; ++row)
-    {
-        const auto y = (float) row + 0.5f;
-        nearest[row] = std::min (nearest[row], segment.squaredDistance (x, y));
-        if (ghost != nullptr)
-            nearestGhost[row] = std::min (nearestGhost[row], ghost->squaredDistance (x, y));
-    }
-}
 
 /** An opaque colour's channels as floats. */
 struct Rgb

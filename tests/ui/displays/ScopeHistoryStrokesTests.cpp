@@ -54,6 +54,33 @@ const std::vector<Stroke> strokeSets[] = {
     { { 3.5f, HeaderLook::accentTeal.withAlpha ((juce::uint8) 0x1a) }, { 1.2f, HeaderLook::accentTeal.withAlpha ((juce::uint8) 0x8c) } },
 };
 
+/** How far our painting lies from the renderer's over the plot, on the pixels either inks over the background. */
+struct Difference
+{
+    int inked = 0;
+    double mean = 0.0;     ///< the mean colour distance
+    double farShare = 0.0; ///< the share of pixels more than 24 apart
+};
+
+Difference differenceOver (const Painting& mine, const Painting& theirs)
+{
+    double total = 0.0;
+    int inked = 0, far = 0;
+    const auto area = mine.pixelsOf (plot.toFloat());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto expected = theirs.image.getPixelAt (x, y);
+            const auto distance = colourDistance (mine.image.getPixelAt (x, y), expected);
+            if (colourDistance (expected, HeaderLook::screenInner) == 0 && distance == 0)
+                continue;
+            ++inked;
+            total += distance;
+            far += distance > 24 ? 1 : 0;
+        }
+    return { inked, inked > 0 ? total / inked : 0.0, inked > 0 ? (double) far / inked : 0.0 };
+}
+
 Painting ours (const std::array<float, points>& heights, const std::vector<Stroke>& strokes, float scale, ScopeHistoryStrokes::Layer& layer)
 {
     return drawing (
@@ -110,26 +137,56 @@ TEST (ScopeHistoryStrokes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
                         g.strokePath (pathOf (heights), { s.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
                     } },
                 HeaderLook::screenInner, scale);
-            double total = 0.0;
-            int inked = 0, far = 0;
-            const auto area = mine.pixelsOf (plot.toFloat());
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                {
-                    const auto expected = theirs.image.getPixelAt (x, y);
-                    const auto distance = colourDistance (mine.image.getPixelAt (x, y), expected);
-                    if (colourDistance (expected, HeaderLook::screenInner) == 0 && distance == 0)
-                        continue;
-                    ++inked;
-                    total += distance;
-                    far += distance > 24 ? 1 : 0;
-                }
-            ASSERT_GT (inked, 500);
-            EXPECT_LT (total / inked, 4.0) << "scale " << scale << ", over the pixels either inks";
+            const auto difference = differenceOver (mine, theirs);
+            ASSERT_GT (difference.inked, 500);
+            EXPECT_LT (difference.mean, 4.0) << "scale " << scale << ", over the pixels either inks";
             // The strokes measure coverage across the curve, the renderer the area: on steep flanks a narrow, strong
             // stroke's edge pixels differ most.
-            EXPECT_LT ((double) far / inked, 0.02) << "scale " << scale;
+            EXPECT_LT (difference.farShare, 0.02) << "scale " << scale;
             EXPECT_TRUE (nothingOutside (mine, plot.toFloat()));
+        }
+}
+
+TEST (ScopeHistoryStrokes, AreasLookAsTheRenderersGradientFillOfTheClosedTraceDoes)
+{
+    using ScopeHistoryStrokes::Edge;
+    const auto heights = voiceHistory();
+    const auto plotArea = plot.toFloat();
+    struct Case
+    {
+        Edge edge;
+        juce::Colour atTop, atBottom;
+    };
+    // The dynamics layer's two areas, made stronger so that a wrong coverage or shade shows.
+    const Case cases[] = { { Edge::top, juce::Colour (0x20ff6b35), juce::Colour (0xccff6b35) },
+                           { Edge::bottom, HeaderLook::inkLight.withAlpha ((juce::uint8) 0xd0), HeaderLook::inkLight.withAlpha ((juce::uint8) 0x40) } };
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto& c : cases)
+        {
+            ScopeHistoryStrokes::Layer layer;
+            const auto mine = drawing (
+                568, 250, [&] (juce::Graphics& g)
+                {
+                    layer.begin (g, plot);
+                    layer.fill (traceOf (heights), c.edge, c.atTop, c.atBottom);
+                    layer.end (g); },
+                HeaderLook::screenInner, scale);
+            const auto theirs = drawing (
+                568, 250, [&] (juce::Graphics& g)
+                {
+                    auto area = pathOf (heights);
+                    const auto edgeY = c.edge == Edge::top ? plotArea.getY() : plotArea.getBottom();
+                    area.lineTo ((float) plot.getX() + traceWidth, edgeY);
+                    area.lineTo ((float) plot.getX(), edgeY);
+                    area.closeSubPath();
+                    g.setGradientFill (juce::ColourGradient::vertical (c.atTop, plotArea.getY(), c.atBottom, plotArea.getBottom()));
+                    g.fillPath (area); },
+                HeaderLook::screenInner, scale);
+            const auto difference = differenceOver (mine, theirs);
+            ASSERT_GT (difference.inked, 5000);
+            EXPECT_LT (difference.mean, 2.0) << "scale " << scale << ", over the pixels either inks";
+            EXPECT_LT (difference.farShare, 0.005) << "scale " << scale;
+            EXPECT_TRUE (nothingOutside (mine, plotArea));
         }
 }
 
@@ -140,6 +197,13 @@ TEST (ScopeHistoryStrokes, AFrameShowsItsOwnTracesAloneWhateverTheFrameBeforeDre
     {
         ScopeHistoryStrokes::Layer kept;
         ours (trace, strokeSets[0], scale, kept);
+        drawing (
+            568, 250, [&] (juce::Graphics& g)
+            {
+                kept.begin (g, plot);
+                kept.fill (traceOf (trace), ScopeHistoryStrokes::Edge::bottom, juce::Colours::white, juce::Colours::white);
+                kept.end (g); },
+            {}, scale);
         ScopeHistoryStrokes::Layer fresh;
         EXPECT_TRUE (samePixels (ours (elsewhere, strokeSets[0], scale, kept).image, ours (elsewhere, strokeSets[0], scale, fresh).image)) << "scale " << scale;
     }

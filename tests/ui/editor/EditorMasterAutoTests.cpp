@@ -161,7 +161,7 @@ TEST (EditorMasterAuto, ClosingTheWindowMidRunPutsEverythingBackWithoutAWord)
     m.set (ParameterIds::tapeOn, 0.0f);
     f.processor.autoLevelTrim.store (0.7f);
     m.editor().getScopeArea().onMasterAutoStart();
-    f.clock.runTicks (*f.editor, 100);
+    f.clock.runTicks (*f.editor, 280); // past the 8 s that the arm's own lines keep further lines away
     ASSERT_TRUE (f.editor->getMasterAutoSequence().isRunning());
     f.processor.autoLevelTrim.store (1.2f);
 

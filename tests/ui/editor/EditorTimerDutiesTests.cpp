@@ -4,6 +4,7 @@
 #include "parameters/ParameterIds.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/editor/EditorFixture.h"
+#include "ui/rig/RepaintLog.h"
 #include "ui/sections/OutputSection.h"
 
 namespace
@@ -111,4 +112,27 @@ TEST (EditorTimerDuties, TheTrimLampLightsOnceTheLearnedTrimLeavesUnity)
         EXPECT_EQ (output.isAutoLit(), lit) << trim;
         EXPECT_EQ (output.getAutoChip().getToggleState(), lit) << trim;
     }
+}
+
+TEST (EditorTimerDuties, APanelIsRepaintedWhenItsPowerChangesAndOnlyThen)
+{
+    EditorFixture f;
+    auto& tape = f.editor->getPanel (6);
+    f.clock.runTicks (*f.editor, 1);
+    RepaintLog log (tape);
+    const auto wholePanelRepaints = [&]
+    { return std::count (log.areas().begin(), log.areas().end(), tape.getLocalBounds()); };
+
+    log.clear(); // what installing the log repainted
+    f.clock.runTicks (*f.editor, 5);
+    EXPECT_EQ (wholePanelRepaints(), 0) << "nothing changed";
+
+    auto* tapeOn = f.processor.parameters.getParameter (ParameterIds::tapeOn);
+    tapeOn->setValueNotifyingHost (tapeOn->getValue() >= 0.5f ? 0.0f : 1.0f);
+    log.clear();
+    f.clock.runTicks (*f.editor, 1);
+    EXPECT_EQ (wholePanelRepaints(), 1) << "the tick after the switch";
+    log.clear();
+    f.clock.runTicks (*f.editor, 5);
+    EXPECT_EQ (wholePanelRepaints(), 0);
 }

@@ -177,4 +177,5 @@ struct EditorContext
     const std::atomic<float>& learnedOutputTrim; // the output trim Output Auto learned, a linear gain (1: none)
     EqReadings eqReadings;
     DeEsserReadings deEsserReadings;
+    bool breathModelAvailable; // the compiled-in breath classifier passed its self-test
 };

@@ -27,6 +27,8 @@ struct MeterReadings
     std::atomic<float> inputBlockRmsLeft { 0.0f }, inputBlockRmsRight { 0.0f };
     std::atomic<float> sourceBlockRmsLeft { 0.0f }, sourceBlockRmsRight { 0.0f };
     std::atomic<float> inputRmsSmoothed { 0.0f };
+    /** The output's block peaks, whichever point `meterSource` chooses. */
+    std::atomic<float> outputPeakLeft { 0.0f }, outputPeakRight { 0.0f };
 
     std::atomic<bool> resetRequested { false };
     std::atomic<float> inputLufs { -100.0f };

@@ -51,8 +51,7 @@ void EqAutoPasses::startTone (double nowMs)
     colour.listening = false;
     if (cleanup.isRunning() || stages.isCollecting (cleanup.activeChain()))
         actions.cancelEqAutoDetect();
-    cleanup.abandon();
-    editor.showListening (false);
+    endCleanup();
 
     editor.listenToFreshInput();
     tone.start (toneVoicedSeconds, maxSeconds, nowMs * 0.001, editor.spectrumUpdateCount());
@@ -88,6 +87,21 @@ void EqAutoPasses::startCleanup (double nowMs)
     editor.showListening (true);
     if (! masterRuns())
         editor.tipOnce (tipShown, cleanupTip);
+}
+
+void EqAutoPasses::endCleanup()
+{
+    cleanup.abandon();
+    editor.showListening (false);
+}
+
+void EqAutoPasses::stopColour()
+{
+    if (! colour.listening)
+        return;
+    colour.listening = false;
+    if (! tone.listening && ! cleanup.isRunning())
+        editor.showListening (false);
 }
 
 void EqAutoPasses::lightOffUnlessColourListens()

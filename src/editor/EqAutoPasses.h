@@ -43,6 +43,11 @@ public:
     void stepListenPasses (const AutoTickInput& input, const SpectrumSnapshot& spectrum);
     /** The cleanup pass's tick; nothing while the tone pass listens. */
     void stepCleanup (double nowMs);
+    /** Forgets a running cleanup pass without touching the stages and puts the panel's listening light out. */
+    void endCleanup();
+    /** A listening Colour pass stops without a result. */
+    void stopColour();
+
     /** The AUTO highlight fades by 0.016 a tick. */
     void decayHighlight() noexcept;
 

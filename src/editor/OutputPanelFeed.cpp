@@ -11,6 +11,7 @@ namespace
 constexpr float fullScaleDb = 24.0f;
 constexpr float litTrimDistance = 0.012f;
 constexpr float moved = 0.001f;
+constexpr float labelledFromDb = 0.1f;
 
 bool isOn (const EditorContext& context, const char* id)
 {
@@ -27,11 +28,16 @@ Reading read (const EditorContext& context)
              context.learnedOutputTrim.load (std::memory_order_relaxed) };
 }
 
+float reductionDb (const Reading& reading)
+{
+    return std::isfinite (reading.limiterReadingDb) ? std::abs (reading.limiterReadingDb) : 0.0f;
+}
+
 void apply (OutputSection& panel, const Reading& reading)
 {
     auto& meter = panel.getMeter();
     const auto active = reading.outputOn && reading.limiterOn;
-    const auto reduction = std::isfinite (reading.limiterReadingDb) ? std::abs (reading.limiterReadingDb) : 0.0f;
+    const auto reduction = reductionDb (reading);
 
     meter.target = active ? juce::jmin (reduction / fullScaleDb, 1.0f) : 0.0f;
     const auto reductionDb = active ? juce::jmin (fullScaleDb, reduction) : 0.0f;
@@ -47,6 +53,8 @@ void apply (OutputSection& panel, const Reading& reading)
         meter.repaint();
     }
 
+    panel.getReductionLabel().setText (active && reduction >= labelledFromDb ? juce::String (reduction, 1) + " dB" : juce::String(),
+                                       juce::dontSendNotification);
     panel.setAutoLit (std::abs (reading.learnedTrim - 1.0f) > litTrimDistance);
 }
 } // namespace OutputPanelFeed

@@ -7,10 +7,13 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorScale.h"
 #include "editor/MascotAnchor.h"
+#include "editor/OutputPanelFeed.h"
+#include "editor/PluginEditorMasterAuto.h"
 #include "processor/PluginProcessor.h"
 #include "state/StateProperties.h"
 #include "ui/common/RepaintBatch.h"
 #include "ui/common/UiClock.h"
+#include "ui/common/UiRandom.h"
 #include "ui/theme/Theme.h"
 #include "ui/theme/UIRev.h"
 
@@ -50,6 +53,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     wireHeader();
     showModesOnHeader();
     cvAppendLoadLog ("Editor ctor: HeaderBar created");
+    wireMasterAuto();
 
     meterStrip.setGlobalMeters (&context.meters);
     addAndMakeVisible (meterStrip);
@@ -108,6 +112,12 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
 CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
 {
+    // The tips go quiet first: putting a running Master AUTO's snapshot back changes parameters that have tips.
+    tipsArmed = false;
+    masterAutoSequence->abandonForClose();
+    scopePanel.setMasterAutoWorking (false, 0.0f);
+    scopePanel.setMasterAutoRevertOffer (false);
+
     setCachedComponentImage (nullptr);
     destroyEffectsWindow();
     tooltipWindow.reset();
@@ -230,23 +240,85 @@ void CorvaneAudioProcessorEditor::followProcessorRate()
 
 void CorvaneAudioProcessorEditor::timerCallback()
 {
+    runTickStep (1);
+    showBreathModelNoticeOnce();
+    runTickStep (2);
     const auto nowMs = UiClock::current().highResolutionMs();
+    runTickStep (3);
+    masterAutoSequence->step (nowMs);
+    runTickStep (4);
+    masterAutoSequence->expireRevertOffer (nowMs);
+    runTickStep (5);
     autoTickInput = AutoTickInput::take (context.meters, UiClock::current());
+    runTickStep (6);
     refreshScaleIfDue (nowMs);
+    runTickStep (7);
     restoreHoverTooltipsIfReady();
+    runTickStep (8);
+    maybeShowClipComment (nowMs);
+    runTickStep (9);
     followProcessorRate();
+    runTickStep (10);
     panels.input.autoPass().step (autoTickInput);
     gateAutoPass.step (autoTickInput);
+    runTickStep (11);
     panels.clean.refreshToolViewIfStale();
     feedMicPreView();
     panels.micPre.autoPass().step (autoTickInput);
+    runTickStep (12);
     feedCleanAndDynamicsViews (nowMs * 0.001);
     panels.dynamics.autoPass().step (autoTickInput);
     panels.tape.autoPass().step (autoTickInput);
+    runTickStep (13);
+    feedLimiterReadouts();
+    runTickStep (14);
     pushEqOverlay();
-    stepEqAndDeEsserAuto (nowMs);
+    runTickStep (15);
+    stepEqListenPasses();
+    runTickStep (16);
+    stepEqCleanup (nowMs);
+    runTickStep (17);
+    eqAutoPasses->decayHighlight();
+    runTickStep (18);
+    keepDeEsserUp (nowMs);
+    runTickStep (19);
     showModesOnHeader();
+    runTickStep (20);
     panels.repaintSwitchedPanels();
+}
+
+void CorvaneAudioProcessorEditor::runTickStep (int step)
+{
+    if (tickStepSpy != nullptr)
+        tickStepSpy (step);
+}
+
+void CorvaneAudioProcessorEditor::showBreathModelNoticeOnce()
+{
+    if (breathModelNoticeShown || context.breathModelAvailable)
+        return;
+    breathModelNoticeShown = true;
+    showCatBubble (breathModelNotice, breathModelNoticeMs);
+}
+
+void CorvaneAudioProcessorEditor::maybeShowClipComment (double nowMs)
+{
+    const auto line = clipComment.tick (context.meters.outputPeakLeft.load (std::memory_order_relaxed),
+                                        context.meters.outputPeakRight.load (std::memory_order_relaxed),
+                                        catCommentsEnabled && catBubble != nullptr, nowMs,
+                                        []
+                                        { return UiRandom::generator().nextInt (ClipComment::lines.size()); });
+    if (line >= 0)
+        showCatBubble (ClipComment::lines[line], ClipComment::showMs);
+}
+
+void CorvaneAudioProcessorEditor::feedLimiterReadouts()
+{
+    const auto reading = OutputPanelFeed::read (context);
+    OutputPanelFeed::apply (panels.output, reading);
+    auto& limiter = scopePanel.getOverlayAnimation().limiterView;
+    limiter.active = reading.outputOn && reading.limiterOn;
+    limiter.grDb = OutputPanelFeed::reductionDb (reading);
 }
 
 void CorvaneAudioProcessorEditor::refreshScaleIfDue (double nowMs)

@@ -3,6 +3,7 @@
 #include "bridge/EditorContext.h"
 #include "editor/AutoTickInput.h"
 #include "editor/CleanAnalysisActions.h"
+#include "editor/ClipComment.h"
 #include "editor/DeEsserAutoHooks.h"
 #include "editor/DynamicsTapeOutputHooks.h"
 #include "editor/EditorDialogs.h"
@@ -14,6 +15,7 @@
 #include "editor/HeaderSwitches.h"
 #include "editor/InputAutoPass.h"
 #include "editor/MasterAutoRecord.h"
+#include "editor/MasterAutoSequence.h"
 #include "editor/MicPreAutoPass.h"
 #include "editor/ParameterTipBindings.h"
 #include "editor/PlainParameters.h"
@@ -126,6 +128,11 @@ public:
     EqAutoPasses& getEqAutoPasses() noexcept { return *eqAutoPasses; }
     /** The Master AUTO run's record. */
     MasterAutoRecord& getMasterAutoRecord() noexcept { return masterAuto; }
+    /** The Master AUTO run the scope's button arms and reverts. */
+    MasterAutoSequence& getMasterAutoSequence() noexcept { return *masterAutoSequence; }
+    /** Called with each step's number (1..20) just before the tick runs it; none by default. */
+    void setTickStepSpy (std::function<void (int step)> spy) { tickStepSpy = std::move (spy); }
+    const ClipComment& getClipComment() const noexcept { return clipComment; }
     /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
     SectionBase& getPanel (int index) noexcept { return *panels.inSignalOrder()[(size_t) index]; }
 
@@ -139,11 +146,18 @@ public:
     static constexpr double tooltipsAfterBubbleMs = 1000.0;
     static constexpr int welcomeBubbleMs = 8000;
     static constexpr int demoWelcomeBubbleMs = 600000;
+    static constexpr const char* breathModelNotice = "Breath detection is unavailable because its model resource could not be loaded. The rest of Corvane will continue to work.";
+    static constexpr int breathModelNoticeMs = 12000;
 
 private:
     friend struct ::UiTick;
     void timerCallback() override;
+    void runTickStep (int step);
+    void showBreathModelNoticeOnce();
     void refreshScaleIfDue (double nowMs);
+    void maybeShowClipComment (double nowMs);
+    /** The limiter's gain reduction for the Output panel and the scope, and the Output panel's trim lamp. */
+    void feedLimiterReadouts();
     /** The header's logo area in the editor's coordinates; nothing without a header. */
     std::optional<juce::Rectangle<int>> logoAreaInEditor() const;
     void showWelcomeBubble();
@@ -182,11 +196,17 @@ private:
     // The EQ and De-Esser AUTO passes: their hooks, their tick and the markers they leave on the scope
     // (PluginEditorEqAuto.cpp).
     void wireEqAndDeEsserAuto();
-    void stepEqAndDeEsserAuto (double nowMs);
+    void stepEqListenPasses();
+    void stepEqCleanup (double nowMs);
+    void keepDeEsserUp (double nowMs);
     void addEqAutoMarkers (ScopePanel::EqOverlayState&) const;
     /** The scope on its input, its history cleared, so that a pass hears only new audio. */
     void listenToFreshInput();
     SpectrumSnapshot scopeSpectrum (bool smoothed) const;
+
+    // Master AUTO's hold on the editor (PluginEditorMasterAuto.cpp).
+    class MasterAutoSide;
+    void wireMasterAuto();
 
     // The gear menu's preferences (PluginEditorGearMenu.cpp).
     void toggleTooltips();
@@ -254,6 +274,8 @@ private:
     float gateThresholdDb = -70.0f;                                  // the gate threshold the scope's Clean view draws
     AutoTickInput autoTickInput;                                     // what this tick's listen passes hear
     MasterAutoRecord masterAuto;
+    std::unique_ptr<MasterAutoSide> masterAutoSide;
+    std::unique_ptr<MasterAutoSequence> masterAutoSequence;
     InputAutoPass inputAutoPass { panels.input, context.parameters, masterAuto, autoPassEditorSide() };
     GateAutoPass gateAutoPass { panels.clean, context.parameters, masterAuto, [this] (const juce::String& text, int durationMs)
                                 { showCatBubble (text, durationMs); } };
@@ -269,6 +291,9 @@ private:
     float hostScale = 1.0f;
     float appliedScale = -1.0f;
     double lastScaleCheckMs = 0.0;
+    bool breathModelNoticeShown = false;
+    ClipComment clipComment;
+    std::function<void (int step)> tickStepSpy;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CorvaneAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessorEditor)

@@ -47,12 +47,12 @@ void CorvaneAudioProcessorEditor::wireEqAndDeEsserAuto()
     deEsserAutoHooks->installOnPanel();
 }
 
-void CorvaneAudioProcessorEditor::stepEqAndDeEsserAuto (double nowMs)
-{
-    eqAutoPasses->stepListenPasses (autoTickInput, scopeSpectrum (true));
-    eqAutoPasses->stepCleanup (nowMs);
-    eqAutoPasses->decayHighlight();
+void CorvaneAudioProcessorEditor::stepEqListenPasses() { eqAutoPasses->stepListenPasses (autoTickInput, scopeSpectrum (true)); }
 
+void CorvaneAudioProcessorEditor::stepEqCleanup (double nowMs) { eqAutoPasses->stepCleanup (nowMs); }
+
+void CorvaneAudioProcessorEditor::keepDeEsserUp (double nowMs)
+{
     const auto& readings = context.eqAutoDetect.chainInForce() == EqAutoDetectStages::Chain::post ? context.deEsserReadings.post
                                                                                                   : context.deEsserReadings.live;
     deEsserAutoHooks->upkeep (getAudioProcessor()->getSampleRate(), readings, scopePanel.getOverlayAnimation(), nowMs * 0.001);

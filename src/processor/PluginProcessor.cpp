@@ -99,7 +99,8 @@ EditorContext CorvaneAudioProcessor::editorContext()
              presetManager,
              autoLevelTrim,
              { engine.router.liveCore.eqStage.readings, engine.router.postCore.eqStage.readings },
-             { engine.router.liveCore.deesserDisplay, engine.router.postCore.deesserDisplay } };
+             { engine.router.liveCore.deesserDisplay, engine.router.postCore.deesserDisplay },
+             breathAnalyzer.selfTestOk };
 }
 
 bool CorvaneAudioProcessor::hasEditor() const { return true; }

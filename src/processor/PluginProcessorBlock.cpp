@@ -157,6 +157,7 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
         runOutputStage (processed);
 
     meters.process (dry, global.meterInput ? dry : processed);
+    meters.storeOutputPeaks (processed);
     crossfadeBypass (chunk, dry, processed, global.bypass || hostBypass);
 
     if (learning)

@@ -133,7 +133,8 @@ void GlobalMeters::resetAll() noexcept
                          &sourcePeakDecayedLeft, &sourcePeakDecayedRight, &inputPeakLeft, &inputPeakRight,
                          &inputPeakHold, &sourcePeakLeft, &sourcePeakRight, &inputRmsMid, &sourceRmsMid,
                          &inputRmsLeft, &inputRmsRight, &sourceRmsLeft, &sourceRmsRight, &inputBlockRmsLeft,
-                         &inputBlockRmsRight, &sourceBlockRmsLeft, &sourceBlockRmsRight, &inputRmsSmoothed })
+                         &inputBlockRmsRight, &sourceBlockRmsLeft, &sourceBlockRmsRight, &inputRmsSmoothed,
+                         &outputPeakLeft, &outputPeakRight })
         value->store (0.0f);
 
     inputWindow.clear();
@@ -196,6 +197,12 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
                          sourceKWeighting.leftHighPass, sourceKWeighting.rightHighPass, sourceLoudness.gatedSum,
                          sourceLoudness.gatedSeconds, sourceLoudness.relativeSum, sourceLoudness.relativeSeconds,
                          sourceLufs, sourceLufsReady);
+}
+
+void GlobalMeters::storeOutputPeaks (const juce::AudioBuffer<float>& output) noexcept
+{
+    outputPeakLeft.store (Levels::channelPeak (output, 0, output.getNumSamples()));
+    outputPeakRight.store (Levels::channelPeak (output, 1, output.getNumSamples()));
 }
 
 GlobalMeters::PointLevels GlobalMeters::measurePoint (const juce::AudioBuffer<float>& buffer, PointValues point, float decay) noexcept

@@ -79,6 +79,9 @@ public:
         samples; `source` is the input again when `meterSource` is "IN". Performs a requested reset first. */
     void process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source) noexcept;
 
+    /** The output's block peaks of one chunk, for the editor's clip remark whatever the meters show. */
+    void storeOutputPeaks (const juce::AudioBuffer<float>& output) noexcept;
+
 private:
     struct PointValues
     {

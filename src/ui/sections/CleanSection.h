@@ -100,6 +100,10 @@ public:
     void pollNoiseAnalyzer();
     void pollClickAnalyzer();
 
+    /** Master AUTO's arm: the lane takes its ready result over again and applies its suggestions, as if it had
+        shown the analysis running. */
+    void takeReadyResultAgain (CleanTool tool);
+
     // A lane's analysing face, which also arms it to apply the result; Master AUTO calls these after it started
     // an analysis itself. Starts the poll timer.
     void showAnalyzingUI();

@@ -63,6 +63,14 @@ void CleanSection::pollRoomAnalyzer() { pollLane (CleanTool::deroom); }
 void CleanSection::pollNoiseAnalyzer() { pollLane (CleanTool::denoise); }
 void CleanSection::pollClickAnalyzer() { pollLane (CleanTool::click); }
 
+void CleanSection::takeReadyResultAgain (CleanTool tool)
+{
+    auto& lane = laneOf (tool);
+    lane.resultApplied = false;
+    lane.applyArmed = true;
+    pollLane (tool);
+}
+
 void CleanSection::showAnalyzingUI() { showAnalysingFace (CleanTool::deBreath); }
 void CleanSection::showRoomAnalyzingUI() { showAnalysingFace (CleanTool::deroom); }
 void CleanSection::showNoiseAnalyzingUI() { showAnalysingFace (CleanTool::denoise); }

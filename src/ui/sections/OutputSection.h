@@ -68,6 +68,8 @@ public:
     DetentRotarySlider& getKnob (OutputKnob) noexcept;
     juce::Label& getCaption (OutputKnob) noexcept;
     GrMeterWell& getMeter() noexcept { return meter; }
+    /** The limiter's reduction as text ("3.2 dB"), kept for whoever reads it; never shown. */
+    juce::Label& getReductionLabel() noexcept { return reductionLabel; }
     ChipButton& getAdvancedChip() noexcept { return advancedChip; }
     ChipButton& getLimiterChip() noexcept { return limiterChip; }
     ChipButton& getAutoChip() noexcept { return autoChip; }
@@ -100,6 +102,7 @@ private:
 
     std::array<KnobControl, 5> knobs;
     GrMeterWell meter { HeaderLook::accentOrange };
+    juce::Label reductionLabel;
 
     ChipButton advancedChip { "ADV" };
     ChipButton limiterChip { "LIM" };

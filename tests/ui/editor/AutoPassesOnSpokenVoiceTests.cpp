@@ -1,8 +1,5 @@
-#include "TestPaths.h"
 #include "parameters/ParameterIds.h"
-#include "support/ScratchFolder.h"
-#include "support/SpokenVoice.h"
-#include "ui/editor/PlayingEditorFixture.h"
+#include "ui/editor/SpokenVoicePlaying.h"
 #include "ui/rig/Painting.h"
 #include "ui/rig/Snapshots.h"
 
@@ -31,22 +28,9 @@ struct PassRun
 
 /** The spoken test file played over and over through a prepared processor while the editor ticks, as a Master AUTO
     run stages these passes: Input first, then Gate and Mic Pre side by side. */
-class AutoPassesOnSpokenVoice : public ScratchFolder
+class AutoPassesOnSpokenVoice : public SpokenVoicePlaying
 {
 protected:
-    std::optional<juce::AudioBuffer<float>> voice;
-    std::unique_ptr<PlayingEditorFixture> playing;
-
-    void SetUp() override
-    {
-        ScratchFolder::SetUp();
-        if (! SpokenVoice::canBeMade())
-            GTEST_SKIP() << "espeak-ng and sox speak the test file";
-        voice = SpokenVoice::make (juce::File (CORVANE_SOURCE_DIR), folder);
-        ASSERT_TRUE (voice.has_value());
-        playing = std::make_unique<PlayingEditorFixture>();
-    }
-
     void start (PassRun& run, const std::function<void()>& startPass)
     {
         startPass();
@@ -58,13 +42,13 @@ protected:
     void runUntilDecided (std::initializer_list<PassRun*> runs, int maxTicks)
     {
         auto& p = *playing;
-        const auto played = [this] (juce::int64 index)
-        { return voice->getSample (0, (int) (index % voice->getNumSamples())); };
+        const auto sample = [this] (juce::int64 index)
+        { return played (index); };
         for (int i = 0; i < maxTicks && std::any_of (runs.begin(), runs.end(), [] (auto* r)
                                                      { return r->endTick < 0; });
              ++i)
         {
-            p.tick (played);
+            p.tick (sample);
             for (auto* run : runs)
             {
                 if (run->endTick >= 0)

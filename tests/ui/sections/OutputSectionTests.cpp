@@ -154,7 +154,7 @@ TEST (OutputSection, TheLimiterControlsNeedTheSectionAndTheLimiter)
     EXPECT_EQ (f.gestures.begun, 2);
 }
 
-TEST (OutputSection, TheFeedDrivesTheMeterFromTheLimitersReading)
+TEST (OutputSection, TheFeedDrivesTheMeterAndTheReductionTextFromTheLimitersReading)
 {
     const auto infinity = std::numeric_limits<float>::infinity();
     const struct
@@ -162,14 +162,17 @@ TEST (OutputSection, TheFeedDrivesTheMeterFromTheLimitersReading)
         OutputPanelFeed::Reading reading;
         float target, reductionDb;
         bool active;
+        const char* text;
     } cases[] = {
-        { { true, true, -6.0f, 1.0f }, 0.25f, 6.0f, true },
-        { { true, true, 6.0f, 1.0f }, 0.25f, 6.0f, true },
-        { { true, true, -30.0f, 1.0f }, 1.0f, 24.0f, true },
-        { { true, false, -6.0f, 1.0f }, 0.0f, 0.0f, false },
-        { { false, true, -6.0f, 1.0f }, 0.0f, 0.0f, false },
-        { { true, true, std::numeric_limits<float>::quiet_NaN(), 1.0f }, 0.0f, 0.0f, true },
-        { { true, true, -infinity, 1.0f }, 0.0f, 0.0f, true },
+        { { true, true, -6.0f, 1.0f }, 0.25f, 6.0f, true, "6.0 dB" },
+        { { true, true, 6.0f, 1.0f }, 0.25f, 6.0f, true, "6.0 dB" },
+        { { true, true, -30.0f, 1.0f }, 1.0f, 24.0f, true, "30.0 dB" },
+        { { true, true, -3.24f, 1.0f }, 0.135f, 3.24f, true, "3.2 dB" },
+        { { true, true, -0.09f, 1.0f }, 0.00375f, 0.09f, true, "" },
+        { { true, false, -6.0f, 1.0f }, 0.0f, 0.0f, false, "" },
+        { { false, true, -6.0f, 1.0f }, 0.0f, 0.0f, false, "" },
+        { { true, true, std::numeric_limits<float>::quiet_NaN(), 1.0f }, 0.0f, 0.0f, true, "" },
+        { { true, true, -infinity, 1.0f }, 0.0f, 0.0f, true, "" },
     };
     OutputPanelFixture f;
     auto& meter = f.panel->getMeter();
@@ -180,6 +183,7 @@ TEST (OutputSection, TheFeedDrivesTheMeterFromTheLimitersReading)
         EXPECT_FLOAT_EQ (meter.reductionDb, c.reductionDb) << c.reading.limiterReadingDb;
         EXPECT_EQ (meter.active, c.active);
         EXPECT_EQ (meter.enabledLook, c.active);
+        EXPECT_EQ (f.panel->getReductionLabel().getText(), c.text) << c.reading.limiterReadingDb;
     }
 }
 

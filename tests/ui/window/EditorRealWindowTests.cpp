@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "editor/OutputPanelFeed.h"
 #include "editor/PluginEditor.h"
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
@@ -468,8 +467,9 @@ TEST_F (RealWindowEditor, TheOutputPanelsMeterShowsAReductionAndAdvGivesItsPlace
     auto& editor = opened.editor;
     auto& output = dynamic_cast<OutputSection&> (editor.getPanel (7));
 
-    // What the editor's tick will feed it: the limiter taking 9 dB off. The meter's own timer moves the column.
-    OutputPanelFeed::apply (output, { true, true, -9.0f, 1.0f });
+    // The limiter taking 9 dB off, as the block callback reports it: the editor's tick feeds it to the panel and the
+    // meter's own timer moves the column.
+    processor.meterBus.limiterReductionDb.store (-9.0f);
     ASSERT_TRUE (MessagePump::runUntil ([&output]
                                         { return output.getMeter().getLevel() > 0.37f; }));
     EXPECT_FALSE (saveScreenshot ("editor_output_meter") == juce::File());

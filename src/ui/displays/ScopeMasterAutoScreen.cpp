@@ -125,6 +125,10 @@ void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
     const auto bandTop = sweepLine - 0.11f * h;
     g.setGradientFill (gradient ({ x + w / 2.0f, bandTop }, { x + w / 2.0f, sweepLine }, false,
                                  { { 0.0, clear }, { 1.0, faded (black, 0.115f * I) }, { 1.0, clear } }));
+    // Below the sweep line the band is clear: its rows are left out (each path fill and gradient costs by the rows
+    // it spans).
+    const juce::Graphics::ScopedSaveState band (g);
+    g.reduceClipRegion (Rectangle<float> (x, bandTop, w, 0.22f * h).withBottom ((float) std::floor (sweepLine) + 2.0f).getSmallestIntegerContainer());
     g.fillRect (Rectangle<float> (x, bandTop, w, 0.22f * h));
 }
 
@@ -269,7 +273,36 @@ void drawWord (juce::Graphics& g, const ScopeMasterAutoShapes::Word& word, juce:
     }
 }
 
-void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const juce::GlyphArrangement& caption, const Frame& f, float progress)
+/** The caption's glow, from the picture kept of it when one is given. Its box stays put and its colours (whole
+    bytes of alpha) take a few values over a pass, so the picture is painted again only every few frames; an image of
+    one gradient fill, laid at whole pixels, gives the pixels of the fill itself. */
+void drawCaptionGlow (juce::Graphics& g, const CaptionGlow& glow, KeptCaptionGlow* kept)
+{
+    const auto fill = [&glow] (juce::Graphics& target)
+    {
+        target.setGradientFill (gradient (glow.box.getCentre(), glow.box.getBottomRight(), true, { { 0.0, glow.centre }, { 0.65, glow.middle }, { 1.0, clear } }));
+        target.fillEllipse (glow.box);
+    };
+    if (kept == nullptr)
+    {
+        fill (g);
+        return;
+    }
+    if (! (kept->shown == glow))
+        kept->picture.invalidate();
+    kept->shown = glow;
+    const auto pixels = glow.box.getSmallestIntegerContainer().expanded (1);
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::translation (pixels.getPosition().toFloat()));
+    kept->picture.draw (g, pixels.getWidth(), pixels.getHeight(), [&] (juce::Graphics& picture)
+                        {
+                            ++kept->builds;
+                            picture.addTransform (juce::AffineTransform::translation (-pixels.getPosition().toFloat()));
+                            fill (picture); });
+}
+
+void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const juce::GlyphArrangement& caption, const Frame& f, float progress,
+                        KeptCaptionGlow* keptGlow)
 {
     const auto I = f.intensity;
     const auto t = f.t;
@@ -277,9 +310,7 @@ void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const juce::G
 
     const auto pulse = 0.72f + 0.28f * (0.5f + 0.5f * (float) std::sin (3.1 * t));
     const auto glowBox = box.withSizeKeepingCentre (std::max (box.getWidth() * 1.2f, 0.0f), std::max (box.getHeight() * 2.1f, 0.0f));
-    g.setGradientFill (gradient (glowBox.getCentre(), glowBox.getBottomRight(), true,
-                                 { { 0.0, faded (orange(), 0.05f * I * pulse) }, { 0.65, faded (teal(), 0.014f * I) }, { 1.0, clear } }));
-    g.fillEllipse (glowBox);
+    drawCaptionGlow (g, { glowBox, faded (orange(), 0.05f * I * pulse), faded (teal(), 0.014f * I) }, keptGlow);
 
     const auto ink = orange().interpolatedWith (teal(), 0.32f);
     const auto A = 0.92f * I;
@@ -334,7 +365,8 @@ void drawScanlines (juce::Graphics& g, Rectangle<float> a, const Frame& f)
     }
 }
 /** Everything over the backdrop, in order. */
-void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float progress, WordFont font, ScopeMasterAutoShapes::Kept* kept)
+void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float progress, WordFont font, ScopeMasterAutoShapes::Kept* kept,
+                 KeptCaptionGlow* keptGlow)
 {
     drawBackground (g, area, f);
     drawInterference (g, area, f);
@@ -349,7 +381,12 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
     const auto wordBounds = word.outline.getBounds() + block.wordBox.getPosition();
     const auto wordReach = wordBounds.expanded (12.0f + 0.05f * f.big); // strokes, offsets, halo, glints and grille
     if (! wordBounds.isEmpty() && g.clipRegionIntersects (wordReach.getSmallestIntegerContainer()))
+    {
+        // Held to what the word reaches: the renderer makes every fill's edge table as tall as the clip.
+        const juce::Graphics::ScopedSaveState reach (g);
+        g.reduceClipRegion (wordReach.getSmallestIntegerContainer());
         drawWord (g, word, block.wordBox.getPosition(), f);
+    }
     const auto captionReach = block.captionBox.withSizeKeepingCentre (1.2f * block.captionBox.getWidth(), 2.1f * block.captionBox.getHeight())
                                   .getUnion ({ block.barX - 4.0f, block.barY - 4.0f, block.barWidth + 8.0f, 10.0f })
                                   .expanded (3.0f);
@@ -357,7 +394,7 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
     {
         std::optional<juce::GlyphArrangement> madeCaption;
         const auto& caption = kept != nullptr ? kept->caption (captionSize, f.mid) : madeCaption.emplace (ScopeMasterAutoShapes::captionFor (captionSize, f.mid));
-        drawCaptionAndBar (g, block, caption, f, progress);
+        drawCaptionAndBar (g, block, caption, f, progress, keptGlow);
     }
     drawScanlines (g, area, f);
 }
@@ -407,7 +444,7 @@ void drawScreen (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
     {
         drawBackdrop (g, area, f.fade);
     }
-    drawLayers (g, area, f, progress, font, kept != nullptr ? &kept->shapes : nullptr);
+    drawLayers (g, area, f, progress, font, kept != nullptr ? &kept->shapes : nullptr, kept != nullptr ? &kept->captionGlow : nullptr);
 }
 
 /** One corner of the screen: the screen drawn into an image of the corner square and laid through the rounded

@@ -50,14 +50,31 @@ TextBlock textBlockFor (juce::Rectangle<float> area, const Frame& frame) noexcep
 
 using WordFont = ScopeMasterAutoShapes::WordFont;
 
+/** The caption's glow as a frame shows it: its ellipse and the colours at its centre and 0.65 of the way out. */
+struct CaptionGlow
+{
+    juce::Rectangle<float> box;
+    juce::Colour centre, middle;
+    bool operator== (const CaptionGlow& other) const noexcept { return box == other.box && centre == other.centre && middle == other.middle; }
+};
+
+/** The caption's glow as the picture of the glow it last showed. */
+struct KeptCaptionGlow
+{
+    PictureCache picture;
+    CaptionGlow shown;
+    int builds = 0; ///< how often the picture was painted
+};
+
 /** What the screen keeps between frames: the backdrop with its vignette, which stays the same once the screen has
-    faded in, as one picture of the area's size; the word's and the caption's shapes for the area's size; and the
-    images the four corners are drawn into. */
+    faded in, as one picture of the area's size; the word's and the caption's shapes for the area's size; the
+    caption's glow; and the images the four corners are drawn into. */
 struct Kept
 {
     PictureCache backdrop;
     int backdropBuilds = 0; ///< how often the backdrop's picture was painted
     ScopeMasterAutoShapes::Kept shapes;
+    KeptCaptionGlow captionGlow;
     std::array<juce::Image, 4> corners;
 };
 

@@ -10,6 +10,15 @@
 
 namespace
 {
+/** The first paint of a scope, which lays out the fonts' glyphs and makes what the screen keeps, as the frames of a
+    pass before this one did. Out of line, so that an instruction count can leave it out: valgrind --tool=callgrind
+    --toggle-collect='ScopeMasterAutoScreen::draw*' --toggle-collect='*firstPaint*' counts the timed frames alone. */
+template <typename PaintFrame>
+[[gnu::noinline]] void firstPaint (PaintFrame&& paintFrame)
+{
+    paintFrame();
+}
+
 void BM_ScopeMasterAutoScreen (benchmark::State& state)
 {
     static int frame = 0; // each repetition paints the next frame of the pass
@@ -25,9 +34,10 @@ void BM_ScopeMasterAutoScreen (benchmark::State& state)
         g.setOrigin (-plot.getPosition());
         s.scope.drawMasterAutoWorkingOverlay (g, plot);
     };
-    s.clock.setNow (start + 1000.0);
-    paintFrame(); // lays out the fonts' glyphs, as a window's first paint does
-    s.clock.setNow (start + 5000.0 + 1000.0 / 60.0 * frame++);
+    const auto frameMs = start + 5000.0 + 1000.0 / 60.0 * frame++;
+    s.clock.setNow (frameMs - 1000.0 / 60.0); // the frame before, as the pass painted it a tick earlier
+    firstPaint (paintFrame);
+    s.clock.setNow (frameMs);
     for (auto _ : state)
     {
         paintFrame();

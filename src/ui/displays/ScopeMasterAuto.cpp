@@ -47,5 +47,5 @@ void ScopePanel::drawMasterAutoWorkingOverlay (juce::Graphics& g, juce::Rectangl
     const auto seconds = masterAutoStartTime == 0.0 ? 0.0 : now - masterAutoStartTime;
     const auto screen = area.toFloat();
     ScopeMasterAutoScreen::draw (g, screen, ScopeMasterAutoScreen::frameAt (seconds, screen.getHeight()), masterAutoProgress, &CvFonts::mono,
-                                 &paintCaches->masterAutoBackdrop);
+                                 &paintCaches->masterAuto);
 }

@@ -1,12 +1,14 @@
 #include "ui/displays/ScopeMasterAutoScreen.h"
 
-#include "ui/theme/CvFonts.h"
+#include "ui/common/ClearedImage.h"
+
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
 
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace ScopeMasterAutoScreen
@@ -18,6 +20,7 @@ using juce::Rectangle;
 using Shading::faded;
 
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
+constexpr float screenRadius = 14.0f;
 
 const Colour black { 0xff000000 };
 const Colour white { 0xffffffff };
@@ -93,25 +96,12 @@ void drawBackdrop (juce::Graphics& g, Rectangle<float> a, float fade)
     g.fillRoundedRectangle (inner, 12.0f);
 }
 
-void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f, Backdrop* kept)
+/** The core glow, the drifting grid and the sweep band, over the backdrop. */
+void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
 {
     const auto x = a.getX(), y = a.getY(), w = a.getWidth(), h = a.getHeight();
     const auto I = f.intensity;
     const auto t = f.t;
-
-    if (kept != nullptr && f.fade >= 1.0f)
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (juce::AffineTransform::translation (x, y));
-        kept->picture.draw (g, juce::roundToInt (w), juce::roundToInt (h), [&] (juce::Graphics& picture)
-                            {
-                                ++kept->builds;
-                                drawBackdrop (picture, a.withZeroOrigin(), 1.0f); });
-    }
-    else
-    {
-        drawBackdrop (g, a, f.fade);
-    }
 
     for (int step = 5; step >= 0; --step)
     {
@@ -135,6 +125,10 @@ void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f, Back
     const auto bandTop = sweepLine - 0.11f * h;
     g.setGradientFill (gradient ({ x + w / 2.0f, bandTop }, { x + w / 2.0f, sweepLine }, false,
                                  { { 0.0, clear }, { 1.0, faded (black, 0.115f * I) }, { 1.0, clear } }));
+    // Below the sweep line the band is clear: its rows are left out (each path fill and gradient costs by the rows
+    // it spans).
+    const juce::Graphics::ScopedSaveState band (g);
+    g.reduceClipRegion (Rectangle<float> (x, bandTop, w, 0.22f * h).withBottom ((float) std::floor (sweepLine) + 2.0f).getSmallestIntegerContainer());
     g.fillRect (Rectangle<float> (x, bandTop, w, 0.22f * h));
 }
 
@@ -178,22 +172,26 @@ void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f)
     }
 }
 
-void drawWord (juce::Graphics& g, const juce::Path& word, const Frame& f)
+/** The word's layers, its shapes laid out at the origin and drawn moved to the box's top-left corner. */
+void drawWord (juce::Graphics& g, const ScopeMasterAutoShapes::Word& word, juce::Point<float> boxOrigin, const Frame& f)
 {
-    const auto B = word.getBounds();
+    const auto B = word.outline.getBounds() + boxOrigin;
     const auto bx = B.getX(), by = B.getY(), bw = B.getWidth(), bh = B.getHeight();
     const auto W = f.wordIntensity;
     const auto t = f.t;
     const auto big = f.big;
-    const auto fill = [&g, &word] (Colour colour, float alpha, juce::AffineTransform where = {})
+    const auto at = [boxOrigin] (juce::Point<float> offset)
+    { return moved (boxOrigin.x + offset.x, boxOrigin.y + offset.y); };
+    const auto fill = [&g, &word, &at] (Colour colour, float alpha, juce::Point<float> offset = {})
     {
         g.setColour (faded (colour, alpha));
-        g.fillPath (word, where);
+        g.fillPath (word.outline, at (offset));
     };
-    const auto stroke = [&g, &word] (Colour colour, float alpha, float thickness, juce::AffineTransform where = {})
+    // The strokes in the order of ScopeMasterAutoShapes::strokeThicknesses: 10, 6, 3, 1.4 and 1.1 pixels.
+    const auto stroke = [&g, &word, &at] (size_t thickness, Colour colour, float alpha, juce::Point<float> offset = {})
     {
         g.setColour (faded (colour, alpha));
-        g.strokePath (word, { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded }, where);
+        g.fillPath (word.strokes[thickness], at (offset));
     };
 
     for (int step = 5; step >= 0; --step)
@@ -203,22 +201,22 @@ void drawWord (juce::Graphics& g, const juce::Path& word, const Frame& f)
         glowEllipse (g, box, { 0.52f, 0.54f }, { { 0.0, faded (teal(), (0.022f + 0.04f * (1.0f - k)) * W) }, { 0.62, faded (teal(), 0.012f * W) }, { 1.0, clear } });
     }
 
-    fill (black, 0.42f * W, moved (0.0f, 2.5f));
+    fill (black, 0.42f * W, { 0.0f, 2.5f });
     for (const auto& [spread, strength] : { std::pair { 1.0f, 1.0f }, std::pair { 0.6f, 1.5f }, std::pair { 0.32f, 2.25f } })
     {
-        fill (teal().darker (0.15f), 0.04f * strength * W, moved (-1.9f * spread, 0.9f * spread));
-        fill (orange().darker (0.05f), 0.022f * strength * W, moved (1.7f * spread, 1.1f * spread));
+        fill (teal().darker (0.15f), 0.04f * strength * W, { -1.9f * spread, 0.9f * spread });
+        fill (orange().darker (0.05f), 0.022f * strength * W, { 1.7f * spread, 1.1f * spread });
     }
 
     const auto glow = teal().brighter (0.32f);
-    stroke (glow, 0.055f * W, 10.0f);
-    stroke (glow, 0.11f * W, 6.0f);
-    stroke (glow, 0.22f * W, 3.0f);
-    stroke (teal().brighter (0.45f), (0.075f + 0.03f * f.ease) * W, 1.4f, moved (-0.6f, 0.0f));
-    stroke (orange().brighter (0.12f), 0.045f * W, 1.1f, moved (0.8f, 0.6f));
+    stroke (0, glow, 0.055f * W);
+    stroke (1, glow, 0.11f * W);
+    stroke (2, glow, 0.22f * W);
+    stroke (3, teal().brighter (0.45f), (0.075f + 0.03f * f.ease) * W, { -0.6f, 0.0f });
+    stroke (4, orange().brighter (0.12f), 0.045f * W, { 0.8f, 0.6f });
 
-    fill (teal().brighter (0.24f), 0.22f * W, moved (-1.6f, 0.0f));
-    fill (orange().brighter (0.1f), 0.09f * W, moved (1.4f, 0.8f));
+    fill (teal().brighter (0.24f), 0.22f * W, { -1.6f, 0.0f });
+    fill (orange().brighter (0.1f), 0.09f * W, { 1.4f, 0.8f });
 
     for (int i = 0; i < 4; ++i)
     {
@@ -227,23 +225,23 @@ void drawWord (juce::Graphics& g, const juce::Path& word, const Frame& f)
         const juce::Graphics::ScopedSaveState slice (g);
         g.reduceClipRegion (pixelsAround (bx - 2.0f, v, bx + bw + 2.0f, v + sliceHeight));
         const auto d = (0.55f + 0.24f * (float) i) * (float) std::sin ((2.7 + 0.43 * i) * t + 1.91 * i);
-        fill (teal().brighter (0.28f), 0.06f * W, moved (d, 0.0f));
-        fill (orange().brighter (0.08f), 0.032f * W, moved (-0.65f * d, 0.5f));
+        fill (teal().brighter (0.28f), 0.06f * W, { d, 0.0f });
+        fill (orange().brighter (0.08f), 0.032f * W, { -0.65f * d, 0.5f });
     }
 
     if (f.glitch > 0.01f)
     {
         const auto J = f.glitchShift;
-        fill (orange().brighter (0.05f), 0.24f * f.glitch * W, moved (-J, 1.0f));
-        fill (teal().brighter (0.55f), 0.24f * f.glitch * W, moved (J, -1.0f));
+        fill (orange().brighter (0.05f), 0.24f * f.glitch * W, { -J, 1.0f });
+        fill (teal().brighter (0.55f), 0.24f * f.glitch * W, { J, -1.0f });
         const auto u = by + bh * (0.32f + 0.18f * (float) std::sin (19.0 * t));
         const juce::Graphics::ScopedSaveState band (g);
         g.reduceClipRegion (pixelsAround (bx, u, bx + bw, u + std::max (0.075f * big, 2.0f)));
-        fill (white, 0.25f * f.glitch * W, moved (1.6f * J, 0.0f));
+        fill (white, 0.25f * f.glitch * W, { 1.6f * J, 0.0f });
     }
 
     fill (teal().brighter (0.34f), (0.92f + 0.08f * f.ease) * W);
-    fill (white, (0.1f + 0.05f * f.ease) * W, moved (0.0f, -1.0f));
+    fill (white, (0.1f + 0.05f * f.ease) * W, { 0.0f, -1.0f });
 
     {
         const juce::Graphics::ScopedSaveState lines (g);
@@ -275,7 +273,36 @@ void drawWord (juce::Graphics& g, const juce::Path& word, const Frame& f)
     }
 }
 
-void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const Frame& f, float progress)
+/** The caption's glow, from the picture kept of it when one is given. Its box stays put and its colours (whole
+    bytes of alpha) take a few values over a pass, so the picture is painted again only every few frames; an image of
+    one gradient fill, laid at whole pixels, gives the pixels of the fill itself. */
+void drawCaptionGlow (juce::Graphics& g, const CaptionGlow& glow, KeptCaptionGlow* kept)
+{
+    const auto fill = [&glow] (juce::Graphics& target)
+    {
+        target.setGradientFill (gradient (glow.box.getCentre(), glow.box.getBottomRight(), true, { { 0.0, glow.centre }, { 0.65, glow.middle }, { 1.0, clear } }));
+        target.fillEllipse (glow.box);
+    };
+    if (kept == nullptr)
+    {
+        fill (g);
+        return;
+    }
+    if (! (kept->shown == glow))
+        kept->picture.invalidate();
+    kept->shown = glow;
+    const auto pixels = glow.box.getSmallestIntegerContainer().expanded (1);
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::translation (pixels.getPosition().toFloat()));
+    kept->picture.draw (g, pixels.getWidth(), pixels.getHeight(), [&] (juce::Graphics& picture)
+                        {
+                            ++kept->builds;
+                            picture.addTransform (juce::AffineTransform::translation (-pixels.getPosition().toFloat()));
+                            fill (picture); });
+}
+
+void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const juce::GlyphArrangement& caption, const Frame& f, float progress,
+                        KeptCaptionGlow* keptGlow)
 {
     const auto I = f.intensity;
     const auto t = f.t;
@@ -283,9 +310,7 @@ void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const Frame& 
 
     const auto pulse = 0.72f + 0.28f * (0.5f + 0.5f * (float) std::sin (3.1 * t));
     const auto glowBox = box.withSizeKeepingCentre (std::max (box.getWidth() * 1.2f, 0.0f), std::max (box.getHeight() * 2.1f, 0.0f));
-    g.setGradientFill (gradient (glowBox.getCentre(), glowBox.getBottomRight(), true,
-                                 { { 0.0, faded (orange(), 0.05f * I * pulse) }, { 0.65, faded (teal(), 0.014f * I) }, { 1.0, clear } }));
-    g.fillEllipse (glowBox);
+    drawCaptionGlow (g, { glowBox, faded (orange(), 0.05f * I * pulse), faded (teal(), 0.014f * I) }, keptGlow);
 
     const auto ink = orange().interpolatedWith (teal(), 0.32f);
     const auto A = 0.92f * I;
@@ -312,11 +337,10 @@ void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const Frame& 
         { 0.0f, 0.0f, ink, 0.95f },
         { 0.0f, -1.0f, white, 0.11f }
     };
-    g.setFont (CvFonts::mono (f.mid, true).withExtraKerningFactor (0.085f));
     for (const auto& copy : copies)
     {
         g.setColour (faded (copy.colour, copy.alpha * A));
-        g.drawText ("working...", box.translated (copy.dx, copy.dy), juce::Justification::centred, false);
+        caption.draw (g, moved (box.getX() + copy.dx, box.getY() + copy.dy));
     }
 
     const auto barX = block.barX, barY = block.barY, barW = block.barWidth;
@@ -339,6 +363,109 @@ void drawScanlines (juce::Graphics& g, Rectangle<float> a, const Frame& f)
         g.setColour ((long) std::floor (yl) % 8 == 0 ? strong : weak);
         g.fillRect (Rectangle<float> (a.getX(), (float) juce::roundToInt (yl), a.getWidth(), 1.0f));
     }
+}
+/** Everything over the backdrop, in order. */
+void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float progress, WordFont font, ScopeMasterAutoShapes::Kept* kept,
+                 KeptCaptionGlow* keptGlow)
+{
+    drawBackground (g, area, f);
+    drawInterference (g, area, f);
+    const auto block = textBlockFor (area, f);
+    const juce::Point<float> wordSize { block.wordBox.getWidth(), block.wordBox.getHeight() };
+    const juce::Point<float> captionSize { block.captionBox.getWidth(), block.captionBox.getHeight() };
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    std::optional<ScopeMasterAutoShapes::Word> madeWord;
+    const auto& word = kept != nullptr ? kept->word (wordSize, f.big, font, pixelScale)
+                                       : madeWord.emplace (ScopeMasterAutoShapes::wordFor (wordSize, f.big, font, pixelScale));
+    // The word and the caption are left out where the clip does not reach what they draw (a corner of the screen).
+    const auto wordBounds = word.outline.getBounds() + block.wordBox.getPosition();
+    const auto wordReach = wordBounds.expanded (12.0f + 0.05f * f.big); // strokes, offsets, halo, glints and grille
+    if (! wordBounds.isEmpty() && g.clipRegionIntersects (wordReach.getSmallestIntegerContainer()))
+    {
+        // Held to what the word reaches: the renderer makes every fill's edge table as tall as the clip.
+        const juce::Graphics::ScopedSaveState reach (g);
+        g.reduceClipRegion (wordReach.getSmallestIntegerContainer());
+        drawWord (g, word, block.wordBox.getPosition(), f);
+    }
+    const auto captionReach = block.captionBox.withSizeKeepingCentre (1.2f * block.captionBox.getWidth(), 2.1f * block.captionBox.getHeight())
+                                  .getUnion ({ block.barX - 4.0f, block.barY - 4.0f, block.barWidth + 8.0f, 10.0f })
+                                  .expanded (3.0f);
+    if (g.clipRegionIntersects (captionReach.getSmallestIntegerContainer()))
+    {
+        std::optional<juce::GlyphArrangement> madeCaption;
+        const auto& caption = kept != nullptr ? kept->caption (captionSize, f.mid) : madeCaption.emplace (ScopeMasterAutoShapes::captionFor (captionSize, f.mid));
+        drawCaptionAndBar (g, block, caption, f, progress, keptGlow);
+    }
+    drawScanlines (g, area, f);
+}
+
+juce::Path screenShape (Rectangle<float> area)
+{
+    juce::Path screen;
+    screen.addRoundedRectangle (area, screenRadius);
+    return screen;
+}
+
+/** The screen's area split where its rounded corners cut it: the rectangles they leave whole and the four corner
+    squares, as large as the rounding and grown to whole pixels, each less those before it (on a screen smaller
+    than two roundings they would overlap). */
+std::pair<juce::RectangleList<int>, std::array<juce::RectangleList<int>, 4>> screenParts (Rectangle<float> area)
+{
+    const auto cornerAt = [] (float x, float y)
+    { return Rectangle<float> (x, y, screenRadius, screenRadius).getSmallestIntegerContainer(); };
+    const auto right = area.getRight() - screenRadius, bottom = area.getBottom() - screenRadius;
+    const std::array<Rectangle<int>, 4> squares { cornerAt (area.getX(), area.getY()), cornerAt (right, area.getY()), cornerAt (area.getX(), bottom),
+                                                  cornerAt (right, bottom) };
+    std::array<juce::RectangleList<int>, 4> corners;
+    juce::RectangleList<int> whole (area.getSmallestIntegerContainer());
+    for (size_t i = 0; i < squares.size(); ++i)
+    {
+        corners[i] = juce::RectangleList<int> (squares[i]);
+        for (size_t before = 0; before < i; ++before)
+            corners[i].subtract (squares[before]);
+        whole.subtract (squares[i]);
+    }
+    return { whole, corners };
+}
+
+/** The whole screen: the backdrop, from the kept picture once faded in, and everything over it. */
+void drawScreen (juce::Graphics& g, Rectangle<float> area, const Frame& f, float progress, WordFont font, Kept* kept)
+{
+    if (kept != nullptr && f.fade >= 1.0f)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (juce::AffineTransform::translation (area.getX(), area.getY()));
+        kept->backdrop.draw (g, juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight()), [&] (juce::Graphics& picture)
+                             {
+                                 ++kept->backdropBuilds;
+                                 drawBackdrop (picture, area.withZeroOrigin(), 1.0f); });
+    }
+    else
+    {
+        drawBackdrop (g, area, f.fade);
+    }
+    drawLayers (g, area, f, progress, font, kept != nullptr ? &kept->shapes : nullptr, kept != nullptr ? &kept->captionGlow : nullptr);
+}
+
+/** One corner of the screen: the screen drawn into an image of the corner square and laid through the rounded
+    outline, so that the renderer's costly outline clip covers a few pixels instead of every fill of the frame. */
+void drawCorner (juce::Graphics& g, Rectangle<float> area, const juce::RectangleList<int>& cornerPixels, juce::Image& image, const Frame& f, float progress,
+                 WordFont font, Kept* kept)
+{
+    const auto corner = cornerPixels.getBounds();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto toImage = juce::AffineTransform::translation ((float) -corner.getX(), (float) -corner.getY()).scaled (scale);
+    clearedImage (image, juce::Image::ARGB, std::max (1, (int) std::ceil ((float) corner.getWidth() * scale)), std::max (1, (int) std::ceil ((float) corner.getHeight() * scale)));
+    {
+        juce::Graphics picture (image);
+        picture.addTransform (toImage);
+        drawScreen (picture, area, f, progress, font, kept);
+    }
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (cornerPixels);
+    g.reduceClipRegion (screenShape (area));
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image, toImage.inverted());
 }
 } // namespace
 
@@ -382,32 +509,23 @@ TextBlock textBlockFor (juce::Rectangle<float> area, const Frame& f) noexcept
     return b;
 }
 
-juce::Path wordOutline (juce::Rectangle<float> box, float big, WordFont font)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (font (0.92f * big, true).withExtraKerningFactor (0.035f).withHorizontalScale (1.1f), "AUTO", box.getX(), box.getY(),
-                          box.getWidth(), box.getHeight(), juce::Justification::centred, 1, 0.82f);
-    juce::Path outline;
-    glyphs.createPath (outline);
-    return outline;
-}
-
-void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& f, float progress, WordFont font, Backdrop* kept)
+void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& f, float progress, WordFont font, Kept* kept)
 {
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
         return;
-    const juce::Graphics::ScopedSaveState onScreen (g);
-    juce::Path screen;
-    screen.addRoundedRectangle (area, 14.0f);
-    g.reduceClipRegion (screen);
-
-    drawBackground (g, area, f, kept);
-    drawInterference (g, area, f);
-    const auto block = textBlockFor (area, f);
-    const auto word = wordOutline (block.wordBox, f.big, font);
-    if (const auto bounds = word.getBounds(); bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
-        drawWord (g, word, f);
-    drawCaptionAndBar (g, block, f, progress);
-    drawScanlines (g, area, f);
+    // Within the rectangles that the screen's rounding leaves whole the frame is drawn under a plain clip, which the
+    // renderer fills far faster than under the rounded outline and to the same pixels; each corner goes through the
+    // outline as one small picture.
+    const auto [whole, corners] = screenParts (area);
+    {
+        const juce::Graphics::ScopedSaveState within (g);
+        g.reduceClipRegion (whole);
+        drawScreen (g, area, f, progress, font, kept);
+    }
+    std::array<juce::Image, 4> madeCorners;
+    auto& cornerImages = kept != nullptr ? kept->corners : madeCorners;
+    for (size_t i = 0; i < corners.size(); ++i)
+        if (! corners[i].isEmpty() && g.clipRegionIntersects (corners[i].getBounds()))
+            drawCorner (g, area, corners[i], cornerImages[i], f, progress, font, kept);
 }
 } // namespace ScopeMasterAutoScreen

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "ui/common/PictureCache.h"
+#include "ui/displays/ScopeMasterAutoShapes.h"
 
 #include <juce_graphics/juce_graphics.h>
+
+#include <array>
 
 /** The animated screen that covers the scope's plot while a Master AUTO pass runs: a dark backdrop with a teal core
     glow, a drifting grid, a sweep band, interference dashes, streaks and dust, the word "AUTO" as a glowing outline
     with chromatic ghosts, slice shifts and a glitch now and then, the caption "working..." and a progress bar with a
     running dot, all under fine scanlines.
 
-    Every frame is a function of the seconds since the pass started, its progress and the area alone; nothing is kept
-    between frames. */
+    Every frame is a function of the seconds since the pass started, its progress and the area alone; what is kept
+    between frames (the backdrop's picture, the word's outlines, the caption's glyphs) depends on the area's size
+    only. */
 namespace ScopeMasterAutoScreen
 {
 /** What moves, worked out once per frame from the seconds since the start and the area's height. */
@@ -44,22 +48,38 @@ struct TextBlock
 
 TextBlock textBlockFor (juce::Rectangle<float> area, const Frame& frame) noexcept;
 
-/** How the word's font is made: a size and a bold flag, as CvFonts::mono takes them. */
-using WordFont = juce::Font (*) (float size, bool bold);
+using WordFont = ScopeMasterAutoShapes::WordFont;
 
-/** The outline of "AUTO" laid out in the box in the word's font at the frame's size; empty when the font has no
-    glyphs for it. */
-juce::Path wordOutline (juce::Rectangle<float> wordBox, float big, WordFont font);
+/** The caption's glow as a frame shows it: its ellipse and the colours at its centre and 0.65 of the way out. */
+struct CaptionGlow
+{
+    juce::Rectangle<float> box;
+    juce::Colour centre, middle;
+    bool operator== (const CaptionGlow& other) const noexcept { return box == other.box && centre == other.centre && middle == other.middle; }
+};
 
-/** The backdrop with its vignette, which stays the same once the screen has faded in, kept as one picture of the
-    area's size. */
-struct Backdrop
+/** The caption's glow as the picture of the glow it last showed. */
+struct KeptCaptionGlow
 {
     PictureCache picture;
+    CaptionGlow shown;
     int builds = 0; ///< how often the picture was painted
 };
 
-/** Draws one frame over the area; progress is clamped to 0..1. Nothing for an empty area. Once the screen has faded
-    in, the backdrop and vignette come from the kept picture when one is given (within a level of drawing them). */
-void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& frame, float progress, WordFont font, Backdrop* kept = nullptr);
+/** What the screen keeps between frames: the backdrop with its vignette, which stays the same once the screen has
+    faded in, as one picture of the area's size; the word's and the caption's shapes for the area's size; the
+    caption's glow; and the images the four corners are drawn into. */
+struct Kept
+{
+    PictureCache backdrop;
+    int backdropBuilds = 0; ///< how often the backdrop's picture was painted
+    ScopeMasterAutoShapes::Kept shapes;
+    KeptCaptionGlow captionGlow;
+    std::array<juce::Image, 4> corners;
+};
+
+/** Draws one frame over the area; progress is clamped to 0..1. Nothing for an empty area. With what was kept given,
+    the shapes and, once the screen has faded in, the backdrop and vignette come from it (within a level of drawing
+    them); without, everything is made for this frame. */
+void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& frame, float progress, WordFont font, Kept* kept = nullptr);
 } // namespace ScopeMasterAutoScreen

@@ -79,11 +79,11 @@ struct ScopePaintCaches
     PictureCache caseWithGrid { PictureCache::Coverage::opaque }; ///< the case with the grid and labels on its screen
     PictureCache glass;                                           ///< the glass, in the plot
     std::optional<ScopePanel::ScopeMode> glassMode;
-    ScopeDynamicsOverlay::Backdrop dynamicsBackdrop;    ///< the still part of the dynamics layer, in the plot
-    ScopeHistoryStrokes::Layer historyStrokes;          ///< the Clean view's and the dynamics layer's history traces
-    ScopeCleanView::KeptScale cleanScale;               ///< the Clean view's reduction scale, in the plot
-    ScopeCleanView::KeptCaption cleanCaption;           ///< the Clean view's caption chip, in the plot
-    ScopeMasterAutoScreen::Backdrop masterAutoBackdrop; ///< the Master AUTO screen's backdrop once faded in, in the plot
+    ScopeDynamicsOverlay::Backdrop dynamicsBackdrop; ///< the still part of the dynamics layer, in the plot
+    ScopeHistoryStrokes::Layer historyStrokes;       ///< the Clean view's and the dynamics layer's history traces
+    ScopeCleanView::KeptScale cleanScale;            ///< the Clean view's reduction scale, in the plot
+    ScopeCleanView::KeptCaption cleanCaption;        ///< the Clean view's caption chip, in the plot
+    ScopeMasterAutoScreen::Kept masterAuto;          ///< the Master AUTO screen's backdrop once faded in and its shapes, in the plot
 
     int gridLabelBuilds = 0; ///< how often the label image was made
     int eqCurveBuilds = 0;   ///< how often the EQ curve was built from its response

@@ -155,21 +155,22 @@ TEST (ScopeMasterAutoScreen, TheBackdropFadesInToEightyTwoPercentBlackOverAFifth
     }
 }
 
-TEST (ScopeMasterAutoScreen, OnceFadedInTheBackdropComesFromOnePicturePaintedAgainOnlyForANewSize)
+TEST (ScopeMasterAutoScreen, KeptPicturesAndShapesDrawTheSameFrameAndAreMadeAgainOnlyForANewSize)
 {
-    Screen::Backdrop kept;
-    const auto frameOver = [&] (juce::Rectangle<float> area, double seconds, Screen::Backdrop* backdrop)
+    Screen::Kept kept;
+    const auto frameOver = [&] (juce::Rectangle<float> area, double seconds, Screen::Kept* what)
     {
         return drawing (
             568, 250, [&] (juce::Graphics& g)
-            { Screen::draw (g, area, Screen::frameAt (seconds, area.getHeight()), 0.5f, &CvFonts::mono, backdrop); },
+            { Screen::draw (g, area, Screen::frameAt (seconds, area.getHeight()), 0.5f, &CvFonts::mono, what); },
             white);
     };
-    /** Where the kept picture and the direct drawing differ by more than a level: only where the screen's rounded
-        corners cut through the backdrop's (the corner clip weighs the two fills as one there), by a few levels. */
+    /** How far the frame drawn with what was kept is from the frame made afresh: within a level, but where the
+        screen's rounded corners cut through the backdrop's (the corner clip weighs the two fills as one there), by a
+        few levels. */
     struct Difference
     {
-        int beyondALevel = 0, largest = 0;
+        int largestInside = 0, largestInCorners = 0, beyondALevel = 0;
     };
     const auto differenceOf = [] (const Painting& a, const Painting& b, juce::Rectangle<float> area)
     {
@@ -180,12 +181,12 @@ TEST (ScopeMasterAutoScreen, OnceFadedInTheBackdropComesFromOnePicturePaintedAga
         };
         for (int y = 0; y < a.image.getHeight(); ++y)
             for (int x = 0; x < a.image.getWidth(); ++x)
-                if (const auto distance = colourDistance (a.image.getPixelAt (x, y), b.image.getPixelAt (x, y)); distance > 1)
-                {
-                    EXPECT_TRUE (inACorner ((float) x + 0.5f, (float) y + 0.5f)) << x << ", " << y;
-                    ++d.beyondALevel;
-                    d.largest = std::max (d.largest, distance);
-                }
+            {
+                const auto distance = colourDistance (a.image.getPixelAt (x, y), b.image.getPixelAt (x, y));
+                auto& largest = inACorner ((float) x + 0.5f, (float) y + 0.5f) ? d.largestInCorners : d.largestInside;
+                largest = std::max (largest, distance);
+                d.beyondALevel += distance > 1 ? 1 : 0;
+            }
         return d;
     };
     const juce::Rectangle<float> plot (20.0f, 44.0f, 528.0f, 186.0f), smaller (20.0f, 44.0f, 400.0f, 150.0f);
@@ -193,14 +194,53 @@ TEST (ScopeMasterAutoScreen, OnceFadedInTheBackdropComesFromOnePicturePaintedAga
     {
         juce::Rectangle<float> area;
         double seconds;
-        int builds;
+        int backdropBuilds, shapeBuilds;
     };
-    for (const auto& c : { Case { plot, 0.1, 0 }, Case { plot, 0.3, 1 }, Case { plot, 5.0, 1 }, Case { plot, 7.3, 1 }, Case { smaller, 2.0, 2 }, Case { plot, 9.0, 3 } })
+    // 7.53 s is in a glitch.
+    for (const auto& c : { Case { plot, 0.1, 0, 1 }, Case { plot, 0.3, 1, 1 }, Case { plot, 5.0, 1, 1 }, Case { plot, 7.53, 1, 1 }, Case { smaller, 2.0, 2, 2 },
+                           Case { plot, 9.0, 3, 3 } })
     {
         const auto d = differenceOf (frameOver (c.area, c.seconds, &kept), frameOver (c.area, c.seconds, nullptr), c.area);
+        EXPECT_LE (d.largestInside, 1) << c.seconds << " s";
+        EXPECT_LE (d.largestInCorners, 12) << c.seconds << " s";
         EXPECT_LE (d.beyondALevel, 40) << c.seconds << " s";
-        EXPECT_LE (d.largest, 12) << c.seconds << " s";
-        EXPECT_EQ (kept.builds, c.builds) << c.seconds << " s: painted while fading in, or again for the same size";
+        EXPECT_EQ (kept.backdropBuilds, c.backdropBuilds) << c.seconds << " s: painted while fading in, or again for the same size";
+        EXPECT_EQ (kept.shapes.wordBuilds, c.shapeBuilds) << c.seconds << " s: the word laid out again for the same size";
+        EXPECT_EQ (kept.shapes.captionBuilds, c.shapeBuilds) << c.seconds << " s: the caption laid out again for the same size";
+        const auto glowBuilds = kept.captionGlow.builds;
+        frameOver (c.area, c.seconds, &kept);
+        EXPECT_EQ (kept.captionGlow.builds, glowBuilds) << c.seconds << " s: the caption's glow painted again for the same colours";
+    }
+}
+
+TEST (ScopeMasterAutoScreen, ItsCornersAreCutRoundAndInsideTheRoundingTheScreenRunsOnAsBesideIt)
+{
+    const juce::Rectangle<float> area (20.0f, 44.0f, 528.0f, 186.0f);
+    const auto frame = Screen::frameAt (5.0, area.getHeight());
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        Screen::Kept kept;
+        const auto painting = drawing (
+            568, 250, [&] (juce::Graphics& g)
+            { Screen::draw (g, area, frame, 0.5f, &CvFonts::mono, &kept); },
+            white, scale);
+        struct Probe
+        {
+            juce::Point<int> corner, inward; // a corner of the area, and the way into the screen from it
+        };
+        for (const auto& p : { Probe { { 20, 44 }, { 1, 1 } }, Probe { { 547, 44 }, { -1, 1 } }, Probe { { 20, 229 }, { 1, -1 } }, Probe { { 547, 229 }, { -1, -1 } } })
+        {
+            const auto at = [&p] (int along, int across)
+            { return juce::Point<int> (p.corner.x + along * p.inward.x, p.corner.y + across * p.inward.y); };
+            EXPECT_TRUE (pixelIs (painting, at (1, 1).toFloat(), white, 0)) << "outside the rounding at " << p.corner.toString() << ", scale " << scale;
+            // Ten pixels in from the top or bottom edge, inside the corner's square and just beyond it.
+            const auto pixelAt = [&] (int along, int across)
+            { return (at (along, across).toFloat() * scale).roundToInt(); };
+            const auto inCorner = medianAround (painting, pixelAt (12, 10), 1, 1), beside = medianAround (painting, pixelAt (18, 10), 1, 1);
+            EXPECT_LE (colourDistance (inCorner, beside), 6) << p.corner.toString() << ", scale " << scale << ": " << inCorner.toDisplayString (false) << " vs "
+                                                             << beside.toDisplayString (false);
+            EXPECT_LT (inCorner.getBrightness(), 0.4f) << "the backdrop darkens the corner";
+        }
     }
 }
 

@@ -94,6 +94,10 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
     scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto width = std::max (1, juce::roundToInt ((float) area.getWidth() * scale));
     const auto height = std::max (1, juce::roundToInt ((float) area.getHeight() * scale));
+    // The clip's columns, a pixel wider on each side for the rounding between the two densities.
+    const auto clip = g.getClipBounds();
+    firstColumn = std::max (0, (int) std::floor ((float) (clip.getX() - area.getX()) * scale) - 1);
+    lastColumn = std::min (width - 1, (int) std::ceil ((float) (clip.getRight() - area.getX()) * scale));
     if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
     {
         image = juce::Image (juce::Image::ARGB, width, height, true);
@@ -154,8 +158,8 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         // Whole fours of rows, the last reaching past the box (or the column's rows, into cells no pixel reads).
         const auto bottom = std::min (stride, top + (reached - top) / lanes * lanes + lanes) - 1;
         // The columns whose centres lie within reach of the segment's ends across.
-        const auto left = std::max (0, (int) std::floor (a.x - reach - 0.5f) + 1);
-        const auto right = std::min (width - 1, (int) std::ceil (b.x + reach - 0.5f) - 1);
+        const auto left = std::max (firstColumn, (int) std::floor (a.x - reach - 0.5f) + 1);
+        const auto right = std::min (lastColumn, (int) std::ceil (b.x + reach - 0.5f) - 1);
         for (int column = left; column <= right; ++column)
         {
             ScopeTraceSegment::measureColumn (segment, nullptr, (float) column + 0.5f, top, bottom, nearest.data() + (size_t) column * (size_t) stride, nullptr, avx);
@@ -207,7 +211,7 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
 {
     if (trace.count < 2 || trace.width <= 0.0f || area.isEmpty())
         return;
-    const auto width = image.getWidth(), height = image.getHeight();
+    const auto height = image.getHeight();
     const auto [from, to] = columnsOf (trace);
     const auto heightAtLayerX = [&] (float x)
     { return (heightAt (trace, (float) area.getX() + x / scale) - (float) area.getY()) * scale; };
@@ -222,9 +226,9 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
     }
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-    const auto firstColumn = std::max (0, (int) std::floor (from)), lastColumn = std::min (width - 1, (int) std::ceil (to) - 1);
-    auto leftY = heightAtLayerX (std::max (from, (float) firstColumn));
-    for (int column = firstColumn; column <= lastColumn; ++column)
+    const auto first = std::max (firstColumn, (int) std::floor (from)), last = std::min (lastColumn, (int) std::ceil (to) - 1);
+    auto leftY = heightAtLayerX (std::max (from, (float) first));
+    for (int column = first; column <= last; ++column)
     {
         const auto left = std::max (from, (float) column), right = std::min (to, (float) column + 1.0f);
         const auto rightY = heightAtLayerX (right);

@@ -48,7 +48,8 @@ float heightAt (const Trace&, float x) noexcept;
 class Layer
 {
 public:
-    /** Starts laying strokes over the area at the context's pixel density. */
+    /** Starts laying strokes over the area at the context's pixel density. Only the columns the context's clip
+        reaches are laid: a paint of a part of the area costs only that part. */
     void begin (juce::Graphics& g, juce::Rectangle<int> area);
 
     /** Lays the trace's strokes, in that order, over what was laid since begin. Nothing for fewer
@@ -68,6 +69,7 @@ private:
     float scale = 1.0f;
     juce::Image image;
     std::vector<juce::Point<float>> vertices;   ///< the curve sampled at every column, in layer pixels
+    int firstColumn = 0, lastColumn = -1;       ///< the layer columns the clip reaches since begin
     int stride = 0;                             ///< cells per column in `nearest`: the rows, rounded up to whole fours
     std::vector<float> nearest;                 ///< per pixel, column by column, the squared distance to the curve
     std::vector<int> touchedTop, touchedBottom; ///< per column, the rows a trace measured (top > bottom: none)

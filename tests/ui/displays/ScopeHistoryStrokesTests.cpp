@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace
@@ -219,4 +220,34 @@ TEST (ScopeHistoryStrokes, NothingForATraceOfFewerThanTwoPointsOrAnEmptyArea)
                                            layer.begin (g, area);
                                            layer.stroke ({ (float) plot.getX(), traceWidth, heights.data(), count }, strokeSets[0].data(), strokeSets[0].size());
                                            layer.end (g); })));
+}
+
+TEST (ScopeHistoryStrokes, APaintOfPartOfTheAreaLaysThereWhatAWholePaintLays)
+{
+    // A frame that repaints only a band of the plot (where the spectrum trace moved) pays only for that band, and
+    // shows there what the whole paint shows; the next whole paint is not disturbed by it.
+    const auto trace = voiceHistory();
+    const juce::Rectangle<int> band { plot.getX() + 200, plot.getY(), 48, plot.getHeight() };
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        const auto paint = [&] (ScopeHistoryStrokes::Layer& layer, std::optional<juce::Rectangle<int>> clip)
+        {
+            return drawing (
+                568, 250, [&] (juce::Graphics& g)
+                {
+                    if (clip.has_value())
+                        g.reduceClipRegion (*clip);
+                    layer.begin (g, plot);
+                    layer.fill (traceOf (trace), ScopeHistoryStrokes::Edge::top, juce::Colours::white.withAlpha (0.1f), juce::Colours::white.withAlpha (0.3f));
+                    layer.stroke (traceOf (trace), strokeSets[0].data(), strokeSets[0].size());
+                    layer.end (g); },
+                HeaderLook::screenInner, scale);
+        };
+        ScopeHistoryStrokes::Layer layer, fresh;
+        const auto whole = paint (fresh, std::nullopt);
+        const auto part = paint (layer, band);
+        const auto inBand = part.pixelsOf (band.toFloat());
+        EXPECT_TRUE (samePixels (part.image.getClippedImage (inBand), whole.image.getClippedImage (inBand))) << "scale " << scale;
+        EXPECT_TRUE (samePixels (paint (layer, std::nullopt).image, whole.image)) << "scale " << scale << ": a whole paint after a part";
+    }
 }

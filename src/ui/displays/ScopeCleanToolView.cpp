@@ -196,27 +196,21 @@ struct CleanPainter
         }
     }
 
-    /** The history trace with its fill down from the plot's top and its two strokes (through the scope's own
+    /** The history trace with its fill down from the plot's top and its two strokes (both through the scope's own
         stroking); gives the trace's path. */
     juce::Path trace (int ring, float fillTop, float fillBottom, float glowWidth, float glowAlpha, float lineWidth, float lineAlpha) const
     {
         const auto& values = o.cleanHistory[(size_t) ring];
-        const auto path = ScopeCleanView::historyTrace (values, o.cleanHistoryIndex, plot, traceWidth());
-        auto area = path;
-        area.lineTo (px() + traceWidth(), py());
-        area.lineTo (px(), py());
-        area.closeSubPath();
-        g.setGradientFill (juce::ColourGradient (faded (accentTeal, fillTop * a), 0.0f, py(), faded (accentTeal, fillBottom * a), 0.0f, bottom(), false));
-        g.fillPath (area);
-
         constexpr auto n = ScopeOverlayAnimation::historySize;
         std::array<float, n> heights;
         for (int i = 0; i < n; ++i)
             heights[(size_t) i] = py() + clamp01 (values[(size_t) ((o.cleanHistoryIndex + i) % n)]) * ph();
+        const ScopeHistoryStrokes::Trace trace { px(), traceWidth(), heights.data(), n };
         strokes.begin (g, plot);
-        strokes.stroke ({ px(), traceWidth(), heights.data(), n }, { { glowWidth, faded (accentTeal, glowAlpha * a) }, { lineWidth, faded (accentTeal, lineAlpha * a) } });
+        strokes.fill (trace, ScopeHistoryStrokes::Edge::top, faded (accentTeal, fillTop * a), faded (accentTeal, fillBottom * a));
+        strokes.stroke (trace, { { glowWidth, faded (accentTeal, glowAlpha * a) }, { lineWidth, faded (accentTeal, lineAlpha * a) } });
         strokes.end (g);
-        return path;
+        return ScopeCleanView::historyTrace (values, o.cleanHistoryIndex, plot, traceWidth());
     }
 
     void reducingTool (int tool, const ToolReading& reading) const

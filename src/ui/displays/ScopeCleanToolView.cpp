@@ -1,6 +1,7 @@
 #include "ui/displays/ScopeCleanToolView.h"
 
 #include "dsp/common/Clamp01.h"
+#include "ui/common/LanedColourFill.h"
 #include "ui/common/UiClock.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopePaintCaches.h"
@@ -76,6 +77,7 @@ struct CleanPainter
     ScopeHistoryStrokes::Layer& strokes;
     ScopeCleanView::KeptScale& keptScale;
     ScopeCleanView::KeptCaption& keptCaption;
+    ScopeCleanView::KeptMeter& keptMeter;
 
     float px() const { return (float) plot.getX(); }
     float py() const { return (float) plot.getY(); }
@@ -104,10 +106,8 @@ struct CleanPainter
             const auto y0 = (int) lineY, y1 = (int) (bottom() - 12.0f);
             const auto depth = bottom() - 12.0f - lineY;
             for (int k = 0; y0 + k < y1; k += 2)
-            {
-                g.setColour (faded (accentTeal, ((float) k / depth * 0.025f * (1.0f - open) + 0.015f) * a));
-                g.fillRect (plot.getX() + 1, y0 + k, plot.getWidth() - 2, 2);
-            }
+                LanedColourFill::fillRect (g, juce::Rectangle<int> (plot.getX() + 1, y0 + k, plot.getWidth() - 2, 2).toFloat(),
+                                           faded (accentTeal, ((float) k / depth * 0.025f * (1.0f - open) + 0.015f) * a));
         }
 
         const auto r = clamp01 (o.cleanSmoothed[0] / -40.0f);
@@ -166,20 +166,14 @@ struct CleanPainter
         }
     }
 
-    /** The scale from its kept picture, painted first when the plot's size or the view's alpha changed. */
+    /** The scale from its kept picture, painted first when the plot or the view's alpha changed. */
     void scaleFromPicture() const
     {
-        if (keptScale.alpha != a)
-        {
-            keptScale.picture.invalidate();
-            keptScale.alpha = a;
-        }
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setOrigin (plot.getPosition());
-        keptScale.picture.draw (g, plot.getWidth(), plot.getHeight(), [this] (juce::Graphics& picture)
-                                {
-                                    ++keptScale.builds;
-                                    CleanPainter { picture, plot.withZeroOrigin(), o, a, strokes, keptScale, keptCaption }.scale(); });
+        keptScale.draw (
+            g, { plot, a }, [&]
+            { return plot; },
+            [&] (juce::Graphics& picture)
+            { CleanPainter { picture, plot, o, a, strokes, keptScale, keptCaption, keptMeter }.scale(); });
     }
 
     void weightingBars (int tool, float f) const
@@ -189,28 +183,25 @@ struct CleanPainter
         {
             const auto weight = weighting (tool, offset / w);
             if (weight * f > 0.001f)
-            {
-                g.setColour (faded (accentTeal, (weight * f * 0.025f + 0.008f) * a));
-                g.fillRect (juce::Rectangle<float> (px() + offset, py(), 4.0f, ph()));
-            }
+                LanedColourFill::fillRect (g, { px() + offset, py(), 4.0f, ph() }, faded (accentTeal, (weight * f * 0.025f + 0.008f) * a));
         }
     }
 
     /** The history trace with its fill down from the plot's top and its two strokes (both through the scope's own
-        stroking); gives the trace's path. */
-    juce::Path trace (int ring, float fillTop, float fillBottom, float glowWidth, float glowAlpha, float lineWidth, float lineAlpha) const
+        stroking); gives the trace's newest point. */
+    juce::Point<float> trace (int ring, float fillTop, float fillBottom, float glowWidth, float glowAlpha, float lineWidth, float lineAlpha) const
     {
         const auto& values = o.cleanHistory[(size_t) ring];
         constexpr auto n = ScopeOverlayAnimation::historySize;
         std::array<float, n> heights;
         for (int i = 0; i < n; ++i)
-            heights[(size_t) i] = py() + clamp01 (values[(size_t) ((o.cleanHistoryIndex + i) % n)]) * ph();
+            heights[(size_t) i] = ScopeCleanView::historyPoint (values, o.cleanHistoryIndex, plot, traceWidth(), i).y;
         const ScopeHistoryStrokes::Trace trace { px(), traceWidth(), heights.data(), n };
         strokes.begin (g, plot);
         strokes.fill (trace, ScopeHistoryStrokes::Edge::top, faded (accentTeal, fillTop * a), faded (accentTeal, fillBottom * a));
         strokes.stroke (trace, { { glowWidth, faded (accentTeal, glowAlpha * a) }, { lineWidth, faded (accentTeal, lineAlpha * a) } });
         strokes.end (g);
-        return ScopeCleanView::historyTrace (values, o.cleanHistoryIndex, plot, traceWidth());
+        return ScopeCleanView::historyPoint (values, o.cleanHistoryIndex, plot, traceWidth(), n - 1);
     }
 
     void reducingTool (int tool, const ToolReading& reading) const
@@ -218,10 +209,9 @@ struct CleanPainter
         const auto f = clamp01 (reading.reductionDb / -fullScaleDb);
         scaleFromPicture();
         weightingBars (tool, f);
-        const auto path = trace (reading.ring, 0.12f, 0.02f, 4.0f, 0.1f, 1.5f, 0.7f);
+        const auto newest = trace (reading.ring, 0.12f, 0.02f, 4.0f, 0.1f, 1.5f, 0.7f);
         if (f > 0.005f)
         {
-            const auto newest = path.getCurrentPosition();
             const auto dot = [&] (float diameter, juce::Colour colour, float alpha)
             {
                 g.setColour (faded (colour, alpha * a));
@@ -269,6 +259,32 @@ struct CleanPainter
         caption (ScopeCleanView::deClickCaption (o.clickHits));
     }
 
+    /** The reduction meter's well, ticks and label, which stay with the plot, the view's alpha and the tool. */
+    void meterStill (const juce::String& label) const
+    {
+        const auto height = ph() - 24.0f;
+        const auto base = bottom() - 10.0f;
+        const juce::Rectangle<float> well { right() - 14.0f, py() + 14.0f, 8.0f, height };
+        g.setColour (faded (juce::Colours::black, 0.42f * a));
+        g.fillRoundedRectangle (well, 1.5f);
+        g.setColour (faded (juce::Colours::white, 0.05f * a));
+        g.drawRoundedRectangle ({ right() - 13.0f, py() + 15.0f, 6.0f, std::max (ph() - 26.0f, 0.0f) }, 1.0f, 1.0f);
+        g.setColour (faded (juce::Colours::black, 0.4f * a));
+        g.drawRoundedRectangle (well, 1.5f, 1.0f);
+
+        for (const auto k : { 0.0f, 0.25f, 0.5f, 0.75f })
+        {
+            const auto y = base - (float) juce::roundToInt (k * height);
+            line (right() - 19.0f, y, right() - 15.0f, y, HeaderLook::inkLight, 0.35f * a, 1.0f);
+        }
+        const auto yTop = base - (float) (int) height;
+        line (right() - 19.0f, yTop, right() - 15.0f, yTop, HeaderLook::inkLight, 0.35f * a, 1.0f);
+
+        g.setColour (faded (HeaderLook::inkLight, 0.55f * a));
+        g.setFont (CvFonts::mono (9.0f, true));
+        TextEllipsis::draw (g, label, juce::Rectangle<float> (right() - 14.0f, py() + 1.0f, 8.0f, 12.0f), juce::Justification::centred);
+    }
+
     void reductionMeter (int tool, const ToolReading& reading) const
     {
         const auto clicks = tool == ScopeCleanView::deClick;
@@ -277,14 +293,15 @@ struct CleanPainter
         const auto peak = clicks ? v : reading.peakDb;
         const auto height = ph() - 24.0f;
         const auto base = bottom() - 10.0f;
-        const juce::Rectangle<float> well { right() - 14.0f, py() + 14.0f, 8.0f, height };
 
-        g.setColour (faded (juce::Colours::black, 0.42f * a));
-        g.fillRoundedRectangle (well, 1.5f);
-        g.setColour (faded (juce::Colours::white, 0.05f * a));
-        g.drawRoundedRectangle ({ right() - 13.0f, py() + 15.0f, 6.0f, std::max (ph() - 26.0f, 0.0f) }, 1.0f, 1.0f);
-        g.setColour (faded (juce::Colours::black, 0.4f * a));
-        g.drawRoundedRectangle (well, 1.5f, 1.0f);
+        // The bar, the peak and the value lie apart from the ticks and the label, and over the well: the still part
+        // goes first.
+        const auto label = ScopeCleanView::meterLabel (tool);
+        keptMeter.draw (
+            g, { { plot, a }, label }, [&]
+            { return juce::Rectangle<int> (plot.getRight() - 21, plot.getY(), 18, plot.getHeight()).getIntersection (plot); },
+            [&] (juce::Graphics& picture)
+            { CleanPainter { picture, plot, o, a, strokes, keptScale, keptCaption, keptMeter }.meterStill (label); });
 
         if (const auto hv = juce::roundToInt (v / fullScaleDb * height); hv > 1)
         {
@@ -299,17 +316,6 @@ struct CleanPainter
             line (right() - 15.0f, yp, right() - 5.0f, yp, accentTeal.brighter (0.3f), 0.92f * a, 1.4f);
         }
 
-        for (const auto k : { 0.0f, 0.25f, 0.5f, 0.75f })
-        {
-            const auto y = base - (float) juce::roundToInt (k * height);
-            line (right() - 19.0f, y, right() - 15.0f, y, HeaderLook::inkLight, 0.35f * a, 1.0f);
-        }
-        const auto yTop = base - (float) (int) height;
-        line (right() - 19.0f, yTop, right() - 15.0f, yTop, HeaderLook::inkLight, 0.35f * a, 1.0f);
-
-        g.setColour (faded (HeaderLook::inkLight, 0.55f * a));
-        g.setFont (CvFonts::mono (9.0f, true));
-        TextEllipsis::draw (g, ScopeCleanView::meterLabel (tool), juce::Rectangle<float> (right() - 14.0f, py() + 1.0f, 8.0f, 12.0f), juce::Justification::centred);
         if (v > 0.1f)
         {
             g.setColour (faded (HeaderLook::inkLight, 0.45f * a));
@@ -398,21 +404,12 @@ juce::String meterLabel (int tool)
     }
 }
 
-juce::Path historyTrace (const std::array<float, ScopeOverlayAnimation::historySize>& ring, int next, juce::Rectangle<int> plot, float width)
+juce::Point<float> historyPoint (const std::array<float, ScopeOverlayAnimation::historySize>& ring, int next, juce::Rectangle<int> plot, float width, int i)
 {
     constexpr int n = ScopeOverlayAnimation::historySize;
-    const auto point = [&] (int i)
-    {
-        i = juce::jlimit (0, n - 1, i);
-        const auto value = clamp01 (ring[(size_t) ((next + i) % n)]);
-        return juce::Point<float> ((float) plot.getX() + (float) i / (float) (n - 1) * width, (float) plot.getY() + value * (float) plot.getHeight());
-    };
-    juce::Path path;
-    path.preallocateSpace (7 * n + 4);
-    path.startNewSubPath (point (0));
-    for (int i = 0; i < n - 1; ++i)
-        path.cubicTo (point (i) + (point (i + 1) - point (i - 1)) / 6.0f, point (i + 1) - (point (i + 2) - point (i)) / 6.0f, point (i + 1));
-    return path;
+    i = juce::jlimit (0, n - 1, i);
+    const auto value = clamp01 (ring[(size_t) ((next + i) % n)]);
+    return { (float) plot.getX() + (float) i / (float) (n - 1) * width, (float) plot.getY() + value * (float) plot.getHeight() };
 }
 
 namespace
@@ -446,24 +443,11 @@ void drawKeptCaptionChip (juce::Graphics& g, KeptCaption& kept, juce::Rectangle<
 {
     if (text.isEmpty())
         return;
-    if (kept.alpha != a || kept.text != text || kept.plot != plot || kept.corner != corner)
-    {
-        kept.picture.invalidate();
-        kept.alpha = a;
-        kept.text = text;
-        kept.plot = plot;
-        kept.corner = corner;
-        kept.box = captionBox (plot, text, corner).getSmallestIntegerContainer().expanded (1);
-    }
-    // The picture's origin is a whole pixel, so the chip keeps its place within the pixels as a direct paint has it.
-    const auto origin = kept.box.getPosition();
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setOrigin (origin);
-    kept.picture.draw (g, kept.box.getWidth(), kept.box.getHeight(), [&] (juce::Graphics& picture)
-                       {
-                           ++kept.builds;
-                           picture.setOrigin (-origin);
-                           drawCaptionChip (picture, plot, text, corner, a); });
+    kept.draw (
+        g, { { plot, a }, text, corner }, [&]
+        { return captionBox (plot, text, corner).getSmallestIntegerContainer().expanded (1); },
+        [&] (juce::Graphics& picture)
+        { drawCaptionChip (picture, plot, text, corner, a); });
 }
 } // namespace ScopeCleanView
 
@@ -474,7 +458,8 @@ void ScopePanel::drawCleanToolView (juce::Graphics& g, juce::Rectangle<int> area
     const auto& o = *overlays;
     const auto tool = o.cleanView.tool;
     const auto reading = readingOf (tool, o);
-    const CleanPainter painter { g, area, o, alpha, paintCaches->historyStrokes, paintCaches->cleanScale, paintCaches->cleanCaption };
+    auto& caches = *paintCaches;
+    const CleanPainter painter { g, area, o, alpha, caches.historyStrokes, caches.cleanScale, caches.cleanCaption, caches.cleanMeter };
     if (tool == ScopeCleanView::gate)
         painter.gate();
     else if (tool == ScopeCleanView::deClick)

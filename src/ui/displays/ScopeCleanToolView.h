@@ -22,27 +22,72 @@ enum Tool : int
     deBreath = 5
 };
 
-/** The reduction scale of de-room, de-noise and de-breath (its lines and labels), which stays while the plot's size
-    and the view's alpha stay, kept as a picture of the plot. */
-struct KeptScale
+/** A part of the view that changes only with a few inputs (its key), kept as a picture of the whole pixels it touches
+    and painted again when the key changes. */
+template <typename Key>
+struct KeptPart
 {
-    std::optional<float> alpha; ///< the view's alpha the picture was painted at
+    std::optional<Key> key;   ///< what the picture was painted for
+    juce::Rectangle<int> box; ///< the whole pixels the part touches
     PictureCache picture;
     int builds = 0; ///< how often the picture was painted
+
+    /** Draws the part as `paint (juce::Graphics&)` paints it, from the picture, which is painted first when the key
+        changed; a new key gives its box as `boxOf()`. The box's origin is a whole pixel, so the part keeps its place
+        within the pixels as a direct paint has it. */
+    template <typename BoxOf, typename Paint>
+    void draw (juce::Graphics& g, const Key& newKey, BoxOf&& boxOf, Paint&& paint)
+    {
+        if (key != newKey)
+        {
+            picture.invalidate();
+            key = newKey;
+            box = boxOf();
+        }
+        const auto origin = box.getPosition();
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (origin);
+        picture.draw (g, box.getWidth(), box.getHeight(), [&] (juce::Graphics& picture)
+                      {
+                          ++builds;
+                          picture.setOrigin (-origin);
+                          paint (picture); });
+    }
 };
+
+/** What a part of the view that stays with the plot and the view's alpha is painted for. */
+struct PlotKey
+{
+    juce::Rectangle<int> plot;
+    float alpha = 0.0f;
+
+    bool operator== (const PlotKey&) const = default;
+};
+
+/** The reduction scale of de-room, de-noise and de-breath (its lines and labels), kept as a picture of the plot. */
+using KeptScale = KeptPart<PlotKey>;
+
+/** The still part of the reduction meter (its well, ticks and label), kept as a picture of the meter's box. */
+struct MeterKey
+{
+    PlotKey plot;
+    juce::String label;
+
+    bool operator== (const MeterKey&) const = default;
+};
+using KeptMeter = KeptPart<MeterKey>;
 
 /** The caption chip, which changes only with its text, its place and the view's alpha, kept as a picture of the
     chip's box. */
-struct KeptCaption
+struct CaptionKey
 {
+    PlotKey plot;
     juce::String text;
-    juce::Rectangle<int> plot;
     juce::Point<float> corner;
-    std::optional<float> alpha; ///< the view's alpha the picture was painted at
-    juce::Rectangle<int> box;   ///< the whole pixels the chip touches, in the plot's coordinates
-    PictureCache picture;
-    int builds = 0; ///< how often the picture was painted
+
+    bool operator== (const CaptionKey&) const = default;
 };
+using KeptCaption = KeptPart<CaptionKey>;
 
 /** Where the gate's threshold line stands: 12 px below the plot's top for 0 dB, 12 px above its bottom for -80 dB
     and below. */
@@ -87,9 +132,9 @@ std::optional<Look> lookOf (const ScopeOverlayAnimation&);
 /** The reduction meter's label: "GR" for the reducing tools, "ACT" for de-click, "WORK" for none. */
 juce::String meterLabel (int tool);
 
-/** A history ring of 256 values 0..1, oldest first from `next`, as a smooth line across `width` px from the plot's
-    left edge, 0 at its top and 1 at its bottom: 255 cubic segments through the points. */
-juce::Path historyTrace (const std::array<float, ScopeOverlayAnimation::historySize>& ring, int next, juce::Rectangle<int> plot, float width);
+/** Where entry i of a history ring of 256 values 0..1 lies (0 the oldest, at `next`; 255 the newest) on the line the
+    history draws across `width` px from the plot's left edge, a value of 0 at the plot's top and 1 at its bottom. */
+juce::Point<float> historyPoint (const std::array<float, ScopeOverlayAnimation::historySize>& ring, int next, juce::Rectangle<int> plot, float width, int i);
 
 /** The caption chip's box for that text at that corner, kept on the plot. */
 juce::Rectangle<float> captionBox (juce::Rectangle<int> plot, const juce::String& text, juce::Point<float> corner);

@@ -83,6 +83,7 @@ struct ScopePaintCaches
     ScopeHistoryStrokes::Layer historyStrokes;       ///< the Clean view's and the dynamics layer's history traces
     ScopeCleanView::KeptScale cleanScale;            ///< the Clean view's reduction scale, in the plot
     ScopeCleanView::KeptCaption cleanCaption;        ///< the Clean view's caption chip, in the plot
+    ScopeCleanView::KeptMeter cleanMeter;            ///< the still part of the Clean view's reduction meter, in the plot
     ScopeMasterAutoScreen::Kept masterAuto;          ///< the Master AUTO screen's backdrop once faded in and its shapes, in the plot
 
     int gridLabelBuilds = 0; ///< how often the label image was made

@@ -67,6 +67,15 @@ bool inked (juce::Colour c)
 {
     return c.getRed() + c.getGreen() + c.getBlue() > 3;
 }
+
+/** A change to the view, the alpha it is then painted at and how often a kept picture has been painted by then. */
+struct PictureStep
+{
+    const char* what;
+    std::function<void()> change;
+    float alpha;
+    int builds;
+};
 } // namespace
 
 TEST (ScopeCleanToolView, TheGateLineStandsAtItsThresholdHeldToMinus80)
@@ -132,18 +141,17 @@ TEST (ScopeCleanToolView, HistoryTracesRunOldestFirstAcrossTheTraceWidth)
     for (int i = 0; i < ScopeOverlayAnimation::historySize; ++i)
         ring[(size_t) ((next + i) % ScopeOverlayAnimation::historySize)] = (float) i / 255.0f;
 
-    const auto trace = ScopeCleanView::historyTrace (ring, next, plot, 508.0f);
-    EXPECT_EQ (trace.getPointAlongPath (0.0f), juce::Point<float> (20.0f, 44.0f)) << "the oldest value, 0, at the top left";
-    EXPECT_EQ (trace.getCurrentPosition(), juce::Point<float> (528.0f, 230.0f)) << "the newest, 1, at the bottom of the trace's right end";
-    const auto bounds = trace.getBounds();
-    EXPECT_NEAR (bounds.getY(), 44.0f, 0.01f);
-    EXPECT_NEAR (bounds.getBottom(), 230.0f, 0.01f);
-    EXPECT_NEAR (trace.getLength(), std::hypot (508.0f, 186.0f), 0.5f) << "a ramp stays a straight line";
+    const auto at = [&] (int i)
+    { return ScopeCleanView::historyPoint (ring, next, plot, 508.0f, i); };
+    EXPECT_EQ (at (0), juce::Point<float> (20.0f, 44.0f)) << "the oldest value, 0, at the top left";
+    EXPECT_EQ (at (255), juce::Point<float> (528.0f, 230.0f)) << "the newest, 1, at the bottom of the trace's right end";
+    EXPECT_EQ (at (300), at (255)) << "past the newest is the newest";
+    for (const auto i : { 1, 64, 200 })
+        EXPECT_NEAR (at (i).y - 44.0f, (at (i).x - 20.0f) * 186.0f / 508.0f, 0.01f) << "a ramp stays a straight line, at " << i;
 
     ring.fill (0.0f);
     ring[(size_t) next] = 3.0f;
-    const auto spike = ScopeCleanView::historyTrace (ring, next, plot, 508.0f);
-    EXPECT_EQ (spike.getPointAlongPath (0.0f), juce::Point<float> (20.0f, 230.0f)) << "values held to 1";
+    EXPECT_EQ (at (0), juce::Point<float> (20.0f, 230.0f)) << "values held to 1";
 }
 
 TEST (ScopeCleanToolView, ReducingToolsWeightTheirOwnRegionAndShowTheLiveDotOnlyWhileWorking)
@@ -275,14 +283,7 @@ TEST (ScopeCleanToolView, TheReductionScaleIsPaintedAgainOnlyWhenTheViewsAlphaOr
     const auto first = s.paint();
     EXPECT_EQ (builds(), 1);
 
-    struct Step
-    {
-        const char* what;
-        std::function<void()> change;
-        float alpha;
-        int builds;
-    };
-    const Step steps[] = {
+    const PictureStep steps[] = {
         { "readings and history", [&]
           {
               s.overlays().cleanSmoothed[4] = -9.0f;
@@ -320,6 +321,52 @@ TEST (ScopeCleanToolView, TheReductionScaleIsPaintedAgainOnlyWhenTheViewsAlphaOr
     s.placed.scope.setBounds (s.placed.scope.getBounds().withSizeKeepingCentre (s.placed.scope.getWidth() - 40, s.placed.scope.getHeight()));
     s.paint();
     EXPECT_EQ (builds(), 4) << "a narrower plot";
+}
+
+TEST (ScopeCleanToolView, TheMetersStillPartIsPaintedAgainOnlyForANewLabelAlphaOrPlotAndLiesWithinItsPicture)
+{
+    CleanScope s (Tool::deNoise);
+    const auto& kept = s.placed.scope.getPaintCaches().cleanMeter;
+    /** Whether the picture's edges are clear: nothing of the well, the ticks or the label is cut off by its box. */
+    const auto edgesClear = [&]
+    {
+        const auto& image = kept.picture.getImage();
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (const auto y : { 0, image.getHeight() - 1 })
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                    return false;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (const auto x : { 0, image.getWidth() - 1 })
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                    return false;
+        return true;
+    };
+    const PictureStep steps[] = {
+        { "the first paint", [] {}, 1.0f, 1 },
+        { "the meter's reading and peak", [&]
+          {
+              s.overlays().cleanSmoothed[2] = -9.0f;
+              s.overlays().cleanPeaks[0].value = 12.0f;
+          },
+          1.0f, 1 },
+        { "the gate: its meter is labelled GR too", [&]
+          { s.overlays().cleanView.tool = Tool::gate; },
+          1.0f, 1 },
+        { "de-click: ACT", [&]
+          { s.overlays().cleanView.tool = Tool::deClick; },
+          1.0f, 2 },
+        { "half the alpha", [] {}, 0.5f, 3 },
+        { "no tool: WORK", [&]
+          { s.overlays().cleanView.tool = 0; },
+          0.5f, 4 },
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        s.paint (step.alpha);
+        EXPECT_EQ (kept.builds, step.builds) << step.what;
+        EXPECT_TRUE (edgesClear()) << step.what;
+    }
 }
 
 TEST (ScopeCleanToolView, TheCaptionChipComesFromAPicturePaintedAgainOnlyWhenItsTextOrAlphaChanges)

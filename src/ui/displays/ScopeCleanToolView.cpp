@@ -114,8 +114,7 @@ struct CleanPainter
         if (const auto h = juce::roundToInt (ph() * r); h > 0)
         {
             const auto band = plot.withTop (plot.getBottom() - h);
-            g.setColour (faded (accentTeal, (0.055f * r + 0.035f) * a));
-            g.fillRect (band);
+            LanedColourFill::fillRect (g, band.toFloat(), faded (accentTeal, (0.055f * r + 0.035f) * a));
             g.setColour (faded (accentTeal, 0.12f * a));
             g.drawRect (band, 1);
         }

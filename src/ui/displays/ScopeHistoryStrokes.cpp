@@ -3,6 +3,7 @@
 #include "dsp/common/FloatLanes.h"
 #include "platform/ProcessorFeatures.h"
 #include "ui/common/ImageBlit.h"
+#include "ui/common/PixelRows.h"
 #include "ui/displays/ScopeTraceSegment.h"
 
 #include <algorithm>
@@ -91,6 +92,8 @@ float heightAt (const Trace& trace, float x) noexcept
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
 {
     area = newArea;
+    target = &g;
+    laidSinceBegin = false;
     scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto width = std::max (1, juce::roundToInt ((float) area.getWidth() * scale));
     const auto height = std::max (1, juce::roundToInt ((float) area.getHeight() * scale));
@@ -107,6 +110,8 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
         touchedBottom.assign ((size_t) width, -1);
         vertices.reserve ((size_t) width + 2);
         bands.assign ((size_t) (width + bandColumns - 1) / bandColumns, {});
+        sharedRows.resize (bands.size());
+        columnsCrossed.resize ((size_t) width);
         shades.resize ((size_t) height);
         return;
     }
@@ -121,6 +126,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
 {
     if (trace.count < 2 || trace.width <= 0.0f || area.isEmpty() || strokeCount == 0)
         return;
+    laidSinceBegin = true;
     const auto width = image.getWidth(), height = image.getHeight();
     const auto toLayerY = [this] (float y)
     { return (y - (float) area.getY()) * scale; };
@@ -170,18 +176,10 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         }
     }
 
-    // What the strokes, laid in turn, leave on a clear pixel at each step of distance from the curve; every measured
-    // pixel takes the step nearest its distance over what lies there, and its distance is put back.
+    // Every measured pixel takes the strokes' composite at the step nearest its distance over what lies there, and its
+    // distance is put back.
     const auto lastStep = (int) std::ceil (reach * stepsPerPixel);
-    composites.assign ((size_t) lastStep + 1, juce::PixelARGB (0, 0, 0, 0));
-    for (size_t i = 0; i < strokeCount; ++i)
-    {
-        const auto colour = strokes[i].colour.getPixelARGB();
-        const auto halfWidth = 0.5f * strokes[i].width * scale;
-        const auto reachedStep = std::min (lastStep, (int) std::ceil ((halfWidth + 0.5f) * stepsPerPixel));
-        for (int step = 0; step <= reachedStep; ++step)
-            layOn (composites[(size_t) step], colour, cover ((float) step / stepsPerPixel, halfWidth));
-    }
+    const auto& composites = compositesOf (strokes, strokeCount, lastStep);
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     for (int column = 0; column < width; ++column)
@@ -225,39 +223,146 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
         shades[(size_t) row] = shade;
     }
 
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    // Each column's rows wholly on the area's side of the curve and the rows the curve crosses, from the curve's
+    // height at the column's edges.
     const auto first = std::max (firstColumn, (int) std::floor (from)), last = std::min (lastColumn, (int) std::ceil (to) - 1);
+    if (first > last)
+        return;
     auto leftY = heightAtLayerX (std::max (from, (float) first));
     for (int column = first; column <= last; ++column)
     {
         const auto left = std::max (from, (float) column), right = std::min (to, (float) column + 1.0f);
         const auto rightY = heightAtLayerX (right);
-        const auto share = right - left; // of the column's width within the trace
         const auto [highY, lowY] = std::minmax (leftY, rightY);
-        const auto crossing = [&] (int row)
-        { return coverBelow (leftY, rightY, (float) row + 1.0f); };
-        // Rows wholly on the area's side of the curve, then the rows the curve crosses.
         const auto firstCrossed = juce::jlimit (0, height, (int) std::floor (highY));
         const auto lastCrossed = juce::jlimit (-1, height - 1, (int) std::ceil (lowY) - 1);
-        const auto whole = edge == Edge::bottom ? juce::Range<int> (lastCrossed + 1, height) : juce::Range<int> (0, firstCrossed);
-        const auto drawnTop = edge == Edge::bottom ? firstCrossed : 0, drawnBottom = edge == Edge::bottom ? height - 1 : lastCrossed;
+        columnsCrossed[(size_t) column] = { leftY, rightY, right - left, firstCrossed, lastCrossed };
+        leftY = rightY;
+    }
+    const auto wholeOf = [&] (const Crossing& c)
+    { return edge == Edge::bottom ? juce::Range<int> (c.lastCrossed + 1, height) : juce::Range<int> (0, c.firstCrossed); };
+
+    // Where nothing was laid before the area and the target takes rows directly, the whole rows that every column of
+    // a band shares are laid straight onto the target rather than into the layer: the layer, laid over them
+    // afterwards, leaves the same picture, and most of the area costs a blend of a row rather than a pixel laid,
+    // cleared and blended again.
+    const auto direct = laidSinceBegin ? std::nullopt : PixelTarget::of (*target, placement());
+    laidSinceBegin = true;
+    for (size_t band = 0; band < bands.size(); ++band)
+    {
+        const auto bandFirst = (int) band * bandColumns, bandLast = std::min (image.getWidth(), bandFirst + bandColumns) - 1;
+        auto shared = juce::Range<int> (0, height);
+        if (! direct.has_value() || bandFirst < first || bandLast > last)
+            shared = {};
+        for (auto column = bandFirst; column <= bandLast && ! shared.isEmpty(); ++column)
+        {
+            const auto& c = columnsCrossed[(size_t) column];
+            shared = c.share >= 1.0f ? shared.getIntersectionWith (wholeOf (c)) : juce::Range<int>();
+        }
+        sharedRows[band] = shared;
+    }
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int column = first; column <= last; ++column)
+    {
+        const auto& c = columnsCrossed[(size_t) column];
+        const auto shared = sharedRows[(size_t) (column / bandColumns)];
+        const auto whole = wholeOf (c);
+        const auto rest = shared.isEmpty() ? whole : edge == Edge::bottom ? whole.withEnd (shared.getStart())
+                                                                          : whole.withStart (shared.getEnd());
+        const auto drawnTop = edge == Edge::bottom ? c.firstCrossed : rest.getStart();
+        const auto drawnBottom = edge == Edge::bottom ? rest.getEnd() - 1 : c.lastCrossed;
         if (drawnTop <= drawnBottom)
             markDrawn (column, drawnTop, drawnBottom);
         const auto lay = [&] (int row, float coverage)
         { layOn (*reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row)), shades[(size_t) row], coverage); };
-        if (share >= 1.0f)
+        if (c.share >= 1.0f)
         {
-            auto* pixel = pixels.getPixelPointer (column, whole.getStart());
-            for (int row = whole.getStart(); row < whole.getEnd(); ++row, pixel += pixels.lineStride)
+            auto* pixel = pixels.getPixelPointer (column, rest.getStart());
+            for (int row = rest.getStart(); row < rest.getEnd(); ++row, pixel += pixels.lineStride)
                 layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), shades[(size_t) row]);
         }
         else
-            for (int row = whole.getStart(); row < whole.getEnd(); ++row)
-                lay (row, share);
-        for (int row = firstCrossed; row <= lastCrossed; ++row)
-            lay (row, share * (edge == Edge::bottom ? crossing (row) : 1.0f - crossing (row)));
-        leftY = rightY;
+            for (int row = rest.getStart(); row < rest.getEnd(); ++row)
+                lay (row, c.share);
+        for (int row = c.firstCrossed; row <= c.lastCrossed; ++row)
+        {
+            const auto below = coverBelow (c.leftY, c.rightY, (float) row + 1.0f);
+            lay (row, c.share * (edge == Edge::bottom ? below : 1.0f - below));
+        }
     }
+    if (direct.has_value())
+        layShared (*direct);
+}
+
+void Layer::layShared (const PixelTarget& direct)
+{
+    // Row by row, the runs of neighbouring bands that share the row, within each of the clip's rectangles.
+    auto targetImage = direct.image;
+    const juce::Image::BitmapData pixels (targetImage, juce::Image::BitmapData::readWrite);
+    const auto layRun = [&] (int row, int left, int right)
+    {
+        const auto y = direct.origin.y + row;
+        for (const auto& clip : *direct.clip)
+        {
+            if (y < clip.getY() || y >= clip.getBottom())
+                continue;
+            const auto x0 = std::max (clip.getX(), direct.origin.x + left), x1 = std::min (clip.getRight(), direct.origin.x + right);
+            if (x0 < x1)
+                PixelRows::blendColourOver (pixels.getPixelPointer (x0, y), shades[(size_t) row], x1 - x0);
+        }
+    };
+    auto rows = juce::Range<int>();
+    for (const auto& shared : sharedRows)
+        rows = rows.isEmpty() ? shared : shared.isEmpty() ? rows
+                                                          : rows.getUnionWith (shared);
+    const auto columns = image.getWidth();
+    const auto bandCount = (int) sharedRows.size();
+    for (int row = rows.getStart(); row < rows.getEnd(); ++row)
+        for (int band = 0; band < bandCount;)
+        {
+            if (! sharedRows[(size_t) band].contains (row))
+            {
+                ++band;
+                continue;
+            }
+            const auto runStart = band;
+            while (band < bandCount && sharedRows[(size_t) band].contains (row))
+                ++band;
+            layRun (row, runStart * bandColumns, std::min (columns, band * bandColumns));
+        }
+}
+
+juce::AffineTransform Layer::placement() const noexcept
+{
+    return juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY());
+}
+
+const std::vector<juce::PixelARGB>& Layer::compositesOf (const Stroke* strokes, size_t count, int lastStep)
+{
+    const auto sameStrokes = [&] (const Look& look)
+    {
+        return look.scale == scale && std::equal (look.strokes.begin(), look.strokes.end(), strokes, strokes + count, [] (const Stroke& a, const Stroke& b)
+                                                  { return a.width == b.width && a.colour == b.colour; });
+    };
+    for (const auto& look : looks)
+        if (sameStrokes (look))
+            return look.composites;
+
+    // What the strokes, laid in turn, leave on a clear pixel at each step of distance from the curve.
+    auto& look = looks.size() < keptLooks ? looks.emplace_back() : looks[nextLook++ % keptLooks];
+    look.strokes.assign (strokes, strokes + count);
+    look.scale = scale;
+    look.composites.assign ((size_t) lastStep + 1, juce::PixelARGB (0, 0, 0, 0));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto colour = strokes[i].colour.getPixelARGB();
+        const auto halfWidth = 0.5f * strokes[i].width * scale;
+        const auto reachedStep = std::min (lastStep, (int) std::ceil ((halfWidth + 0.5f) * stepsPerPixel));
+        for (int step = 0; step <= reachedStep; ++step)
+            layOn (look.composites[(size_t) step], colour, cover ((float) step / stepsPerPixel, halfWidth));
+    }
+    return look.composites;
 }
 
 std::pair<float, float> Layer::columnsOf (const Trace& trace) const noexcept
@@ -296,7 +401,7 @@ void Layer::end (juce::Graphics& g)
     if (! box.isEmpty())
         addBox (box);
     if (! drawn.isEmpty())
-        layImage (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()), &drawn);
+        layImage (g, image, placement(), &drawn);
 }
 
 } // namespace ScopeHistoryStrokes

@@ -93,7 +93,6 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
 {
     area = newArea;
     target = &g;
-    laidSinceBegin = false;
     scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto width = std::max (1, juce::roundToInt ((float) area.getWidth() * scale));
     const auto height = std::max (1, juce::roundToInt ((float) area.getHeight() * scale));
@@ -111,6 +110,8 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
         vertices.reserve ((size_t) width + 2);
         bands.assign ((size_t) (width + bandColumns - 1) / bandColumns, {});
         sharedRows.resize (bands.size());
+        rowMarks.reserve (2 * bands.size());
+        runs.reserve (bands.size());
         columnsCrossed.resize ((size_t) width);
         shades.resize ((size_t) height);
         return;
@@ -126,7 +127,6 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
 {
     if (trace.count < 2 || trace.width <= 0.0f || area.isEmpty() || strokeCount == 0)
         return;
-    laidSinceBegin = true;
     const auto width = image.getWidth(), height = image.getHeight();
     const auto toLayerY = [this] (float y)
     { return (y - (float) area.getY()) * scale; };
@@ -242,16 +242,17 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
     const auto wholeOf = [&] (const Crossing& c)
     { return edge == Edge::bottom ? juce::Range<int> (c.lastCrossed + 1, height) : juce::Range<int> (0, c.firstCrossed); };
 
-    // Where nothing was laid before the area and the target takes rows directly, the whole rows that every column of
-    // a band shares are laid straight onto the target rather than into the layer: the layer, laid over them
-    // afterwards, leaves the same picture, and most of the area costs a blend of a row rather than a pixel laid,
-    // cleared and blended again.
-    const auto direct = laidSinceBegin ? std::nullopt : PixelTarget::of (*target, placement());
-    laidSinceBegin = true;
+    // Where the target takes rows directly, the whole rows that every column of a band shares, and where nothing was
+    // laid in the band since begin, are laid straight onto the target rather than into the layer: the layer, laid over
+    // them afterwards, leaves the same picture, and most of an area costs a blend of a row rather than a pixel laid,
+    // cleared and blended again (and the strokes laid over it a pixel set rather than blended).
+    const auto direct = PixelTarget::of (*target, placement());
     for (size_t band = 0; band < bands.size(); ++band)
     {
         const auto bandFirst = (int) band * bandColumns, bandLast = std::min (image.getWidth(), bandFirst + bandColumns) - 1;
-        auto shared = juce::Range<int> (0, height);
+        const auto& laid = bands[band];
+        auto shared = laid.isEmpty() ? juce::Range<int> (0, height) : edge == Edge::bottom ? juce::Range<int> (laid.getBottom(), height)
+                                                                                           : juce::Range<int> (0, laid.getY());
         if (! direct.has_value() || bandFirst < first || bandLast > last)
             shared = {};
         for (auto column = bandFirst; column <= bandLast && ! shared.isEmpty(); ++column)
@@ -312,25 +313,39 @@ void Layer::layShared (const PixelTarget& direct)
                 PixelRows::blendColourOver (pixels.getPixelPointer (x0, y), shades[(size_t) row], x1 - x0);
         }
     };
-    auto rows = juce::Range<int>();
+    // The runs change only at the rows where a band's shared rows start or end: each stretch between two such rows
+    // takes the same runs.
+    rowMarks.clear();
     for (const auto& shared : sharedRows)
-        rows = rows.isEmpty() ? shared : shared.isEmpty() ? rows
-                                                          : rows.getUnionWith (shared);
+        if (! shared.isEmpty())
+        {
+            rowMarks.push_back (shared.getStart());
+            rowMarks.push_back (shared.getEnd());
+        }
+    std::sort (rowMarks.begin(), rowMarks.end());
+    rowMarks.erase (std::unique (rowMarks.begin(), rowMarks.end()), rowMarks.end());
     const auto columns = image.getWidth();
     const auto bandCount = (int) sharedRows.size();
-    for (int row = rows.getStart(); row < rows.getEnd(); ++row)
+    for (size_t mark = 0; mark + 1 < rowMarks.size(); ++mark)
+    {
+        const auto from = rowMarks[mark], to = rowMarks[mark + 1];
+        runs.clear();
         for (int band = 0; band < bandCount;)
         {
-            if (! sharedRows[(size_t) band].contains (row))
+            if (! sharedRows[(size_t) band].contains (from))
             {
                 ++band;
                 continue;
             }
             const auto runStart = band;
-            while (band < bandCount && sharedRows[(size_t) band].contains (row))
+            while (band < bandCount && sharedRows[(size_t) band].contains (from))
                 ++band;
-            layRun (row, runStart * bandColumns, std::min (columns, band * bandColumns));
+            runs.push_back ({ runStart * bandColumns, std::min (columns, band * bandColumns) });
         }
+        for (auto row = from; row < to; ++row)
+            for (const auto& run : runs)
+                layRun (row, run.getStart(), run.getEnd());
+    }
 }
 
 juce::AffineTransform Layer::placement() const noexcept

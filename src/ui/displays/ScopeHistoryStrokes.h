@@ -60,8 +60,8 @@ public:
     void stroke (const Trace& trace, std::initializer_list<Stroke> strokes) { stroke (trace, strokes.begin(), strokes.size()); }
 
     /** Lays the area between the trace's curve and the area's edge, shaded from `atTop` at the area's top to
-        `atBottom` at its bottom, over what was laid since begin. Nothing for fewer than two points. An area laid
-        first, on a software-rendered target, is laid in good part straight onto the target. */
+        `atBottom` at its bottom, over what was laid since begin. Nothing for fewer than two points. On a
+        software-rendered target, the area's whole rows where nothing was laid yet go straight onto the target. */
     void fill (const Trace&, Edge, juce::Colour atTop, juce::Colour atBottom);
 
     /** Draws what was laid since begin over the area. */
@@ -77,7 +77,6 @@ private:
 
     juce::Rectangle<int> area;
     juce::Graphics* target = nullptr; ///< the context begin was given, until end
-    bool laidSinceBegin = false;
     float scale = 1.0f;
     juce::Image image;
     std::vector<juce::Point<float>> vertices;   ///< the curve sampled at every column, in layer pixels
@@ -89,6 +88,8 @@ private:
     std::vector<juce::PixelARGB> shades;        ///< an area's colour per layer row
     std::vector<Crossing> columnsCrossed;       ///< an area's curve per column
     std::vector<juce::Range<int>> sharedRows;   ///< per band, the rows of an area laid straight onto the target
+    std::vector<int> rowMarks;                  ///< the rows where a band's shared rows start or end, in order
+    std::vector<juce::Range<int>> runs;         ///< the layer columns of neighbouring bands that share a stretch of rows
     /** What a trace's strokes leave on a clear pixel, per step of distance from the curve, for the strokes and
         density it was worked out for: the few last used are kept, as a frame draws the same strokes as the last. */
     struct Look

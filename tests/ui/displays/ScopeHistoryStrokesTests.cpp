@@ -253,11 +253,11 @@ TEST (ScopeHistoryStrokes, APaintOfPartOfTheAreaLaysThereWhatAWholePaintLays)
     }
 }
 
-TEST (ScopeHistoryStrokes, AnAreaLaidFirstStraightOntoTheTargetLeavesWhatTheLayerLeaves)
+TEST (ScopeHistoryStrokes, AreasLaidStraightOntoTheTargetLeaveWhatTheLayerLeaves)
 {
-    // The dynamics layer's order: an area, its trace's stroke, the second area over the strokes, its strokes. Under a
-    // clip of rectangles the first area goes mostly straight onto the target; under a path's clip (the same
-    // rectangle) everything goes through the layer. The two differ by a level of rounding at most.
+    // The dynamics layer's order: an area, its trace's stroke, the second area over the stroke, its strokes. Under a
+    // clip of rectangles the areas' rows where nothing was laid yet go straight onto the target; under a path's clip
+    // (the same rectangle) everything goes through the layer. The two differ by a level of rounding at most.
     using ScopeHistoryStrokes::Edge;
     const auto lower = voiceHistory (40.0f), upper = voiceHistory (-20.0f);
     for (const auto scale : { 1.0f, 2.0f })

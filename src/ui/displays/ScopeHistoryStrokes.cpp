@@ -166,9 +166,18 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         // The columns whose centres lie within reach of the segment's ends across.
         const auto left = std::max (firstColumn, (int) std::floor (a.x - reach - 0.5f) + 1);
         const auto right = std::min (lastColumn, (int) std::ceil (b.x + reach - 0.5f) - 1);
+        if (left > right)
+            continue;
+        auto* cells = nearest.data() + (size_t) left * (size_t) stride;
+#if CORVANE_TRACE_ROWS_AVX
+        if (avx)
+            ScopeTraceSegment::measureColumnsInEights (segment, (float) left + 0.5f, right + 1 - left, top, bottom, cells, (size_t) stride);
+        else
+#endif
+            for (int column = left; column <= right; ++column)
+                ScopeTraceSegment::measureColumn (segment, nullptr, (float) column + 0.5f, top, bottom, cells + (size_t) (column - left) * (size_t) stride, nullptr, false);
         for (int column = left; column <= right; ++column)
         {
-            ScopeTraceSegment::measureColumn (segment, nullptr, (float) column + 0.5f, top, bottom, nearest.data() + (size_t) column * (size_t) stride, nullptr, avx);
             auto& first = touchedTop[(size_t) column];
             auto& last = touchedBottom[(size_t) column];
             first = std::min (first, top);

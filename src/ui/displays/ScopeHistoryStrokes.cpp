@@ -199,6 +199,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
             continue;
         markDrawn (column, first, std::min (last, height - 1));
         auto* distances = nearest.data() + (size_t) column * (size_t) stride;
+        auto* columnPixels = pixels.getPixelPointer (column, 0);
         for (int row = first; row <= last; row += lanes)
         {
             const auto at = std::min (row, stride - lanes);
@@ -206,8 +207,12 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
             smaller (squareRoot (FloatLanes4::loadFrom (distances + at)) * FloatLanes4::all (stepsPerPixel) + FloatLanes4::all (0.5f), FloatLanes4::all ((float) lastStep))
                 .storeTo (steps);
             FloatLanes4::all (infinite).storeTo (distances + at);
-            for (int lane = std::max (0, row - at); lane < lanes && at + lane < height; ++lane)
-                layWhole (*reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, at + lane)), composites[(size_t) (int) steps[lane]]);
+            if (std::min ({ steps[0], steps[1], steps[2], steps[3] }) >= (float) lastStep)
+                continue; // four pixels beyond every stroke's reach
+            const auto from = std::max (0, row - at), to = std::min (lanes, height - at);
+            auto* pixel = columnPixels + (at + from) * pixels.lineStride;
+            for (int lane = from; lane < to; ++lane, pixel += pixels.lineStride)
+                layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), composites[(size_t) (int) steps[lane]]);
         }
         first = height;
         last = -1;
@@ -399,8 +404,11 @@ std::pair<float, float> Layer::columnsOf (const Trace& trace) const noexcept
 void Layer::markDrawn (int column, int top, int bottom)
 {
     auto& band = bands[(size_t) (column / bandColumns)];
-    const juce::Rectangle<int> drawn (column, top, 1, bottom + 1 - top);
-    band = band.isEmpty() ? drawn : band.getUnion (drawn);
+    if (band.isEmpty())
+        band = { column, top, 1, bottom + 1 - top };
+    else
+        band = juce::Rectangle<int>::leftTopRightBottom (std::min (band.getX(), column), std::min (band.getY(), top), std::max (band.getRight(), column + 1),
+                                                         std::max (band.getBottom(), bottom + 1));
 }
 
 void Layer::end (juce::Graphics& g)

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr int bandColumns = 8; ///< the width of the bands the layer is cleared and drawn over the area in
+constexpr int bandColumns = 16; ///< the width of the bands of columns the layer is cleared and drawn in, and an area shares rows over
 constexpr float infinite = std::numeric_limits<float>::max();
 
 constexpr int lanes = 4; ///< rows measured and laid at once

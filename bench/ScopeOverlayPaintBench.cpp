@@ -6,7 +6,9 @@
 // - the three tape routines of one frame: the chips, the modelled response and the saturation curve with its box;
 // - the de-esser's bell reducing 6 dB, with its meter and figure, while its AUTO analyses;
 // - the dynamics layer with both stages on: five traces of 256 points from a history that moves like a voice, the two
-//   static curves of 101 points with their operating points, three value chips, both bars with holds and the glow.
+//   static curves of 101 points with their operating points, three value chips, both bars with holds and the glow; at
+//   full emphasis ("emphasis:100", drawn straight) and at the emphasis an active layer rests at ("emphasis:35", drawn
+//   into the overlay layer, which is laid over the plot at that opacity).
 // Median and worst of 200 single frames; core_share_60Hz is the median's share of one core at 60 frames a second (the
 // whole open editor may cost 5 %).
 
@@ -16,6 +18,7 @@
 #include "ui/displays/PlacedScope.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/rig/SyntheticMouse.h"
 
 #include <benchmark/benchmark.h>
@@ -102,11 +105,15 @@ void BM_ScopeDynamicsOverlay (benchmark::State& state)
         d.dynamicsHistory[ScopeDynamicsHistory::levelRing][i] = 0.55f + 0.4f * syllables;
     }
     d.dynamicsHistoryIndex = 77;
-    drawFrames (state, s.scope, { &ScopePanel::drawDynamicsOverlay });
+    const auto emphasis = (float) state.range (0) / 100.0f;
+    juce::Image layer;
+    timePlotFrames (state, s.scope, [&] (juce::Graphics& g, juce::Rectangle<int> plot)
+                    { ScopeOverlayLayer::draw (g, layer, plot, emphasis, [&] (juce::Graphics& target)
+                                               { s.scope.drawDynamicsOverlay (target, plot); }); });
 }
 } // namespace
 
 BENCHMARK (BM_ScopeEqOverlay)->ArgName ("colour")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeTapeOverlays)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeDeEsserOverlay)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
-BENCHMARK (BM_ScopeDynamicsOverlay)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopeDynamicsOverlay)->ArgName ("emphasis")->Arg (100)->Arg (35)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);

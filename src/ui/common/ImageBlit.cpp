@@ -158,3 +158,18 @@ void layImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTr
         drawWithinEach (g, *within, [&] (juce::Graphics& area)
                         { area.drawImageTransformed (image, placement); });
 }
+
+std::optional<PixelTarget> PixelTarget::of (juce::Graphics& g, const juce::AffineTransform& placement)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    if (state == nullptr || state->clip == nullptr)
+        return std::nullopt;
+    // As layImage copies the image's rows within rectangles itself: at a whole-number scale, shifted by whole pixels.
+    const auto device = state->transform.getTransform();
+    const auto origin = wholeShift (placement.followedBy (device));
+    const auto* rectangles = dynamic_cast<const RendererState::RectangleListRegionType*> (state->clip.get());
+    if (! origin.has_value() || ! WholeDeviceMapping::of (device).has_value() || rectangles == nullptr || state->image.getFormat() != juce::Image::ARGB || state->fillType.colour.getAlpha() != 0xff
+        || ! state->image.getBounds().contains (state->clip->getClipBounds()))
+        return std::nullopt;
+    return PixelTarget { state->image, *origin, &rectangles->clip };
+}

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 /** Draws `image` as g.drawImageTransformed (image, placement) does (`placement` takes its pixels to g's logical
     units), at g's opacity; with `within` (rectangles in logical units that do not overlap), only within them.
 
@@ -17,3 +19,17 @@ void layImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTr
     to one on whole pixels of a software-rendered target (or, with `within`, the context is not scaled by a whole
     number and shifted by whole pixels). */
 bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within = nullptr);
+
+/** g's target where layImage copies an image's rows onto it itself within rectangles, with nothing in between: a
+    software-rendered premultiplied ARGB target at g's full opacity under a clip of rectangles, at a whole-number
+    scale, the image placed by `placement` landing one to one on whole pixels of it. There, rows can be laid onto the
+    target directly. */
+struct PixelTarget
+{
+    juce::Image image;                              ///< the target
+    juce::Point<int> origin;                        ///< where the image's pixel (0, 0) lands on it
+    const juce::RectangleList<int>* clip = nullptr; ///< the clip's rectangles, in the target's pixels, within it
+
+    /** None wherever else. */
+    static std::optional<PixelTarget> of (juce::Graphics& g, const juce::AffineTransform& placement);
+};

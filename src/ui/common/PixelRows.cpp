@@ -3,6 +3,7 @@
 #include "platform/ProcessorFeatures.h"
 #include "ui/common/PixelBlendLanes.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Every x86-64 processor of the last fifteen years can shuffle bytes within a register (SSSE3), though the compiler's
@@ -67,10 +68,28 @@ __attribute__ ((target ("ssse3"))) void copyPackedRgbInLanes (juce::uint8* desti
 #endif
 
 #if CORVANE_PIXEL_BLEND_WIDE_LANES
+/** Source pixels read from a row. */
+struct RowSource
+{
+    const juce::uint8* pixels;
+
+    __attribute__ ((target ("avx2"))) __m256i eight (int i) const noexcept { return _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (pixels + i * 4)); }
+    __attribute__ ((target ("avx2"))) __m256i few (int i, __m256i lanes) const noexcept { return _mm256_maskload_epi32 (reinterpret_cast<const int*> (pixels + i * 4), lanes); }
+};
+
+/** One source colour for every pixel. */
+struct ColourSource
+{
+    __m256i colour;
+
+    __attribute__ ((target ("avx2"))) __m256i eight (int) const noexcept { return colour; }
+    __attribute__ ((target ("avx2"))) __m256i few (int, __m256i) const noexcept { return colour; }
+};
+
 /** The row blended eight pixels at a time, the last fewer than eight through masked loads and stores (a narrow row
     costs one step rather than a pixel at a time); `Scaled`: each source pixel scaled by extraAlpha first. */
-template <bool Scaled>
-__attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* destination, const juce::uint8* source, int count, juce::uint32 extraAlpha) noexcept
+template <bool Scaled, typename Source>
+__attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* destination, Source source, int count, juce::uint32 extraAlpha) noexcept
 {
     constexpr int bytes = 4;
     const auto extra = _mm256_set1_epi16 ((short) extraAlpha);
@@ -79,7 +98,7 @@ __attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* de
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {
-        const auto s = sourceAt (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + i * bytes)));
+        const auto s = sourceAt (source.eight (i));
         if (_mm256_testz_si256 (s, s))
             continue; // eight clear pixels leave the target as it is
         auto* at = reinterpret_cast<__m256i*> (destination + i * bytes);
@@ -89,9 +108,14 @@ __attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* de
     {
         const auto lanes = PixelBlendLanes::firstLanes (count - i);
         auto* at = reinterpret_cast<int*> (destination + i * bytes);
-        const auto s = sourceAt (_mm256_maskload_epi32 (reinterpret_cast<const int*> (source + i * bytes), lanes));
+        const auto s = sourceAt (source.few (i, lanes));
         _mm256_maskstore_epi32 (at, lanes, PixelBlendLanes::overWide (s, _mm256_maskload_epi32 (at, lanes), PixelBlendLanes::keepOfWide (s)));
     }
+}
+
+__attribute__ ((target ("avx2"))) void blendColourOverInWideLanes (juce::uint8* destination, juce::uint32 colour, int count) noexcept
+{
+    blendArgbOverInWideLanes<false> (destination, ColourSource { _mm256_set1_epi32 ((int) colour) }, count, 256);
 }
 #endif
 } // namespace
@@ -107,9 +131,9 @@ void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int cou
     if (ProcessorFeatures::hasAvx2())
     {
         if (scaled)
-            blendArgbOverInWideLanes<true> (destination, source, count, extraAlpha);
+            blendArgbOverInWideLanes<true> (destination, RowSource { source }, count, extraAlpha);
         else
-            blendArgbOverInWideLanes<false> (destination, source, count, extraAlpha);
+            blendArgbOverInWideLanes<false> (destination, RowSource { source }, count, extraAlpha);
         return;
     }
 #endif
@@ -134,6 +158,23 @@ void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int cou
         d = blendedPixel (scaled ? scaledPixel (s, extraAlpha) : s, d);
         std::memcpy (destination + i * bytes, &d, bytes);
     }
+}
+
+void blendColourOver (juce::uint8* destination, juce::PixelARGB colour, int count) noexcept
+{
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+    if (ProcessorFeatures::hasAvx2())
+    {
+        blendColourOverInWideLanes (destination, colour.getNativeARGB(), count);
+        return;
+    }
+#endif
+    // The colour's row is laid in pieces of a short run of it, which stays in the nearest cache.
+    constexpr int piece = 64;
+    juce::PixelARGB run[piece];
+    std::fill (run, run + std::min (piece, count), colour);
+    for (int i = 0; i < count; i += piece)
+        blendArgbOver (destination + i * (int) sizeof (juce::PixelARGB), reinterpret_cast<const juce::uint8*> (run), std::min (piece, count - i));
 }
 
 void copyRgbOpaque (juce::uint8* destination, const juce::uint8* source, int sourceStride, int count) noexcept

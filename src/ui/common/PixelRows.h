@@ -13,6 +13,10 @@ namespace PixelRows
     renderer's blend of an image drawn at an opacity. */
 void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int count, juce::uint32 extraAlpha = 256) noexcept;
 
+/** Blends one premultiplied ARGB colour over `count` pixels of `destination`'s row, as blendArgbOver blends a row of
+    that colour. */
+void blendColourOver (juce::uint8* destination, juce::PixelARGB colour, int count) noexcept;
+
 /** Copies `count` RGB pixels, `sourceStride` bytes apart, into `destination`'s ARGB pixels, made opaque. */
 void copyRgbOpaque (juce::uint8* destination, const juce::uint8* source, int sourceStride, int count) noexcept;
 } // namespace PixelRows

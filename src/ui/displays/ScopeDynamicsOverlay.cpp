@@ -379,9 +379,14 @@ private:
             return;
         const auto k = std::min (1.0f, 2.0f * tn);
         strokeLine (g, a.x, a.y + 0.5f, a.x + a.w, a.y + 0.5f, 1.5f, faded (totalColour, 0.4f * k));
+        // The glow fades out down to its depth: each pixel row in one colour, the gradient's at the row's top edge, as
+        // the renderer samples a vertical gradient (a gradient fill costs several times as much).
         const auto depth = 0.05f * a.h;
-        g.setGradientFill (juce::ColourGradient::vertical (faded (totalColour, 0.07f * k), a.y, faded (totalColour, 0.0f), a.y + depth));
-        g.fillRect (juce::Rectangle<float> (a.x, a.y, a.w, depth));
+        for (auto row = 0.0f; row < depth; row += 1.0f)
+        {
+            g.setColour (faded (totalColour, 0.07f * k * (1.0f - row / depth)));
+            g.fillRect (juce::Rectangle<float> (a.x, a.y + row, a.w, std::min (1.0f, depth - row)));
+        }
     }
 
     juce::Graphics& g;

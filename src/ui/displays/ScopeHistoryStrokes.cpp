@@ -3,6 +3,7 @@
 #include "dsp/common/FloatLanes.h"
 #include "platform/ProcessorFeatures.h"
 #include "ui/common/ImageBlit.h"
+#include "ui/common/PixelRows.h"
 #include "ui/displays/ScopeTraceSegment.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 
 namespace
 {
-constexpr int bandColumns = 8; ///< the width of the bands the layer is cleared and drawn over the area in
+constexpr int bandColumns = 16; ///< the width of the bands of columns the layer is cleared and drawn in, and an area shares rows over
 constexpr float infinite = std::numeric_limits<float>::max();
 
 constexpr int lanes = 4; ///< rows measured and laid at once
@@ -91,6 +92,7 @@ float heightAt (const Trace& trace, float x) noexcept
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
 {
     area = newArea;
+    target = &g;
     scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto width = std::max (1, juce::roundToInt ((float) area.getWidth() * scale));
     const auto height = std::max (1, juce::roundToInt ((float) area.getHeight() * scale));
@@ -107,6 +109,10 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
         touchedBottom.assign ((size_t) width, -1);
         vertices.reserve ((size_t) width + 2);
         bands.assign ((size_t) (width + bandColumns - 1) / bandColumns, {});
+        sharedRows.resize (bands.size());
+        rowMarks.reserve (2 * bands.size());
+        runs.reserve (bands.size());
+        columnsCrossed.resize ((size_t) width);
         shades.resize ((size_t) height);
         return;
     }
@@ -160,9 +166,18 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         // The columns whose centres lie within reach of the segment's ends across.
         const auto left = std::max (firstColumn, (int) std::floor (a.x - reach - 0.5f) + 1);
         const auto right = std::min (lastColumn, (int) std::ceil (b.x + reach - 0.5f) - 1);
+        if (left > right)
+            continue;
+        auto* cells = nearest.data() + (size_t) left * (size_t) stride;
+#if CORVANE_TRACE_ROWS_AVX
+        if (avx)
+            ScopeTraceSegment::measureColumnsInEights (segment, (float) left + 0.5f, right + 1 - left, top, bottom, cells, (size_t) stride);
+        else
+#endif
+            for (int column = left; column <= right; ++column)
+                ScopeTraceSegment::measureColumn (segment, nullptr, (float) column + 0.5f, top, bottom, cells + (size_t) (column - left) * (size_t) stride, nullptr, false);
         for (int column = left; column <= right; ++column)
         {
-            ScopeTraceSegment::measureColumn (segment, nullptr, (float) column + 0.5f, top, bottom, nearest.data() + (size_t) column * (size_t) stride, nullptr, avx);
             auto& first = touchedTop[(size_t) column];
             auto& last = touchedBottom[(size_t) column];
             first = std::min (first, top);
@@ -170,18 +185,10 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         }
     }
 
-    // What the strokes, laid in turn, leave on a clear pixel at each step of distance from the curve; every measured
-    // pixel takes the step nearest its distance over what lies there, and its distance is put back.
+    // Every measured pixel takes the strokes' composite at the step nearest its distance over what lies there, and its
+    // distance is put back.
     const auto lastStep = (int) std::ceil (reach * stepsPerPixel);
-    composites.assign ((size_t) lastStep + 1, juce::PixelARGB (0, 0, 0, 0));
-    for (size_t i = 0; i < strokeCount; ++i)
-    {
-        const auto colour = strokes[i].colour.getPixelARGB();
-        const auto halfWidth = 0.5f * strokes[i].width * scale;
-        const auto reachedStep = std::min (lastStep, (int) std::ceil ((halfWidth + 0.5f) * stepsPerPixel));
-        for (int step = 0; step <= reachedStep; ++step)
-            layOn (composites[(size_t) step], colour, cover ((float) step / stepsPerPixel, halfWidth));
-    }
+    const auto& composites = compositesOf (strokes, strokeCount, lastStep);
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     for (int column = 0; column < width; ++column)
@@ -192,6 +199,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
             continue;
         markDrawn (column, first, std::min (last, height - 1));
         auto* distances = nearest.data() + (size_t) column * (size_t) stride;
+        auto* columnPixels = pixels.getPixelPointer (column, 0);
         for (int row = first; row <= last; row += lanes)
         {
             const auto at = std::min (row, stride - lanes);
@@ -199,8 +207,12 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
             smaller (squareRoot (FloatLanes4::loadFrom (distances + at)) * FloatLanes4::all (stepsPerPixel) + FloatLanes4::all (0.5f), FloatLanes4::all ((float) lastStep))
                 .storeTo (steps);
             FloatLanes4::all (infinite).storeTo (distances + at);
-            for (int lane = std::max (0, row - at); lane < lanes && at + lane < height; ++lane)
-                layWhole (*reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, at + lane)), composites[(size_t) (int) steps[lane]]);
+            if (std::min ({ steps[0], steps[1], steps[2], steps[3] }) >= (float) lastStep)
+                continue; // four pixels beyond every stroke's reach
+            const auto from = std::max (0, row - at), to = std::min (lanes, height - at);
+            auto* pixel = columnPixels + (at + from) * pixels.lineStride;
+            for (int lane = from; lane < to; ++lane, pixel += pixels.lineStride)
+                layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), composites[(size_t) (int) steps[lane]]);
         }
         first = height;
         last = -1;
@@ -225,39 +237,161 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
         shades[(size_t) row] = shade;
     }
 
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    // Each column's rows wholly on the area's side of the curve and the rows the curve crosses, from the curve's
+    // height at the column's edges.
     const auto first = std::max (firstColumn, (int) std::floor (from)), last = std::min (lastColumn, (int) std::ceil (to) - 1);
+    if (first > last)
+        return;
     auto leftY = heightAtLayerX (std::max (from, (float) first));
     for (int column = first; column <= last; ++column)
     {
         const auto left = std::max (from, (float) column), right = std::min (to, (float) column + 1.0f);
         const auto rightY = heightAtLayerX (right);
-        const auto share = right - left; // of the column's width within the trace
         const auto [highY, lowY] = std::minmax (leftY, rightY);
-        const auto crossing = [&] (int row)
-        { return coverBelow (leftY, rightY, (float) row + 1.0f); };
-        // Rows wholly on the area's side of the curve, then the rows the curve crosses.
         const auto firstCrossed = juce::jlimit (0, height, (int) std::floor (highY));
         const auto lastCrossed = juce::jlimit (-1, height - 1, (int) std::ceil (lowY) - 1);
-        const auto whole = edge == Edge::bottom ? juce::Range<int> (lastCrossed + 1, height) : juce::Range<int> (0, firstCrossed);
-        const auto drawnTop = edge == Edge::bottom ? firstCrossed : 0, drawnBottom = edge == Edge::bottom ? height - 1 : lastCrossed;
+        columnsCrossed[(size_t) column] = { leftY, rightY, right - left, firstCrossed, lastCrossed };
+        leftY = rightY;
+    }
+    const auto wholeOf = [&] (const Crossing& c)
+    { return edge == Edge::bottom ? juce::Range<int> (c.lastCrossed + 1, height) : juce::Range<int> (0, c.firstCrossed); };
+
+    // Where the target takes rows directly, the whole rows that every column of a band shares, and where nothing was
+    // laid in the band since begin, are laid straight onto the target rather than into the layer: the layer, laid over
+    // them afterwards, leaves the same picture, and most of an area costs a blend of a row rather than a pixel laid,
+    // cleared and blended again (and the strokes laid over it a pixel set rather than blended).
+    const auto direct = PixelTarget::of (*target, placement());
+    for (size_t band = 0; band < bands.size(); ++band)
+    {
+        const auto bandFirst = (int) band * bandColumns, bandLast = std::min (image.getWidth(), bandFirst + bandColumns) - 1;
+        const auto& laid = bands[band];
+        auto shared = laid.isEmpty() ? juce::Range<int> (0, height) : edge == Edge::bottom ? juce::Range<int> (laid.getBottom(), height)
+                                                                                           : juce::Range<int> (0, laid.getY());
+        if (! direct.has_value() || bandFirst < first || bandLast > last)
+            shared = {};
+        for (auto column = bandFirst; column <= bandLast && ! shared.isEmpty(); ++column)
+        {
+            const auto& c = columnsCrossed[(size_t) column];
+            shared = c.share >= 1.0f ? shared.getIntersectionWith (wholeOf (c)) : juce::Range<int>();
+        }
+        sharedRows[band] = shared;
+    }
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int column = first; column <= last; ++column)
+    {
+        const auto& c = columnsCrossed[(size_t) column];
+        const auto shared = sharedRows[(size_t) (column / bandColumns)];
+        const auto whole = wholeOf (c);
+        const auto rest = shared.isEmpty() ? whole : edge == Edge::bottom ? whole.withEnd (shared.getStart())
+                                                                          : whole.withStart (shared.getEnd());
+        const auto drawnTop = edge == Edge::bottom ? c.firstCrossed : rest.getStart();
+        const auto drawnBottom = edge == Edge::bottom ? rest.getEnd() - 1 : c.lastCrossed;
         if (drawnTop <= drawnBottom)
             markDrawn (column, drawnTop, drawnBottom);
         const auto lay = [&] (int row, float coverage)
         { layOn (*reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row)), shades[(size_t) row], coverage); };
-        if (share >= 1.0f)
+        if (c.share >= 1.0f)
         {
-            auto* pixel = pixels.getPixelPointer (column, whole.getStart());
-            for (int row = whole.getStart(); row < whole.getEnd(); ++row, pixel += pixels.lineStride)
+            auto* pixel = pixels.getPixelPointer (column, rest.getStart());
+            for (int row = rest.getStart(); row < rest.getEnd(); ++row, pixel += pixels.lineStride)
                 layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), shades[(size_t) row]);
         }
         else
-            for (int row = whole.getStart(); row < whole.getEnd(); ++row)
-                lay (row, share);
-        for (int row = firstCrossed; row <= lastCrossed; ++row)
-            lay (row, share * (edge == Edge::bottom ? crossing (row) : 1.0f - crossing (row)));
-        leftY = rightY;
+            for (int row = rest.getStart(); row < rest.getEnd(); ++row)
+                lay (row, c.share);
+        for (int row = c.firstCrossed; row <= c.lastCrossed; ++row)
+        {
+            const auto below = coverBelow (c.leftY, c.rightY, (float) row + 1.0f);
+            lay (row, c.share * (edge == Edge::bottom ? below : 1.0f - below));
+        }
     }
+    if (direct.has_value())
+        layShared (*direct);
+}
+
+void Layer::layShared (const PixelTarget& direct)
+{
+    // Row by row, the runs of neighbouring bands that share the row, within each of the clip's rectangles.
+    auto targetImage = direct.image;
+    const juce::Image::BitmapData pixels (targetImage, juce::Image::BitmapData::readWrite);
+    const auto layRun = [&] (int row, int left, int right)
+    {
+        const auto y = direct.origin.y + row;
+        for (const auto& clip : *direct.clip)
+        {
+            if (y < clip.getY() || y >= clip.getBottom())
+                continue;
+            const auto x0 = std::max (clip.getX(), direct.origin.x + left), x1 = std::min (clip.getRight(), direct.origin.x + right);
+            if (x0 < x1)
+                PixelRows::blendColourOver (pixels.getPixelPointer (x0, y), shades[(size_t) row], x1 - x0);
+        }
+    };
+    // The runs change only at the rows where a band's shared rows start or end: each stretch between two such rows
+    // takes the same runs.
+    rowMarks.clear();
+    for (const auto& shared : sharedRows)
+        if (! shared.isEmpty())
+        {
+            rowMarks.push_back (shared.getStart());
+            rowMarks.push_back (shared.getEnd());
+        }
+    std::sort (rowMarks.begin(), rowMarks.end());
+    rowMarks.erase (std::unique (rowMarks.begin(), rowMarks.end()), rowMarks.end());
+    const auto columns = image.getWidth();
+    const auto bandCount = (int) sharedRows.size();
+    for (size_t mark = 0; mark + 1 < rowMarks.size(); ++mark)
+    {
+        const auto from = rowMarks[mark], to = rowMarks[mark + 1];
+        runs.clear();
+        for (int band = 0; band < bandCount;)
+        {
+            if (! sharedRows[(size_t) band].contains (from))
+            {
+                ++band;
+                continue;
+            }
+            const auto runStart = band;
+            while (band < bandCount && sharedRows[(size_t) band].contains (from))
+                ++band;
+            runs.push_back ({ runStart * bandColumns, std::min (columns, band * bandColumns) });
+        }
+        for (auto row = from; row < to; ++row)
+            for (const auto& run : runs)
+                layRun (row, run.getStart(), run.getEnd());
+    }
+}
+
+juce::AffineTransform Layer::placement() const noexcept
+{
+    return juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY());
+}
+
+const std::vector<juce::PixelARGB>& Layer::compositesOf (const Stroke* strokes, size_t count, int lastStep)
+{
+    const auto sameStrokes = [&] (const Look& look)
+    {
+        return look.scale == scale && std::equal (look.strokes.begin(), look.strokes.end(), strokes, strokes + count, [] (const Stroke& a, const Stroke& b)
+                                                  { return a.width == b.width && a.colour == b.colour; });
+    };
+    for (const auto& look : looks)
+        if (sameStrokes (look))
+            return look.composites;
+
+    // What the strokes, laid in turn, leave on a clear pixel at each step of distance from the curve.
+    auto& look = looks.size() < keptLooks ? looks.emplace_back() : looks[nextLook++ % keptLooks];
+    look.strokes.assign (strokes, strokes + count);
+    look.scale = scale;
+    look.composites.assign ((size_t) lastStep + 1, juce::PixelARGB (0, 0, 0, 0));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto colour = strokes[i].colour.getPixelARGB();
+        const auto halfWidth = 0.5f * strokes[i].width * scale;
+        const auto reachedStep = std::min (lastStep, (int) std::ceil ((halfWidth + 0.5f) * stepsPerPixel));
+        for (int step = 0; step <= reachedStep; ++step)
+            layOn (look.composites[(size_t) step], colour, cover ((float) step / stepsPerPixel, halfWidth));
+    }
+    return look.composites;
 }
 
 std::pair<float, float> Layer::columnsOf (const Trace& trace) const noexcept
@@ -270,8 +404,11 @@ std::pair<float, float> Layer::columnsOf (const Trace& trace) const noexcept
 void Layer::markDrawn (int column, int top, int bottom)
 {
     auto& band = bands[(size_t) (column / bandColumns)];
-    const juce::Rectangle<int> drawn (column, top, 1, bottom + 1 - top);
-    band = band.isEmpty() ? drawn : band.getUnion (drawn);
+    if (band.isEmpty())
+        band = { column, top, 1, bottom + 1 - top };
+    else
+        band = juce::Rectangle<int>::leftTopRightBottom (std::min (band.getX(), column), std::min (band.getY(), top), std::max (band.getRight(), column + 1),
+                                                         std::max (band.getBottom(), bottom + 1));
 }
 
 void Layer::end (juce::Graphics& g)
@@ -296,7 +433,7 @@ void Layer::end (juce::Graphics& g)
     if (! box.isEmpty())
         addBox (box);
     if (! drawn.isEmpty())
-        layImage (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()), &drawn);
+        layImage (g, image, placement(), &drawn);
 }
 
 } // namespace ScopeHistoryStrokes

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+struct PixelTarget;
+
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -58,14 +60,23 @@ public:
     void stroke (const Trace& trace, std::initializer_list<Stroke> strokes) { stroke (trace, strokes.begin(), strokes.size()); }
 
     /** Lays the area between the trace's curve and the area's edge, shaded from `atTop` at the area's top to
-        `atBottom` at its bottom, over what was laid since begin. Nothing for fewer than two points. */
+        `atBottom` at its bottom, over what was laid since begin. Nothing for fewer than two points. On a
+        software-rendered target, the area's whole rows where nothing was laid yet go straight onto the target. */
     void fill (const Trace&, Edge, juce::Colour atTop, juce::Colour atBottom);
 
     /** Draws what was laid since begin over the area. */
     void end (juce::Graphics& g);
 
 private:
+    /** Where the curve crosses a column, the column's share of its width within the trace and the rows it crosses. */
+    struct Crossing
+    {
+        float leftY, rightY, share;
+        int firstCrossed, lastCrossed;
+    };
+
     juce::Rectangle<int> area;
+    juce::Graphics* target = nullptr; ///< the context begin was given, until end
     float scale = 1.0f;
     juce::Image image;
     std::vector<juce::Point<float>> vertices;   ///< the curve sampled at every column, in layer pixels
@@ -75,12 +86,32 @@ private:
     std::vector<int> touchedTop, touchedBottom; ///< per column, the rows a trace measured (top > bottom: none)
     std::vector<juce::Rectangle<int>> bands;    ///< per band of columns, the pixels drawn in since begin
     std::vector<juce::PixelARGB> shades;        ///< an area's colour per layer row
-    std::vector<juce::PixelARGB> composites;    ///< what a trace's strokes leave on a clear pixel, per step of distance
-    juce::RectangleList<int> drawn;             ///< where end lays the layer, in logical units, none overlapping
+    std::vector<Crossing> columnsCrossed;       ///< an area's curve per column
+    std::vector<juce::Range<int>> sharedRows;   ///< per band, the rows of an area laid straight onto the target
+    std::vector<int> rowMarks;                  ///< the rows where a band's shared rows start or end, in order
+    std::vector<juce::Range<int>> runs;         ///< the layer columns of neighbouring bands that share a stretch of rows
+    /** What a trace's strokes leave on a clear pixel, per step of distance from the curve, for the strokes and
+        density it was worked out for: the few last used are kept, as a frame draws the same strokes as the last. */
+    struct Look
+    {
+        std::vector<Stroke> strokes;
+        float scale = 0.0f;
+        std::vector<juce::PixelARGB> composites;
+    };
+    static constexpr size_t keptLooks = 8;
+    std::vector<Look> looks;
+    size_t nextLook = 0;            ///< the kept look replaced next once all are in use
+    juce::RectangleList<int> drawn; ///< where end lays the layer, in logical units, none overlapping
 
     /** The trace's horizontal extent in layer pixels. */
     std::pair<float, float> columnsOf (const Trace&) const noexcept;
+    /** The composites of the strokes at the layer's density, over steps 0..lastStep. */
+    const std::vector<juce::PixelARGB>& compositesOf (const Stroke* strokes, size_t count, int lastStep);
     /** Counts rows top..bottom of the column as drawn in since begin. */
     void markDrawn (int column, int top, int bottom);
+    /** Lays the bands' shared rows of an area onto the target, in the area's shades. */
+    void layShared (const PixelTarget&);
+    /** Where the layer's pixels lie in the area's logical units. */
+    juce::AffineTransform placement() const noexcept;
 };
 } // namespace ScopeHistoryStrokes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/ClearedImage.h"
 #include "ui/common/ImageBlit.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -13,7 +14,7 @@ namespace ScopeOverlayLayer
 {
 /** Runs `draw (juce::Graphics&)`, which draws in the area's coordinates, straight into g at an emphasis above 0.99,
     through the layer from 0.01 up. The layer is made anew (cleared, ARGB) when it is missing or not the area's size,
-    and cleared before each use otherwise. */
+    and its rows cleared before each use otherwise. */
 template <typename Draw>
 void draw (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis, Draw&& draw)
 {
@@ -24,10 +25,7 @@ void draw (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, flo
         draw (g);
         return;
     }
-    if (! layer.isValid() || layer.getWidth() != area.getWidth() || layer.getHeight() != area.getHeight())
-        layer = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-    else
-        layer.clear (layer.getBounds());
+    clearedImage (layer, juce::Image::ARGB, area.getWidth(), area.getHeight());
     {
         juce::Graphics onLayer (layer);
         onLayer.setOrigin (-area.getPosition());

@@ -112,6 +112,18 @@ __attribute__ ((target ("avx"))) inline int measureRowsInEights (const Segment& 
     return row;
 }
 
+/** measureColumn's work, without a ghost, for `count` columns side by side from x on (a pixel apart, their cells
+    `stride` apart from nearest's), all over rows top..bottom: the segment's constants are set up once for them all. */
+__attribute__ ((target ("avx"))) inline void measureColumnsInEights (const Segment& segment, float x, int count, int top, int bottom, float* nearest, size_t stride) noexcept
+{
+    for (int i = 0; i < count; ++i, nearest += stride)
+    {
+        const auto column = x + (float) i;
+        for (auto row = measureRowsInEights (segment, nullptr, column, top, bottom, nearest, nullptr); row <= bottom; ++row)
+            nearest[row] = std::min (nearest[row], segment.squaredDistance (column, (float) row + 0.5f));
+    }
+}
+
 #endif
 
 /** Lowers the squared distances of a column's rows top..bottom (at x) to the segment's and to the ghost's (unless

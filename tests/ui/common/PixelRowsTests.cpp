@@ -66,3 +66,21 @@ TEST (PixelRows, RowsComeOutAsTheRenderersPixelByPixelBlendAndCopy)
                 ASSERT_EQ (copied[(size_t) i].getNativeARGB(), expected[(size_t) i].getNativeARGB()) << "copy, pixel " << i << " of " << count;
         }
 }
+
+TEST (PixelRows, AColourComesOutAsTheRenderersBlendOfItOverEveryPixel)
+{
+    // Lengths around the vector widths and the pieces a row of one colour is laid in; a clear, a faint, a part-alpha
+    // and an opaque colour.
+    juce::Random random (11);
+    for (const auto count : { 0, 1, 7, 8, 9, 21, 63, 64, 65, 130 })
+        for (const auto colour : { juce::PixelARGB (0, 0, 0, 0), juce::PixelARGB (0x0d, 0x0c, 0x0d, 0x0d), juce::PixelARGB (0x80, 0x70, 0x20, 0x44), juce::PixelARGB (0xff, 0x12, 0xee, 0x80) })
+        {
+            const auto beneath = premultipliedPixels (count, random);
+            auto blended = beneath, expected = beneath;
+            PixelRows::blendColourOver (reinterpret_cast<juce::uint8*> (blended.data()), colour, count);
+            for (auto& p : expected)
+                p.blend (colour);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (blended[(size_t) i].getNativeARGB(), expected[(size_t) i].getNativeARGB()) << "pixel " << i << " of " << count << ", alpha " << (int) colour.getAlpha();
+        }
+}

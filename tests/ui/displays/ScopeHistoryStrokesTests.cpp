@@ -6,6 +6,7 @@
 #include "ui/rig/Drawing.h"
 #include "ui/theme/HeaderLook.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -250,4 +251,66 @@ TEST (ScopeHistoryStrokes, APaintOfPartOfTheAreaLaysThereWhatAWholePaintLays)
         EXPECT_TRUE (samePixels (part.image.getClippedImage (inBand), whole.image.getClippedImage (inBand))) << "scale " << scale;
         EXPECT_TRUE (samePixels (paint (layer, std::nullopt).image, whole.image)) << "scale " << scale << ": a whole paint after a part";
     }
+}
+
+TEST (ScopeHistoryStrokes, AreasLaidStraightOntoTheTargetLeaveWhatTheLayerLeaves)
+{
+    // The dynamics layer's order: an area, its trace's stroke, the second area over the stroke, its strokes. Under a
+    // clip of rectangles the areas' rows where nothing was laid yet go straight onto the target; under a path's clip
+    // (the same rectangle) everything goes through the layer. The two differ by a level of rounding at most.
+    using ScopeHistoryStrokes::Edge;
+    const auto lower = voiceHistory (40.0f), upper = voiceHistory (-20.0f);
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto paint = [&] (bool throughPath)
+        {
+            ScopeHistoryStrokes::Layer layer;
+            return drawing (
+                568, 250, [&] (juce::Graphics& g)
+                {
+                    if (throughPath)
+                    {
+                        juce::Path whole;
+                        whole.addRectangle (plot.expanded (4));
+                        g.reduceClipRegion (whole);
+                    }
+                    layer.begin (g, plot);
+                    layer.fill (traceOf (lower), Edge::bottom, HeaderLook::inkLight.withAlpha ((juce::uint8) 0x90), HeaderLook::inkLight.withAlpha ((juce::uint8) 0x30));
+                    layer.stroke (traceOf (lower), strokeSets[1].data(), strokeSets[1].size());
+                    layer.fill (traceOf (upper), Edge::top, juce::Colour (0x20ff6b35), juce::Colour (0xccff6b35));
+                    layer.stroke (traceOf (upper), strokeSets[0].data(), strokeSets[0].size());
+                    layer.end (g); },
+                HeaderLook::screenInner, scale);
+        };
+        const auto direct = paint (false), throughLayer = paint (true);
+        int largest = 0, inked = 0;
+        for (int y = 0; y < direct.image.getHeight(); ++y)
+            for (int x = 0; x < direct.image.getWidth(); ++x)
+            {
+                const auto expected = throughLayer.image.getPixelAt (x, y);
+                largest = std::max (largest, colourDistance (direct.image.getPixelAt (x, y), expected));
+                inked += colourDistance (expected, HeaderLook::screenInner) > 0 ? 1 : 0;
+            }
+        EXPECT_GT (inked, 20000) << "scale " << scale;
+        EXPECT_LE (largest, 2) << "scale " << scale;
+    }
+}
+
+TEST (ScopeHistoryStrokes, StrokesOfOtherColoursOrWidthsOnAKeptLayerLookAsOnAFreshOne)
+{
+    // The strokes' composites are kept between frames for the strokes they were worked out for: strokes that differ
+    // in a colour or a width alone, drawn one after another on one layer, each look as on a layer of their own.
+    const auto heights = voiceHistory();
+    const std::vector<Stroke> variants[] = {
+        strokeSets[0],
+        { { 4.0f, juce::Colour (0x1fff6b35) }, { 1.6f, juce::Colour (0xd935a0ff) } },
+        { { 4.0f, juce::Colour (0x1fff6b35) }, { 2.4f, juce::Colour (0xd9ff6b35) } },
+    };
+    ScopeHistoryStrokes::Layer kept;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& strokes : variants)
+        {
+            ScopeHistoryStrokes::Layer fresh;
+            EXPECT_TRUE (samePixels (ours (heights, strokes, 1.0f, kept).image, ours (heights, strokes, 1.0f, fresh).image)) << "round " << round;
+        }
 }

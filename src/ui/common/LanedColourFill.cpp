@@ -107,6 +107,20 @@ private:
     juce::PixelARGB sourceColour;
 };
 
+/** A filler's calls moved by whole pixels: an edge table laid where a copy of it moved that far would be laid. */
+template <class Filler>
+struct MovedFiller
+{
+    Filler& filler;
+    int dx, dy;
+
+    void setEdgeTableYPos (int y) noexcept { filler.setEdgeTableYPos (y + dy); }
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { filler.handleEdgeTablePixel (x + dx, alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept { filler.handleEdgeTablePixelFull (x + dx); }
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept { filler.handleEdgeTableLine (x + dx, width, alphaLevel); }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { filler.handleEdgeTableLineFull (x + dx, width); }
+};
+
 /** The renderer's walk of a fractional rectangle through a clip of rectangles (RectangleListRegion's
     SubRectangleIteratorFloat, which the renderer keeps to itself), step for step: the partly covered rows and columns
     at its sides are laid with their coverage, and which of the filler's calls lays them follows the clip's rectangles
@@ -205,5 +219,44 @@ void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
         laid.clipToEdgeTable (edges->edgeTable);
         laid.iterate (filler);
     }
+}
+
+bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point<int> offset, juce::Colour colour)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB)
+        return false;
+    if (state->clip == nullptr)
+        return true;
+
+    const auto placed = table.getMaximumBounds() + offset;
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    LanedSolidColour filler (target, colour.getPixelARGB());
+    const auto* rectangles = dynamic_cast<const ColourFillState::RectangleListRegionType*> (state->clip.get());
+    if (rectangles != nullptr && std::any_of (rectangles->clip.begin(), rectangles->clip.end(), [placed] (const auto& r)
+                                              { return r.contains (placed); }))
+    {
+        MovedFiller<LanedSolidColour> moved { filler, offset.x, offset.y };
+        table.iterate (moved);
+        return true;
+    }
+
+    // As the renderer's clip clips the table it made (RectangleListRegion and EdgeTableRegion's clipping of an
+    // EdgeTableRegion).
+    juce::EdgeTable laid (table);
+    laid.translate ((float) offset.x, offset.y);
+    if (rectangles != nullptr)
+    {
+        juce::RectangleList<int> outside (laid.getMaximumBounds());
+        if (outside.subtract (rectangles->clip))
+            for (const auto& r : outside)
+                laid.excludeRectangle (r);
+    }
+    else if (const auto* edges = dynamic_cast<const ColourFillState::EdgeTableRegionType*> (state->clip.get()))
+    {
+        laid.clipToEdgeTable (edges->edgeTable);
+    }
+    laid.iterate (filler);
+    return true;
 }
 } // namespace LanedColourFill

@@ -12,4 +12,11 @@
 namespace LanedColourFill
 {
 void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);
+
+/** Fills an edge table made in the target's pixels, moved on the target by whole pixels, with a colour within g's
+    clip, as the renderer fills the table it makes of a path: clipped as its clip clips that table and laid with its
+    solid colour filler, its runs blended in lanes as fillRect blends them. A table that lies within one of the clip's
+    rectangles is laid as it is; otherwise a moved copy is clipped. On a premultiplied ARGB target of the software
+    renderer only: anywhere else it draws nothing and returns false. g's fill is left as it was. */
+bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point<int> offset, juce::Colour colour);
 } // namespace LanedColourFill

@@ -1,6 +1,7 @@
 #include "ui/displays/ScopeMasterAutoScreen.h"
 
 #include "ui/common/ClearedImage.h"
+#include "ui/common/LanedColourFill.h"
 
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
@@ -116,10 +117,11 @@ void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
     g.setColour (faded (teal(), 0.04f * I));
     for (int n = 0; columnsFrom + (float) n * step < x + w; ++n)
         g.fillRect (Rectangle<float> ((float) juce::roundToInt (columnsFrom + (float) n * step), y, 1.0f, h));
+    // The rows span the screen: laid in vector lanes, the same pixels.
     const auto rowsFrom = y + (float) std::fmod (4.0 * t, (double) step);
-    g.setColour (faded (teal(), 0.028f * I));
+    const auto rowColour = faded (teal(), 0.028f * I);
     for (int n = 0; rowsFrom + (float) n * step < y + h; ++n)
-        g.fillRect (Rectangle<float> (x, (float) juce::roundToInt (rowsFrom + (float) n * step), w, 1.0f));
+        LanedColourFill::fillRect (g, Rectangle<float> (x, (float) juce::roundToInt (rowsFrom + (float) n * step), w, 1.0f), rowColour);
 
     const auto sweepLine = y + h * (float) std::fmod (0.075 * t, 1.0);
     const auto bandTop = sweepLine - 0.11f * h;
@@ -173,26 +175,18 @@ void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f)
 }
 
 /** The word's layers, its shapes laid out at the origin and drawn moved to the box's top-left corner. */
-void drawWord (juce::Graphics& g, const ScopeMasterAutoShapes::Word& word, juce::Point<float> boxOrigin, const Frame& f)
+void drawWord (juce::Graphics& g, ScopeMasterAutoShapes::Word& word, juce::Point<float> boxOrigin, const Frame& f)
 {
-    const auto B = word.outline.getBounds() + boxOrigin;
+    const auto B = word.outline.getPath().getBounds() + boxOrigin;
     const auto bx = B.getX(), by = B.getY(), bw = B.getWidth(), bh = B.getHeight();
     const auto W = f.wordIntensity;
     const auto t = f.t;
     const auto big = f.big;
-    const auto at = [boxOrigin] (juce::Point<float> offset)
-    { return moved (boxOrigin.x + offset.x, boxOrigin.y + offset.y); };
-    const auto fill = [&g, &word, &at] (Colour colour, float alpha, juce::Point<float> offset = {})
-    {
-        g.setColour (faded (colour, alpha));
-        g.fillPath (word.outline, at (offset));
-    };
+    const auto fill = [&g, &word, boxOrigin] (Colour colour, float alpha, juce::Point<float> offset = {})
+    { word.outline.fill (g, boxOrigin + offset, faded (colour, alpha)); };
     // The strokes in the order of ScopeMasterAutoShapes::strokeThicknesses: 10, 6, 3, 1.4 and 1.1 pixels.
-    const auto stroke = [&g, &word, &at] (size_t thickness, Colour colour, float alpha, juce::Point<float> offset = {})
-    {
-        g.setColour (faded (colour, alpha));
-        g.fillPath (word.strokes[thickness], at (offset));
-    };
+    const auto stroke = [&g, &word, boxOrigin] (size_t thickness, Colour colour, float alpha, juce::Point<float> offset = {})
+    { word.strokes[thickness].fill (g, boxOrigin + offset, faded (colour, alpha)); };
 
     for (int step = 5; step >= 0; --step)
     {
@@ -247,10 +241,9 @@ void drawWord (juce::Graphics& g, const ScopeMasterAutoShapes::Word& word, juce:
         const juce::Graphics::ScopedSaveState lines (g);
         g.reduceClipRegion (B.expanded (3.0f).getSmallestIntegerContainer());
         const auto step = std::max (0.08f * big, 3.0f);
-        g.setColour (faded (black, 0.085f * W));
         const auto rowsFrom = by + (float) std::fmod (2.0 * t, (double) step);
         for (int n = 0; rowsFrom + (float) n * step < by + bh; ++n)
-            g.fillRect (Rectangle<float> (bx, (float) juce::roundToInt (rowsFrom + (float) n * step), bw, 1.0f));
+            LanedColourFill::fillRect (g, Rectangle<float> (bx, (float) juce::roundToInt (rowsFrom + (float) n * step), bw, 1.0f), faded (black, 0.085f * W));
     }
 
     const auto glint = teal().brighter (0.45f);
@@ -267,9 +260,8 @@ void drawWord (juce::Graphics& g, const ScopeMasterAutoShapes::Word& word, juce:
 
     for (int k = 4; k >= 1; --k)
     {
-        g.setColour (faded (glint, (0.05f / (float) k) * W));
         const auto row = (float) juce::roundToInt (by + bh / 2.0f + 0.018f * (float) k * big);
-        g.fillRect (Rectangle<float> (bx - 0.05f * big, row, bw + 0.1f * big, 1.0f));
+        LanedColourFill::fillRect (g, Rectangle<float> (bx - 0.05f * big, row, bw + 0.1f * big, 1.0f), faded (glint, (0.05f / (float) k) * W));
     }
 }
 
@@ -359,10 +351,7 @@ void drawScanlines (juce::Graphics& g, Rectangle<float> a, const Frame& f)
 {
     const auto strong = faded (black, 0.036f * f.intensity), weak = faded (black, 0.022f * f.intensity);
     for (auto yl = a.getY() + 1.0f; yl < a.getBottom(); yl += 4.0f)
-    {
-        g.setColour ((long) std::floor (yl) % 8 == 0 ? strong : weak);
-        g.fillRect (Rectangle<float> (a.getX(), (float) juce::roundToInt (yl), a.getWidth(), 1.0f));
-    }
+        LanedColourFill::fillRect (g, Rectangle<float> (a.getX(), (float) juce::roundToInt (yl), a.getWidth(), 1.0f), (long) std::floor (yl) % 8 == 0 ? strong : weak);
 }
 /** Everything over the backdrop, in order. */
 void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float progress, WordFont font, ScopeMasterAutoShapes::Kept* kept,
@@ -375,10 +364,10 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
     const juce::Point<float> captionSize { block.captionBox.getWidth(), block.captionBox.getHeight() };
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     std::optional<ScopeMasterAutoShapes::Word> madeWord;
-    const auto& word = kept != nullptr ? kept->word (wordSize, f.big, font, pixelScale)
-                                       : madeWord.emplace (ScopeMasterAutoShapes::wordFor (wordSize, f.big, font, pixelScale));
+    auto& word = kept != nullptr ? kept->word (wordSize, f.big, font, pixelScale)
+                                 : madeWord.emplace (ScopeMasterAutoShapes::wordFor (wordSize, f.big, font, pixelScale));
     // The word and the caption are left out where the clip does not reach what they draw (a corner of the screen).
-    const auto wordBounds = word.outline.getBounds() + block.wordBox.getPosition();
+    const auto wordBounds = word.outline.getPath().getBounds() + block.wordBox.getPosition();
     const auto wordReach = wordBounds.expanded (12.0f + 0.05f * f.big); // strokes, offsets, halo, glints and grille
     if (! wordBounds.isEmpty() && g.clipRegionIntersects (wordReach.getSmallestIntegerContainer()))
     {

@@ -388,33 +388,26 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
     drawScanlines (g, area, f);
 }
 
-juce::Path screenShape (Rectangle<float> area)
+/** The screen's outline, rounded by screenRadius, and its area split where the rounded corners cut it: the rectangles
+    they leave whole and the four corner squares, as large as the rounding and grown to whole pixels, each less those
+    before it (on a screen smaller than two roundings they would overlap). */
+Outline outlineOf (Rectangle<float> area)
 {
-    juce::Path screen;
-    screen.addRoundedRectangle (area, screenRadius);
-    return screen;
-}
-
-/** The screen's area split where its rounded corners cut it: the rectangles they leave whole and the four corner
-    squares, as large as the rounding and grown to whole pixels, each less those before it (on a screen smaller
-    than two roundings they would overlap). */
-std::pair<juce::RectangleList<int>, std::array<juce::RectangleList<int>, 4>> screenParts (Rectangle<float> area)
-{
+    Outline outline { area, {}, juce::RectangleList<int> (area.getSmallestIntegerContainer()), {} };
+    outline.shape.addRoundedRectangle (area, screenRadius);
     const auto cornerAt = [] (float x, float y)
     { return Rectangle<float> (x, y, screenRadius, screenRadius).getSmallestIntegerContainer(); };
     const auto right = area.getRight() - screenRadius, bottom = area.getBottom() - screenRadius;
     const std::array<Rectangle<int>, 4> squares { cornerAt (area.getX(), area.getY()), cornerAt (right, area.getY()), cornerAt (area.getX(), bottom),
                                                   cornerAt (right, bottom) };
-    std::array<juce::RectangleList<int>, 4> corners;
-    juce::RectangleList<int> whole (area.getSmallestIntegerContainer());
     for (size_t i = 0; i < squares.size(); ++i)
     {
-        corners[i] = juce::RectangleList<int> (squares[i]);
+        outline.corners[i] = juce::RectangleList<int> (squares[i]);
         for (size_t before = 0; before < i; ++before)
-            corners[i].subtract (squares[before]);
-        whole.subtract (squares[i]);
+            outline.corners[i].subtract (squares[before]);
+        outline.whole.subtract (squares[i]);
     }
-    return { whole, corners };
+    return outline;
 }
 
 /** The whole screen: the backdrop, from the kept picture once faded in, and everything over it. */
@@ -438,9 +431,10 @@ void drawScreen (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
 
 /** One corner of the screen: the screen drawn into an image of the corner square and laid through the rounded
     outline, so that the renderer's costly outline clip covers a few pixels instead of every fill of the frame. */
-void drawCorner (juce::Graphics& g, Rectangle<float> area, const juce::RectangleList<int>& cornerPixels, juce::Image& image, const Frame& f, float progress,
-                 WordFont font, Kept* kept)
+void drawCorner (juce::Graphics& g, const Outline& outline, const juce::RectangleList<int>& cornerPixels, juce::Image& image, const Frame& f,
+                 float progress, WordFont font, Kept* kept)
 {
+    const auto area = outline.area;
     const auto corner = cornerPixels.getBounds();
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto toImage = juce::AffineTransform::translation ((float) -corner.getX(), (float) -corner.getY()).scaled (scale);
@@ -452,7 +446,7 @@ void drawCorner (juce::Graphics& g, Rectangle<float> area, const juce::Rectangle
     }
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (cornerPixels);
-    g.reduceClipRegion (screenShape (area));
+    g.reduceClipRegion (outline.shape);
     g.setOpacity (1.0f);
     g.drawImageTransformed (image, toImage.inverted());
 }
@@ -505,16 +499,19 @@ void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& f, float
     // Within the rectangles that the screen's rounding leaves whole the frame is drawn under a plain clip, which the
     // renderer fills far faster than under the rounded outline and to the same pixels; each corner goes through the
     // outline as one small picture.
-    const auto [whole, corners] = screenParts (area);
+    std::optional<Outline> madeOutline;
+    auto& outline = kept != nullptr ? kept->outline : madeOutline;
+    if (! outline.has_value() || outline->area != area)
+        outline = outlineOf (area);
     {
         const juce::Graphics::ScopedSaveState within (g);
-        g.reduceClipRegion (whole);
+        g.reduceClipRegion (outline->whole);
         drawScreen (g, area, f, progress, font, kept);
     }
     std::array<juce::Image, 4> madeCorners;
     auto& cornerImages = kept != nullptr ? kept->corners : madeCorners;
-    for (size_t i = 0; i < corners.size(); ++i)
-        if (! corners[i].isEmpty() && g.clipRegionIntersects (corners[i].getBounds()))
-            drawCorner (g, area, corners[i], cornerImages[i], f, progress, font, kept);
+    for (size_t i = 0; i < outline->corners.size(); ++i)
+        if (const auto& corner = outline->corners[i]; ! corner.isEmpty() && g.clipRegionIntersects (corner.getBounds()))
+            drawCorner (g, *outline, corner, cornerImages[i], f, progress, font, kept);
 }
 } // namespace ScopeMasterAutoScreen

@@ -50,6 +50,20 @@ public:
 
     void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept { handleEdgeTableRectangle (x, y, width, height, 255); }
 
+    void setColour (juce::PixelARGB colour) noexcept { sourceColour = colour; }
+
+    /** A run at a level as PixelARGB::blend (colour, level) lays each pixel: every channel of the colour scaled by
+        the level over 256 (where handleEdgeTableLine takes the level as one more). */
+    void handleEdgeTableLineScaled (int x, int width, int alphaLevel) const noexcept
+    {
+        const auto level = (juce::uint32) alphaLevel;
+        const auto scaled = [level] (juce::uint8 channel)
+        { return (juce::uint8) ((channel * level) >> 8); };
+        const juce::PixelARGB p (scaled (sourceColour.getAlpha()), scaled (sourceColour.getRed()), scaled (sourceColour.getGreen()),
+                                 scaled (sourceColour.getBlue()));
+        lay (pixelAt (x), p, width);
+    }
+
 private:
     juce::PixelARGB* pixelAt (int x) const noexcept { return reinterpret_cast<juce::PixelARGB*> (linePixels + x * destData.pixelStride); }
 
@@ -106,6 +120,70 @@ private:
     juce::uint8* linePixels = nullptr;
     juce::PixelARGB sourceColour;
 };
+
+using LinearGradientRows = juce::RenderingHelpers::GradientPixelIterators::Linear;
+
+/** The renderer's linear gradient filler (EdgeTableFillers::Gradient with GradientPixelIterators::Linear) for a
+    gradient that runs straight down the target, where each row takes one colour of its table: every row laid as the
+    solid colour filler lays that colour, in lanes, but a run at a partial level blended as the gradient filler blends
+    it, pixel by pixel. */
+class LanedVerticalGradient
+{
+public:
+    LanedVerticalGradient (const juce::Image::BitmapData& target, LinearGradientRows& gradientRows) : rows (gradientRows), solid (target, {}) {}
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        rows.setY (y);
+        solid.setColour (rows.getPixel (0));
+        solid.setEdgeTableYPos (y);
+    }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { solid.handleEdgeTablePixel (x, alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept { solid.handleEdgeTablePixelFull (x); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        if (alphaLevel < 0xff)
+            solid.handleEdgeTableLineScaled (x, width, alphaLevel);
+        else
+            solid.handleEdgeTableLineFull (x, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const noexcept { solid.handleEdgeTableLineFull (x, width); }
+
+    void handleEdgeTableRectangle (int x, int y, int width, int height, int alphaLevel) noexcept
+    {
+        for (; --height >= 0; ++y)
+        {
+            setEdgeTableYPos (y);
+            handleEdgeTableLine (x, width, alphaLevel);
+        }
+    }
+
+    void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept { handleEdgeTableRectangle (x, y, width, height, 0xff); }
+
+private:
+    LinearGradientRows& rows;
+    LanedSolidColour solid;
+};
+
+/** A table the renderer made of a shape, clipped as the renderer's clip clips it (RectangleListRegion's and
+    EdgeTableRegion's clipping of an EdgeTableRegion). */
+void clipAsTheRendererClips (juce::EdgeTable& table, const ColourFillState& state)
+{
+    if (const auto* rectangles = dynamic_cast<const ColourFillState::RectangleListRegionType*> (state.clip.get()))
+    {
+        juce::RectangleList<int> outside (table.getMaximumBounds());
+        if (outside.subtract (rectangles->clip))
+            for (const auto& r : outside)
+                table.excludeRectangle (r);
+    }
+    else if (const auto* edges = dynamic_cast<const ColourFillState::EdgeTableRegionType*> (state.clip.get()))
+    {
+        table.clipToEdgeTable (edges->edgeTable);
+    }
+}
 
 /** A filler's calls moved by whole pixels: an edge table laid where a copy of it moved that far would be laid. */
 template <class Filler>
@@ -241,22 +319,51 @@ bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point
         return true;
     }
 
-    // As the renderer's clip clips the table it made (RectangleListRegion and EdgeTableRegion's clipping of an
-    // EdgeTableRegion).
     juce::EdgeTable laid (table);
     laid.translate ((float) offset.x, offset.y);
-    if (rectangles != nullptr)
-    {
-        juce::RectangleList<int> outside (laid.getMaximumBounds());
-        if (outside.subtract (rectangles->clip))
-            for (const auto& r : outside)
-                laid.excludeRectangle (r);
-    }
-    else if (const auto* edges = dynamic_cast<const ColourFillState::EdgeTableRegionType*> (state->clip.get()))
-    {
-        laid.clipToEdgeTable (edges->edgeTable);
-    }
+    clipAsTheRendererClips (laid, *state);
     laid.iterate (filler);
     return true;
+}
+
+void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB || state->transform.isRotated || gradient.isRadial)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setGradientFill (gradient);
+        g.fillRect (area);
+        return;
+    }
+    if (state->clip == nullptr)
+        return;
+
+    // As the renderer's fillRect and fillShape go with a gradient fill: the rectangle as an edge table within the
+    // clip's bounds, clipped, laid with the gradient placed half a pixel up and left and its table of colours.
+    const auto clipped = state->clip->getClipBounds().toFloat().getIntersection (placedOnTarget (*state, area));
+    if (clipped.isEmpty())
+        return;
+    juce::EdgeTable laid (clipped);
+    clipAsTheRendererClips (laid, *state);
+    auto placed = gradient;
+    auto transform = state->transform.getTransformWith ({}).translated (-0.5f, -0.5f);
+    if (transform.isOnlyTranslation())
+    {
+        placed.point1.applyTransform (transform);
+        placed.point2.applyTransform (transform);
+        transform = {};
+    }
+    juce::HeapBlock<juce::PixelARGB> colours;
+    const auto entries = placed.createLookupTable (transform, colours);
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    if (LinearGradientRows rows (placed, transform, colours, entries - 1); rows.vertical)
+    {
+        LanedVerticalGradient filler (target, rows);
+        laid.iterate (filler);
+        return;
+    }
+    juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, LinearGradientRows> filler (target, placed, transform, colours, entries);
+    laid.iterate (filler);
 }
 } // namespace LanedColourFill

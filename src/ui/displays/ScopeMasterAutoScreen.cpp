@@ -125,13 +125,13 @@ void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
 
     const auto sweepLine = y + h * (float) std::fmod (0.075 * t, 1.0);
     const auto bandTop = sweepLine - 0.11f * h;
-    g.setGradientFill (gradient ({ x + w / 2.0f, bandTop }, { x + w / 2.0f, sweepLine }, false,
-                                 { { 0.0, clear }, { 1.0, faded (black, 0.115f * I) }, { 1.0, clear } }));
     // Below the sweep line the band is clear: its rows are left out (each path fill and gradient costs by the rows
-    // it spans).
+    // it spans). Its gradient runs straight down, one colour a row: laid in lanes, the same pixels.
     const juce::Graphics::ScopedSaveState band (g);
     g.reduceClipRegion (Rectangle<float> (x, bandTop, w, 0.22f * h).withBottom ((float) std::floor (sweepLine) + 2.0f).getSmallestIntegerContainer());
-    g.fillRect (Rectangle<float> (x, bandTop, w, 0.22f * h));
+    LanedColourFill::fillRectWithGradient (g, Rectangle<float> (x, bandTop, w, 0.22f * h),
+                                           gradient ({ x + w / 2.0f, bandTop }, { x + w / 2.0f, sweepLine }, false,
+                                                     { { 0.0, clear }, { 1.0, faded (black, 0.115f * I) }, { 1.0, clear } }));
 }
 
 void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f)

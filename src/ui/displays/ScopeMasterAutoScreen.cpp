@@ -35,8 +35,6 @@ double fract (double v) { return v - std::floor (v); }
 /** The screen's pseudo-random placement: the fraction of a scaled sine. */
 float scatter (double scale, double phase) { return (float) fract (scale * std::sin (phase)); }
 
-juce::AffineTransform moved (float dx, float dy) { return juce::AffineTransform::translation (dx, dy); }
-
 /** A gradient between two points through the stops in the order given (two stops at one position both stay). */
 juce::ColourGradient gradient (juce::Point<float> from, juce::Point<float> to, bool radial, std::initializer_list<std::pair<double, Colour>> stops)
 {
@@ -293,8 +291,25 @@ void drawCaptionGlow (juce::Graphics& g, const CaptionGlow& glow, KeptCaptionGlo
                             fill (picture); });
 }
 
-void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const juce::GlyphArrangement& caption, const Frame& f, float progress,
-                        KeptCaptionGlow* keptGlow)
+/** The caption's glyphs, drawn as they are, or from the tables kept of them where given. */
+struct Caption
+{
+    const juce::GlyphArrangement& glyphs;
+    KeptGlyphRun* kept = nullptr;
+
+    void draw (juce::Graphics& g, juce::Point<float> offset, Colour colour) const
+    {
+        if (kept != nullptr)
+        {
+            kept->draw (g, offset, colour);
+            return;
+        }
+        g.setColour (colour);
+        glyphs.draw (g, juce::AffineTransform::translation (offset));
+    }
+};
+
+void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const Caption& caption, const Frame& f, float progress, KeptCaptionGlow* keptGlow)
 {
     const auto I = f.intensity;
     const auto t = f.t;
@@ -330,10 +345,7 @@ void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const juce::G
         { 0.0f, -1.0f, white, 0.11f }
     };
     for (const auto& copy : copies)
-    {
-        g.setColour (faded (copy.colour, copy.alpha * A));
-        caption.draw (g, moved (box.getX() + copy.dx, box.getY() + copy.dy));
-    }
+        caption.draw (g, { box.getX() + copy.dx, box.getY() + copy.dy }, faded (copy.colour, copy.alpha * A));
 
     const auto barX = block.barX, barY = block.barY, barW = block.barWidth;
     g.setColour (faded (teal(), 0.14f * I));
@@ -382,8 +394,9 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
     if (g.clipRegionIntersects (captionReach.getSmallestIntegerContainer()))
     {
         std::optional<juce::GlyphArrangement> madeCaption;
-        const auto& caption = kept != nullptr ? kept->caption (captionSize, f.mid) : madeCaption.emplace (ScopeMasterAutoShapes::captionFor (captionSize, f.mid));
-        drawCaptionAndBar (g, block, caption, f, progress, keptGlow);
+        auto* keptCaption = kept != nullptr ? &kept->caption (captionSize, f.mid) : nullptr;
+        const auto& glyphs = keptCaption != nullptr ? keptCaption->getGlyphs() : madeCaption.emplace (ScopeMasterAutoShapes::captionFor (captionSize, f.mid));
+        drawCaptionAndBar (g, block, { glyphs, keptCaption }, f, progress, keptGlow);
     }
     drawScanlines (g, area, f);
 }

@@ -66,12 +66,12 @@ Word& Kept::word (juce::Point<float> boxSize, float big, WordFont font, float pi
     return keptWord;
 }
 
-const juce::GlyphArrangement& Kept::caption (juce::Point<float> boxSize, float mid)
+KeptGlyphRun& Kept::caption (juce::Point<float> boxSize, float mid)
 {
     const CaptionKey key { boxSize, mid };
     if (captionKey != key)
     {
-        keptCaption = captionFor (boxSize, mid);
+        keptCaption = KeptGlyphRun (captionFor (boxSize, mid));
         captionKey = key;
         ++captionBuilds;
     }

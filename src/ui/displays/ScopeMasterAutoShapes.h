@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/KeptGlyphRun.h"
 #include "ui/common/KeptPathFill.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -38,7 +39,7 @@ class Kept
 {
 public:
     Word& word (juce::Point<float> boxSize, float big, WordFont font, float pixelScale);
-    const juce::GlyphArrangement& caption (juce::Point<float> boxSize, float mid);
+    KeptGlyphRun& caption (juce::Point<float> boxSize, float mid);
 
     int wordBuilds = 0;    ///< how often the word was laid out and stroked
     int captionBuilds = 0; ///< how often the caption was laid out
@@ -65,6 +66,6 @@ private:
     std::optional<WordKey> wordKey;
     Word keptWord;
     std::optional<CaptionKey> captionKey;
-    juce::GlyphArrangement keptCaption;
+    KeptGlyphRun keptCaption;
 };
 } // namespace ScopeMasterAutoShapes

@@ -263,18 +263,31 @@ void iterateWithinRectangles (const juce::RectangleList<int>& clip, juce::Rectan
             row (f.bottom, f.getBottomLeftCornerAlpha(), f.bottomAlpha, f.getBottomRightCornerAlpha());
     }
 }
+/** The software renderer's state where the fills can lay pixels of their own: a premultiplied ARGB target,
+    untransformed or scaled. */
+const ColourFillState* stateToLayOn (juce::Graphics& g)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    return state == nullptr || state->image.getFormat() != juce::Image::ARGB || state->transform.isRotated ? nullptr : state;
+}
+
+/** The rectangle filled through g, its fill as it was afterwards. */
+void fillThroughGraphics (juce::Graphics& g, juce::Rectangle<float> area, const juce::FillType& fill)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setFillType (fill);
+    g.fillRect (area);
+}
 } // namespace
 
 namespace LanedColourFill
 {
 void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
 {
-    const auto* state = softwareRendererState (g.getInternalContext());
-    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB || state->transform.isRotated)
+    const auto* state = stateToLayOn (g);
+    if (state == nullptr)
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setColour (colour);
-        g.fillRect (area);
+        fillThroughGraphics (g, area, colour);
         return;
     }
     if (state->clip == nullptr)
@@ -328,12 +341,10 @@ bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point
 
 void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient)
 {
-    const auto* state = softwareRendererState (g.getInternalContext());
-    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB || state->transform.isRotated || gradient.isRadial)
+    const auto* state = gradient.isRadial ? nullptr : stateToLayOn (g);
+    if (state == nullptr)
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setGradientFill (gradient);
-        g.fillRect (area);
+        fillThroughGraphics (g, area, gradient);
         return;
     }
     if (state->clip == nullptr)

@@ -34,22 +34,18 @@ juce::Image drawnBy (juce::Image::PixelFormat format, const AgainstTheRenderer::
 TEST (KeptGlyphRun, LaysThePixelsTheRendererLaysForTheGlyphs)
 {
     using namespace AgainstTheRenderer;
-    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-        for (const auto& placement : placements())
-            for (const auto& clip : clips())
-            {
-                const auto glyphs = run();
-                const auto byRenderer = drawnBy (format, placement, clip, [&glyphs] (juce::Graphics& g, juce::Point<float> offset, juce::Colour colour)
-                                                 {
-                                                     g.setColour (colour);
-                                                     glyphs.draw (g, juce::AffineTransform::translation (offset)); });
-                KeptGlyphRun kept (run());
-                const DrawAt byKept = [&kept] (juce::Graphics& g, juce::Point<float> offset, juce::Colour colour)
-                { kept.draw (g, offset, colour); };
-                const auto what = std::string (clip.what) + ", " + placement.what + (format == juce::Image::RGB ? ", RGB" : ", ARGB");
-                EXPECT_EQ (largestChannelDifference (byRenderer, drawnBy (format, placement, clip, byKept)), 0) << what;
-                EXPECT_EQ (largestChannelDifference (byRenderer, drawnBy (format, placement, clip, byKept)), 0) << what << ", from the kept tables";
-            }
+    forEveryCase ([] (juce::Image::PixelFormat format, const Placement& placement, const Clip& clip, const std::string& what)
+                  {
+                      const auto glyphs = run();
+                      const auto byRenderer = drawnBy (format, placement, clip, [&glyphs] (juce::Graphics& g, juce::Point<float> offset, juce::Colour colour)
+                                                       {
+                                                           g.setColour (colour);
+                                                           glyphs.draw (g, juce::AffineTransform::translation (offset)); });
+                      KeptGlyphRun kept (run());
+                      const DrawAt byKept = [&kept] (juce::Graphics& g, juce::Point<float> offset, juce::Colour colour)
+                      { kept.draw (g, offset, colour); };
+                      EXPECT_EQ (largestChannelDifference (byRenderer, drawnBy (format, placement, clip, byKept)), 0) << what;
+                      EXPECT_EQ (largestChannelDifference (byRenderer, drawnBy (format, placement, clip, byKept)), 0) << what << ", from the kept tables"; });
 }
 
 TEST (KeptGlyphRun, MakesAPlacesTablesOnceForATransformAndABrightness)

@@ -55,25 +55,21 @@ const FillAt byRenderer = [] (juce::Graphics& g, juce::Point<float> origin, juce
 TEST (KeptPathFill, FillsAsTheRendererAtQuarterPixelsAndElsewhereAtTheNearestQuarter)
 {
     using namespace AgainstTheRenderer;
-    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-        for (const auto& placement : placements())
-            for (const auto& clip : clips())
-            {
-                const auto what = std::string (clip.what) + ", " + placement.what + (format == juce::Image::RGB ? ", RGB" : ", ARGB");
-                KeptPathFill kept (shape());
-                const FillAt byKept = [&kept] (juce::Graphics& g, juce::Point<float> origin, juce::Colour colour)
-                { kept.fill (g, origin, colour); };
-                const auto onQuarters = filledBy (format, placement, clip, {}, byKept);
-                // Made at other float roundings of the same place: a level at most. Through the renderer itself (on
-                // an RGB target or turned) exactly.
-                const bool itsOwn = format == juce::Image::ARGB && placement.placement.mat01 == 0.0f;
-                EXPECT_LE (largestChannelDifference (filledBy (format, placement, clip, {}, byRenderer), onQuarters), itsOwn ? 1 : 0) << what;
-                if (itsOwn)
-                {
-                    EXPECT_EQ (largestChannelDifference (filledBy (format, placement, clip, { 0.1f, -0.12f }, byKept), onQuarters), 0)
-                        << what << ": a place off the quarters is laid at the nearest";
-                }
-            }
+    forEveryCase ([] (juce::Image::PixelFormat format, const Placement& placement, const Clip& clip, const std::string& what)
+                  {
+                      KeptPathFill kept (shape());
+                      const FillAt byKept = [&kept] (juce::Graphics& g, juce::Point<float> origin, juce::Colour colour)
+                      { kept.fill (g, origin, colour); };
+                      const auto onQuarters = filledBy (format, placement, clip, {}, byKept);
+                      // Made at other float roundings of the same place: a level at most. Through the renderer itself
+                      // (on an RGB target or turned) exactly.
+                      const bool itsOwn = format == juce::Image::ARGB && placement.placement.mat01 == 0.0f;
+                      EXPECT_LE (largestChannelDifference (filledBy (format, placement, clip, {}, byRenderer), onQuarters), itsOwn ? 1 : 0) << what;
+                      if (itsOwn)
+                      {
+                          EXPECT_EQ (largestChannelDifference (filledBy (format, placement, clip, { 0.1f, -0.12f }, byKept), onQuarters), 0)
+                              << what << ": a place off the quarters is laid at the nearest";
+                      } });
 }
 
 TEST (KeptPathFill, MakesATableOncePerQuarterPixelPhaseAndAgainForANewScale)

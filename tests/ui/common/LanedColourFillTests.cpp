@@ -77,21 +77,18 @@ TEST (LanedColourFill, LaysAGradientAsTheRendererLaysIt)
         { { 0.0f, 90.0f, 90.0f, 8.0f }, gradient ({ 5.0f, 0.0f }, { 80.0f, 0.0f }, { { 0.0, 0x00000000 }, { 1.0, 0x60ffffff } }) },
         { { 12.7f, 100.2f, 60.0f, 17.3f }, gradient ({ 12.0f, 100.0f }, { 70.0f, 118.0f }, { { 0.0, 0x8020ff20 }, { 1.0, 0x10ff0000 } }) },
     };
-    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-        for (const auto& placement : placements())
-            for (const auto& clip : clips())
-            {
-                const auto byRenderer = drawnOn (format, placement, clip, [&fills] (juce::Graphics& g)
-                                                 {
-                                                     for (const auto& [area, colours] : fills)
-                                                     {
-                                                         g.setGradientFill (colours);
-                                                         g.fillRect (area);
-                                                     } });
-                const auto laned = drawnOn (format, placement, clip, [&fills] (juce::Graphics& g)
-                                            {
-                                                for (const auto& [area, colours] : fills)
-                                                    LanedColourFill::fillRectWithGradient (g, area, colours); });
-                EXPECT_EQ (largestChannelDifference (byRenderer, laned), 0) << clip.what << ", " << placement.what << (format == juce::Image::RGB ? ", RGB" : ", ARGB");
-            }
+    forEveryCase ([&fills] (juce::Image::PixelFormat format, const Placement& placement, const Clip& clip, const std::string& what)
+                  {
+                      const auto byRenderer = drawnOn (format, placement, clip, [&fills] (juce::Graphics& g)
+                                                       {
+                                                           for (const auto& [area, colours] : fills)
+                                                           {
+                                                               g.setGradientFill (colours);
+                                                               g.fillRect (area);
+                                                           } });
+                      const auto laned = drawnOn (format, placement, clip, [&fills] (juce::Graphics& g)
+                                                  {
+                                                      for (const auto& [area, colours] : fills)
+                                                          LanedColourFill::fillRectWithGradient (g, area, colours); });
+                      EXPECT_EQ (largestChannelDifference (byRenderer, laned), 0) << what; });
 }

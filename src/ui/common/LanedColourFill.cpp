@@ -19,8 +19,8 @@ public:
 
     void setEdgeTableYPos (int y) noexcept { linePixels = destData.getLinePointer (y); }
 
-    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixelAt (x)->blend (sourceColour, (juce::uint32) alphaLevel); }
-    void handleEdgeTablePixelFull (int x) const noexcept { pixelAt (x)->blend (sourceColour); }
+    forcedinline void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixelAt (x)->blend (sourceColour, (juce::uint32) alphaLevel); }
+    forcedinline void handleEdgeTablePixelFull (int x) const noexcept { pixelAt (x)->blend (sourceColour); }
 
     void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
     {
@@ -68,7 +68,8 @@ private:
     juce::PixelARGB* pixelAt (int x) const noexcept { return reinterpret_cast<juce::PixelARGB*> (linePixels + x * destData.pixelStride); }
 
     /** An opaque colour replaces the pixels, any other is blended over them as PixelARGB::blend blends it: each of a
-        pixel's channels scaled by 256 less the colour's alpha, shifted down a byte, added to the colour's, held at 255. */
+        pixel's channels scaled by 256 less the colour's alpha, shifted down a byte, added to the colour's, held at 255; in lanes,
+        eight pixels at a time where the processor has AVX2, four otherwise. */
     static void lay (juce::PixelARGB* dest, juce::PixelARGB colour, int width) noexcept
     {
         if (colour.getAlpha() >= 0xff)
@@ -76,6 +77,13 @@ private:
             std::fill (dest, dest + width, colour);
             return;
         }
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+        if (width >= 8 && ProcessorFeatures::hasAvx2())
+        {
+            layRowsInWideLanes (reinterpret_cast<juce::uint8*> (dest), 0, 1, colour, width);
+            return;
+        }
+#endif
         int i = 0;
 #if CORVANE_PIXEL_BLEND_LANES
         const auto source = _mm_set1_epi32 ((int) colour.getNativeARGB());

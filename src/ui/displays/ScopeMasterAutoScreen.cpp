@@ -1,6 +1,7 @@
 #include "ui/displays/ScopeMasterAutoScreen.h"
 
 #include "ui/common/ClearedImage.h"
+#include "ui/common/EllipseGlowFill.h"
 #include "ui/common/LanedColourFill.h"
 
 #include "ui/theme/HeaderLook.h"
@@ -48,16 +49,10 @@ juce::ColourGradient gradient (juce::Point<float> from, juce::Point<float> to, b
 }
 
 /** An ellipse filled from its centre outward, reaching the last stop, transparent, at a point given relative to its
-    box. Beyond that point's distance the gradient leaves pixels as they are, so only the square around that circle
-    is filled: the same pixels for far fewer. */
+    box (beyond which the glow leaves pixels as they are). */
 void glowEllipse (juce::Graphics& g, Rectangle<float> box, juce::Point<float> edge, std::initializer_list<std::pair<double, Colour>> stops)
 {
-    const auto centre = box.getCentre();
-    const auto radius = centre.getDistanceFrom (box.getRelativePoint (edge.x, edge.y));
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre).expanded (2.0f).getSmallestIntegerContainer());
-    g.setGradientFill (gradient (centre, box.getRelativePoint (edge.x, edge.y), true, stops));
-    g.fillEllipse (box);
+    EllipseGlowFill::fill (g, box, gradient (box.getCentre(), box.getRelativePoint (edge.x, edge.y), true, stops));
 }
 
 /** Boxes around the centre, within the area's height, that together fill most of the circle of that radius. */

@@ -19,8 +19,8 @@ public:
 
     void setEdgeTableYPos (int y) noexcept { linePixels = destData.getLinePointer (y); }
 
-    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixelAt (x)->blend (sourceColour, (juce::uint32) alphaLevel); }
-    void handleEdgeTablePixelFull (int x) const noexcept { pixelAt (x)->blend (sourceColour); }
+    forcedinline void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixelAt (x)->blend (sourceColour, (juce::uint32) alphaLevel); }
+    forcedinline void handleEdgeTablePixelFull (int x) const noexcept { pixelAt (x)->blend (sourceColour); }
 
     void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
     {
@@ -50,11 +50,26 @@ public:
 
     void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept { handleEdgeTableRectangle (x, y, width, height, 255); }
 
+    void setColour (juce::PixelARGB colour) noexcept { sourceColour = colour; }
+
+    /** A run at a level as PixelARGB::blend (colour, level) lays each pixel: every channel of the colour scaled by
+        the level over 256 (where handleEdgeTableLine takes the level as one more). */
+    void handleEdgeTableLineScaled (int x, int width, int alphaLevel) const noexcept
+    {
+        const auto level = (juce::uint32) alphaLevel;
+        const auto scaled = [level] (juce::uint8 channel)
+        { return (juce::uint8) ((channel * level) >> 8); };
+        const juce::PixelARGB p (scaled (sourceColour.getAlpha()), scaled (sourceColour.getRed()), scaled (sourceColour.getGreen()),
+                                 scaled (sourceColour.getBlue()));
+        lay (pixelAt (x), p, width);
+    }
+
 private:
     juce::PixelARGB* pixelAt (int x) const noexcept { return reinterpret_cast<juce::PixelARGB*> (linePixels + x * destData.pixelStride); }
 
     /** An opaque colour replaces the pixels, any other is blended over them as PixelARGB::blend blends it: each of a
-        pixel's channels scaled by 256 less the colour's alpha, shifted down a byte, added to the colour's, held at 255. */
+        pixel's channels scaled by 256 less the colour's alpha, shifted down a byte, added to the colour's, held at 255; in lanes,
+        eight pixels at a time where the processor has AVX2, four otherwise. */
     static void lay (juce::PixelARGB* dest, juce::PixelARGB colour, int width) noexcept
     {
         if (colour.getAlpha() >= 0xff)
@@ -62,6 +77,13 @@ private:
             std::fill (dest, dest + width, colour);
             return;
         }
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+        if (width >= 8 && ProcessorFeatures::hasAvx2())
+        {
+            layRowsInWideLanes (reinterpret_cast<juce::uint8*> (dest), 0, 1, colour, width);
+            return;
+        }
+#endif
         int i = 0;
 #if CORVANE_PIXEL_BLEND_LANES
         const auto source = _mm_set1_epi32 ((int) colour.getNativeARGB());
@@ -105,6 +127,84 @@ private:
     const juce::Image::BitmapData& destData;
     juce::uint8* linePixels = nullptr;
     juce::PixelARGB sourceColour;
+};
+
+using LinearGradientRows = juce::RenderingHelpers::GradientPixelIterators::Linear;
+
+/** The renderer's linear gradient filler (EdgeTableFillers::Gradient with GradientPixelIterators::Linear) for a
+    gradient that runs straight down the target, where each row takes one colour of its table: every row laid as the
+    solid colour filler lays that colour, in lanes, but a run at a partial level blended as the gradient filler blends
+    it, pixel by pixel. */
+class LanedVerticalGradient
+{
+public:
+    LanedVerticalGradient (const juce::Image::BitmapData& target, LinearGradientRows& gradientRows) : rows (gradientRows), solid (target, {}) {}
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        rows.setY (y);
+        solid.setColour (rows.getPixel (0));
+        solid.setEdgeTableYPos (y);
+    }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { solid.handleEdgeTablePixel (x, alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept { solid.handleEdgeTablePixelFull (x); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        if (alphaLevel < 0xff)
+            solid.handleEdgeTableLineScaled (x, width, alphaLevel);
+        else
+            solid.handleEdgeTableLineFull (x, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const noexcept { solid.handleEdgeTableLineFull (x, width); }
+
+    void handleEdgeTableRectangle (int x, int y, int width, int height, int alphaLevel) noexcept
+    {
+        for (; --height >= 0; ++y)
+        {
+            setEdgeTableYPos (y);
+            handleEdgeTableLine (x, width, alphaLevel);
+        }
+    }
+
+    void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept { handleEdgeTableRectangle (x, y, width, height, 0xff); }
+
+private:
+    LinearGradientRows& rows;
+    LanedSolidColour solid;
+};
+
+/** A table the renderer made of a shape, clipped as the renderer's clip clips it (RectangleListRegion's and
+    EdgeTableRegion's clipping of an EdgeTableRegion). */
+void clipAsTheRendererClips (juce::EdgeTable& table, const ColourFillState& state)
+{
+    if (const auto* rectangles = dynamic_cast<const ColourFillState::RectangleListRegionType*> (state.clip.get()))
+    {
+        juce::RectangleList<int> outside (table.getMaximumBounds());
+        if (outside.subtract (rectangles->clip))
+            for (const auto& r : outside)
+                table.excludeRectangle (r);
+    }
+    else if (const auto* edges = dynamic_cast<const ColourFillState::EdgeTableRegionType*> (state.clip.get()))
+    {
+        table.clipToEdgeTable (edges->edgeTable);
+    }
+}
+
+/** A filler's calls moved by whole pixels: an edge table laid where a copy of it moved that far would be laid. */
+template <class Filler>
+struct MovedFiller
+{
+    Filler& filler;
+    int dx, dy;
+
+    void setEdgeTableYPos (int y) noexcept { filler.setEdgeTableYPos (y + dy); }
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { filler.handleEdgeTablePixel (x + dx, alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept { filler.handleEdgeTablePixelFull (x + dx); }
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept { filler.handleEdgeTableLine (x + dx, width, alphaLevel); }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { filler.handleEdgeTableLineFull (x + dx, width); }
 };
 
 /** The renderer's walk of a fractional rectangle through a clip of rectangles (RectangleListRegion's
@@ -171,18 +271,31 @@ void iterateWithinRectangles (const juce::RectangleList<int>& clip, juce::Rectan
             row (f.bottom, f.getBottomLeftCornerAlpha(), f.bottomAlpha, f.getBottomRightCornerAlpha());
     }
 }
+/** The software renderer's state where the fills can lay pixels of their own: a premultiplied ARGB target,
+    untransformed or scaled. */
+const ColourFillState* stateToLayOn (juce::Graphics& g)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    return state == nullptr || state->image.getFormat() != juce::Image::ARGB || state->transform.isRotated ? nullptr : state;
+}
+
+/** The rectangle filled through g, its fill as it was afterwards. */
+void fillThroughGraphics (juce::Graphics& g, juce::Rectangle<float> area, const juce::FillType& fill)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setFillType (fill);
+    g.fillRect (area);
+}
 } // namespace
 
 namespace LanedColourFill
 {
 void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
 {
-    const auto* state = softwareRendererState (g.getInternalContext());
-    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB || state->transform.isRotated)
+    const auto* state = stateToLayOn (g);
+    if (state == nullptr)
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setColour (colour);
-        g.fillRect (area);
+        fillThroughGraphics (g, area, colour);
         return;
     }
     if (state->clip == nullptr)
@@ -205,5 +318,71 @@ void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
         laid.clipToEdgeTable (edges->edgeTable);
         laid.iterate (filler);
     }
+}
+
+bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point<int> offset, juce::Colour colour)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB)
+        return false;
+    if (state->clip == nullptr)
+        return true;
+
+    const auto placed = table.getMaximumBounds() + offset;
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    LanedSolidColour filler (target, colour.getPixelARGB());
+    const auto* rectangles = dynamic_cast<const ColourFillState::RectangleListRegionType*> (state->clip.get());
+    if (rectangles != nullptr && std::any_of (rectangles->clip.begin(), rectangles->clip.end(), [placed] (const auto& r)
+                                              { return r.contains (placed); }))
+    {
+        MovedFiller<LanedSolidColour> moved { filler, offset.x, offset.y };
+        table.iterate (moved);
+        return true;
+    }
+
+    juce::EdgeTable laid (table);
+    laid.translate ((float) offset.x, offset.y);
+    clipAsTheRendererClips (laid, *state);
+    laid.iterate (filler);
+    return true;
+}
+
+void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient)
+{
+    const auto* state = gradient.isRadial ? nullptr : stateToLayOn (g);
+    if (state == nullptr)
+    {
+        fillThroughGraphics (g, area, gradient);
+        return;
+    }
+    if (state->clip == nullptr)
+        return;
+
+    // As the renderer's fillRect and fillShape go with a gradient fill: the rectangle as an edge table within the
+    // clip's bounds, clipped, laid with the gradient placed half a pixel up and left and its table of colours.
+    const auto clipped = state->clip->getClipBounds().toFloat().getIntersection (placedOnTarget (*state, area));
+    if (clipped.isEmpty())
+        return;
+    juce::EdgeTable laid (clipped);
+    clipAsTheRendererClips (laid, *state);
+    auto placed = gradient;
+    auto transform = state->transform.getTransformWith ({}).translated (-0.5f, -0.5f);
+    if (transform.isOnlyTranslation())
+    {
+        placed.point1.applyTransform (transform);
+        placed.point2.applyTransform (transform);
+        transform = {};
+    }
+    juce::HeapBlock<juce::PixelARGB> colours;
+    const auto entries = placed.createLookupTable (transform, colours);
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    if (LinearGradientRows rows (placed, transform, colours, entries - 1); rows.vertical)
+    {
+        LanedVerticalGradient filler (target, rows);
+        laid.iterate (filler);
+        return;
+    }
+    juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, LinearGradientRows> filler (target, placed, transform, colours, entries);
+    laid.iterate (filler);
 }
 } // namespace LanedColourFill

@@ -12,4 +12,17 @@
 namespace LanedColourFill
 {
 void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);
+
+/** Fills a rectangle with a linear gradient as g.setGradientFill (gradient) and g.fillRect (area) do, the same pixels
+    bit for bit; where the gradient runs straight down the target each row is one colour, laid in vector lanes where
+    the renderer works out and blends every pixel on its own. A radial gradient, a turned transform or another target
+    is filled through g as before. g's fill is left as it was. */
+void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient);
+
+/** Fills an edge table made in the target's pixels, moved on the target by whole pixels, with a colour within g's
+    clip, as the renderer fills the table it makes of a path: clipped as its clip clips that table and laid with its
+    solid colour filler, its runs blended in lanes as fillRect blends them. A table that lies within one of the clip's
+    rectangles is laid as it is; otherwise a moved copy is clipped. On a premultiplied ARGB target of the software
+    renderer only: anywhere else it draws nothing and returns false. g's fill is left as it was. */
+bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point<int> offset, juce::Colour colour);
 } // namespace LanedColourFill

@@ -1,6 +1,8 @@
 #include "ui/displays/ScopeMasterAutoScreen.h"
 
 #include "ui/common/ClearedImage.h"
+#include "ui/common/EllipseGlowFill.h"
+#include "ui/common/LanedColourFill.h"
 
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
@@ -34,8 +36,6 @@ double fract (double v) { return v - std::floor (v); }
 /** The screen's pseudo-random placement: the fraction of a scaled sine. */
 float scatter (double scale, double phase) { return (float) fract (scale * std::sin (phase)); }
 
-juce::AffineTransform moved (float dx, float dy) { return juce::AffineTransform::translation (dx, dy); }
-
 /** A gradient between two points through the stops in the order given (two stops at one position both stay). */
 juce::ColourGradient gradient (juce::Point<float> from, juce::Point<float> to, bool radial, std::initializer_list<std::pair<double, Colour>> stops)
 {
@@ -49,16 +49,10 @@ juce::ColourGradient gradient (juce::Point<float> from, juce::Point<float> to, b
 }
 
 /** An ellipse filled from its centre outward, reaching the last stop, transparent, at a point given relative to its
-    box. Beyond that point's distance the gradient leaves pixels as they are, so only the square around that circle
-    is filled: the same pixels for far fewer. */
+    box (beyond which the glow leaves pixels as they are). */
 void glowEllipse (juce::Graphics& g, Rectangle<float> box, juce::Point<float> edge, std::initializer_list<std::pair<double, Colour>> stops)
 {
-    const auto centre = box.getCentre();
-    const auto radius = centre.getDistanceFrom (box.getRelativePoint (edge.x, edge.y));
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre).expanded (2.0f).getSmallestIntegerContainer());
-    g.setGradientFill (gradient (centre, box.getRelativePoint (edge.x, edge.y), true, stops));
-    g.fillEllipse (box);
+    EllipseGlowFill::fill (g, box, gradient (box.getCentre(), box.getRelativePoint (edge.x, edge.y), true, stops));
 }
 
 /** Boxes around the centre, within the area's height, that together fill most of the circle of that radius. */
@@ -116,20 +110,21 @@ void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
     g.setColour (faded (teal(), 0.04f * I));
     for (int n = 0; columnsFrom + (float) n * step < x + w; ++n)
         g.fillRect (Rectangle<float> ((float) juce::roundToInt (columnsFrom + (float) n * step), y, 1.0f, h));
+    // The rows span the screen: laid in vector lanes, the same pixels.
     const auto rowsFrom = y + (float) std::fmod (4.0 * t, (double) step);
-    g.setColour (faded (teal(), 0.028f * I));
+    const auto rowColour = faded (teal(), 0.028f * I);
     for (int n = 0; rowsFrom + (float) n * step < y + h; ++n)
-        g.fillRect (Rectangle<float> (x, (float) juce::roundToInt (rowsFrom + (float) n * step), w, 1.0f));
+        LanedColourFill::fillRect (g, Rectangle<float> (x, (float) juce::roundToInt (rowsFrom + (float) n * step), w, 1.0f), rowColour);
 
     const auto sweepLine = y + h * (float) std::fmod (0.075 * t, 1.0);
     const auto bandTop = sweepLine - 0.11f * h;
-    g.setGradientFill (gradient ({ x + w / 2.0f, bandTop }, { x + w / 2.0f, sweepLine }, false,
-                                 { { 0.0, clear }, { 1.0, faded (black, 0.115f * I) }, { 1.0, clear } }));
     // Below the sweep line the band is clear: its rows are left out (each path fill and gradient costs by the rows
-    // it spans).
+    // it spans). Its gradient runs straight down, one colour a row: laid in lanes, the same pixels.
     const juce::Graphics::ScopedSaveState band (g);
     g.reduceClipRegion (Rectangle<float> (x, bandTop, w, 0.22f * h).withBottom ((float) std::floor (sweepLine) + 2.0f).getSmallestIntegerContainer());
-    g.fillRect (Rectangle<float> (x, bandTop, w, 0.22f * h));
+    LanedColourFill::fillRectWithGradient (g, Rectangle<float> (x, bandTop, w, 0.22f * h),
+                                           gradient ({ x + w / 2.0f, bandTop }, { x + w / 2.0f, sweepLine }, false,
+                                                     { { 0.0, clear }, { 1.0, faded (black, 0.115f * I) }, { 1.0, clear } }));
 }
 
 void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f)
@@ -173,26 +168,18 @@ void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f)
 }
 
 /** The word's layers, its shapes laid out at the origin and drawn moved to the box's top-left corner. */
-void drawWord (juce::Graphics& g, const ScopeMasterAutoShapes::Word& word, juce::Point<float> boxOrigin, const Frame& f)
+void drawWord (juce::Graphics& g, ScopeMasterAutoShapes::Word& word, juce::Point<float> boxOrigin, const Frame& f)
 {
-    const auto B = word.outline.getBounds() + boxOrigin;
+    const auto B = word.outline.getPath().getBounds() + boxOrigin;
     const auto bx = B.getX(), by = B.getY(), bw = B.getWidth(), bh = B.getHeight();
     const auto W = f.wordIntensity;
     const auto t = f.t;
     const auto big = f.big;
-    const auto at = [boxOrigin] (juce::Point<float> offset)
-    { return moved (boxOrigin.x + offset.x, boxOrigin.y + offset.y); };
-    const auto fill = [&g, &word, &at] (Colour colour, float alpha, juce::Point<float> offset = {})
-    {
-        g.setColour (faded (colour, alpha));
-        g.fillPath (word.outline, at (offset));
-    };
+    const auto fill = [&g, &word, boxOrigin] (Colour colour, float alpha, juce::Point<float> offset = {})
+    { word.outline.fill (g, boxOrigin + offset, faded (colour, alpha)); };
     // The strokes in the order of ScopeMasterAutoShapes::strokeThicknesses: 10, 6, 3, 1.4 and 1.1 pixels.
-    const auto stroke = [&g, &word, &at] (size_t thickness, Colour colour, float alpha, juce::Point<float> offset = {})
-    {
-        g.setColour (faded (colour, alpha));
-        g.fillPath (word.strokes[thickness], at (offset));
-    };
+    const auto stroke = [&g, &word, boxOrigin] (size_t thickness, Colour colour, float alpha, juce::Point<float> offset = {})
+    { word.strokes[thickness].fill (g, boxOrigin + offset, faded (colour, alpha)); };
 
     for (int step = 5; step >= 0; --step)
     {
@@ -247,10 +234,9 @@ void drawWord (juce::Graphics& g, const ScopeMasterAutoShapes::Word& word, juce:
         const juce::Graphics::ScopedSaveState lines (g);
         g.reduceClipRegion (B.expanded (3.0f).getSmallestIntegerContainer());
         const auto step = std::max (0.08f * big, 3.0f);
-        g.setColour (faded (black, 0.085f * W));
         const auto rowsFrom = by + (float) std::fmod (2.0 * t, (double) step);
         for (int n = 0; rowsFrom + (float) n * step < by + bh; ++n)
-            g.fillRect (Rectangle<float> (bx, (float) juce::roundToInt (rowsFrom + (float) n * step), bw, 1.0f));
+            LanedColourFill::fillRect (g, Rectangle<float> (bx, (float) juce::roundToInt (rowsFrom + (float) n * step), bw, 1.0f), faded (black, 0.085f * W));
     }
 
     const auto glint = teal().brighter (0.45f);
@@ -267,9 +253,8 @@ void drawWord (juce::Graphics& g, const ScopeMasterAutoShapes::Word& word, juce:
 
     for (int k = 4; k >= 1; --k)
     {
-        g.setColour (faded (glint, (0.05f / (float) k) * W));
         const auto row = (float) juce::roundToInt (by + bh / 2.0f + 0.018f * (float) k * big);
-        g.fillRect (Rectangle<float> (bx - 0.05f * big, row, bw + 0.1f * big, 1.0f));
+        LanedColourFill::fillRect (g, Rectangle<float> (bx - 0.05f * big, row, bw + 0.1f * big, 1.0f), faded (glint, (0.05f / (float) k) * W));
     }
 }
 
@@ -301,8 +286,25 @@ void drawCaptionGlow (juce::Graphics& g, const CaptionGlow& glow, KeptCaptionGlo
                             fill (picture); });
 }
 
-void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const juce::GlyphArrangement& caption, const Frame& f, float progress,
-                        KeptCaptionGlow* keptGlow)
+/** The caption's glyphs, drawn as they are, or from the tables kept of them where given. */
+struct Caption
+{
+    const juce::GlyphArrangement& glyphs;
+    KeptGlyphRun* kept = nullptr;
+
+    void draw (juce::Graphics& g, juce::Point<float> offset, Colour colour) const
+    {
+        if (kept != nullptr)
+        {
+            kept->draw (g, offset, colour);
+            return;
+        }
+        g.setColour (colour);
+        glyphs.draw (g, juce::AffineTransform::translation (offset));
+    }
+};
+
+void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const Caption& caption, const Frame& f, float progress, KeptCaptionGlow* keptGlow)
 {
     const auto I = f.intensity;
     const auto t = f.t;
@@ -338,10 +340,7 @@ void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const juce::G
         { 0.0f, -1.0f, white, 0.11f }
     };
     for (const auto& copy : copies)
-    {
-        g.setColour (faded (copy.colour, copy.alpha * A));
-        caption.draw (g, moved (box.getX() + copy.dx, box.getY() + copy.dy));
-    }
+        caption.draw (g, { box.getX() + copy.dx, box.getY() + copy.dy }, faded (copy.colour, copy.alpha * A));
 
     const auto barX = block.barX, barY = block.barY, barW = block.barWidth;
     g.setColour (faded (teal(), 0.14f * I));
@@ -359,10 +358,7 @@ void drawScanlines (juce::Graphics& g, Rectangle<float> a, const Frame& f)
 {
     const auto strong = faded (black, 0.036f * f.intensity), weak = faded (black, 0.022f * f.intensity);
     for (auto yl = a.getY() + 1.0f; yl < a.getBottom(); yl += 4.0f)
-    {
-        g.setColour ((long) std::floor (yl) % 8 == 0 ? strong : weak);
-        g.fillRect (Rectangle<float> (a.getX(), (float) juce::roundToInt (yl), a.getWidth(), 1.0f));
-    }
+        LanedColourFill::fillRect (g, Rectangle<float> (a.getX(), (float) juce::roundToInt (yl), a.getWidth(), 1.0f), (long) std::floor (yl) % 8 == 0 ? strong : weak);
 }
 /** Everything over the backdrop, in order. */
 void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float progress, WordFont font, ScopeMasterAutoShapes::Kept* kept,
@@ -375,10 +371,10 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
     const juce::Point<float> captionSize { block.captionBox.getWidth(), block.captionBox.getHeight() };
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     std::optional<ScopeMasterAutoShapes::Word> madeWord;
-    const auto& word = kept != nullptr ? kept->word (wordSize, f.big, font, pixelScale)
-                                       : madeWord.emplace (ScopeMasterAutoShapes::wordFor (wordSize, f.big, font, pixelScale));
+    auto& word = kept != nullptr ? kept->word (wordSize, f.big, font, pixelScale)
+                                 : madeWord.emplace (ScopeMasterAutoShapes::wordFor (wordSize, f.big, font, pixelScale));
     // The word and the caption are left out where the clip does not reach what they draw (a corner of the screen).
-    const auto wordBounds = word.outline.getBounds() + block.wordBox.getPosition();
+    const auto wordBounds = word.outline.getPath().getBounds() + block.wordBox.getPosition();
     const auto wordReach = wordBounds.expanded (12.0f + 0.05f * f.big); // strokes, offsets, halo, glints and grille
     if (! wordBounds.isEmpty() && g.clipRegionIntersects (wordReach.getSmallestIntegerContainer()))
     {
@@ -393,39 +389,33 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
     if (g.clipRegionIntersects (captionReach.getSmallestIntegerContainer()))
     {
         std::optional<juce::GlyphArrangement> madeCaption;
-        const auto& caption = kept != nullptr ? kept->caption (captionSize, f.mid) : madeCaption.emplace (ScopeMasterAutoShapes::captionFor (captionSize, f.mid));
-        drawCaptionAndBar (g, block, caption, f, progress, keptGlow);
+        auto* keptCaption = kept != nullptr ? &kept->caption (captionSize, f.mid) : nullptr;
+        const auto& glyphs = keptCaption != nullptr ? keptCaption->getGlyphs() : madeCaption.emplace (ScopeMasterAutoShapes::captionFor (captionSize, f.mid));
+        drawCaptionAndBar (g, block, { glyphs, keptCaption }, f, progress, keptGlow);
     }
     drawScanlines (g, area, f);
 }
 
-juce::Path screenShape (Rectangle<float> area)
+/** The screen's outline, rounded by screenRadius, and its area split where the rounded corners cut it: the rectangles
+    they leave whole and the four corner squares, as large as the rounding and grown to whole pixels, each less those
+    before it (on a screen smaller than two roundings they would overlap). */
+Outline outlineOf (Rectangle<float> area)
 {
-    juce::Path screen;
-    screen.addRoundedRectangle (area, screenRadius);
-    return screen;
-}
-
-/** The screen's area split where its rounded corners cut it: the rectangles they leave whole and the four corner
-    squares, as large as the rounding and grown to whole pixels, each less those before it (on a screen smaller
-    than two roundings they would overlap). */
-std::pair<juce::RectangleList<int>, std::array<juce::RectangleList<int>, 4>> screenParts (Rectangle<float> area)
-{
+    Outline outline { area, {}, juce::RectangleList<int> (area.getSmallestIntegerContainer()), {} };
+    outline.shape.addRoundedRectangle (area, screenRadius);
     const auto cornerAt = [] (float x, float y)
     { return Rectangle<float> (x, y, screenRadius, screenRadius).getSmallestIntegerContainer(); };
     const auto right = area.getRight() - screenRadius, bottom = area.getBottom() - screenRadius;
     const std::array<Rectangle<int>, 4> squares { cornerAt (area.getX(), area.getY()), cornerAt (right, area.getY()), cornerAt (area.getX(), bottom),
                                                   cornerAt (right, bottom) };
-    std::array<juce::RectangleList<int>, 4> corners;
-    juce::RectangleList<int> whole (area.getSmallestIntegerContainer());
     for (size_t i = 0; i < squares.size(); ++i)
     {
-        corners[i] = juce::RectangleList<int> (squares[i]);
+        outline.corners[i] = juce::RectangleList<int> (squares[i]);
         for (size_t before = 0; before < i; ++before)
-            corners[i].subtract (squares[before]);
-        whole.subtract (squares[i]);
+            outline.corners[i].subtract (squares[before]);
+        outline.whole.subtract (squares[i]);
     }
-    return { whole, corners };
+    return outline;
 }
 
 /** The whole screen: the backdrop, from the kept picture once faded in, and everything over it. */
@@ -449,9 +439,10 @@ void drawScreen (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
 
 /** One corner of the screen: the screen drawn into an image of the corner square and laid through the rounded
     outline, so that the renderer's costly outline clip covers a few pixels instead of every fill of the frame. */
-void drawCorner (juce::Graphics& g, Rectangle<float> area, const juce::RectangleList<int>& cornerPixels, juce::Image& image, const Frame& f, float progress,
-                 WordFont font, Kept* kept)
+void drawCorner (juce::Graphics& g, const Outline& outline, const juce::RectangleList<int>& cornerPixels, juce::Image& image, const Frame& f,
+                 float progress, WordFont font, Kept* kept)
 {
+    const auto area = outline.area;
     const auto corner = cornerPixels.getBounds();
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto toImage = juce::AffineTransform::translation ((float) -corner.getX(), (float) -corner.getY()).scaled (scale);
@@ -463,7 +454,7 @@ void drawCorner (juce::Graphics& g, Rectangle<float> area, const juce::Rectangle
     }
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (cornerPixels);
-    g.reduceClipRegion (screenShape (area));
+    g.reduceClipRegion (outline.shape);
     g.setOpacity (1.0f);
     g.drawImageTransformed (image, toImage.inverted());
 }
@@ -516,16 +507,19 @@ void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& f, float
     // Within the rectangles that the screen's rounding leaves whole the frame is drawn under a plain clip, which the
     // renderer fills far faster than under the rounded outline and to the same pixels; each corner goes through the
     // outline as one small picture.
-    const auto [whole, corners] = screenParts (area);
+    std::optional<Outline> madeOutline;
+    auto& outline = kept != nullptr ? kept->outline : madeOutline;
+    if (! outline.has_value() || outline->area != area)
+        outline = outlineOf (area);
     {
         const juce::Graphics::ScopedSaveState within (g);
-        g.reduceClipRegion (whole);
+        g.reduceClipRegion (outline->whole);
         drawScreen (g, area, f, progress, font, kept);
     }
     std::array<juce::Image, 4> madeCorners;
     auto& cornerImages = kept != nullptr ? kept->corners : madeCorners;
-    for (size_t i = 0; i < corners.size(); ++i)
-        if (! corners[i].isEmpty() && g.clipRegionIntersects (corners[i].getBounds()))
-            drawCorner (g, area, corners[i], cornerImages[i], f, progress, font, kept);
+    for (size_t i = 0; i < outline->corners.size(); ++i)
+        if (const auto& corner = outline->corners[i]; ! corner.isEmpty() && g.clipRegionIntersects (corner.getBounds()))
+            drawCorner (g, *outline, corner, cornerImages[i], f, progress, font, kept);
 }
 } // namespace ScopeMasterAutoScreen

@@ -6,6 +6,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <optional>
 
 /** The animated screen that covers the scope's plot while a Master AUTO pass runs: a dark backdrop with a teal core
     glow, a drifting grid, a sweep band, interference dashes, streaks and dust, the word "AUTO" as a glowing outline
@@ -66,15 +67,26 @@ struct KeptCaptionGlow
     int builds = 0; ///< how often the picture was painted
 };
 
+/** The screen's rounded outline and its area split where the rounding cuts it: the rectangles it leaves whole and
+    the pixels of the four corners. */
+struct Outline
+{
+    juce::Rectangle<float> area;
+    juce::Path shape;
+    juce::RectangleList<int> whole;
+    std::array<juce::RectangleList<int>, 4> corners;
+};
+
 /** What the screen keeps between frames: the backdrop with its vignette, which stays the same once the screen has
     faded in, as one picture of the area's size; the word's and the caption's shapes for the area's size; the
-    caption's glow; and the images the four corners are drawn into. */
+    caption's glow; the outline and split of the last area; and the images the four corners are drawn into. */
 struct Kept
 {
     PictureCache backdrop;
     int backdropBuilds = 0; ///< how often the backdrop's picture was painted
     ScopeMasterAutoShapes::Kept shapes;
     KeptCaptionGlow captionGlow;
+    std::optional<Outline> outline;
     std::array<juce::Image, 4> corners;
 };
 

@@ -36,12 +36,12 @@ Word wordFor (juce::Point<float> boxSize, float big, WordFont font, float pixelS
     glyphs.createPath (outline);
 
     Word word;
-    word.outline = flattened (outline, pixelScale);
+    word.outline = KeptPathFill (flattened (outline, pixelScale));
     for (size_t i = 0; i < strokeThicknesses.size(); ++i)
     {
         juce::Path stroke;
         juce::PathStrokeType (strokeThicknesses[i], juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (stroke, outline, {}, pixelScale);
-        word.strokes[i] = flattened (stroke, pixelScale);
+        word.strokes[i] = KeptPathFill (flattened (stroke, pixelScale));
     }
     return word;
 }
@@ -54,7 +54,7 @@ juce::GlyphArrangement captionFor (juce::Point<float> boxSize, float mid)
     return caption;
 }
 
-const Word& Kept::word (juce::Point<float> boxSize, float big, WordFont font, float pixelScale)
+Word& Kept::word (juce::Point<float> boxSize, float big, WordFont font, float pixelScale)
 {
     const WordKey key { boxSize, big, font, pixelScale };
     if (wordKey != key)
@@ -66,12 +66,12 @@ const Word& Kept::word (juce::Point<float> boxSize, float big, WordFont font, fl
     return keptWord;
 }
 
-const juce::GlyphArrangement& Kept::caption (juce::Point<float> boxSize, float mid)
+KeptGlyphRun& Kept::caption (juce::Point<float> boxSize, float mid)
 {
     const CaptionKey key { boxSize, mid };
     if (captionKey != key)
     {
-        keptCaption = captionFor (boxSize, mid);
+        keptCaption = KeptGlyphRun (captionFor (boxSize, mid));
         captionKey = key;
         ++captionBuilds;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/common/KeptGlyphRun.h"
+#include "ui/common/KeptPathFill.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -16,11 +19,12 @@ using WordFont = juce::Font (*) (float size, bool bold);
 /** The thicknesses the word is stroked at, glow first, then the two edges. */
 inline constexpr std::array<float, 5> strokeThicknesses { 10.0f, 6.0f, 3.0f, 1.4f, 1.1f };
 
-/** The word "AUTO" laid out in a box whose top-left corner is at the origin, as line segments. */
+/** The word "AUTO" laid out in a box whose top-left corner is at the origin, as line segments, each shape with the
+    edge tables its fills have made so far. */
 struct Word
 {
-    juce::Path outline;                                       ///< empty when the font has no glyphs for the word
-    std::array<juce::Path, strokeThicknesses.size()> strokes; ///< the outline stroked at each thickness, curved and rounded
+    KeptPathFill outline;                                       ///< empty when the font has no glyphs for the word
+    std::array<KeptPathFill, strokeThicknesses.size()> strokes; ///< the outline stroked at each thickness, curved and rounded
 };
 
 /** The word laid out in a box of that size at the word size `big`, its curves flattened to the precision a context
@@ -34,8 +38,8 @@ juce::GlyphArrangement captionFor (juce::Point<float> boxSize, float mid);
 class Kept
 {
 public:
-    const Word& word (juce::Point<float> boxSize, float big, WordFont font, float pixelScale);
-    const juce::GlyphArrangement& caption (juce::Point<float> boxSize, float mid);
+    Word& word (juce::Point<float> boxSize, float big, WordFont font, float pixelScale);
+    KeptGlyphRun& caption (juce::Point<float> boxSize, float mid);
 
     int wordBuilds = 0;    ///< how often the word was laid out and stroked
     int captionBuilds = 0; ///< how often the caption was laid out
@@ -62,6 +66,6 @@ private:
     std::optional<WordKey> wordKey;
     Word keptWord;
     std::optional<CaptionKey> captionKey;
-    juce::GlyphArrangement keptCaption;
+    KeptGlyphRun keptCaption;
 };
 } // namespace ScopeMasterAutoShapes

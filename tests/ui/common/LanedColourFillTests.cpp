@@ -5,6 +5,8 @@
 #include "ui/rig/ImageDifference.h"
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -53,4 +55,40 @@ TEST (LanedColourFill, LaysWhatTheRendererLays)
                                                        { LanedColourFill::fillRect (target, area, colour); }); });
                 EXPECT_EQ (largestChannelDifference (byRenderer, laned), 0) << clip.what << ", " << placement.what << (format == juce::Image::RGB ? ", RGB" : ", ARGB");
             }
+}
+
+TEST (LanedColourFill, LaysAGradientAsTheRendererLaysIt)
+{
+    using namespace AgainstTheRenderer;
+    // Straight down (two stops at one position, as a band that ends sharply), up, across and slanted; over
+    // rectangles on whole pixels and off them.
+    const auto gradient = [] (juce::Point<float> from, juce::Point<float> to, std::initializer_list<std::pair<double, juce::uint32>> stops)
+    {
+        juce::ColourGradient result;
+        result.point1 = from;
+        result.point2 = to;
+        for (const auto& [position, colour] : stops)
+            result.addColour (position, juce::Colour (colour));
+        return result;
+    };
+    const std::pair<juce::Rectangle<float>, juce::ColourGradient> fills[] = {
+        { { 2.0f, 10.3f, 86.0f, 40.0f }, gradient ({ 45.0f, 10.3f }, { 45.0f, 30.6f }, { { 0.0, 0x00000000 }, { 1.0, 0x1d000000 }, { 1.0, 0x00000000 } }) },
+        { { 6.4f, 55.5f, 70.2f, 30.0f }, gradient ({ 10.0f, 85.0f }, { 10.0f, 60.0f }, { { 0.0, 0xc0e07040 }, { 0.4, 0x3040e0c0 }, { 1.0, 0xff204080 } }) },
+        { { 0.0f, 90.0f, 90.0f, 8.0f }, gradient ({ 5.0f, 0.0f }, { 80.0f, 0.0f }, { { 0.0, 0x00000000 }, { 1.0, 0x60ffffff } }) },
+        { { 12.7f, 100.2f, 60.0f, 17.3f }, gradient ({ 12.0f, 100.0f }, { 70.0f, 118.0f }, { { 0.0, 0x8020ff20 }, { 1.0, 0x10ff0000 } }) },
+    };
+    forEveryCase ([&fills] (juce::Image::PixelFormat format, const Placement& placement, const Clip& clip, const std::string& what)
+                  {
+                      const auto byRenderer = drawnOn (format, placement, clip, [&fills] (juce::Graphics& g)
+                                                       {
+                                                           for (const auto& [area, colours] : fills)
+                                                           {
+                                                               g.setGradientFill (colours);
+                                                               g.fillRect (area);
+                                                           } });
+                      const auto laned = drawnOn (format, placement, clip, [&fills] (juce::Graphics& g)
+                                                  {
+                                                      for (const auto& [area, colours] : fills)
+                                                          LanedColourFill::fillRectWithGradient (g, area, colours); });
+                      EXPECT_EQ (largestChannelDifference (byRenderer, laned), 0) << what; });
 }

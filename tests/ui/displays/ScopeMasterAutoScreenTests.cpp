@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -92,9 +93,16 @@ juce::Font outlineFreeFont (float size, bool)
     return juce::Font (juce::Typeface::Ptr (new OutlineFreeTypeface())).withHeight (size);
 }
 
-bool isSpan (const DrawCalls::Call& call, float width)
+/** The mean green of a row over the screen's sides, left and right of the text block (the grid's columns, the same
+    in every row, drop out when rows are compared). */
+double sidesGreen (const Painting& painting, int row)
 {
-    return call.kind == DrawCalls::Kind::rectangle && call.bounds.getHeight() == 1.0f && call.bounds.getWidth() == width;
+    double sum = 0.0;
+    int count = 0;
+    for (const auto& [from, to] : { std::pair { 16, 88 }, std::pair { 440, 512 } })
+        for (int x = from; x < to; ++x, ++count)
+            sum += painting.image.getPixelAt (x, row).getGreen();
+    return sum / count;
 }
 } // namespace
 
@@ -373,7 +381,27 @@ TEST (ScopeMasterAutoScreen, AFontWithoutOutlinesLeavesOutTheWordButNotTheCaptio
     const auto tail = without.end() - rest;
     ASSERT_LE (tail, withWord.end() - restWithWord);
     EXPECT_TRUE (std::equal (rest, without.end(), withWord.end() - tail, same)) << "the word's run is all that is missing";
-    EXPECT_GE (withWord.size() - without.size(), 24u) << "the word's fills and strokes";
+    EXPECT_GE (withWord.size() - without.size(), 10u) << "the word's halo and glints";
+    // The word's outline fills and strokes are laid from kept edge tables, past the recording: they are probed.
+    const auto paintedWith = [&] (Screen::WordFont font)
+    {
+        return drawing (
+            528, 186, [&] (juce::Graphics& g)
+            { Screen::draw (g, area, frame, 0.5f, font); },
+            white);
+    };
+    const auto wordBox = Screen::textBlockFor (area, frame).wordBox.toNearestInt();
+    const auto brightInWordBox = [&wordBox] (const Painting& painting)
+    {
+        int bright = 0;
+        for (int y = wordBox.getY(); y < wordBox.getBottom(); ++y)
+            for (int x = wordBox.getX(); x < wordBox.getRight(); ++x)
+                bright += painting.image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+        return bright;
+    };
+    const auto wordless = paintedWith (&outlineFreeFont);
+    EXPECT_GT (brightInWordBox (paintedWith (&CvFonts::mono)), 1000) << "the word's fills";
+    EXPECT_EQ (brightInWordBox (wordless), 0);
 
     DrawCalls drawn { without };
     const auto caption = glyphsOf (CvFonts::mono (frame.mid, true).withExtraKerningFactor (0.085f), "working...");
@@ -381,10 +409,23 @@ TEST (ScopeMasterAutoScreen, AFontWithoutOutlinesLeavesOutTheWordButNotTheCaptio
     const auto block = Screen::textBlockFor (area, frame);
     const auto count = [&without] (auto&& which)
     { return std::count_if (without.begin(), without.end(), which); };
-    EXPECT_GE (count ([&] (const DrawCalls::Call& call)
-                      { return isSpan (call, area.getWidth()); }),
-               186 / 4)
-        << "the scanlines";
+    // The scanlines darken every fourth row from the second by a level or two: such a row is darker than the one
+    // above it where neither is a row of the grid.
+    const auto gridStep = juce::jlimit (5.0f, 8.0f, area.getHeight() / 32.0f);
+    std::vector<int> gridRows;
+    for (auto y = (float) std::fmod (4.0 * frame.t, (double) gridStep); y < area.getHeight(); y += gridStep)
+        gridRows.push_back (juce::roundToInt (y));
+    const auto onGrid = [&gridRows] (int row)
+    { return std::find (gridRows.begin(), gridRows.end(), row) != gridRows.end(); };
+    int scanlines = 0, darker = 0;
+    for (int row = 5; row < 186; row += 4)
+        if (! onGrid (row) && ! onGrid (row - 1))
+        {
+            ++scanlines;
+            darker += sidesGreen (wordless, row) < sidesGreen (wordless, row - 1) - 0.3 ? 1 : 0;
+        }
+    EXPECT_GE (scanlines, 15);
+    EXPECT_GE (darker, scanlines * 3 / 4) << "the scanlines";
     EXPECT_GE (count ([&] (const DrawCalls::Call& call)
                       { return call.kind == DrawCalls::Kind::path && std::abs (call.bounds.getCentreY() - block.barY - 0.5f) < 1.5f; }),
                3)

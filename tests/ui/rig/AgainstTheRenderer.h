@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 /** The cases under which a drawing of our own is compared with the framework renderer's own drawing of the same
@@ -74,6 +75,17 @@ inline const std::vector<Placement>& placements()
         { "turned", juce::AffineTransform::rotation (0.2f, 45.0f, 60.0f) },
     };
     return all;
+}
+
+/** Runs check (format, placement, clip, what) on an ARGB and an RGB target under every placement and clip, `what`
+    naming the case. */
+template <typename Check>
+void forEveryCase (Check&& check)
+{
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& placement : placements())
+            for (const auto& clip : clips())
+                check (format, placement, clip, std::string (clip.what) + ", " + placement.what + (format == juce::Image::RGB ? ", RGB" : ", ARGB"));
 }
 
 /** The target (180 x 240 pixels: room for scale 2) with `draw` done on it under the placement and the clip. */

@@ -1,0 +1,54 @@
+#include "ui/common/KeptPathFill.h"
+
+#include "ui/common/LanedColourFill.h"
+#include "ui/common/SoftwareRendererState.h"
+
+namespace
+{
+/** A target coordinate in quarter pixels: the whole pixel at or below it and the quarter within that pixel. */
+struct QuarterPixels
+{
+    int whole, phase;
+};
+
+QuarterPixels inQuarterPixels (float coordinate, int phasesPerPixel)
+{
+    const auto quarters = juce::roundToInt (coordinate * (float) phasesPerPixel);
+    const auto whole = quarters >= 0 ? quarters / phasesPerPixel : -((-quarters + phasesPerPixel - 1) / phasesPerPixel);
+    return { whole, quarters - whole * phasesPerPixel };
+}
+} // namespace
+
+void KeptPathFill::fill (juce::Graphics& g, juce::Point<float> offset, juce::Colour colour)
+{
+    g.setColour (colour);
+    const auto* state = softwareRendererState (g.getInternalContext());
+    const auto placement = state != nullptr ? state->transform.getTransformWith (juce::AffineTransform::translation (offset)) : juce::AffineTransform();
+    const bool movesAndScalesAlike = placement.mat01 == 0.0f && placement.mat10 == 0.0f && placement.mat00 > 0.0f && placement.mat00 == placement.mat11;
+    if (state != nullptr && movesAndScalesAlike && state->image.getFormat() == juce::Image::ARGB)
+    {
+        const auto x = inQuarterPixels (placement.mat02, phasesPerPixel), y = inQuarterPixels (placement.mat12, phasesPerPixel);
+        if (LanedColourFill::fillEdgeTable (g, tableAt (placement.mat00, x.phase, y.phase), { x.whole, y.whole }, colour))
+            return;
+    }
+    g.fillPath (path, juce::AffineTransform::translation (offset));
+}
+
+const juce::EdgeTable& KeptPathFill::tableAt (float scale, int phaseX, int phaseY)
+{
+    if (scale != tablesScale)
+    {
+        for (auto& table : tables)
+            table.reset();
+        tablesScale = scale;
+    }
+    auto& table = tables[(size_t) (phaseY * phasesPerPixel + phaseX)];
+    if (! table.has_value())
+    {
+        const auto placement = juce::AffineTransform::scale (scale).translated ((float) phaseX / phasesPerPixel, (float) phaseY / phasesPerPixel);
+        table.emplace (path.getBoundsTransformed (placement).getSmallestIntegerContainer().expanded (1), path, placement);
+        table->optimiseTable();
+        ++tableBuilds;
+    }
+    return *table;
+}

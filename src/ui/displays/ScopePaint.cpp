@@ -283,12 +283,26 @@ void ScopePanel::drawBootStatic (juce::Graphics& g)
 void ScopePanel::drawSourceLabel (juce::Graphics& g) const
 {
     const auto box = plotBounds.reduced (6);
-    if (! g.clipRegionIntersects (box.withTop (box.getBottom() - 16).withWidth (std::min (box.getWidth(), 80)))) // where the text can go
+    const auto text = box.withTop (box.getBottom() - 16).withWidth (juce::jlimit (0, 80, box.getWidth())); // where the text can go
+    if (! g.clipRegionIntersects (text))
         return;
-    const bool output = currentMode == ScopeMode::output;
-    g.setColour (tone (output ? HeaderLook::accentOrange.brighter (0.15f) : HeaderLook::accentTeal.brighter (0.25f), 0x38));
-    g.setFont (CvFonts::mono (11.0f, true));
-    g.drawText (output ? "OUTPUT" : "INPUT", box, juce::Justification::bottomLeft, true);
+    // The label stays with the mode and the plot's size: it comes from its picture, with room around the text for
+    // the glyphs' edges.
+    const auto area = text.expanded (2).getIntersection (plotBounds);
+    auto& caches = *paintCaches;
+    if (caches.sourceLabelMode != currentMode)
+        caches.sourceLabel.invalidate();
+    caches.sourceLabelMode = currentMode;
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOrigin (area.getPosition());
+    caches.sourceLabel.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& picture)
+                             {
+                                 ++caches.sourceLabelBuilds;
+                                 picture.setOrigin (-area.getPosition());
+                                 const bool output = currentMode == ScopeMode::output;
+                                 picture.setColour (tone (output ? HeaderLook::accentOrange.brighter (0.15f) : HeaderLook::accentTeal.brighter (0.25f), 0x38));
+                                 picture.setFont (CvFonts::mono (11.0f, true));
+                                 picture.drawText (output ? "OUTPUT" : "INPUT", box, juce::Justification::bottomLeft, true); });
 }
 
 void ScopePanel::drawGlass (juce::Graphics& g)

@@ -79,6 +79,8 @@ struct ScopePaintCaches
     PictureCache caseWithGrid { PictureCache::Coverage::opaque }; ///< the case with the grid and labels on its screen
     PictureCache glass;                                           ///< the glass, in the plot
     std::optional<ScopePanel::ScopeMode> glassMode;
+    PictureCache sourceLabel; ///< "INPUT" or "OUTPUT" in the plot's bottom left corner
+    std::optional<ScopePanel::ScopeMode> sourceLabelMode;
     ScopeDynamicsOverlay::Backdrop dynamicsBackdrop; ///< the still part of the dynamics layer, in the plot
     ScopeHistoryStrokes::Layer historyStrokes;       ///< the Clean view's and the dynamics layer's history traces
     ScopeCleanView::KeptScale cleanScale;            ///< the Clean view's reduction scale, in the plot
@@ -86,6 +88,7 @@ struct ScopePaintCaches
     ScopeCleanView::KeptMeter cleanMeter;            ///< the still part of the Clean view's reduction meter, in the plot
     ScopeMasterAutoScreen::Kept masterAuto;          ///< the Master AUTO screen's backdrop once faded in and its shapes, in the plot
 
-    int gridLabelBuilds = 0; ///< how often the label image was made
-    int eqCurveBuilds = 0;   ///< how often the EQ curve was built from its response
+    int gridLabelBuilds = 0;   ///< how often the label image was made
+    int sourceLabelBuilds = 0; ///< how often the source label's picture was painted
+    int eqCurveBuilds = 0;     ///< how often the EQ curve was built from its response
 };

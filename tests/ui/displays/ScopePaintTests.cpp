@@ -252,6 +252,56 @@ TEST (ScopeScreen, TheFaceLaidBackOutsideTheScreenGivesThePixelsOfDrawingClipped
     }
 }
 
+TEST (ScopePaint, TheSourceLabelComesFromAPicturePaintedAgainOnlyForANewModeOrSizeAndHoldsTheWholeWord)
+{
+    Screen s;
+    const auto& caches = s.scope.getPaintCaches();
+    /** Ink in the picture and none on its edges: the word lies wholly within it. */
+    const auto wordWithin = [&]
+    {
+        const auto& image = caches.sourceLabel.getImage();
+        int inked = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                {
+                    if (x == 0 || y == 0 || x == image.getWidth() - 1 || y == image.getHeight() - 1)
+                        return false;
+                    ++inked;
+                }
+        return inked > 40;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void (Screen&)> change;
+        int builds;
+    };
+    const Step steps[] = {
+        { "first paint", [] (Screen&) {}, 1 },
+        { "nothing changed", [] (Screen&) {}, 1 },
+        { "the input", [] (Screen& f)
+          { f.scope.setMode (ScopePanel::ScopeMode::input); },
+          2 },
+        { "the panel moved", [] (Screen& f)
+          { f.scope.setTopLeftPosition (60, 230); },
+          2 },
+        { "a taller plot: the same corner", [] (Screen& f)
+          { f.scope.setSize (568, 262); },
+          2 },
+        { "the output", [] (Screen& f)
+          { f.scope.setMode (ScopePanel::ScopeMode::output); },
+          3 },
+    };
+    for (const auto& step : steps)
+    {
+        step.change (s);
+        s.paint();
+        EXPECT_EQ (caches.sourceLabelBuilds, step.builds) << step.what;
+        EXPECT_TRUE (wordWithin()) << step.what;
+    }
+}
+
 TEST (ScopePaint, TheLabelImageIsMadeAgainExactlyWhenWhatItShowsChanges)
 {
     Screen s;

@@ -296,14 +296,19 @@ void layFaceOutsideScreen (juce::Graphics& g, juce::Rectangle<int> plot, const s
         corners.add ({ at.x, at.y, side, side });
     corners.clipTo (plot);
 
-    // Most frames repaint none of the corners: they build no outline.
+    // Most frames repaint none of the corners: they build no outline. Each corner is clipped to the outline on its
+    // own, so the outline's coverage is worked out over four small squares rather than over the box around them all.
     const juce::Graphics::ScopedSaveState saved (g);
     if (! g.reduceClipRegion (corners))
         return;
     auto outside = screenShape (plot); // filled even-odd with the plot's rectangle: the plot outside the shape
     outside.addRectangle (plot);
     outside.setUsingNonZeroWinding (false);
-    g.reduceClipRegion (outside);
-    drawFace (g);
+    for (const auto& corner : corners)
+    {
+        const juce::Graphics::ScopedSaveState inCorner (g);
+        if (g.reduceClipRegion (corner) && g.reduceClipRegion (outside))
+            drawFace (g);
+    }
 }
 } // namespace ScopeScreen

@@ -77,16 +77,32 @@ namespace ScopeHistoryStrokes
 {
 float heightAt (const Trace& trace, float x) noexcept
 {
+    return CurveSampler (trace).heightAt (x);
+}
+
+CurveSampler::CurveSampler (const Trace& t) noexcept : trace (t), pointsPerX ((float) (t.count - 1) / t.width) {}
+
+float CurveSampler::heightAt (float x) noexcept
+{
     const auto n = trace.count;
-    const auto* h = trace.heights;
-    const auto at = [h, n] (int j)
-    { return h[juce::jlimit (0, n - 1, j)]; };
-    const auto u = juce::jlimit (0.0f, (float) (n - 1), (x - trace.left) / trace.width * (float) (n - 1));
+    const auto u = juce::jlimit (0.0f, (float) (n - 1), (x - trace.left) * pointsPerX);
     const auto j = std::min ((int) u, n - 2);
-    const auto t = u - (float) j, s = 1.0f - t;
-    const auto p0 = at (j), p3 = at (j + 1);
-    const auto p1 = p0 + (p3 - at (j - 1)) / 6.0f, p2 = p3 - (at (j + 2) - p0) / 6.0f;
-    return s * s * s * p0 + 3.0f * s * s * t * p1 + 3.0f * s * t * t * p2 + t * t * t * p3;
+    if (j != segment)
+    {
+        // The segment's Bezier points (p0, p1, p2, p3) as the smooth path places them, in the cubic's powers of t.
+        const auto* h = trace.heights;
+        const auto at = [h, n] (int k)
+        { return h[juce::jlimit (0, n - 1, k)]; };
+        const auto p0 = at (j), p3 = at (j + 1);
+        const auto p1 = p0 + (p3 - at (j - 1)) / 6.0f, p2 = p3 - (at (j + 2) - p0) / 6.0f;
+        segment = j;
+        c0 = p0;
+        c1 = 3.0f * (p1 - p0);
+        c2 = 3.0f * (p2 - 2.0f * p1 + p0);
+        c3 = p3 - p0 + 3.0f * (p1 - p2);
+    }
+    const auto t = u - (float) j;
+    return c0 + t * (c1 + t * (c2 + t * c3));
 }
 
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
@@ -133,6 +149,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
 
     // The curve from its start through every column's centre to its end.
     const auto [from, to] = columnsOf (trace);
+    CurveSampler curve (trace);
     vertices.clear();
     vertices.push_back ({ from, toLayerY (trace.heights[0]) });
     for (auto column = std::max (0, (int) std::floor (from + 0.5f)); column < width; ++column)
@@ -142,7 +159,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
             continue;
         if (centre >= to)
             break;
-        vertices.push_back ({ centre, toLayerY (heightAt (trace, (float) area.getX() + centre / scale)) });
+        vertices.push_back ({ centre, toLayerY (curve.heightAt ((float) area.getX() + centre / scale)) });
     }
     vertices.push_back ({ to, toLayerY (trace.heights[trace.count - 1]) });
 
@@ -225,8 +242,9 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
         return;
     const auto height = image.getHeight();
     const auto [from, to] = columnsOf (trace);
+    CurveSampler curve (trace);
     const auto heightAtLayerX = [&] (float x)
-    { return (heightAt (trace, (float) area.getX() + x / scale) - (float) area.getY()) * scale; };
+    { return (curve.heightAt ((float) area.getX() + x / scale) - (float) area.getY()) * scale; };
 
     // The gradient's colour at each row's centre, tweened as the renderer tweens its premultiplied colours.
     const auto top = atTop.getPixelARGB(), bottom = atBottom.getPixelARGB();

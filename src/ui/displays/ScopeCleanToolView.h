@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/PictureCache.h"
+#include "ui/common/KeptPart.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -20,39 +20,6 @@ enum Tool : int
     deNoise = 3,
     deClick = 4,
     deBreath = 5
-};
-
-/** A part of the view that changes only with a few inputs (its key), kept as a picture of the whole pixels it touches
-    and painted again when the key changes. */
-template <typename Key>
-struct KeptPart
-{
-    std::optional<Key> key;   ///< what the picture was painted for
-    juce::Rectangle<int> box; ///< the whole pixels the part touches
-    PictureCache picture;
-    int builds = 0; ///< how often the picture was painted
-
-    /** Draws the part as `paint (juce::Graphics&)` paints it, from the picture, which is painted first when the key
-        changed; a new key gives its box as `boxOf()`. The box's origin is a whole pixel, so the part keeps its place
-        within the pixels as a direct paint has it. */
-    template <typename BoxOf, typename Paint>
-    void draw (juce::Graphics& g, const Key& newKey, BoxOf&& boxOf, Paint&& paint)
-    {
-        if (key != newKey)
-        {
-            picture.invalidate();
-            key = newKey;
-            box = boxOf();
-        }
-        const auto origin = box.getPosition();
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setOrigin (origin);
-        picture.draw (g, box.getWidth(), box.getHeight(), [&] (juce::Graphics& picture)
-                      {
-                          ++builds;
-                          picture.setOrigin (-origin);
-                          paint (picture); });
-    }
 };
 
 /** What a part of the view that stays with the plot and the view's alpha is painted for. */

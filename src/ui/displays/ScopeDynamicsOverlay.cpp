@@ -102,20 +102,11 @@ public:
         moves. */
     void draw (Backdrop& backdrop, ScopeHistoryStrokes::Layer& strokes)
     {
-        const Backdrop::Key key { area.getWidth(), area.getHeight(), pOn, lOn, peakStage(), levelStage() };
-        if (! (backdrop.key.has_value() && *backdrop.key == key))
-        {
-            backdrop.picture.invalidate();
-            backdrop.key = key;
-        }
-        {
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.setOrigin (area.getPosition());
-            backdrop.picture.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& picture)
-                                   {
-                                       ++backdrop.builds;
-                                       DynamicsPainter (picture, area.withZeroOrigin(), d).drawStill(); });
-        }
+        backdrop.draw (
+            g, { area, pOn, lOn, peakStage(), levelStage() }, [&]
+            { return area; },
+            [&] (juce::Graphics& picture)
+            { DynamicsPainter (picture, area, d).drawStill(); });
         if (pOn)
             drawOperatingPoint (peakStage(), d.dynPeakGrSmooth, peakColour, pn > 0.001f);
         if (lOn)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/PictureCache.h"
+#include "ui/common/KeptPart.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -53,27 +53,22 @@ struct Layout
     float panelWidth; ///< the transfer panel's width
 };
 
-/** The part of the layer that stays while the stages' settings stay (the grid, the transfer panel with its curves and
-    marks, the legend, the threshold markers and the bars' wells with their labels), kept as a picture of the area for the settings it shows. */
-struct Backdrop
+/** What the still part of the layer (the grid, the transfer panel with its curves and marks, the legend, the
+    threshold markers and the bars' wells with their labels) shows: the area, which stages are on and their curves. */
+struct BackdropKey
 {
-    /** What the picture shows: the area's size, which stages are on and their curves. */
-    struct Key
+    juce::Rectangle<int> area;
+    bool peakOn = false, levelOn = false;
+    Stage peak, level;
+
+    bool operator== (const BackdropKey& o) const noexcept
     {
-        int width = 0, height = 0;
-        bool peakOn = false, levelOn = false;
-        Stage peak, level;
-
-        bool operator== (const Key& o) const noexcept
-        {
-            return width == o.width && height == o.height && peakOn == o.peakOn && levelOn == o.levelOn && peak == o.peak && level == o.level;
-        }
-    };
-
-    std::optional<Key> key;
-    PictureCache picture;
-    int builds = 0; ///< how often the picture was painted
+        return area == o.area && peakOn == o.peakOn && levelOn == o.levelOn && peak == o.peak && level == o.level;
+    }
 };
+
+/** The still part of the layer, kept as a picture of the area for the settings it shows. */
+using Backdrop = KeptPart<BackdropKey>;
 
 /** Appends to the path a smooth curve through the points: cubic segments from p(j) to p(j+1) with control points
     p(j) + (p(j+1) - p(j-1)) / 6 and p(j+1) - (p(j+2) - p(j)) / 6, the ends standing in for the points beyond them. */

@@ -289,20 +289,15 @@ void ScopePanel::drawSourceLabel (juce::Graphics& g) const
     // The label stays with the mode and the plot's size: it comes from its picture, with room around the text for
     // the glyphs' edges.
     const auto area = text.expanded (2).getIntersection (plotBounds);
-    auto& caches = *paintCaches;
-    if (caches.sourceLabelMode != currentMode)
-        caches.sourceLabel.invalidate();
-    caches.sourceLabelMode = currentMode;
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setOrigin (area.getPosition());
-    caches.sourceLabel.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& picture)
-                             {
-                                 ++caches.sourceLabelBuilds;
-                                 picture.setOrigin (-area.getPosition());
-                                 const bool output = currentMode == ScopeMode::output;
-                                 picture.setColour (tone (output ? HeaderLook::accentOrange.brighter (0.15f) : HeaderLook::accentTeal.brighter (0.25f), 0x38));
-                                 picture.setFont (CvFonts::mono (11.0f, true));
-                                 picture.drawText (output ? "OUTPUT" : "INPUT", box, juce::Justification::bottomLeft, true); });
+    paintCaches->sourceLabel.draw (
+        g, { currentMode, area }, [&]
+        { return area; },
+        [&] (juce::Graphics& picture)
+        {
+                                       const bool output = currentMode == ScopeMode::output;
+                                       picture.setColour (tone (output ? HeaderLook::accentOrange.brighter (0.15f) : HeaderLook::accentTeal.brighter (0.25f), 0x38));
+                                       picture.setFont (CvFonts::mono (11.0f, true));
+                                       picture.drawText (output ? "OUTPUT" : "INPUT", box, juce::Justification::bottomLeft, true); });
 }
 
 void ScopePanel::drawGlass (juce::Graphics& g)

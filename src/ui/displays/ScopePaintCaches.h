@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/KeptPart.h"
 #include "ui/common/PictureCache.h"
 #include "ui/displays/ScopeCleanToolView.h"
 #include "ui/displays/ScopeDynamicsOverlay.h"
@@ -19,6 +20,15 @@
     the grid, is hidden, the plot's face comes from one opaque image of the case with the grid on it. */
 struct ScopePaintCaches
 {
+    /** What the source label is painted for: the mode and the whole pixels around its text. */
+    struct SourceLabelKey
+    {
+        ScopePanel::ScopeMode mode = ScopePanel::ScopeMode::output;
+        juce::Rectangle<int> area;
+
+        bool operator== (const SourceLabelKey&) const = default;
+    };
+
     /** What the grid labels show: the plot's bounds, the mode, the EQ view and the rate. */
     struct GridKey
     {
@@ -79,8 +89,7 @@ struct ScopePaintCaches
     PictureCache caseWithGrid { PictureCache::Coverage::opaque }; ///< the case with the grid and labels on its screen
     PictureCache glass;                                           ///< the glass, in the plot
     std::optional<ScopePanel::ScopeMode> glassMode;
-    PictureCache sourceLabel; ///< "INPUT" or "OUTPUT" in the plot's bottom left corner
-    std::optional<ScopePanel::ScopeMode> sourceLabelMode;
+    KeptPart<SourceLabelKey> sourceLabel;            ///< "INPUT" or "OUTPUT" in the plot's bottom left corner
     ScopeDynamicsOverlay::Backdrop dynamicsBackdrop; ///< the still part of the dynamics layer, in the plot
     ScopeHistoryStrokes::Layer historyStrokes;       ///< the Clean view's and the dynamics layer's history traces
     ScopeCleanView::KeptScale cleanScale;            ///< the Clean view's reduction scale, in the plot
@@ -88,7 +97,6 @@ struct ScopePaintCaches
     ScopeCleanView::KeptMeter cleanMeter;            ///< the still part of the Clean view's reduction meter, in the plot
     ScopeMasterAutoScreen::Kept masterAuto;          ///< the Master AUTO screen's backdrop once faded in and its shapes, in the plot
 
-    int gridLabelBuilds = 0;   ///< how often the label image was made
-    int sourceLabelBuilds = 0; ///< how often the source label's picture was painted
-    int eqCurveBuilds = 0;     ///< how often the EQ curve was built from its response
+    int gridLabelBuilds = 0; ///< how often the label image was made
+    int eqCurveBuilds = 0;   ///< how often the EQ curve was built from its response
 };

@@ -64,6 +64,14 @@ int pathPoints (const juce::Path& path)
         ++points;
     return points;
 }
+
+/** One change to the screen, and how often a kept picture has been painted once the screen is painted after it. */
+struct BuildStep
+{
+    const char* what;
+    std::function<void (Screen&)> change;
+    int builds;
+};
 } // namespace
 
 TEST (ScopePaint, AtThirtyTwoKilohertzTheGridAndItsLabelsEndWithTheRate)
@@ -252,14 +260,14 @@ TEST (ScopeScreen, TheFaceLaidBackOutsideTheScreenGivesThePixelsOfDrawingClipped
     }
 }
 
-TEST (ScopePaint, TheSourceLabelComesFromAPicturePaintedAgainOnlyForANewModeOrSizeAndHoldsTheWholeWord)
+TEST (ScopePaint, TheSourceLabelComesFromAPicturePaintedAgainOnlyForANewModeOrPlaceAndHoldsTheWholeWord)
 {
     Screen s;
     const auto& caches = s.scope.getPaintCaches();
     /** Ink in the picture and none on its edges: the word lies wholly within it. */
     const auto wordWithin = [&]
     {
-        const auto& image = caches.sourceLabel.getImage();
+        const auto& image = caches.sourceLabel.picture.getImage();
         int inked = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
@@ -271,13 +279,7 @@ TEST (ScopePaint, TheSourceLabelComesFromAPicturePaintedAgainOnlyForANewModeOrSi
                 }
         return inked > 40;
     };
-    struct Step
-    {
-        const char* what;
-        std::function<void (Screen&)> change;
-        int builds;
-    };
-    const Step steps[] = {
+    const BuildStep steps[] = {
         { "first paint", [] (Screen&) {}, 1 },
         { "nothing changed", [] (Screen&) {}, 1 },
         { "the input", [] (Screen& f)
@@ -286,18 +288,18 @@ TEST (ScopePaint, TheSourceLabelComesFromAPicturePaintedAgainOnlyForANewModeOrSi
         { "the panel moved", [] (Screen& f)
           { f.scope.setTopLeftPosition (60, 230); },
           2 },
-        { "a taller plot: the same corner", [] (Screen& f)
+        { "a taller plot: the corner moved down", [] (Screen& f)
           { f.scope.setSize (568, 262); },
-          2 },
+          3 },
         { "the output", [] (Screen& f)
           { f.scope.setMode (ScopePanel::ScopeMode::output); },
-          3 },
+          4 },
     };
     for (const auto& step : steps)
     {
         step.change (s);
         s.paint();
-        EXPECT_EQ (caches.sourceLabelBuilds, step.builds) << step.what;
+        EXPECT_EQ (caches.sourceLabel.builds, step.builds) << step.what;
         EXPECT_TRUE (wordWithin()) << step.what;
     }
 }
@@ -305,13 +307,7 @@ TEST (ScopePaint, TheSourceLabelComesFromAPicturePaintedAgainOnlyForANewModeOrSi
 TEST (ScopePaint, TheLabelImageIsMadeAgainExactlyWhenWhatItShowsChanges)
 {
     Screen s;
-    struct Step
-    {
-        const char* what;
-        std::function<void (Screen&)> change;
-        int builds;
-    };
-    const Step steps[] = {
+    const BuildStep steps[] = {
         { "first paint", [] (Screen&) {}, 1 },
         { "nothing changed", [] (Screen&) {}, 1 },
         { "rate up by 0.0005 Hz", [] (Screen& f)

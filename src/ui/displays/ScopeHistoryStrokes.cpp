@@ -4,6 +4,7 @@
 #include "platform/ProcessorFeatures.h"
 #include "ui/common/ImageBlit.h"
 #include "ui/common/PixelRows.h"
+#include "ui/common/WholePixels.h"
 #include "ui/displays/ScopeTraceSegment.h"
 
 #include <algorithm>
@@ -53,40 +54,71 @@ float cover (float distance, float halfWidth) noexcept
 }
 
 constexpr float stepsPerPixel = 128.0f; ///< the steps of distance from the curve at which the strokes' colours are found
-/** How much of a pixel row ending at `rowBottom` lies below a line running straight from height y0 to y1 across the
-    pixel's width: the mean over the width of the row's part below the line. */
-float coverBelow (float y0, float y1, float rowBottom) noexcept
+/** How much of each pixel row lies below a line running straight from height y0 to y1 across the pixel's width: the
+    mean over the width of the row's part below the line. The line's rise is divided by once, for all its rows. */
+class CoverBelow
 {
-    // The integral of clamp (rowBottom - y, 0, 1) over y, which the mean takes between y0 and y1.
-    const auto integral = [rowBottom] (float y)
+public:
+    CoverBelow (float from, float to) noexcept
+        : y0 (from), y1 (to), flat (std::abs (to - from) < 1.0e-3f), inverseRise (flat ? 0.0f : 1.0f / (to - from))
     {
-        if (y <= rowBottom - 1.0f)
-            return y;
-        if (y >= rowBottom)
-            return rowBottom - 0.5f;
-        const auto above = rowBottom - y;
-        return rowBottom - 1.0f + 0.5f * (1.0f - above * above);
-    };
-    if (std::abs (y1 - y0) < 1.0e-3f)
-        return juce::jlimit (0.0f, 1.0f, rowBottom - 0.5f * (y0 + y1));
-    return juce::jlimit (0.0f, 1.0f, (integral (y1) - integral (y0)) / (y1 - y0));
-}
+    }
+
+    /** The share of the row ending at `rowBottom`. */
+    float of (float rowBottom) const noexcept
+    {
+        // The integral of clamp (rowBottom - y, 0, 1) over y, which the mean takes between y0 and y1.
+        const auto integral = [rowBottom] (float y)
+        {
+            if (y <= rowBottom - 1.0f)
+                return y;
+            if (y >= rowBottom)
+                return rowBottom - 0.5f;
+            const auto above = rowBottom - y;
+            return rowBottom - 1.0f + 0.5f * (1.0f - above * above);
+        };
+        if (flat)
+            return juce::jlimit (0.0f, 1.0f, rowBottom - 0.5f * (y0 + y1));
+        return juce::jlimit (0.0f, 1.0f, (integral (y1) - integral (y0)) * inverseRise);
+    }
+
+private:
+    float y0, y1;
+    bool flat;
+    float inverseRise;
+};
 } // namespace
 
 namespace ScopeHistoryStrokes
 {
 float heightAt (const Trace& trace, float x) noexcept
 {
+    return CurveSampler (trace).heightAt (x);
+}
+
+CurveSampler::CurveSampler (const Trace& t) noexcept : trace (t), pointsPerX ((float) (t.count - 1) / t.width) {}
+
+float CurveSampler::heightAt (float x) noexcept
+{
     const auto n = trace.count;
-    const auto* h = trace.heights;
-    const auto at = [h, n] (int j)
-    { return h[juce::jlimit (0, n - 1, j)]; };
-    const auto u = juce::jlimit (0.0f, (float) (n - 1), (x - trace.left) / trace.width * (float) (n - 1));
+    const auto u = juce::jlimit (0.0f, (float) (n - 1), (x - trace.left) * pointsPerX);
     const auto j = std::min ((int) u, n - 2);
-    const auto t = u - (float) j, s = 1.0f - t;
-    const auto p0 = at (j), p3 = at (j + 1);
-    const auto p1 = p0 + (p3 - at (j - 1)) / 6.0f, p2 = p3 - (at (j + 2) - p0) / 6.0f;
-    return s * s * s * p0 + 3.0f * s * s * t * p1 + 3.0f * s * t * t * p2 + t * t * t * p3;
+    if (j != segment)
+    {
+        // The segment's Bezier points (p0, p1, p2, p3) as the smooth path places them, in the cubic's powers of t.
+        const auto* h = trace.heights;
+        const auto at = [h, n] (int k)
+        { return h[juce::jlimit (0, n - 1, k)]; };
+        const auto p0 = at (j), p3 = at (j + 1);
+        const auto p1 = p0 + (p3 - at (j - 1)) / 6.0f, p2 = p3 - (at (j + 2) - p0) / 6.0f;
+        segment = j;
+        c0 = p0;
+        c1 = 3.0f * (p1 - p0);
+        c2 = 3.0f * (p2 - 2.0f * p1 + p0);
+        c3 = p3 - p0 + 3.0f * (p1 - p2);
+    }
+    const auto t = u - (float) j;
+    return c0 + t * (c1 + t * (c2 + t * c3));
 }
 
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
@@ -133,6 +165,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
 
     // The curve from its start through every column's centre to its end.
     const auto [from, to] = columnsOf (trace);
+    CurveSampler curve (trace);
     vertices.clear();
     vertices.push_back ({ from, toLayerY (trace.heights[0]) });
     for (auto column = std::max (0, (int) std::floor (from + 0.5f)); column < width; ++column)
@@ -142,7 +175,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
             continue;
         if (centre >= to)
             break;
-        vertices.push_back ({ centre, toLayerY (heightAt (trace, (float) area.getX() + centre / scale)) });
+        vertices.push_back ({ centre, toLayerY (curve.heightAt ((float) area.getX() + centre / scale)) });
     }
     vertices.push_back ({ to, toLayerY (trace.heights[trace.count - 1]) });
 
@@ -157,15 +190,15 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
     {
         const auto a = vertices[k], b = vertices[k + 1];
         const ScopeTraceSegment::Segment segment (a, b);
-        const auto top = std::max (0, (int) std::floor (std::min (a.y, b.y) - reach));
-        const auto reached = std::min (height - 1, (int) std::ceil (std::max (a.y, b.y) + reach));
+        const auto top = std::max (0, WholePixels::floorToInt (std::min (a.y, b.y) - reach));
+        const auto reached = std::min (height - 1, WholePixels::ceilToInt (std::max (a.y, b.y) + reach));
         if (top > reached)
             continue;
         // Whole fours of rows, the last reaching past the box (or the column's rows, into cells no pixel reads).
         const auto bottom = std::min (stride, top + (reached - top) / lanes * lanes + lanes) - 1;
         // The columns whose centres lie within reach of the segment's ends across.
-        const auto left = std::max (firstColumn, (int) std::floor (a.x - reach - 0.5f) + 1);
-        const auto right = std::min (lastColumn, (int) std::ceil (b.x + reach - 0.5f) - 1);
+        const auto left = std::max (firstColumn, WholePixels::floorToInt (a.x - reach - 0.5f) + 1);
+        const auto right = std::min (lastColumn, WholePixels::ceilToInt (b.x + reach - 0.5f) - 1);
         if (left > right)
             continue;
         auto* cells = nearest.data() + (size_t) left * (size_t) stride;
@@ -225,8 +258,9 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
         return;
     const auto height = image.getHeight();
     const auto [from, to] = columnsOf (trace);
+    CurveSampler curve (trace);
     const auto heightAtLayerX = [&] (float x)
-    { return (heightAt (trace, (float) area.getX() + x / scale) - (float) area.getY()) * scale; };
+    { return (curve.heightAt ((float) area.getX() + x / scale) - (float) area.getY()) * scale; };
 
     // The gradient's colour at each row's centre, tweened as the renderer tweens its premultiplied colours.
     const auto top = atTop.getPixelARGB(), bottom = atBottom.getPixelARGB();
@@ -300,9 +334,10 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
         else
             for (int row = rest.getStart(); row < rest.getEnd(); ++row)
                 lay (row, c.share);
+        const CoverBelow crossing (c.leftY, c.rightY);
         for (int row = c.firstCrossed; row <= c.lastCrossed; ++row)
         {
-            const auto below = coverBelow (c.leftY, c.rightY, (float) row + 1.0f);
+            const auto below = crossing.of ((float) row + 1.0f);
             lay (row, c.share * (edge == Edge::bottom ? below : 1.0f - below));
         }
     }

@@ -45,6 +45,22 @@ enum class Edge
     around it. */
 float heightAt (const Trace&, float x) noexcept;
 
+/** heightAt for many x along one trace: the cubic of the segment last sampled is kept, so that samples column by
+    column along the trace work out each segment's cubic once rather than at every column. Every sample is what
+    heightAt gives, wherever the samples start. */
+class CurveSampler
+{
+public:
+    explicit CurveSampler (const Trace&) noexcept;
+    float heightAt (float x) noexcept;
+
+private:
+    const Trace& trace;
+    float pointsPerX;
+    int segment = -1;                     ///< the segment whose cubic is kept
+    float c0 = 0, c1 = 0, c2 = 0, c3 = 0; ///< its height as c0 + t (c1 + t (c2 + t c3)) for t from 0 to 1
+};
+
 /** The layer and what a frame measures with, kept between frames, so that a frame allocates nothing once the area's
     size and pixel density are steady. */
 class Layer

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "dsp/common/FloatLanes.h"
+#include "ui/common/WholePixels.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 // Every x86-64 processor of the last dozen years works on eight floats at once (AVX), though the compiler's baseline
 // does not assume it: the trace rasterisers ask the processor once and measures and lays eight rows at a time where
@@ -38,6 +41,49 @@ struct Segment
 
     juce::Point<float> a, v;
     float inverseLengthSquared;
+};
+
+/** Where the pixels within a reach of a segment lie, column by column: within the segment's box grown by the reach,
+    narrowed to the disc's rise beyond its ends across and to the band of the reach about its line, so that a slanting
+    segment's columns take far fewer rows than its box. */
+struct Reach
+{
+    Reach (const Segment& s, float reachToCover) noexcept
+        : lowX (std::min (s.a.x, s.a.x + s.v.x)), highX (std::max (s.a.x, s.a.x + s.v.x)), lowY (std::min (s.a.y, s.a.y + s.v.y)), highY (std::max (s.a.y, s.a.y + s.v.y)), reach (reachToCover),
+          // Only a line well away from upright narrows the box (one near it would take a height beyond the floats).
+          banded (std::abs (s.v.x) * 64.0f > std::abs (s.v.y)),
+          slope (banded ? s.v.y / s.v.x : 0.0f),
+          start (s.a),
+          halfHeight (banded ? reach * std::sqrt (1.0f + slope * slope) : 0.0f)
+    {
+    }
+
+    /** The rows (of 0..rows - 1) of the column at x that may hold a pixel centre within reach, as {first, last}
+        (first > last where none may). */
+    std::pair<int, int> rowsAt (float x, int rows) const noexcept
+    {
+        const auto gap = std::max ({ 0.0f, lowX - x, x - highX });
+        if (gap >= reach)
+            return { 0, -1 };
+        const auto rise = gap > 0.0f ? std::sqrt (reach * reach - gap * gap) : reach;
+        auto low = lowY - rise, high = highY + rise;
+        if (banded)
+        {
+            const auto line = start.y + slope * (x - start.x);
+            low = std::max (low, line - halfHeight);
+            high = std::min (high, line + halfHeight);
+        }
+        // The rows whose centres (row + 0.5) lie within low..high.
+        const auto first = std::max (0, WholePixels::ceilToInt (low - 0.5f));
+        const auto last = std::min (rows - 1, WholePixels::floorToInt (high - 0.5f));
+        return { first, last };
+    }
+
+    float lowX, highX, lowY, highY, reach;
+    bool banded;
+    float slope;
+    juce::Point<float> start; ///< where the line of the segment starts
+    float halfHeight;
 };
 
 /** The squared distances from (x, y) to the segment for four y at once, each as squaredDistance gives it. */

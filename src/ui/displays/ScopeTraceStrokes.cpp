@@ -286,26 +286,23 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     scratch.lastPoints.assign (points.begin(), points.end());
     scratch.lastAccent = accent;
 
-    // Each segment measures the pixels within reach of it, column by column: the rows of its box that a column's
-    // distance from the segment's ends still leaves within reach. The ghost's distance is to the segment shifted by
-    // the ghost's offset, over the same rows, in the columns within the ghost's reach. Columns kept from the last
-    // frame are left as they are.
+    // Each segment measures the pixels within reach of it, column by column: the rows where the column crosses the
+    // segment's reach (with room for the rounding of the measured distances). The ghost's distance is to the segment
+    // shifted by the ghost's offset, over the same rows (its reach lies within the segment's), in the columns within
+    // the ghost's reach. Columns kept from the last frame are left as they are.
+    const auto measuredReach = reach + 1.0f / 16.0f;
     const auto measureSegment = [&] (juce::Point<float> a, juce::Point<float> b, int fromColumn, int toColumn)
     {
         const auto ghostA = a + ghostOffset, ghostB = b + ghostOffset;
         const Segment segment (a, b), ghost (ghostA, ghostB);
-        const auto lowX = std::min (a.x, b.x), highX = std::max (a.x, b.x);
-        const auto lowY = std::min (a.y, b.y), highY = std::max (a.y, b.y);
+        const ScopeTraceSegment::Reach within (segment, measuredReach);
         const auto ghostLowX = std::min (ghostA.x, ghostB.x), ghostHighX = std::max (ghostA.x, ghostB.x);
         for (int column = fromColumn; column <= toColumn; ++column)
         {
             const auto x = (float) column + 0.5f;
-            const auto gap = std::max ({ 0.0f, lowX - x, x - highX });
-            if (gap >= reach)
+            auto [top, bottom] = within.rowsAt (x, height);
+            if (top > bottom)
                 continue;
-            const auto rise = std::sqrt (reach * reach - gap * gap);
-            auto top = std::max (0, floorToInt (lowY - rise));
-            auto bottom = std::min (height - 1, ceilToInt (highY + rise));
             if (const auto rows = (bottom - top + 4) / 4 * 4; rows <= height) // whole fours of rows, kept in the column
             {
                 bottom = top + rows - 1;

@@ -122,6 +122,32 @@ TEST (ScopeHistoryStrokes, TheCurvePassesThroughTheSmoothPathsCubics)
     EXPECT_GT (checked, 700);
 }
 
+TEST (ScopeHistoryStrokes, ASamplerGivesTheCurvesHeightsInAnyOrder)
+{
+    // The sampler keeps the cubic of the segment it sampled last: column by column, from anywhere, backwards and
+    // jumping about, each sample is what a fresh look at the curve gives, to the bit.
+    const auto heights = voiceHistory();
+    const auto trace = traceOf (heights);
+    std::vector<float> xs;
+    for (int column = 0; column <= 505; ++column)
+        xs.push_back ((float) plot.getX() + (float) column);
+    auto backwards = xs;
+    std::reverse (backwards.begin(), backwards.end());
+    std::vector<float> jumping;
+    for (size_t i = 0; i < xs.size(); ++i)
+        jumping.push_back (xs[(i * 97) % xs.size()] + 0.37f);
+    for (const auto* order : { &xs, &backwards, &jumping })
+    {
+        ScopeHistoryStrokes::CurveSampler sampler (trace);
+        for (const auto x : *order)
+            ASSERT_EQ (sampler.heightAt (x), ScopeHistoryStrokes::CurveSampler (trace).heightAt (x)) << x;
+    }
+    // At the points the curve passes through them.
+    ScopeHistoryStrokes::CurveSampler sampler (trace);
+    for (int i = 0; i < points; i += 5)
+        EXPECT_NEAR (sampler.heightAt (trace.left + traceWidth * (float) i / (float) (points - 1)), heights[(size_t) i], 0.01f) << i; // x lands a hair off the point, where the curve may be steep
+}
+
 TEST (ScopeHistoryStrokes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
 {
     const auto heights = voiceHistory();

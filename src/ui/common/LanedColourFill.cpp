@@ -5,6 +5,7 @@
 #include "ui/common/SoftwareRendererState.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -344,6 +345,37 @@ bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point
     laid.translate ((float) offset.x, offset.y);
     clipAsTheRendererClips (laid, *state);
     laid.iterate (filler);
+    return true;
+}
+
+bool fillCoverageLevels (juce::Graphics& g, const CoverageLevels& levels, juce::Point<int> offset, juce::Colour colour)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB || ! levels.isUsable())
+        return false;
+    if (state->clip == nullptr)
+        return true;
+    const auto* rectangles = dynamic_cast<const ColourFillState::RectangleListRegionType*> (state->clip.get());
+    if (rectangles == nullptr)
+        return false;
+
+    // The renderer clips the tables to the clip's rectangles. Where one rectangle alone reaches them and holds every
+    // column their rows within it take colour at, that leaves out whole rows and lays the others as they are.
+    const auto placed = levels.getBounds() + offset;
+    std::optional<juce::Rectangle<int>> reaching;
+    for (const auto& r : rectangles->clip)
+        if (r.intersects (placed))
+        {
+            if (reaching.has_value())
+                return false;
+            reaching = r;
+        }
+    if (! reaching.has_value())
+        return true;
+    const auto rows = reaching->getVerticalRange().getIntersectionWith (placed.getVerticalRange()) - offset.y;
+    if (const auto columns = levels.columnsTaking (rows) + offset.x; ! columns.isEmpty() && ! reaching->getHorizontalRange().contains (columns))
+        return false;
+    levels.blendOver (juce::Image::BitmapData (state->image, juce::Image::BitmapData::readWrite), offset, colour.getPixelARGB(), rows);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/CoverageLevels.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** Fills a rectangle with a colour as g.setColour (colour) and g.fillRect (area) do, the same pixels bit for bit, but
@@ -25,4 +27,11 @@ void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const
     rectangles is laid as it is; otherwise a moved copy is clipped. On a premultiplied ARGB target of the software
     renderer only: anywhere else it draws nothing and returns false. g's fill is left as it was. */
 bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point<int> offset, juce::Colour colour);
+
+/** Lays the levels of edge tables made in the target's pixels, moved by whole pixels, with a colour, as fillEdgeTable
+    lays the tables they were made of, where the clip leaves their rows whole: on a premultiplied ARGB target of the
+    software renderer, where one of the clip's rectangles alone reaches them and holds every pixel their rows within
+    it take colour at (or nothing reaches them). Anywhere else, or for unusable levels, it draws nothing and returns
+    false, and the tables are to be laid as they are. g's fill is left as it was. */
+bool fillCoverageLevels (juce::Graphics& g, const CoverageLevels& levels, juce::Point<int> offset, juce::Colour colour);
 } // namespace LanedColourFill

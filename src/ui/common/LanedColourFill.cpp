@@ -2,9 +2,12 @@
 
 #include "platform/ProcessorFeatures.h"
 #include "ui/common/PixelBlendLanes.h"
+#include "ui/common/PixelRows.h"
 #include "ui/common/SoftwareRendererState.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <optional>
 
 namespace
@@ -318,6 +321,43 @@ void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
         juce::EdgeTable laid (clipped);
         laid.clipToEdgeTable (edges->edgeTable);
         laid.iterate (filler);
+    }
+}
+
+void fillColumns (juce::Graphics& g, const std::vector<int>& columns, float top, float height, juce::Colour colour)
+{
+    const auto* state = stateToLayOn (g);
+    const auto* rectangles = state != nullptr && state->transform.isOnlyTranslated
+                                 ? dynamic_cast<const ColourFillState::RectangleListRegionType*> (state->clip.get())
+                                 : nullptr;
+    const bool wholeRows = top == std::floor (top) && height == std::floor (height);
+    const bool eachOnceInOrder = std::adjacent_find (columns.begin(), columns.end(), std::greater_equal<>()) == columns.end();
+    if (rectangles == nullptr || ! wholeRows || ! eachOnceInOrder)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setColour (colour);
+        for (const auto x : columns)
+            g.fillRect (juce::Rectangle<float> ((float) x, top, 1.0f, height));
+        return;
+    }
+
+    // As the renderer lays each column, a whole pixel wide, within each of the clip's rectangles (which do not overlap).
+    const auto offset = state->transform.offset;
+    const auto firstRow = (int) top + offset.y, endRow = (int) (top + height) + offset.y;
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    std::vector<int> within;
+    within.reserve (columns.size());
+    for (const auto& r : rectangles->clip)
+    {
+        const auto y0 = std::max (r.getY(), firstRow), y1 = std::min (r.getBottom(), endRow);
+        if (y0 >= y1)
+            continue;
+        within.clear();
+        for (const auto x : columns)
+            if (juce::isPositiveAndBelow (x + offset.x - r.getX(), r.getWidth()))
+                within.push_back (x + offset.x);
+        if (! within.empty())
+            PixelRows::blendColourAtColumns (target.getLinePointer (y0), target.lineStride, y1 - y0, within.data(), (int) within.size(), colour.getPixelARGB());
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 /** Fills a rectangle with a colour as g.setColour (colour) and g.fillRect (area) do, the same pixels bit for bit, but
     blending each run of whole pixels four at a time in vector lanes (the rows of a rectangle eight at a time, the
     last few of a row in one masked step, where the processor has AVX2) where the renderer blends one pixel at a
@@ -14,6 +16,13 @@
 namespace LanedColourFill
 {
 void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);
+
+/** Fills pixel-wide columns (in increasing order, each once) from top down by height, as g.setColour (colour) and
+    g.fillRect (Rectangle<float> (x, top, 1, height)) fill each, the same pixels bit for bit; where the target is a
+    premultiplied ARGB image of the software renderer moved by whole pixels, the columns' rows are whole pixels and
+    the clip is rectangles, each row's pixels at the columns are blended eight at a time where the renderer blends the
+    columns one pixel at a time. Anywhere else each column is filled through g. g's fill is left as it was. */
+void fillColumns (juce::Graphics& g, const std::vector<int>& columns, float top, float height, juce::Colour colour);
 
 /** Fills a rectangle with a linear gradient as g.setGradientFill (gradient) and g.fillRect (area) do, the same pixels
     bit for bit; where the gradient runs straight down the target each row is one colour, laid in vector lanes where

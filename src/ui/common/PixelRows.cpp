@@ -143,6 +143,31 @@ __attribute__ ((target ("avx2"))) void blendColourOverInWideLanes (juce::uint8* 
     blendArgbOverInWideLanes<false> (destination, ColourSource { _mm256_set1_epi32 ((int) colour) }, count, 256);
 }
 
+/** Each row's pixels at the columns gathered eight at a time, blended and laid back one by one (there is no scatter);
+    the last fewer than eight of a row through a masked gather. */
+__attribute__ ((target ("avx2"))) void blendColourAtColumnsInWideLanes (juce::uint8* row, int lineStride, int rows, const int* columns, int count,
+                                                                        juce::uint32 colour) noexcept
+{
+    const auto source = _mm256_set1_epi32 ((int) colour);
+    const auto keep = PixelBlendLanes::keepOfWide (source);
+    const auto whole = count & ~7;
+    const auto allLanes = PixelBlendLanes::firstLanes (8), lastLanes = PixelBlendLanes::firstLanes (count - whole);
+    alignas (32) juce::uint32 blended[8];
+    for (; --rows >= 0; row += lineStride)
+    {
+        auto* pixels = reinterpret_cast<juce::uint32*> (row);
+        for (int i = 0; i < count; i += 8)
+        {
+            const auto lanes = i < whole ? allLanes : lastLanes;
+            const auto at = _mm256_maskload_epi32 (columns + i, lanes);
+            const auto beneath = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixels), at, lanes, 4);
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (blended), PixelBlendLanes::overWide (source, beneath, keep));
+            for (int lane = 0; lane < std::min (8, count - i); ++lane)
+                pixels[columns[i + lane]] = blended[lane];
+        }
+    }
+}
+
 __attribute__ ((target ("avx2"))) void blendColourAtLevelsInWideLanes (juce::uint8* destination, juce::uint32 colour, const juce::uint16* multipliers, int count) noexcept
 {
     blendArgbOverInWideLanes<false> (destination, LevelledColourSource { _mm256_set1_epi32 ((int) colour), multipliers, count }, count, 256);
@@ -238,6 +263,24 @@ void blendColourAtLevels (juce::uint8* destination, juce::PixelARGB colour, cons
         d = blendedPixel (scaledPixel (source, multipliers[i]), d);
         std::memcpy (destination + i * bytes, &d, bytes);
     }
+}
+
+void blendColourAtColumns (juce::uint8* firstRow, int lineStride, int rows, const int* columns, int count, juce::PixelARGB colour) noexcept
+{
+    const auto source = colour.getNativeARGB();
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+    if (ProcessorFeatures::hasAvx2() && count >= 8)
+    {
+        blendColourAtColumnsInWideLanes (firstRow, lineStride, rows, columns, count, source);
+        return;
+    }
+#endif
+    for (auto* row = firstRow; --rows >= 0; row += lineStride)
+        for (int i = 0; i < count; ++i)
+        {
+            auto& pixel = reinterpret_cast<juce::uint32*> (row)[columns[i]];
+            pixel = blendedPixel (source, pixel);
+        }
 }
 
 void copyRgbOpaque (juce::uint8* destination, const juce::uint8* source, int sourceStride, int count) noexcept

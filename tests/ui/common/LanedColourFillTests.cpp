@@ -92,3 +92,37 @@ TEST (LanedColourFill, LaysAGradientAsTheRendererLaysIt)
                                                           LanedColourFill::fillRectWithGradient (g, area, colours); });
                       EXPECT_EQ (largestChannelDifference (byRenderer, laned), 0) << what; });
 }
+
+TEST (LanedColourFill, LaysPixelWideColumnsAsTheRendererLaysThem)
+{
+    using namespace AgainstTheRenderer;
+    // A grid's columns over the target and past its sides, fewer and more than eight to a row; on whole rows, off
+    // them, and out of order (each column then filled as it comes); part-alpha, faint and opaque.
+    const struct
+    {
+        std::vector<int> columns;
+        float top, height;
+        juce::uint32 colour;
+    } fills[] = {
+        { { -3, 0, 6, 12, 17, 23, 29, 35, 40, 46, 52, 58, 63, 69, 75, 81, 86, 92 }, 0.0f, 120.0f, 0x30e07040 },
+        { { 3, 9, 15 }, 20.0f, 57.0f, 0x0a40e0c0 },
+        { { 4, 10, 16, 22, 28, 34, 40, 46, 52 }, 30.0f, 12.0f, 0xff204080 },
+        { { 2, 8, 14, 20, 26, 32, 38, 44, 50, 56 }, 60.5f, 20.0f, 0x60ffffff },
+        { { 30, 20, 25, 60, 70, 80, 81, 82, 83 }, 70.0f, 30.0f, 0x90ff2000 },
+    };
+    forEveryCase ([&fills] (juce::Image::PixelFormat format, const Placement& placement, const Clip& clip, const std::string& what)
+                  {
+                      const auto byRenderer = drawnOn (format, placement, clip, [&fills] (juce::Graphics& g)
+                                                       {
+                                                           for (const auto& f : fills)
+                                                           {
+                                                               g.setColour (juce::Colour (f.colour));
+                                                               for (const auto x : f.columns)
+                                                                   g.fillRect (juce::Rectangle<float> ((float) x, f.top, 1.0f, f.height));
+                                                           } });
+                      const auto laned = drawnOn (format, placement, clip, [&fills] (juce::Graphics& g)
+                                                  {
+                                                      for (const auto& f : fills)
+                                                          LanedColourFill::fillColumns (g, f.columns, f.top, f.height, juce::Colour (f.colour)); });
+                      EXPECT_EQ (largestChannelDifference (byRenderer, laned), 0) << what; });
+}

@@ -107,3 +107,25 @@ TEST (PixelRows, AColourAtLevelsComesOutAsTheRenderersBlendOfItAtEachPixelsLevel
                     << "pixel " << i << " of " << count << " at " << multipliers[(size_t) i] << "/256, alpha " << (int) colour.getAlpha();
         }
 }
+
+TEST (PixelRows, AColourAtColumnsComesOutAsTheRenderersBlendOfItAtEachColumnsPixel)
+{
+    // Column counts around the vector width, over rows of pixels of every alpha; the pixels between stay as they are.
+    juce::Random random (17);
+    for (const auto count : { 0, 1, 7, 8, 9, 16, 21 })
+        for (const auto colour : { juce::PixelARGB (0x0d, 0x0c, 0x0d, 0x0d), juce::PixelARGB (0x80, 0x70, 0x20, 0x44), juce::PixelARGB (0xff, 0x12, 0xee, 0x80) })
+        {
+            constexpr int width = 80, rows = 3;
+            std::vector<int> columns;
+            for (int i = 0; i < count; ++i)
+                columns.push_back (i * 3 + (i % 2));
+            const auto beneath = premultipliedPixels (width * rows, random);
+            auto blended = beneath, expected = beneath;
+            PixelRows::blendColourAtColumns (reinterpret_cast<juce::uint8*> (blended.data()), width * 4, rows, columns.data(), count, colour);
+            for (int row = 0; row < rows; ++row)
+                for (const auto x : columns)
+                    expected[(size_t) (row * width + x)].blend (colour);
+            for (int i = 0; i < width * rows; ++i)
+                ASSERT_EQ (blended[(size_t) i].getNativeARGB(), expected[(size_t) i].getNativeARGB()) << "pixel " << i << ", " << count << " columns";
+        }
+}

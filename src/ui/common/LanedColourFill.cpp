@@ -180,6 +180,80 @@ private:
     LanedSolidColour solid;
 };
 
+using RadialGradientPixels = juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, juce::RenderingHelpers::GradientPixelIterators::Radial>;
+
+/** The renderer's radial gradient filler (EdgeTableFillers::Gradient with GradientPixelIterators::Radial, for a
+    gradient the transform only moves), its runs of full coverage worked out and blended four pixels at a time where
+    the processor has AVX2: each pixel's squared distance from the centre, its square root scaled to the table and
+    rounded to the nearest entry (the nearest even one at a half, as roundToInt rounds) in the same double arithmetic,
+    the table's last entry from the gradient's radius on. Pixels at a partial level go through the renderer's filler. */
+class LanedRadialGradient
+{
+public:
+    LanedRadialGradient (const juce::Image::BitmapData& target, const juce::ColourGradient& gradient, const juce::PixelARGB* colours, int entries)
+        : destData (target), pixels (target, gradient, {}, colours, entries)
+    {
+    }
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        pixels.setEdgeTableYPos (y);
+        linePixels = destData.getLinePointer (y);
+    }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixels.handleEdgeTablePixel (x, alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept { pixels.handleEdgeTablePixelFull (x); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        if (alphaLevel < 0xff)
+            pixels.handleEdgeTableLine (x, width, alphaLevel);
+        else
+            handleEdgeTableLineFull (x, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const noexcept
+    {
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+        if (ProcessorFeatures::hasAvx2())
+        {
+            const auto whole = width & ~3;
+            blendRowInLanes (x, whole);
+            if (whole < width)
+                pixels.handleEdgeTableLineFull (x + whole, width - whole);
+            return;
+        }
+#endif
+        pixels.handleEdgeTableLineFull (x, width);
+    }
+
+private:
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+    __attribute__ ((target ("avx2"))) void blendRowInLanes (int x, int width) const noexcept
+    {
+        const auto fromCentre = _mm256_set1_pd (pixels.gx1), across = _mm256_set1_pd (pixels.dy), radiusSquared = _mm256_set1_pd (pixels.maxDist),
+                   toEntries = _mm256_set1_pd (pixels.invScale);
+        const auto lastEntry = _mm_set1_epi32 (pixels.numEntries);
+        const auto* table = reinterpret_cast<const int*> (pixels.lookupTable);
+        auto* dest = reinterpret_cast<__m128i*> (linePixels + x * destData.pixelStride);
+        for (int i = 0; i < width; i += 4, ++dest)
+        {
+            auto d = _mm256_sub_pd (_mm256_add_pd (_mm256_set1_pd ((double) (x + i)), _mm256_setr_pd (0.0, 1.0, 2.0, 3.0)), fromCentre);
+            d = _mm256_add_pd (_mm256_mul_pd (d, d), across);
+            const auto beyond = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (_mm256_cmp_pd (d, radiusSquared, _CMP_GE_OQ)),
+                                                                                     _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6)));
+            const auto entries = _mm_blendv_epi8 (_mm256_cvtpd_epi32 (_mm256_mul_pd (_mm256_sqrt_pd (d), toEntries)), lastEntry, beyond);
+            const auto source = _mm_i32gather_epi32 (table, entries, 4);
+            _mm_storeu_si128 (dest, PixelBlendLanes::over (source, _mm_loadu_si128 (dest), PixelBlendLanes::keepOf (source)));
+        }
+    }
+#endif
+
+    const juce::Image::BitmapData& destData;
+    RadialGradientPixels pixels;
+    juce::uint8* linePixels = nullptr;
+};
+
 /** A table the renderer made of a shape, clipped as the renderer's clip clips it (RectangleListRegion's and
     EdgeTableRegion's clipping of an EdgeTableRegion). */
 void clipAsTheRendererClips (juce::EdgeTable& table, const ColourFillState& state)
@@ -421,8 +495,8 @@ bool fillCoverageLevels (juce::Graphics& g, const CoverageLevels& levels, juce::
 
 void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient)
 {
-    const auto* state = gradient.isRadial ? nullptr : stateToLayOn (g);
-    if (state == nullptr)
+    const auto* state = stateToLayOn (g);
+    if (state == nullptr || (gradient.isRadial && ! state->transform.isOnlyTranslated))
     {
         fillThroughGraphics (g, area, gradient);
         return;
@@ -448,6 +522,12 @@ void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const
     juce::HeapBlock<juce::PixelARGB> colours;
     const auto entries = placed.createLookupTable (transform, colours);
     const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    if (placed.isRadial)
+    {
+        LanedRadialGradient filler (target, placed, colours, entries);
+        laid.iterate (filler);
+        return;
+    }
     if (LinearGradientRows rows (placed, transform, colours, entries - 1); rows.vertical)
     {
         LanedVerticalGradient filler (target, rows);

@@ -24,10 +24,11 @@ void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
     columns one pixel at a time. Anywhere else each column is filled through g. g's fill is left as it was. */
 void fillColumns (juce::Graphics& g, const std::vector<int>& columns, float top, float height, juce::Colour colour);
 
-/** Fills a rectangle with a linear gradient as g.setGradientFill (gradient) and g.fillRect (area) do, the same pixels
-    bit for bit; where the gradient runs straight down the target each row is one colour, laid in vector lanes where
-    the renderer works out and blends every pixel on its own. A radial gradient, a turned transform or another target
-    is filled through g as before. g's fill is left as it was. */
+/** Fills a rectangle with a gradient as g.setGradientFill (gradient) and g.fillRect (area) do, the same pixels bit
+    for bit; where a linear gradient runs straight down the target each row is one colour, laid in vector lanes where
+    the renderer works out and blends every pixel on its own, and a radial one's pixels are worked out and blended
+    four at a time. A radial gradient under a scale, a turned transform or another target is filled through g as
+    before. g's fill is left as it was. */
 void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient);
 
 /** Fills an edge table made in the target's pixels, moved on the target by whole pixels, with a colour within g's

@@ -29,8 +29,17 @@ const Colour black { 0xff000000 };
 const Colour white { 0xffffffff };
 const Colour clear { 0x00000000 };
 
-Colour teal() { return HeaderLook::accentTeal.withSaturation (0.98f).withBrightness (0.98f); }
-Colour orange() { return HeaderLook::accentOrange.withSaturation (0.9f).withBrightness (1.0f); }
+// Worked out once: each goes through hue, saturation and brightness, and a frame asks for them hundreds of times.
+Colour teal()
+{
+    static const auto colour = HeaderLook::accentTeal.withSaturation (0.98f).withBrightness (0.98f);
+    return colour;
+}
+Colour orange()
+{
+    static const auto colour = HeaderLook::accentOrange.withSaturation (0.9f).withBrightness (1.0f);
+    return colour;
+}
 
 double fract (double v) { return v - std::floor (v); }
 

@@ -4,13 +4,18 @@
 //   and bloom drawn anew;
 // - every layer painted directly, as without those images.
 // Median and worst of 200 single runs; core_share_30Hz is the median's share of one core at 30 paints a second.
+// - playing/N: N frames of the bars over their strip's plate as the editor-load tool's sine moves them (a level
+//   swelling between -26 and -12 dBFS every 2 s), each the strip's tick and the repaint of what it asked; run at two
+//   frame counts, the difference of their instruction counts is the cost of the frames between.
 
 #include "ui/displays/LevelBarsComponent.h"
 #include "ui/displays/LevelBarsDrawing.h"
+#include "ui/rig/RepaintLog.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -64,7 +69,45 @@ void BM_LevelBarsPaint_Direct (benchmark::State& state)
     paintRuns (state, [&] (juce::Graphics& g)
                { LevelBarsDrawing::paintAll (g, layout, levels, look); });
 }
+void BM_LevelBarsPlaying (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    juce::Component window;
+    window.setSize (140, 653);
+    LevelBarsComponent bars;
+    bars.setBackground ([] (juce::Graphics& g)
+                        { g.fillAll (juce::Colour (0xff2b2d31)); });
+    window.addAndMakeVisible (bars);
+    bars.setBounds (window.getLocalBounds());
+    window.setVisible (true);
+    juce::Image image (juce::Image::ARGB, 140, 653, true);
+    const auto paint = [&] (const juce::RectangleList<int>& area)
+    {
+        juce::Graphics g (image);
+        g.getInternalContext().clipToRectangleList (area);
+        bars.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (90, 400));
+    };
+    paint (juce::RectangleList<int> (window.getLocalBounds()));
+    RepaintLog asked { window };
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < state.range (0); ++frame)
+        {
+            const auto t = frame / 30.0;
+            const auto peak = (float) (0.25 * (0.6 + 0.4 * std::sin (juce::MathConstants<double>::twoPi * 0.5 * t)));
+            asked.clear();
+            bars.setLevelsWithDt (1.0f / 30.0f, peak, peak);
+            juce::RectangleList<int> area;
+            for (const auto& r : asked.areas())
+                area.add (r);
+            if (! area.isEmpty())
+                paint (area);
+        }
+    }
+}
 } // namespace
 
+BENCHMARK (BM_LevelBarsPlaying)->Unit (benchmark::kMillisecond)->Arg (60)->Arg (120)->Iterations (1)->Repetitions (20)->ReportAggregatesOnly (true);
 BENCHMARK (BM_LevelBarsPaint_FromImages)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);
 BENCHMARK (BM_LevelBarsPaint_Direct)->Unit (benchmark::kMicrosecond)->Iterations (1)->Repetitions (200)->ComputeStatistics ("max", worst)->ReportAggregatesOnly (true);

@@ -194,13 +194,16 @@ void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayo
     };
 
     // The bed lies over the lit columns and the markers: only where they draw are the three layers painted in turn;
-    // everywhere else the picture beneath them and the bed come from one image.
+    // everywhere else the picture beneath them and the bed come from one image. Over a background that image is
+    // opaque and the lit areas' own opaque picture replaces it there: it is laid over the whole clip, in rows as
+    // wide as the clip's rather than in pieces on either side of each column.
     const auto levels = effectiveLevels (look, channels);
     const auto lit = levelsArea (layout, levels, look);
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        for (const auto& area : lit)
-            g.excludeClipRegion (area);
+        if (! background)
+            for (const auto& area : lit)
+                g.excludeClipRegion (area);
         underneathAndBed.draw (g, layout.width, layout.height, [&] (juce::Graphics& picture)
                                {
                                    paintBackground (picture);

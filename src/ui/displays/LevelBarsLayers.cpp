@@ -91,12 +91,12 @@ std::vector<juce::Rectangle<int>> outlineClippedAreas (juce::Rectangle<float> ar
 
 void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint)
 {
-    juce::Path outline;
-    outline.addRoundedRectangle (area, radius);
     const auto bounds = area.toNearestInt();
     const auto corner = (int) std::ceil (radius);
     if (! clipsCornersAlone (area, corner))
     {
+        juce::Path outline;
+        outline.addRoundedRectangle (area, radius);
         const juce::Graphics::ScopedSaveState saved (g);
         if (g.reduceClipRegion (outline))
             paint (g);
@@ -110,10 +110,17 @@ void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float r
         if (g.reduceClipRegion (middle))
             paint (g);
     }
-    for (const auto& square : cornersOf (bounds, corner))
+    // Within a corner's square the outline is that corner's curve alone: each corner is clipped by the outline with
+    // only that corner rounded, the same curve, whose edge table is made of one curve rather than four.
+    const auto squares = cornersOf (bounds, corner);
+    for (size_t i = 0; i < squares.size(); ++i)
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        if (g.reduceClipRegion (square) && g.reduceClipRegion (outline))
+        if (! g.reduceClipRegion (squares[i]))
+            continue;
+        juce::Path outline;
+        outline.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), radius, radius, i == 0, i == 1, i == 2, i == 3);
+        if (g.reduceClipRegion (outline))
             paint (g);
     }
 }

@@ -227,6 +227,11 @@ void StatusPanelComponent::paint (juce::Graphics& g)
                          if (screen)
                          {
                              CvCrt::drawCrtScreenBase (body, area, style);
+                             // The dark field behind the text lies on the opaque glass and never moves: it is kept
+                             // with the screen rather than filled as an outline at every paint of the value.
+                             const auto place = valuePlace (area);
+                             body.setColour (black.withAlpha ((juce::uint8) 0x14));
+                             body.fillRoundedRectangle (place.content, place.cornerRadius);
                              return;
                          }
                          body.setColour (juce::Colour (0xff060a0c));
@@ -273,9 +278,6 @@ StatusPanelComponent::ValuePlace StatusPanelComponent::valuePlace (juce::Rectang
 void StatusPanelComponent::paintValue (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto place = valuePlace (area);
-    g.setColour (black.withAlpha ((juce::uint8) 0x14));
-    g.fillRoundedRectangle (place.content, place.cornerRadius);
-
     const auto display = getDisplay();
     valuePicture.drawValue (g, place.value, display.text, place.valueSize, display.colour, true);
     labelPicture.drawLine (g, place.label, "HEADROOM", place.labelSize, juce::Justification::centred, display.colour.withAlpha ((juce::uint8) 0xbf), false);

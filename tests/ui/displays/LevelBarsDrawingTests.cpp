@@ -499,3 +499,48 @@ TEST (LevelBarsPaint, ATickRepaintsOnlyWhereABarMoved)
     bars.setLevelsWithDt (1.0f / 30.0f, 0.5f, 0.4f);
     EXPECT_EQ (repaints.areas(), std::vector<juce::Rectangle<int>> { bars.getBounds() });
 }
+
+TEST (LevelBarsPaint, WithinARoundedOutlineEachCornerShowsWhatTheWholeOutlinesClipShows)
+{
+    // The well's outline and the glow's (a pixel wider, rounded a pixel more), at scales 1 and 2; fills that reach
+    // beyond the outline at every corner, on whole pixels and off them, part-alpha and opaque, and a line across.
+    const auto paint = [] (juce::Graphics& g)
+    {
+        g.setColour (juce::Colour (0x5030c0a0));
+        g.fillRect (juce::Rectangle<float> (60.0f, 2.3f, 12.6f, 120.0f));
+        g.setColour (juce::Colour (0xff204060));
+        g.fillRect (juce::Rectangle<float> (95.4f, 100.0f, 20.0f, 40.5f));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x40ffffff), 0.0f, 10.0f, juce::Colour (0xc0ff8000), 0.0f, 140.0f, false));
+        g.fillRect (juce::Rectangle<float> (58.0f, 120.7f, 60.0f, 20.0f));
+        g.setColour (juce::Colour (0x90ff0000));
+        g.drawLine (55.0f, 5.0f, 120.0f, 140.0f, 3.0f);
+    };
+    for (const auto& [area, radius] : { std::pair { juce::Rectangle<float> (62.0f, 8.0f, 46.0f, 125.0f), 10.0f },
+                                        std::pair { juce::Rectangle<float> (61.0f, 7.0f, 48.0f, 127.0f), 11.0f } })
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            const auto within = drawing (
+                130, 150, [&, area = area, radius = radius] (juce::Graphics& g)
+                { paintWithinRounded (g, area, radius, paint); },
+                {}, scale);
+            juce::Path outline;
+            outline.addRoundedRectangle (area, radius);
+            for (const auto& corner : outlineClippedAreas (area, radius))
+            {
+                const auto clippedByTheWholeOutline = drawing (
+                    130, 150, [&, corner = corner] (juce::Graphics& g)
+                    {
+                                                                   g.reduceClipRegion (corner);
+                                                                   g.reduceClipRegion (outline);
+                                                                   paint (g); },
+                    {}, scale);
+                for (int y = 0; y < (int) (corner.getHeight() * scale); ++y)
+                    for (int x = 0; x < (int) (corner.getWidth() * scale); ++x)
+                    {
+                        const auto at = (corner.getPosition().toFloat() * scale).toInt() + juce::Point<int> (x, y);
+                        ASSERT_EQ (within.image.getPixelAt (at.x, at.y), clippedByTheWholeOutline.image.getPixelAt (at.x, at.y))
+                            << area.toString() << " at " << scale << " x, pixel " << at.toString();
+                    }
+            }
+        }
+}

@@ -1,5 +1,7 @@
 #include "ui/common/EllipseGlowFill.h"
 
+#include "ui/common/LanedColourFill.h"
+
 #include <array>
 
 namespace EllipseGlowFill
@@ -27,13 +29,15 @@ void fill (juce::Graphics& g, juce::Rectangle<float> ellipse, const juce::Colour
     const auto square = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (gradient.point1).expanded (2.0f).getSmallestIntegerContainer();
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (square);
-    g.setGradientFill (gradient);
     // A pixel of the target that the square touches is at most a pixel beyond it: within the ellipse by that much
-    // (in the drawing's units), it is covered whole, as the rectangle covers it.
+    // (in the drawing's units), it is covered whole, as the rectangle covers it (its pixels worked out in lanes).
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (scale > 0.0f && liesWithin (square.toFloat(), ellipse, 2.0f / scale))
-        g.fillRect (square.toFloat());
-    else
-        g.fillEllipse (ellipse);
+    {
+        LanedColourFill::fillRectWithGradient (g, square.toFloat(), gradient);
+        return;
+    }
+    g.setGradientFill (gradient);
+    g.fillEllipse (ellipse);
 }
 } // namespace EllipseGlowFill

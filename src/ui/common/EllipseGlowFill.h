@@ -7,8 +7,9 @@
     pixels as they are, so only the square around that circle is filled (the same pixels, but where the clip is made
     of rectangles that touch within the square: the square's clip leaves a pixel at their edge a level or two
     apart), and where that square lies well within the ellipse it is filled as a rectangle, without the outline of
-    the ellipse (which the renderer otherwise flattens and rasterises at every fill): the same pixels as the ellipse
-    under that clip. g's fill is left as it was. */
+    the ellipse (which the renderer otherwise flattens and rasterises at every fill), its gradient worked out in
+    vector lanes (LanedColourFill::fillRectWithGradient): the same pixels as the ellipse under that clip. g's fill is
+    left as it was. */
 namespace EllipseGlowFill
 {
 void fill (juce::Graphics& g, juce::Rectangle<float> ellipse, const juce::ColourGradient& gradient);

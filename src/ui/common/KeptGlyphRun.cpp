@@ -61,6 +61,8 @@ void KeptGlyphRun::draw (juce::Graphics& g, juce::Point<float> offset, juce::Col
     if (state != nullptr && ! state->transform.isRotated && state->image.getFormat() == juce::Image::ARGB && ! handed.empty())
     {
         const auto& place = placeFor (offset, state->transform.getTransformWith ({}), state->transform.isOnlyTranslated, levelScaleFor (colour));
+        if (LanedColourFill::fillCoverageLevels (g, place.levels, {}, colour))
+            return;
         for (const auto& table : place.tables)
             LanedColourFill::fillEdgeTable (g, table, {}, colour);
         return;
@@ -110,6 +112,10 @@ const KeptGlyphRun::Place& KeptGlyphRun::placeFor (juce::Point<float> offset, co
             table->multiplyLevels (levelScale);
         place.tables.push_back (std::move (*table));
     }
+    std::vector<const juce::EdgeTable*> laid;
+    for (const auto& table : place.tables)
+        laid.push_back (&table);
+    place.levels = CoverageLevels (laid);
     ++tableBuilds;
     return place;
 }

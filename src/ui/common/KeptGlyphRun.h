@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/CoverageLevels.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -7,8 +9,9 @@
 /** A run of glyphs drawn frame after frame at a few fixed places in solid colours. The software renderer lays each
     glyph from the edge table its glyph cache keeps, but copies that table, moves it, raises its levels for a bright
     colour and clips it, at every glyph of every draw. Here the tables of each place are kept as the renderer lays
-    them (moved, the levels raised) for the target's transform and the colour's brightness, and laid as they are:
-    the same pixels as g.setColour (colour) and getGlyphs().draw (g, translation (offset)).
+    them (moved, the levels raised) for the target's transform and the colour's brightness, and laid as they are (or
+    as the levels they lay, where the clip leaves their rows whole): the same pixels as g.setColour (colour) and
+    getGlyphs().draw (g, translation (offset)).
 
     Only on a premultiplied ARGB target of the software renderer under a transform that does not turn; anywhere else
     the glyphs are drawn through g. Message thread only. */
@@ -40,6 +43,7 @@ private:
         juce::AffineTransform placement;
         float levelScale = 1.0f;
         std::vector<juce::EdgeTable> tables;
+        CoverageLevels levels; ///< what the tables lay, laid in their place where the clip leaves them whole
     };
 
     /** The tables at that offset under the target's transform (onlyMoved: the renderer keeps it as a whole-pixel

@@ -28,27 +28,31 @@ void KeptPathFill::fill (juce::Graphics& g, juce::Point<float> offset, juce::Col
     if (state != nullptr && movesAndScalesAlike && state->image.getFormat() == juce::Image::ARGB)
     {
         const auto x = inQuarterPixels (placement.mat02, phasesPerPixel), y = inQuarterPixels (placement.mat12, phasesPerPixel);
-        if (LanedColourFill::fillEdgeTable (g, tableAt (placement.mat00, x.phase, y.phase), { x.whole, y.whole }, colour))
+        const auto& phase = phaseAt (placement.mat00, x.phase, y.phase);
+        if (LanedColourFill::fillCoverageLevels (g, phase.levels, { x.whole, y.whole }, colour)
+            || LanedColourFill::fillEdgeTable (g, phase.table, { x.whole, y.whole }, colour))
             return;
     }
     g.fillPath (path, juce::AffineTransform::translation (offset));
 }
 
-const juce::EdgeTable& KeptPathFill::tableAt (float scale, int phaseX, int phaseY)
+const KeptPathFill::Phase& KeptPathFill::phaseAt (float scale, int phaseX, int phaseY)
 {
     if (scale != tablesScale)
     {
-        for (auto& table : tables)
-            table.reset();
+        for (auto& phase : phases)
+            phase.reset();
         tablesScale = scale;
     }
-    auto& table = tables[(size_t) (phaseY * phasesPerPixel + phaseX)];
-    if (! table.has_value())
+    auto& phase = phases[(size_t) (phaseY * phasesPerPixel + phaseX)];
+    if (! phase.has_value())
     {
         const auto placement = juce::AffineTransform::scale (scale).translated ((float) phaseX / phasesPerPixel, (float) phaseY / phasesPerPixel);
-        table.emplace (path.getBoundsTransformed (placement).getSmallestIntegerContainer().expanded (1), path, placement);
-        table->optimiseTable();
+        juce::EdgeTable table (path.getBoundsTransformed (placement).getSmallestIntegerContainer().expanded (1), path, placement);
+        table.optimiseTable();
+        CoverageLevels levels ({ &table });
+        phase.emplace (Phase { std::move (table), std::move (levels) });
         ++tableBuilds;
     }
-    return *table;
+    return *phase;
 }

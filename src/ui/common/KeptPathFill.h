@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/CoverageLevels.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -8,7 +10,7 @@
 /** A path filled with solid colours at many places, frame after frame: the software renderer makes an edge table of
     the path at every fill, which for a large outline costs most of the fill. Here the place on the target is rounded
     to a quarter pixel, and the table of the path at each of the sixteen quarter-pixel phases is made once, kept, and
-    laid moved by whole pixels (a place a quarter pixel off shifts the antialiased edges by less than a level's worth
+    laid moved by whole pixels, from the levels it lays where the clip leaves it whole (a place a quarter pixel off shifts the antialiased edges by less than a level's worth
     of coverage at most pixels, up to a few levels along an edge). Fills at one phase give the pixels the renderer's
     fill of the path at that rounded place gives, clipped as its clip clips it.
 
@@ -30,9 +32,17 @@ public:
 private:
     static constexpr int phasesPerPixel = 4;
 
-    const juce::EdgeTable& tableAt (float scale, int phaseX, int phaseY);
+    /** The path's table at one phase, and the levels its fill lays, which are laid in its place where the clip
+        leaves it whole. */
+    struct Phase
+    {
+        juce::EdgeTable table;
+        CoverageLevels levels;
+    };
+
+    const Phase& phaseAt (float scale, int phaseX, int phaseY);
 
     juce::Path path;
     float tablesScale = 0.0f;
-    std::array<std::optional<juce::EdgeTable>, phasesPerPixel * phasesPerPixel> tables;
+    std::array<std::optional<Phase>, phasesPerPixel * phasesPerPixel> phases;
 };

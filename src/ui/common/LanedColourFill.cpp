@@ -2,9 +2,13 @@
 
 #include "platform/ProcessorFeatures.h"
 #include "ui/common/PixelBlendLanes.h"
+#include "ui/common/PixelRows.h"
 #include "ui/common/SoftwareRendererState.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
 
 namespace
 {
@@ -176,6 +180,80 @@ private:
     LanedSolidColour solid;
 };
 
+using RadialGradientPixels = juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, juce::RenderingHelpers::GradientPixelIterators::Radial>;
+
+/** The renderer's radial gradient filler (EdgeTableFillers::Gradient with GradientPixelIterators::Radial, for a
+    gradient the transform only moves), its runs of full coverage worked out and blended four pixels at a time where
+    the processor has AVX2: each pixel's squared distance from the centre, its square root scaled to the table and
+    rounded to the nearest entry (the nearest even one at a half, as roundToInt rounds) in the same double arithmetic,
+    the table's last entry from the gradient's radius on. Pixels at a partial level go through the renderer's filler. */
+class LanedRadialGradient
+{
+public:
+    LanedRadialGradient (const juce::Image::BitmapData& target, const juce::ColourGradient& gradient, const juce::PixelARGB* colours, int entries)
+        : destData (target), pixels (target, gradient, {}, colours, entries)
+    {
+    }
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        pixels.setEdgeTableYPos (y);
+        linePixels = destData.getLinePointer (y);
+    }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixels.handleEdgeTablePixel (x, alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept { pixels.handleEdgeTablePixelFull (x); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        if (alphaLevel < 0xff)
+            pixels.handleEdgeTableLine (x, width, alphaLevel);
+        else
+            handleEdgeTableLineFull (x, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const noexcept
+    {
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+        if (ProcessorFeatures::hasAvx2())
+        {
+            const auto whole = width & ~3;
+            blendRowInLanes (x, whole);
+            if (whole < width)
+                pixels.handleEdgeTableLineFull (x + whole, width - whole);
+            return;
+        }
+#endif
+        pixels.handleEdgeTableLineFull (x, width);
+    }
+
+private:
+#if CORVANE_PIXEL_BLEND_WIDE_LANES
+    __attribute__ ((target ("avx2"))) void blendRowInLanes (int x, int width) const noexcept
+    {
+        const auto fromCentre = _mm256_set1_pd (pixels.gx1), across = _mm256_set1_pd (pixels.dy), radiusSquared = _mm256_set1_pd (pixels.maxDist),
+                   toEntries = _mm256_set1_pd (pixels.invScale);
+        const auto lastEntry = _mm_set1_epi32 (pixels.numEntries);
+        const auto* table = reinterpret_cast<const int*> (pixels.lookupTable);
+        auto* dest = reinterpret_cast<__m128i*> (linePixels + x * destData.pixelStride);
+        for (int i = 0; i < width; i += 4, ++dest)
+        {
+            auto d = _mm256_sub_pd (_mm256_add_pd (_mm256_set1_pd ((double) (x + i)), _mm256_setr_pd (0.0, 1.0, 2.0, 3.0)), fromCentre);
+            d = _mm256_add_pd (_mm256_mul_pd (d, d), across);
+            const auto beyond = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (_mm256_cmp_pd (d, radiusSquared, _CMP_GE_OQ)),
+                                                                                     _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6)));
+            const auto entries = _mm_blendv_epi8 (_mm256_cvtpd_epi32 (_mm256_mul_pd (_mm256_sqrt_pd (d), toEntries)), lastEntry, beyond);
+            const auto source = _mm_i32gather_epi32 (table, entries, 4);
+            _mm_storeu_si128 (dest, PixelBlendLanes::over (source, _mm_loadu_si128 (dest), PixelBlendLanes::keepOf (source)));
+        }
+    }
+#endif
+
+    const juce::Image::BitmapData& destData;
+    RadialGradientPixels pixels;
+    juce::uint8* linePixels = nullptr;
+};
+
 /** A table the renderer made of a shape, clipped as the renderer's clip clips it (RectangleListRegion's and
     EdgeTableRegion's clipping of an EdgeTableRegion). */
 void clipAsTheRendererClips (juce::EdgeTable& table, const ColourFillState& state)
@@ -320,6 +398,43 @@ void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
     }
 }
 
+void fillColumns (juce::Graphics& g, const std::vector<int>& columns, float top, float height, juce::Colour colour)
+{
+    const auto* state = stateToLayOn (g);
+    const auto* rectangles = state != nullptr && state->transform.isOnlyTranslated
+                                 ? dynamic_cast<const ColourFillState::RectangleListRegionType*> (state->clip.get())
+                                 : nullptr;
+    const bool wholeRows = top == std::floor (top) && height == std::floor (height);
+    const bool eachOnceInOrder = std::adjacent_find (columns.begin(), columns.end(), std::greater_equal<>()) == columns.end();
+    if (rectangles == nullptr || ! wholeRows || ! eachOnceInOrder)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setColour (colour);
+        for (const auto x : columns)
+            g.fillRect (juce::Rectangle<float> ((float) x, top, 1.0f, height));
+        return;
+    }
+
+    // As the renderer lays each column, a whole pixel wide, within each of the clip's rectangles (which do not overlap).
+    const auto offset = state->transform.offset;
+    const auto firstRow = (int) top + offset.y, endRow = (int) (top + height) + offset.y;
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    std::vector<int> within;
+    within.reserve (columns.size());
+    for (const auto& r : rectangles->clip)
+    {
+        const auto y0 = std::max (r.getY(), firstRow), y1 = std::min (r.getBottom(), endRow);
+        if (y0 >= y1)
+            continue;
+        within.clear();
+        for (const auto x : columns)
+            if (juce::isPositiveAndBelow (x + offset.x - r.getX(), r.getWidth()))
+                within.push_back (x + offset.x);
+        if (! within.empty())
+            PixelRows::blendColourAtColumns (target.getLinePointer (y0), target.lineStride, y1 - y0, within.data(), (int) within.size(), colour.getPixelARGB());
+    }
+}
+
 bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point<int> offset, juce::Colour colour)
 {
     const auto* state = softwareRendererState (g.getInternalContext());
@@ -347,10 +462,41 @@ bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point
     return true;
 }
 
+bool fillCoverageLevels (juce::Graphics& g, const CoverageLevels& levels, juce::Point<int> offset, juce::Colour colour)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB || ! levels.isUsable())
+        return false;
+    if (state->clip == nullptr)
+        return true;
+    const auto* rectangles = dynamic_cast<const ColourFillState::RectangleListRegionType*> (state->clip.get());
+    if (rectangles == nullptr)
+        return false;
+
+    // The renderer clips the tables to the clip's rectangles. Where one rectangle alone reaches them and holds every
+    // column their rows within it take colour at, that leaves out whole rows and lays the others as they are.
+    const auto placed = levels.getBounds() + offset;
+    std::optional<juce::Rectangle<int>> reaching;
+    for (const auto& r : rectangles->clip)
+        if (r.intersects (placed))
+        {
+            if (reaching.has_value())
+                return false;
+            reaching = r;
+        }
+    if (! reaching.has_value())
+        return true;
+    const auto rows = reaching->getVerticalRange().getIntersectionWith (placed.getVerticalRange()) - offset.y;
+    if (const auto columns = levels.columnsTaking (rows) + offset.x; ! columns.isEmpty() && ! reaching->getHorizontalRange().contains (columns))
+        return false;
+    levels.blendOver (juce::Image::BitmapData (state->image, juce::Image::BitmapData::readWrite), offset, colour.getPixelARGB(), rows);
+    return true;
+}
+
 void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient)
 {
-    const auto* state = gradient.isRadial ? nullptr : stateToLayOn (g);
-    if (state == nullptr)
+    const auto* state = stateToLayOn (g);
+    if (state == nullptr || (gradient.isRadial && ! state->transform.isOnlyTranslated))
     {
         fillThroughGraphics (g, area, gradient);
         return;
@@ -376,6 +522,12 @@ void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const
     juce::HeapBlock<juce::PixelARGB> colours;
     const auto entries = placed.createLookupTable (transform, colours);
     const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    if (placed.isRadial)
+    {
+        LanedRadialGradient filler (target, placed, colours, entries);
+        laid.iterate (filler);
+        return;
+    }
     if (LinearGradientRows rows (placed, transform, colours, entries - 1); rows.vertical)
     {
         LanedVerticalGradient filler (target, rows);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/common/CoverageLevels.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <vector>
 
 /** Fills a rectangle with a colour as g.setColour (colour) and g.fillRect (area) do, the same pixels bit for bit, but
     blending each run of whole pixels four at a time in vector lanes (the rows of a rectangle eight at a time, the
@@ -13,10 +17,18 @@ namespace LanedColourFill
 {
 void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);
 
-/** Fills a rectangle with a linear gradient as g.setGradientFill (gradient) and g.fillRect (area) do, the same pixels
-    bit for bit; where the gradient runs straight down the target each row is one colour, laid in vector lanes where
-    the renderer works out and blends every pixel on its own. A radial gradient, a turned transform or another target
-    is filled through g as before. g's fill is left as it was. */
+/** Fills pixel-wide columns (in increasing order, each once) from top down by height, as g.setColour (colour) and
+    g.fillRect (Rectangle<float> (x, top, 1, height)) fill each, the same pixels bit for bit; where the target is a
+    premultiplied ARGB image of the software renderer moved by whole pixels, the columns' rows are whole pixels and
+    the clip is rectangles, each row's pixels at the columns are blended eight at a time where the renderer blends the
+    columns one pixel at a time. Anywhere else each column is filled through g. g's fill is left as it was. */
+void fillColumns (juce::Graphics& g, const std::vector<int>& columns, float top, float height, juce::Colour colour);
+
+/** Fills a rectangle with a gradient as g.setGradientFill (gradient) and g.fillRect (area) do, the same pixels bit
+    for bit; where a linear gradient runs straight down the target each row is one colour, laid in vector lanes where
+    the renderer works out and blends every pixel on its own, and a radial one's pixels are worked out and blended
+    four at a time. A radial gradient under a scale, a turned transform or another target is filled through g as
+    before. g's fill is left as it was. */
 void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient);
 
 /** Fills an edge table made in the target's pixels, moved on the target by whole pixels, with a colour within g's
@@ -25,4 +37,11 @@ void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const
     rectangles is laid as it is; otherwise a moved copy is clipped. On a premultiplied ARGB target of the software
     renderer only: anywhere else it draws nothing and returns false. g's fill is left as it was. */
 bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point<int> offset, juce::Colour colour);
+
+/** Lays the levels of edge tables made in the target's pixels, moved by whole pixels, with a colour, as fillEdgeTable
+    lays the tables they were made of, where the clip leaves their rows whole: on a premultiplied ARGB target of the
+    software renderer, where one of the clip's rectangles alone reaches them and holds every pixel their rows within
+    it take colour at (or nothing reaches them). Anywhere else, or for unusable levels, it draws nothing and returns
+    false, and the tables are to be laid as they are. g's fill is left as it was. */
+bool fillCoverageLevels (juce::Graphics& g, const CoverageLevels& levels, juce::Point<int> offset, juce::Colour colour);
 } // namespace LanedColourFill

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace ScopeMasterAutoScreen
 {
@@ -28,8 +29,17 @@ const Colour black { 0xff000000 };
 const Colour white { 0xffffffff };
 const Colour clear { 0x00000000 };
 
-Colour teal() { return HeaderLook::accentTeal.withSaturation (0.98f).withBrightness (0.98f); }
-Colour orange() { return HeaderLook::accentOrange.withSaturation (0.9f).withBrightness (1.0f); }
+// Worked out once: each goes through hue, saturation and brightness, and a frame asks for them hundreds of times.
+Colour teal()
+{
+    static const auto colour = HeaderLook::accentTeal.withSaturation (0.98f).withBrightness (0.98f);
+    return colour;
+}
+Colour orange()
+{
+    static const auto colour = HeaderLook::accentOrange.withSaturation (0.9f).withBrightness (1.0f);
+    return colour;
+}
 
 double fract (double v) { return v - std::floor (v); }
 
@@ -68,6 +78,10 @@ juce::RectangleList<int> boxesWithin (juce::Point<float> centre, float radius, f
     return boxes;
 }
 
+/** Where the clip lets anything through, to leave out the many small fills that would draw nothing at all (at the
+    screen's corners, most of them): each would cost the renderer's walk through the clip. */
+Rectangle<float> reachOf (const juce::Graphics& g) { return g.getClipBounds().toFloat(); }
+
 Rectangle<int> pixelsAround (float left, float top, float right, float bottom)
 {
     const auto x0 = (int) std::floor (left), y0 = (int) std::floor (top);
@@ -96,6 +110,7 @@ void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
     const auto x = a.getX(), y = a.getY(), w = a.getWidth(), h = a.getHeight();
     const auto I = f.intensity;
     const auto t = f.t;
+    const auto reach = reachOf (g);
 
     for (int step = 5; step >= 0; --step)
     {
@@ -107,14 +122,18 @@ void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
 
     const auto step = juce::jlimit (5.0f, 8.0f, h / 32.0f);
     const auto columnsFrom = x + (float) std::fmod (8.0 * t, (double) step);
-    g.setColour (faded (teal(), 0.04f * I));
+    // The columns span the screen: laid a row at a time, eight columns at once, the same pixels.
+    std::vector<int> columns;
     for (int n = 0; columnsFrom + (float) n * step < x + w; ++n)
-        g.fillRect (Rectangle<float> ((float) juce::roundToInt (columnsFrom + (float) n * step), y, 1.0f, h));
+        if (const auto column = juce::roundToInt (columnsFrom + (float) n * step); reach.intersects (Rectangle<float> ((float) column, y, 1.0f, h)))
+            columns.push_back (column);
+    LanedColourFill::fillColumns (g, columns, y, h, faded (teal(), 0.04f * I));
     // The rows span the screen: laid in vector lanes, the same pixels.
     const auto rowsFrom = y + (float) std::fmod (4.0 * t, (double) step);
     const auto rowColour = faded (teal(), 0.028f * I);
     for (int n = 0; rowsFrom + (float) n * step < y + h; ++n)
-        LanedColourFill::fillRect (g, Rectangle<float> (x, (float) juce::roundToInt (rowsFrom + (float) n * step), w, 1.0f), rowColour);
+        if (const Rectangle<float> row (x, (float) juce::roundToInt (rowsFrom + (float) n * step), w, 1.0f); reach.intersects (row))
+            LanedColourFill::fillRect (g, row, rowColour);
 
     const auto sweepLine = y + h * (float) std::fmod (0.075 * t, 1.0);
     const auto bandTop = sweepLine - 0.11f * h;
@@ -132,6 +151,7 @@ void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f)
     const auto x = a.getX(), y = a.getY(), w = a.getWidth(), h = a.getHeight();
     const auto I = f.intensity;
     const auto t = f.t;
+    const auto reach = reachOf (g);
 
     for (int i = 0; i < 46; ++i)
     {
@@ -142,7 +162,8 @@ void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f)
         if (end <= px)
             continue;
         const auto py = (float) juce::roundToInt (y + h * scatter (24634.635, 39.3467 * i + 11.135 * f.q));
-        g.fillRect (Rectangle<float> (px, py, end - px, 1.0f));
+        if (const Rectangle<float> dash (px, py, end - px, 1.0f); reach.intersects (dash))
+            g.fillRect (dash);
     }
 
     constexpr std::array<float, 5> streakTop { 0.08f, 0.18f, 0.28f, 0.08f, 0.18f };
@@ -156,14 +177,18 @@ void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f)
         const auto x1 = x + w * scatter (17842.912, 19.191 * f.q2 + 31.731 * i);
         const auto y1 = y + h * streakTop[(size_t) i];
         const auto y2 = std::min (y1 + h * streakLength[(size_t) i], y + h);
-        g.drawLine (x1, y1, x1 + 2.0f * (float) std::sin (0.91 * t + i), y2, 1.0f);
+        const auto x2 = x1 + 2.0f * (float) std::sin (0.91 * t + i);
+        if (reach.intersects (Rectangle<float>::leftTopRightBottom (std::min (x1, x2), y1, std::max (x1, x2), y2).expanded (1.0f)))
+            g.drawLine (x1, y1, x2, y2, 1.0f);
     }
 
     g.setColour (faded (white, 0.02f * I));
     for (int j = 0; j < 10; ++j)
     {
         const auto diameter = 0.45f + 0.7f * (0.5f + 0.5f * (float) std::sin (5.11 * j + 1.7 * t));
-        g.fillEllipse (x + w * scatter (31415.9, 9.17 * j + 47.23 * f.q2), y + h * scatter (27182.8, 4.71 * j + 13.57 * f.q2), diameter, diameter);
+        const Rectangle<float> speck (x + w * scatter (31415.9, 9.17 * j + 47.23 * f.q2), y + h * scatter (27182.8, 4.71 * j + 13.57 * f.q2), diameter, diameter);
+        if (reach.intersects (speck))
+            g.fillEllipse (speck);
     }
 }
 
@@ -357,8 +382,10 @@ void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const Caption
 void drawScanlines (juce::Graphics& g, Rectangle<float> a, const Frame& f)
 {
     const auto strong = faded (black, 0.036f * f.intensity), weak = faded (black, 0.022f * f.intensity);
+    const auto reach = reachOf (g);
     for (auto yl = a.getY() + 1.0f; yl < a.getBottom(); yl += 4.0f)
-        LanedColourFill::fillRect (g, Rectangle<float> (a.getX(), (float) juce::roundToInt (yl), a.getWidth(), 1.0f), (long) std::floor (yl) % 8 == 0 ? strong : weak);
+        if (const Rectangle<float> row (a.getX(), (float) juce::roundToInt (yl), a.getWidth(), 1.0f); reach.intersects (row))
+            LanedColourFill::fillRect (g, row, (long) std::floor (yl) % 8 == 0 ? strong : weak);
 }
 /** Everything over the backdrop, in order. */
 void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float progress, WordFont font, ScopeMasterAutoShapes::Kept* kept,

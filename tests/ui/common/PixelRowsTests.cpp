@@ -84,3 +84,48 @@ TEST (PixelRows, AColourComesOutAsTheRenderersBlendOfItOverEveryPixel)
                 ASSERT_EQ (blended[(size_t) i].getNativeARGB(), expected[(size_t) i].getNativeARGB()) << "pixel " << i << " of " << count << ", alpha " << (int) colour.getAlpha();
         }
 }
+
+TEST (PixelRows, AColourAtLevelsComesOutAsTheRenderersBlendOfItAtEachPixelsLevel)
+{
+    // Lengths around the vector widths; every multiplier from none to whole, runs of none (which the lanes skip) and
+    // pixels beneath of every alpha; a faint, a part-alpha and an opaque colour.
+    juce::Random random (13);
+    for (const auto count : { 0, 1, 3, 4, 5, 7, 8, 9, 16, 21, 257 })
+        for (const auto colour : { juce::PixelARGB (0x0d, 0x0c, 0x0d, 0x0d), juce::PixelARGB (0x80, 0x70, 0x20, 0x44), juce::PixelARGB (0xff, 0x12, 0xee, 0x80) })
+        {
+            std::vector<juce::uint16> multipliers ((size_t) count);
+            for (int i = 0; i < count; ++i)
+                multipliers[(size_t) i] = (juce::uint16) (count == 257 ? i : (i / 3) % 2 == 0 ? 0
+                                                                                              : random.nextInt (257));
+            const auto beneath = premultipliedPixels (count, random);
+            auto blended = beneath, expected = beneath;
+            PixelRows::blendColourAtLevels (reinterpret_cast<juce::uint8*> (blended.data()), colour, multipliers.data(), count);
+            for (int i = 0; i < count; ++i)
+                expected[(size_t) i].blend (colour, multipliers[(size_t) i]);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (blended[(size_t) i].getNativeARGB(), expected[(size_t) i].getNativeARGB())
+                    << "pixel " << i << " of " << count << " at " << multipliers[(size_t) i] << "/256, alpha " << (int) colour.getAlpha();
+        }
+}
+
+TEST (PixelRows, AColourAtColumnsComesOutAsTheRenderersBlendOfItAtEachColumnsPixel)
+{
+    // Column counts around the vector width, over rows of pixels of every alpha; the pixels between stay as they are.
+    juce::Random random (17);
+    for (const auto count : { 0, 1, 7, 8, 9, 16, 21 })
+        for (const auto colour : { juce::PixelARGB (0x0d, 0x0c, 0x0d, 0x0d), juce::PixelARGB (0x80, 0x70, 0x20, 0x44), juce::PixelARGB (0xff, 0x12, 0xee, 0x80) })
+        {
+            constexpr int width = 80, rows = 3;
+            std::vector<int> columns;
+            for (int i = 0; i < count; ++i)
+                columns.push_back (i * 3 + (i % 2));
+            const auto beneath = premultipliedPixels (width * rows, random);
+            auto blended = beneath, expected = beneath;
+            PixelRows::blendColourAtColumns (reinterpret_cast<juce::uint8*> (blended.data()), width * 4, rows, columns.data(), count, colour);
+            for (int row = 0; row < rows; ++row)
+                for (const auto x : columns)
+                    expected[(size_t) (row * width + x)].blend (colour);
+            for (int i = 0; i < width * rows; ++i)
+                ASSERT_EQ (blended[(size_t) i].getNativeARGB(), expected[(size_t) i].getNativeARGB()) << "pixel " << i << ", " << count << " columns";
+        }
+}

@@ -381,8 +381,9 @@ TEST (ScopeMasterAutoScreen, AFontWithoutOutlinesLeavesOutTheWordButNotTheCaptio
     const auto tail = without.end() - rest;
     ASSERT_LE (tail, withWord.end() - restWithWord);
     EXPECT_TRUE (std::equal (rest, without.end(), withWord.end() - tail, same)) << "the word's run is all that is missing";
-    EXPECT_GE (withWord.size() - without.size(), 10u) << "the word's halo and glints";
-    // The word's outline fills and strokes are laid from kept edge tables, past the recording: they are probed.
+    EXPECT_GE (withWord.size() - without.size(), 4u) << "the word's glints";
+    // The word's outline fills and strokes, laid from kept edge tables, and its halo, whose gradient is laid in
+    // lanes, go past the recording: they are probed.
     const auto paintedWith = [&] (Screen::WordFont font)
     {
         return drawing (

@@ -1,0 +1,80 @@
+#include "ui/common/CoverageLevels.h"
+
+#include "ui/common/PixelRows.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr juce::uint16 whole = 256;
+
+/** Takes note of the multiplier the solid colour filler would blend each pixel with, and of pixels noted twice. */
+struct LevelNotes
+{
+    juce::Rectangle<int> bounds;
+    std::vector<juce::uint16>& multipliers;
+    juce::uint16* row = nullptr;
+    bool twice = false;
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        row = juce::isPositiveAndBelow (y - bounds.getY(), bounds.getHeight()) ? multipliers.data() + (y - bounds.getY()) * bounds.getWidth() : nullptr;
+    }
+    void note (int x, int width, int multiplier) noexcept
+    {
+        for (auto i = std::max (x, bounds.getX()); i < std::min (x + width, bounds.getRight()); ++i)
+        {
+            auto& at = row[i - bounds.getX()];
+            twice = twice || at != 0;
+            at = (juce::uint16) multiplier;
+        }
+    }
+    void handleEdgeTablePixel (int x, int alphaLevel) noexcept { note (x, 1, alphaLevel); }
+    void handleEdgeTablePixelFull (int x) noexcept { note (x, 1, whole); }
+    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept { note (x, width, alphaLevel + 1); }
+    void handleEdgeTableLineFull (int x, int width) noexcept { note (x, width, whole); }
+};
+} // namespace
+
+CoverageLevels::CoverageLevels (const std::vector<const juce::EdgeTable*>& tables)
+{
+    for (const auto* table : tables)
+        bounds = bounds.isEmpty() ? table->getMaximumBounds() : bounds.getUnion (table->getMaximumBounds());
+    multipliers.assign ((size_t) bounds.getWidth() * (size_t) bounds.getHeight(), 0);
+    LevelNotes notes { bounds, multipliers };
+    for (const auto* table : tables)
+        table->iterate (notes);
+    usable = ! notes.twice;
+
+    reaches.resize ((size_t) bounds.getHeight());
+    for (int y = 0; y < bounds.getHeight(); ++y)
+    {
+        const auto* row = multipliers.data() + y * bounds.getWidth();
+        const auto taking = [] (juce::uint16 m)
+        { return m != 0; };
+        const auto first = std::find_if (row, row + bounds.getWidth(), taking);
+        const auto last = std::find_if (std::make_reverse_iterator (row + bounds.getWidth()), std::make_reverse_iterator (first), taking).base();
+        reaches[(size_t) y] = { (int) (first - row), (int) (last - row) };
+    }
+}
+
+juce::Range<int> CoverageLevels::columnsTaking (juce::Range<int> rows) const noexcept
+{
+    juce::Range<int> columns;
+    for (auto y = std::max (rows.getStart(), bounds.getY()); y < std::min (rows.getEnd(), bounds.getBottom()); ++y)
+        if (const auto reach = reaches[(size_t) (y - bounds.getY())]; reach.from < reach.to)
+        {
+            const juce::Range<int> taking (bounds.getX() + reach.from, bounds.getX() + reach.to);
+            columns = columns.isEmpty() ? taking : columns.getUnionWith (taking);
+        }
+    return columns;
+}
+
+void CoverageLevels::blendOver (const juce::Image::BitmapData& target, juce::Point<int> offset, juce::PixelARGB colour, juce::Range<int> rows) const noexcept
+{
+    const auto placed = bounds + offset;
+    for (auto y = std::max (rows.getStart(), bounds.getY()); y < std::min (rows.getEnd(), bounds.getBottom()); ++y)
+        if (const auto reach = reaches[(size_t) (y - bounds.getY())]; reach.from < reach.to)
+            PixelRows::blendColourAtLevels (target.getPixelPointer (placed.getX() + reach.from, y + offset.y), colour,
+                                            multipliers.data() + (y - bounds.getY()) * bounds.getWidth() + reach.from, reach.to - reach.from);
+}

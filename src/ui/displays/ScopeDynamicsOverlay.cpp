@@ -279,7 +279,7 @@ private:
         const auto point = operatingPoint (stage, grDb, show);
         if (! point.has_value())
             return;
-        // Each disc is laid from the tables kept of it around the origin, at the centre rounded to a quarter pixel.
+        // Each disc is laid from the tables kept of it, at its place rounded to a quarter pixel.
         const auto centre = a.inPanel (point->x, point->y);
         const std::array<juce::Colour, 3> colours { tone (c, 0x26), tone (c, 0xd9), c.brighter (0.5f) };
         for (size_t i = 0; i < colours.size(); ++i)

@@ -117,3 +117,7 @@ BENCHMARK (BM_ScopeEqOverlay)->ArgName ("colour")->Arg (0)->Arg (1)->Unit (bench
 BENCHMARK (BM_ScopeTapeOverlays)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeDeEsserOverlay)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeDynamicsOverlay)->ArgName ("emphasis")->Arg (100)->Arg (35)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+// The same layer over a fixed number of frames in one run, for counting instructions under callgrind: the difference
+// between the 20- and the 10-frame runs is ten frames after the first.
+BENCHMARK (BM_ScopeDynamicsOverlay)->Name ("BM_ScopeDynamicsOverlayFrames/10")->ArgName ("emphasis")->Arg (100)->Arg (35)->Iterations (10);
+BENCHMARK (BM_ScopeDynamicsOverlay)->Name ("BM_ScopeDynamicsOverlayFrames/20")->ArgName ("emphasis")->Arg (100)->Arg (35)->Iterations (20);

@@ -1,6 +1,8 @@
 #include "ui/displays/ScopeDynamicsOverlay.h"
 
 #include "dsp/common/Clamp01.h"
+#include "ui/common/LanedColourFill.h"
+#include "ui/common/OneDecimalText.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopePaintCaches.h"
@@ -11,6 +13,30 @@
 
 #include <array>
 #include <cmath>
+
+namespace
+{
+/** A line of that thickness from (x1, y1) to (x2, y2), as Graphics::drawLine fills it. */
+juce::Path lineOutline (float x1, float y1, float x2, float y2, float thickness)
+{
+    juce::Path outline;
+    outline.addLineSegment ({ x1, y1, x2, y2 }, thickness);
+    return outline;
+}
+
+/** A circle of that diameter in the square from the origin (a kept fill's outline lies right of and below it). */
+juce::Path disc (float diameter)
+{
+    juce::Path outline;
+    outline.addEllipse (0.0f, 0.0f, diameter, diameter);
+    return outline;
+}
+
+const std::array<float, 3> discDiameters { 16.0f, 8.0f, 3.0f };
+
+/** A hold tick lies this far below the top of its outline. */
+constexpr float holdTickDepth = 1.0f;
+} // namespace
 
 namespace ScopeDynamicsOverlay
 {
@@ -54,6 +80,31 @@ juce::Point<float> Layout::inPanel (float inputDb, float outputDb) const noexcep
     return { x + 2.0f + (panelWidth - 4.0f) * (u + 48.0f) / 48.0f, bottom - 2.0f - (h - 4.0f) * (o + 48.0f) / 48.0f };
 }
 
+MovingParts::MovingParts()
+    : discs { KeptPathFill (disc (discDiameters[0])), KeptPathFill (disc (discDiameters[1])), KeptPathFill (disc (discDiameters[2])) },
+      holdTick (lineOutline (0.0f, holdTickDepth, 5.0f, holdTickDepth, 1.4f))
+{
+}
+
+int MovingParts::builds() const noexcept
+{
+    auto count = holdTick.tableBuilds;
+    for (const auto& disc : discs)
+        count += disc.tableBuilds;
+    const auto addShapes = [&count] (const auto& shapes)
+    {
+        for (const auto& shape : shapes)
+            count += shape.builds + shape.fill.tableBuilds;
+    };
+    addShapes (chips);
+    addShapes (lines);
+    for (const auto& text : texts)
+        count += text.builds + text.glyphs.tableBuilds;
+    for (const auto& bar : bars)
+        count += bar.builds;
+    return count;
+}
+
 void addSmoothCurve (juce::Path& path, const juce::Point<float>* p, int count)
 {
     if (count <= 0)
@@ -87,6 +138,24 @@ void strokeLine (juce::Graphics& g, float x1, float y1, float x2, float y2, floa
     g.drawLine (x1, y1, x2, y2, thickness);
 }
 
+/** As strokeLine, from the shape kept of the line. */
+void strokeKeptLine (juce::Graphics& g, KeptShape& kept, float x1, float y1, float x2, float y2, float thickness, juce::Colour colour)
+{
+    kept.at ({ x1, y1, x2, y2, thickness }, [&]
+             { return lineOutline (x1, y1, x2, y2, thickness); })
+        .fill (g, {}, colour);
+}
+
+/** The glyphs of a chip's text as Graphics::drawText lays them, centred in the chip. */
+juce::GlyphArrangement chipGlyphs (const char* text, juce::Rectangle<int> chip)
+{
+    juce::GlyphArrangement glyphs;
+    const auto box = chip.toFloat();
+    glyphs.addCurtailedLineOfText (CvFonts::mono (9.0f, true), text, 0.0f, 0.0f, box.getWidth(), false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::Justification::centred);
+    return glyphs;
+}
+
 /** Draws the dynamics layer in the order it lies from back to front; every part works on the same area values. */
 class DynamicsPainter
 {
@@ -100,8 +169,9 @@ public:
 
     /** The still part from the backdrop's picture (painted first when the settings it shows changed), then what
         moves. */
-    void draw (Backdrop& backdrop, ScopeHistoryStrokes::Layer& strokes)
+    void draw (Backdrop& backdrop, ScopeHistoryStrokes::Layer& strokes, MovingParts& moving)
     {
+        kept = &moving;
         backdrop.draw (
             g, { area, pOn, lOn, peakStage(), levelStage() }, [&]
             { return area; },
@@ -209,15 +279,11 @@ private:
         const auto point = operatingPoint (stage, grDb, show);
         if (! point.has_value())
             return;
+        // Each disc is laid from the tables kept of it, at its place rounded to a quarter pixel.
         const auto centre = a.inPanel (point->x, point->y);
-        const auto disc = [&] (float diameter, juce::Colour colour)
-        {
-            g.setColour (colour);
-            g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
-        };
-        disc (16.0f, tone (c, 0x26));
-        disc (8.0f, tone (c, 0xd9));
-        disc (3.0f, c.brighter (0.5f));
+        const std::array<juce::Colour, 3> colours { tone (c, 0x26), tone (c, 0xd9), c.brighter (0.5f) };
+        for (size_t i = 0; i < colours.size(); ++i)
+            kept->discs[i].fill (g, centre - juce::Point<float> (0.5f, 0.5f) * discDiameters[i], colours[i]);
     }
 
     void drawLegend()
@@ -296,25 +362,41 @@ private:
 
     void drawValueChips()
     {
-        g.setFont (CvFonts::mono (9.0f, true));
         auto rowY = (int) (a.y + 4.0f);
+        size_t row = 0;
         const auto drawValueChip = [&] (const char* label, float value, juce::Colour c)
         {
             if (std::abs (value) < 0.05f)
                 return;
             const juce::Rectangle<int> chip ((int) a.chipX(), rowY, 74, 13);
-            g.setColour (tone (juce::Colours::black, 0x66));
-            g.fillRoundedRectangle (chip.toFloat(), 4.0f);
-            g.setColour (c);
-            g.drawText (juce::String (label) + " " + juce::String (value, 1) + " dB", chip, juce::Justification::centred, false);
+            const auto box = chip.toFloat();
+            kept->chips[row].at ({ box.getX(), box.getY(), box.getWidth(), box.getHeight(), 4.0f }, [&]
+                                 {
+                                     juce::Path outline;
+                                     outline.addRoundedRectangle (box, 4.0f);
+                                     return outline; })
+                .fill (g, {}, tone (juce::Colours::black, 0x66));
+
+            auto& text = kept->texts[row];
+            std::array<char, 24> shown {};
+            OneDecimalText::write (shown, label, value, " dB");
+            if (shown != text.text || chip != text.chip)
+            {
+                text.text = shown;
+                text.chip = chip;
+                text.glyphs = KeptGlyphRun (chipGlyphs (shown.data(), chip));
+                ++text.builds;
+            }
+            text.glyphs.draw (g, {}, c);
             rowY += 15;
+            ++row;
         };
         if (pOn)
-            drawValueChip ("P", d.dynPeakGrSmooth, peakColour);
+            drawValueChip ("P ", d.dynPeakGrSmooth, peakColour);
         if (lOn)
-            drawValueChip ("L", d.dynLevelGrSmooth, levelColour);
+            drawValueChip ("L ", d.dynLevelGrSmooth, levelColour);
         if (pOn && lOn && std::abs (d.dynTotalGrSmooth) > 0.05f)
-            drawValueChip ("GR", d.dynTotalGrSmooth, totalColour);
+            drawValueChip ("GR ", d.dynTotalGrSmooth, totalColour);
     }
 
     /** The bars' wells and their "P" and "L" below them, which lie clear of everything drawn before the bars. */
@@ -342,26 +424,37 @@ private:
     void drawBars()
     {
         const auto separatorX = a.x + a.w - 24.0f;
-        strokeLine (g, separatorX, a.y + 2.0f, separatorX, a.bottom - 2.0f, 0.5f, tone (HeaderLook::inkLight, 0x0f));
+        strokeKeptLine (g, kept->lines[0], separatorX, a.y + 2.0f, separatorX, a.bottom - 2.0f, 0.5f, tone (HeaderLook::inkLight, 0x0f));
         const auto top = a.barTop(), height = a.barHeight();
-        const auto drawBar = [&] (float column, float amount, float hold, juce::Colour c, bool on)
+        const auto drawBar = [&] (KeptPart<BarKey>& fill, float column, float amount, float hold, juce::Colour c, bool on)
         {
+            // The fill comes from a picture of it, painted again only for a new length or colour.
             if (const auto length = amount * height; length > 0.5f)
             {
-                g.setGradientFill (juce::ColourGradient::vertical (tone (c, on ? 0x80 : 0x1f), top, tone (c, on ? 0xe6 : 0x33), top + length));
-                g.fillRoundedRectangle (column, top, 5.0f, length, 2.0f);
+                const BarKey bar { column, top, length, tone (c, on ? 0x80 : 0x1f), tone (c, on ? 0xe6 : 0x33) };
+                fill.draw (
+                    g, bar, [&]
+                    { return juce::Rectangle<float> (column, top, 5.0f, length).getSmallestIntegerContainer(); },
+                    [&] (juce::Graphics& picture)
+                    {
+                        picture.setGradientFill (juce::ColourGradient::vertical (bar.from, top, bar.to, top + length));
+                        picture.fillRoundedRectangle (column, top, 5.0f, length, 2.0f);
+                    });
             }
             if (hold > 0.01f)
             {
-                const auto yHold = top + std::min (1.0f, hold) * height;
-                strokeLine (g, column, yHold, column + 5.0f, yHold, 1.4f, tone (c, on ? 0xf2 : 0x33));
+                // Laid from the tables kept of the tick at the origin, at its height rounded to a quarter pixel.
+                kept->holdTick.fill (g, { column, top + std::min (1.0f, hold) * height - holdTickDepth }, tone (c, on ? 0xf2 : 0x33));
             }
         };
-        drawBar (a.peakBarX(), pn, d.dynamicsPeakHolds[0].value, peakColour, pOn);
-        drawBar (a.levelBarX(), vn, d.dynamicsPeakHolds[1].value, levelColour, lOn);
+        drawBar (kept->bars[0], a.peakBarX(), pn, d.dynamicsPeakHolds[0].value, peakColour, pOn);
+        drawBar (kept->bars[1], a.levelBarX(), vn, d.dynamicsPeakHolds[1].value, levelColour, lOn);
 
-        for (const auto share : { 0.25f, 0.5f })
-            strokeLine (g, a.x + a.w - 23.0f, top + share * height, a.x + a.w - 6.0f, top + share * height, 0.4f, tone (HeaderLook::inkLight, 0x1f));
+        for (const auto tick : { 1, 2 })
+        {
+            const auto yTick = top + 0.25f * (float) tick * height;
+            strokeKeptLine (g, kept->lines[(size_t) tick], a.x + a.w - 23.0f, yTick, a.x + a.w - 6.0f, yTick, 0.4f, tone (HeaderLook::inkLight, 0x1f));
+        }
     }
 
     void drawTopGlow()
@@ -369,15 +462,12 @@ private:
         if (tn <= 0.005f)
             return;
         const auto k = std::min (1.0f, 2.0f * tn);
-        strokeLine (g, a.x, a.y + 0.5f, a.x + a.w, a.y + 0.5f, 1.5f, faded (totalColour, 0.4f * k));
+        strokeKeptLine (g, kept->lines[3], a.x, a.y + 0.5f, a.x + a.w, a.y + 0.5f, 1.5f, faded (totalColour, 0.4f * k));
         // The glow fades out down to its depth: each pixel row in one colour, the gradient's at the row's top edge, as
-        // the renderer samples a vertical gradient (a gradient fill costs several times as much).
+        // the renderer samples a vertical gradient (a gradient fill costs several times as much), blended in lanes.
         const auto depth = 0.05f * a.h;
         for (auto row = 0.0f; row < depth; row += 1.0f)
-        {
-            g.setColour (faded (totalColour, 0.07f * k * (1.0f - row / depth)));
-            g.fillRect (juce::Rectangle<float> (a.x, a.y + row, a.w, std::min (1.0f, depth - row)));
-        }
+            LanedColourFill::fillRect (g, juce::Rectangle<float> (a.x, a.y + row, a.w, std::min (1.0f, depth - row)), faded (totalColour, 0.07f * k * (1.0f - row / depth)));
     }
 
     juce::Graphics& g;
@@ -387,6 +477,7 @@ private:
     const ScopeDynamicsHistory::View& v;
     const bool pOn, lOn;
     const float pn, vn, tn;
+    MovingParts* kept = nullptr; ///< set while a frame draws
 };
 } // namespace
 
@@ -394,5 +485,5 @@ void ScopePanel::drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> ar
 {
     DynamicsPainter painter (g, area, *dynamicsHistory);
     if (painter.shows())
-        painter.draw (paintCaches->dynamicsBackdrop, paintCaches->historyStrokes);
+        painter.draw (paintCaches->dynamicsBackdrop, paintCaches->historyStrokes, paintCaches->dynamicsParts);
 }

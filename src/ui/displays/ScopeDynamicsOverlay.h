@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ui/common/KeptGlyphRun.h"
 #include "ui/common/KeptPart.h"
+#include "ui/common/KeptPathFill.h"
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <optional>
 
 /** The numbers behind the scope's dynamics overlay: a compressor stage's static curve and operating point, where the
@@ -69,6 +72,66 @@ struct BackdropKey
 
 /** The still part of the layer, kept as a picture of the area for the settings it shows. */
 using Backdrop = KeptPart<BackdropKey>;
+
+/** A shape filled where it was made (a line, a chip's outline), kept with the numbers that place it and made again
+    only for new ones: filled at no offset it gives the renderer's pixels of the same shape. */
+struct KeptShape
+{
+    using Place = std::array<float, 5>;
+
+    /** The fill of the shape `makePath()` makes for that place. */
+    template <typename MakePath>
+    KeptPathFill& at (const Place& newPlace, MakePath&& makePath)
+    {
+        if (place != newPlace)
+        {
+            place = newPlace;
+            fill = KeptPathFill (makePath());
+            ++builds;
+        }
+        return fill;
+    }
+
+    std::optional<Place> place;
+    KeptPathFill fill;
+    int builds = 0; ///< how often the shape was made
+};
+
+/** A value chip's text, kept as its glyphs laid in the chip: laid out again only for a new text or chip. */
+struct KeptChipText
+{
+    std::array<char, 24> text {};
+    juce::Rectangle<int> chip;
+    KeptGlyphRun glyphs;
+    int builds = 0; ///< how often the glyphs were laid out
+};
+
+/** What a stage's bar fill shows: where it lies, its length and the colours its gradient runs between. */
+struct BarKey
+{
+    float column = 0.0f, top = 0.0f, length = 0.0f;
+    juce::Colour from, to;
+
+    bool operator== (const BarKey&) const = default;
+};
+
+/** The layer's small parts that move or change with the readings (the operating points, the value chips, the bars'
+    hold ticks and fills, the separator, scale ticks and top glow's line), kept from frame to frame: the same readings build no
+    path, edge table or glyph layout and allocate nothing. */
+struct MovingParts
+{
+    MovingParts();
+
+    std::array<KeptPathFill, 3> discs;    ///< an operating point's glow, ring and core, each in a square from the origin
+    KeptPathFill holdTick;                ///< a hold tick, rightwards a pixel below the origin
+    std::array<KeptShape, 3> chips;       ///< the chips' outlines, by row
+    std::array<KeptChipText, 3> texts;    ///< the chips' texts, by row
+    std::array<KeptShape, 4> lines;       ///< the separator, the two scale ticks and the top glow's line
+    std::array<KeptPart<BarKey>, 2> bars; ///< the peak and level stages' bar fills
+
+    /** How often anything was made: paths, edge tables and glyph layouts. */
+    int builds() const noexcept;
+};
 
 /** Appends to the path a smooth curve through the points: cubic segments from p(j) to p(j+1) with control points
     p(j) + (p(j+1) - p(j-1)) / 6 and p(j+1) - (p(j+2) - p(j)) / 6, the ends standing in for the points beyond them. */

@@ -91,6 +91,7 @@ struct ScopePaintCaches
     std::optional<ScopePanel::ScopeMode> glassMode;
     KeptPart<SourceLabelKey> sourceLabel;            ///< "INPUT" or "OUTPUT" in the plot's bottom left corner
     ScopeDynamicsOverlay::Backdrop dynamicsBackdrop; ///< the still part of the dynamics layer, in the plot
+    ScopeDynamicsOverlay::MovingParts dynamicsParts; ///< the dynamics layer's small moving parts, kept as tables
     ScopeHistoryStrokes::Layer historyStrokes;       ///< the Clean view's and the dynamics layer's history traces
     ScopeCleanView::KeptScale cleanScale;            ///< the Clean view's reduction scale, in the plot
     ScopeCleanView::KeptCaption cleanCaption;        ///< the Clean view's caption chip, in the plot

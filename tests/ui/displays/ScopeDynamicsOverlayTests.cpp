@@ -6,8 +6,10 @@
 #include "ui/displays/ScopeScene.h"
 #include "ui/displays/ScopeTestRig.h"
 #include "ui/rig/Drawing.h"
+#include "ui/rig/ImageDifference.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
+#include "ui/theme/Shading.h"
 
 #include <functional>
 
@@ -442,4 +444,117 @@ TEST (ScopeDynamicsOverlay, TheStillPartIsPaintedAgainOnlyWhenTheStagesSettingsO
                                   { again.placed.scope.drawDynamicsOverlay (g, { 0, 0, 400, 150 }); });
     EXPECT_EQ (again.placed.scope.getPaintCaches().dynamicsBackdrop.builds, 2) << "a smaller area";
     EXPECT_FALSE (isBlank (smaller));
+}
+
+TEST (ScopeDynamicsOverlay, OperatingPointsAndHoldTicksAreTheRenderersOwnFillsAtAQuarterPixel)
+{
+    // The discs and the hold tick are laid from tables kept at quarter-pixel places: the renderer's own fills of them
+    // at the place rounded so give the same pixels but for a level or two of rounding, and at most a few pixels on
+    // the discs' edges some levels more (the outline is flattened at the origin rather than in place).
+    const auto quarter = [] (juce::Point<float> p)
+    { return juce::Point<float> (std::round (4.0f * p.x) / 4.0f, std::round (4.0f * p.y) / 4.0f); };
+    const auto peakColour = HeaderLook::accentOrange;
+    struct Case
+    {
+        const char* part;
+        float grDb, hold;
+    };
+    const Case cases[] = { { "point at 3 dB", 3.0f, 0.0f }, { "point at 4.37 dB", 4.37f, 0.0f }, { "point at 9.91 dB", 9.91f, 0.0f }, { "hold at 0.37", 0.0f, 0.37f }, { "hold at 0.6133", 0.0f, 0.6133f } };
+    for (const auto& c : cases)
+    {
+        DynamicsScope s (true, false);
+        auto& d = s.history();
+        const auto below = s.paint().image;
+        s.smoothed (c.grDb, 0.0f, 0.0f);
+        d.dynamicsPeakHolds[0].value = c.hold;
+        const auto shown = s.paint().image;
+
+        auto expected = below.createCopy();
+        juce::Rectangle<int> box;
+        {
+            juce::Graphics g (expected);
+            if (c.grDb > 0.0f)
+            {
+                const auto& v = d.dynamicsView;
+                const auto point = operatingPoint ({ v.peakThresholdDb, v.peakRatio, v.peakKneeDb }, c.grDb, true);
+                ASSERT_TRUE (point.has_value());
+                const auto centre = quarter (layout.inPanel (point->x, point->y));
+                for (const auto& [diameter, colour] : { std::pair { 16.0f, Shading::tone (peakColour, 0x26) }, { 8.0f, Shading::tone (peakColour, 0xd9) }, { 3.0f, peakColour.brighter (0.5f) } })
+                {
+                    g.setColour (colour);
+                    g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+                }
+                box = juce::Rectangle<float> (22.0f, 22.0f).withCentre (centre).getSmallestIntegerContainer();
+            }
+            else
+            {
+                const auto tick = quarter ({ layout.peakBarX(), layout.barTop() + c.hold * layout.barHeight() });
+                g.setColour (Shading::tone (peakColour, 0xf2));
+                g.drawLine (tick.x, tick.y, tick.x + 5.0f, tick.y, 1.4f);
+                box = juce::Rectangle<float> (tick.x - 2.0f, tick.y - 3.0f, 9.0f, 6.0f).getSmallestIntegerContainer();
+            }
+        }
+        EXPECT_FALSE (samePixels (cut (shown, box), cut (below, box))) << c.part << ": nothing drawn";
+        int apart = 0, farApart = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+            {
+                const auto difference = largestChannelDifference (cut (shown, { x, y, 1, 1 }), cut (expected, { x, y, 1, 1 }));
+                apart = std::max (apart, difference);
+                farApart += difference > 2 ? 1 : 0;
+            }
+        EXPECT_LE (apart, 16) << c.part;
+        EXPECT_LE (farApart, 4) << c.part;
+    }
+}
+
+TEST (ScopeDynamicsOverlay, AFrameWithTheSameReadingsBuildsNoPathTableOrGlyphLayout)
+{
+    DynamicsScope s (true, true);
+    auto& d = s.history();
+    s.smoothed (4.5f, 2.2f, 6.7f);
+    d.dynamicsPeakHolds[0].value = 0.3f;
+    d.dynamicsPeakHolds[1].value = 0.12f;
+    const auto builds = [&]
+    { return s.placed.scope.getPaintCaches().dynamicsParts.builds(); };
+    const auto first = s.paint();
+    const auto afterFirst = builds();
+    EXPECT_GT (afterFirst, 0);
+
+    const auto second = s.paint();
+    EXPECT_EQ (builds(), afterFirst) << "the same readings";
+    EXPECT_TRUE (samePixels (second.image, first.image));
+
+    s.smoothed (4.6f, 2.2f, 6.7f);
+    s.paint();
+    const auto afterNewText = builds();
+    EXPECT_GT (afterNewText, afterFirst) << "the peak chip's new text is laid out";
+    s.paint();
+    EXPECT_EQ (builds(), afterNewText) << "and kept";
+}
+
+TEST (ScopeDynamicsOverlay, ABarsFillFromItsKeptPictureIsTheRenderersWithinAFewLevels)
+{
+    // The fill is painted on a clear picture and laid over the well: the same pixels as filling it over the well but
+    // for the rounding of the second blend, a few levels at most.
+    const auto top = layout.barTop(), height = layout.barHeight();
+    const auto column = layout.peakBarX();
+    const auto box = juce::Rectangle<float> (column - 1.0f, top - 1.0f, 7.0f, height + 2.0f).getSmallestIntegerContainer();
+    for (const auto& [peakDb, on] : { std::pair { 9.37f, true }, { 2.05f, true }, { 17.0f, false } })
+    {
+        DynamicsScope s (on, true);
+        const auto empty = s.paint().image;
+        s.smoothed (peakDb, 0.0f, 0.0f);
+        const auto shown = s.paint().image;
+        auto expected = empty.createCopy();
+        {
+            juce::Graphics g (expected);
+            const auto length = peakDb / 24.0f * height;
+            const auto c = HeaderLook::accentOrange;
+            g.setGradientFill (juce::ColourGradient::vertical (Shading::tone (c, on ? 0x80 : 0x1f), top, Shading::tone (c, on ? 0xe6 : 0x33), top + length));
+            g.fillRoundedRectangle (column, top, 5.0f, length, 2.0f);
+        }
+        EXPECT_FALSE (samePixels (cut (shown, box), cut (empty, box))) << peakDb;
+        EXPECT_LE (largestChannelDifference (cut (shown, box), cut (expected, box)), 4) << peakDb;
+    }
 }

@@ -3,6 +3,8 @@
 #include "ui/common/LanedColourFill.h"
 #include "ui/common/SoftwareRendererState.h"
 
+#include <algorithm>
+
 namespace
 {
 /** A target coordinate in quarter pixels: the whole pixel at or below it and the quarter within that pixel. */
@@ -29,8 +31,8 @@ void KeptPathFill::fill (juce::Graphics& g, juce::Point<float> offset, juce::Col
     {
         const auto x = inQuarterPixels (placement.mat02, phasesPerPixel), y = inQuarterPixels (placement.mat12, phasesPerPixel);
         const auto& phase = phaseAt (placement.mat00, x.phase, y.phase);
-        if (LanedColourFill::fillCoverageLevels (g, phase.levels, { x.whole, y.whole }, colour)
-            || LanedColourFill::fillEdgeTable (g, phase.table, { x.whole, y.whole }, colour))
+        const juce::Point<int> at { x.whole - phase.shift.x, y.whole - phase.shift.y };
+        if (LanedColourFill::fillCoverageLevels (g, phase.levels, at, colour) || LanedColourFill::fillEdgeTable (g, phase.table, at, colour))
             return;
     }
     g.fillPath (path, juce::AffineTransform::translation (offset));
@@ -47,11 +49,16 @@ const KeptPathFill::Phase& KeptPathFill::phaseAt (float scale, int phaseX, int p
     auto& phase = phases[(size_t) (phaseY * phasesPerPixel + phaseX)];
     if (! phase.has_value())
     {
-        const auto placement = juce::AffineTransform::scale (scale).translated ((float) phaseX / phasesPerPixel, (float) phaseY / phasesPerPixel);
-        juce::EdgeTable table (path.getBoundsTransformed (placement).getSmallestIntegerContainer().expanded (1), path, placement);
+        // An edge table made over pixels left of or above the origin lays other coverage than the renderer's table
+        // of the same shape on a target, which lies at pixels of zero and more: the table is made where the shape
+        // lies at such pixels, and moved back by whole pixels when laid.
+        const auto atPhase = juce::AffineTransform::scale (scale).translated ((float) phaseX / phasesPerPixel, (float) phaseY / phasesPerPixel);
+        const auto bounds = path.getBoundsTransformed (atPhase).getSmallestIntegerContainer().expanded (1);
+        const juce::Point<int> shift { std::max (0, -bounds.getX()), std::max (0, -bounds.getY()) };
+        juce::EdgeTable table (bounds + shift, path, atPhase.translated ((float) shift.x, (float) shift.y));
         table.optimiseTable();
         CoverageLevels levels ({ &table });
-        phase.emplace (Phase { std::move (table), std::move (levels) });
+        phase.emplace (Phase { std::move (table), std::move (levels), shift });
         ++tableBuilds;
     }
     return *phase;

@@ -38,6 +38,7 @@ private:
     {
         juce::EdgeTable table;
         CoverageLevels levels;
+        juce::Point<int> shift; ///< the whole pixels the table lies moved by, right of and below the origin
     };
 
     const Phase& phaseAt (float scale, int phaseX, int phaseY);

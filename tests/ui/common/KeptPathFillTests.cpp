@@ -72,6 +72,30 @@ TEST (KeptPathFill, FillsAsTheRendererAtQuarterPixelsAndElsewhereAtTheNearestQua
                       } });
 }
 
+TEST (KeptPathFill, AShapeAboutItsOwnOriginFillsAsTheRenderer)
+{
+    // A disc or a tick drawn about its centre reaches left of and above its origin.
+    using namespace AgainstTheRenderer;
+    const auto aboutOrigin = []
+    {
+        auto p = shape();
+        p.applyTransform (juce::AffineTransform::translation (-20.0f, -30.0f));
+        return p;
+    };
+    forEveryCase ([&] (juce::Image::PixelFormat format, const Placement& placement, const Clip& clip, const std::string& what)
+                  {
+                      KeptPathFill kept (aboutOrigin());
+                      const FillAt byKept = [&kept] (juce::Graphics& g, juce::Point<float> origin, juce::Colour colour)
+                      { kept.fill (g, origin, colour); };
+                      const FillAt byItsRenderer = [&] (juce::Graphics& g, juce::Point<float> origin, juce::Colour colour)
+                      {
+                          g.setColour (colour);
+                          g.fillPath (aboutOrigin(), juce::AffineTransform::translation (origin));
+                      };
+                      const bool itsOwn = format == juce::Image::ARGB && placement.placement.mat01 == 0.0f;
+                      EXPECT_LE (largestChannelDifference (filledBy (format, placement, clip, { 20.0f, 30.0f }, byItsRenderer), filledBy (format, placement, clip, { 20.0f, 30.0f }, byKept)), itsOwn ? 1 : 0) << what; });
+}
+
 TEST (KeptPathFill, MakesATableOncePerQuarterPixelPhaseAndAgainForANewScale)
 {
     juce::Image target (juce::Image::ARGB, 200, 200, true);

@@ -100,8 +100,6 @@ int MovingParts::builds() const noexcept
     addShapes (lines);
     for (const auto& text : texts)
         count += text.builds + text.glyphs.tableBuilds;
-    for (const auto& bar : bars)
-        count += bar.builds;
     return count;
 }
 
@@ -426,20 +424,12 @@ private:
         const auto separatorX = a.x + a.w - 24.0f;
         strokeKeptLine (g, kept->lines[0], separatorX, a.y + 2.0f, separatorX, a.bottom - 2.0f, 0.5f, tone (HeaderLook::inkLight, 0x0f));
         const auto top = a.barTop(), height = a.barHeight();
-        const auto drawBar = [&] (KeptPart<BarKey>& fill, float column, float amount, float hold, juce::Colour c, bool on)
+        const auto drawBar = [&] (float column, float amount, float hold, juce::Colour c, bool on)
         {
-            // The fill comes from a picture of it, painted again only for a new length or colour.
             if (const auto length = amount * height; length > 0.5f)
             {
-                const BarKey bar { column, top, length, tone (c, on ? 0x80 : 0x1f), tone (c, on ? 0xe6 : 0x33) };
-                fill.draw (
-                    g, bar, [&]
-                    { return juce::Rectangle<float> (column, top, 5.0f, length).getSmallestIntegerContainer(); },
-                    [&] (juce::Graphics& picture)
-                    {
-                        picture.setGradientFill (juce::ColourGradient::vertical (bar.from, top, bar.to, top + length));
-                        picture.fillRoundedRectangle (column, top, 5.0f, length, 2.0f);
-                    });
+                g.setGradientFill (juce::ColourGradient::vertical (tone (c, on ? 0x80 : 0x1f), top, tone (c, on ? 0xe6 : 0x33), top + length));
+                g.fillRoundedRectangle (column, top, 5.0f, length, 2.0f);
             }
             if (hold > 0.01f)
             {
@@ -447,8 +437,8 @@ private:
                 kept->holdTick.fill (g, { column, top + std::min (1.0f, hold) * height - holdTickDepth }, tone (c, on ? 0xf2 : 0x33));
             }
         };
-        drawBar (kept->bars[0], a.peakBarX(), pn, d.dynamicsPeakHolds[0].value, peakColour, pOn);
-        drawBar (kept->bars[1], a.levelBarX(), vn, d.dynamicsPeakHolds[1].value, levelColour, lOn);
+        drawBar (a.peakBarX(), pn, d.dynamicsPeakHolds[0].value, peakColour, pOn);
+        drawBar (a.levelBarX(), vn, d.dynamicsPeakHolds[1].value, levelColour, lOn);
 
         for (const auto tick : { 1, 2 })
         {

@@ -106,28 +106,18 @@ struct KeptChipText
     int builds = 0; ///< how often the glyphs were laid out
 };
 
-/** What a stage's bar fill shows: where it lies, its length and the colours its gradient runs between. */
-struct BarKey
-{
-    float column = 0.0f, top = 0.0f, length = 0.0f;
-    juce::Colour from, to;
-
-    bool operator== (const BarKey&) const = default;
-};
-
 /** The layer's small parts that move or change with the readings (the operating points, the value chips, the bars'
-    hold ticks and fills, the separator, scale ticks and top glow's line), kept from frame to frame: the same readings build no
+    hold ticks, the separator, scale ticks and top glow's line), kept from frame to frame: the same readings build no
     path, edge table or glyph layout and allocate nothing. */
 struct MovingParts
 {
     MovingParts();
 
-    std::array<KeptPathFill, 3> discs;    ///< an operating point's glow, ring and core, each in a square from the origin
-    KeptPathFill holdTick;                ///< a hold tick, rightwards a pixel below the origin
-    std::array<KeptShape, 3> chips;       ///< the chips' outlines, by row
-    std::array<KeptChipText, 3> texts;    ///< the chips' texts, by row
-    std::array<KeptShape, 4> lines;       ///< the separator, the two scale ticks and the top glow's line
-    std::array<KeptPart<BarKey>, 2> bars; ///< the peak and level stages' bar fills
+    std::array<KeptPathFill, 3> discs; ///< an operating point's glow, ring and core, each in a square from the origin
+    KeptPathFill holdTick;             ///< a hold tick, rightwards a pixel below the origin
+    std::array<KeptShape, 3> chips;    ///< the chips' outlines, by row
+    std::array<KeptChipText, 3> texts; ///< the chips' texts, by row
+    std::array<KeptShape, 4> lines;    ///< the separator, the two scale ticks and the top glow's line
 
     /** How often anything was made: paths, edge tables and glyph layouts. */
     int builds() const noexcept;

@@ -532,29 +532,3 @@ TEST (ScopeDynamicsOverlay, AFrameWithTheSameReadingsBuildsNoPathTableOrGlyphLay
     s.paint();
     EXPECT_EQ (builds(), afterNewText) << "and kept";
 }
-
-TEST (ScopeDynamicsOverlay, ABarsFillFromItsKeptPictureIsTheRenderersWithinAFewLevels)
-{
-    // The fill is painted on a clear picture and laid over the well: the same pixels as filling it over the well but
-    // for the rounding of the second blend, a few levels at most.
-    const auto top = layout.barTop(), height = layout.barHeight();
-    const auto column = layout.peakBarX();
-    const auto box = juce::Rectangle<float> (column - 1.0f, top - 1.0f, 7.0f, height + 2.0f).getSmallestIntegerContainer();
-    for (const auto& [peakDb, on] : { std::pair { 9.37f, true }, { 2.05f, true }, { 17.0f, false } })
-    {
-        DynamicsScope s (on, true);
-        const auto empty = s.paint().image;
-        s.smoothed (peakDb, 0.0f, 0.0f);
-        const auto shown = s.paint().image;
-        auto expected = empty.createCopy();
-        {
-            juce::Graphics g (expected);
-            const auto length = peakDb / 24.0f * height;
-            const auto c = HeaderLook::accentOrange;
-            g.setGradientFill (juce::ColourGradient::vertical (Shading::tone (c, on ? 0x80 : 0x1f), top, Shading::tone (c, on ? 0xe6 : 0x33), top + length));
-            g.fillRoundedRectangle (column, top, 5.0f, length, 2.0f);
-        }
-        EXPECT_FALSE (samePixels (cut (shown, box), cut (empty, box))) << peakDb;
-        EXPECT_LE (largestChannelDifference (cut (shown, box), cut (expected, box)), 4) << peakDb;
-    }
-}

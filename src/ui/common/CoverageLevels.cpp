@@ -41,9 +41,21 @@ CoverageLevels::CoverageLevels (const std::vector<const juce::EdgeTable*>& table
     for (const auto* table : tables)
         bounds = bounds.isEmpty() ? table->getMaximumBounds() : bounds.getUnion (table->getMaximumBounds());
     multipliers.assign ((size_t) bounds.getWidth() * (size_t) bounds.getHeight(), 0);
-    LevelNotes notes { bounds, multipliers };
+    // A table that reaches left of column 0 does not tell its columns there as it lays them on a target: such
+    // tables are told moved right by whole pixels, to where they lie at columns of 0 and more.
+    const auto lift = std::max (0, -bounds.getX());
+    LevelNotes notes { bounds.translated (lift, 0), multipliers };
     for (const auto* table : tables)
-        table->iterate (notes);
+    {
+        if (lift == 0)
+        {
+            table->iterate (notes);
+            continue;
+        }
+        auto moved = *table;
+        moved.translate ((float) lift, 0);
+        moved.iterate (notes);
+    }
     usable = ! notes.twice;
 
     reaches.resize ((size_t) bounds.getHeight());

@@ -159,3 +159,23 @@ TEST (CoverageLevels, TablesThatTouchOnePixelTwiceAreUnusable)
         EXPECT_EQ (largestChannelDifference (apart, together), 0) << c.what;
     }
 }
+
+TEST (CoverageLevels, ATableReachingLeftOfColumnZeroLaysAsItLaysOnTheTarget)
+{
+    using namespace CoverageLevelsCases;
+    const auto onTarget = tableOf ({});
+    auto leftOfZero = onTarget;
+    leftOfZero.translate (-30.0f, 0);
+    const CoverageLevels levels ({ &leftOfZero });
+    ASSERT_TRUE (levels.isUsable());
+    juce::Image direct (juce::Image::ARGB, 120, 200, true), byLevels (juce::Image::ARGB, 120, 200, true);
+    {
+        juce::Graphics g (direct);
+        LanedColourFill::fillEdgeTable (g, onTarget, { 10, 3 }, juce::Colour (0x9040e0c0));
+    }
+    {
+        juce::Graphics g (byLevels);
+        EXPECT_TRUE (LanedColourFill::fillCoverageLevels (g, levels, { 40, 3 }, juce::Colour (0x9040e0c0)));
+    }
+    EXPECT_EQ (largestChannelDifference (direct, byLevels), 0);
+}

@@ -10,9 +10,10 @@
 /** A path filled with solid colours at many places, frame after frame: the software renderer makes an edge table of
     the path at every fill, which for a large outline costs most of the fill. Here the place on the target is rounded
     to a quarter pixel, and the table of the path at each of the sixteen quarter-pixel phases is made once, kept, and
-    laid moved by whole pixels, from the levels it lays where the clip leaves it whole (a place a quarter pixel off shifts the antialiased edges by less than a level's worth
-    of coverage at most pixels, up to a few levels along an edge). Fills at one phase give the pixels the renderer's
-    fill of the path at that rounded place gives, clipped as its clip clips it.
+    laid moved by whole pixels, from the levels it lays where the clip leaves it whole (a place a quarter pixel off
+    shifts the antialiased edges by less than a level's worth of coverage at most pixels, up to a few levels along an
+    edge). Fills at one phase give the pixels the renderer's fill of the path at that rounded place gives, clipped as
+    its clip clips it.
 
     Only on a premultiplied ARGB target of the software renderer under a transform that moves and scales alike in
     both directions; anywhere else the path is filled through g exactly where asked. Message thread only. */

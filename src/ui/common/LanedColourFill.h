@@ -20,14 +20,14 @@ void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
 /** Fills pixel-wide columns (in increasing order, each once) from top down by height, as g.setColour (colour) and
     g.fillRect (Rectangle<float> (x, top, 1, height)) fill each, the same pixels bit for bit; where the target is a
     premultiplied ARGB image of the software renderer moved by whole pixels, the columns' rows are whole pixels and
-    the clip is rectangles, each row's pixels at the columns are blended eight at a time where the renderer blends the
-    columns one pixel at a time. Anywhere else each column is filled through g. g's fill is left as it was. */
+    the clip is rectangles, each row's pixels at the columns are blended eight at a time (on processors with 256-bit
+    lanes, rows of eight columns or more) where the renderer blends the columns one pixel at a time. Anywhere else each column is filled through g. g's fill is left as it was. */
 void fillColumns (juce::Graphics& g, const std::vector<int>& columns, float top, float height, juce::Colour colour);
 
 /** Fills a rectangle with a gradient as g.setGradientFill (gradient) and g.fillRect (area) do, the same pixels bit
     for bit; where a linear gradient runs straight down the target each row is one colour, laid in vector lanes where
-    the renderer works out and blends every pixel on its own, and a radial one's pixels are worked out and blended
-    four at a time. A radial gradient under a scale, a turned transform or another target is filled through g as
+    the renderer works out and blends every pixel on its own, and a radial one's runs of full coverage are worked out and
+    blended four pixels at a time (on processors with 256-bit lanes). A radial gradient under a scale, a turned transform or another target is filled through g as
     before. g's fill is left as it was. */
 void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient);
 

@@ -24,7 +24,7 @@ juce::Path lineOutline (float x1, float y1, float x2, float y2, float thickness)
     return outline;
 }
 
-/** A circle of that diameter in the square from the origin (a kept fill's outline lies right of and below it). */
+/** A circle of that diameter in the square from the origin. */
 juce::Path disc (float diameter)
 {
     juce::Path outline;
@@ -33,9 +33,6 @@ juce::Path disc (float diameter)
 }
 
 const std::array<float, 3> discDiameters { 16.0f, 8.0f, 3.0f };
-
-/** A hold tick lies this far below the top of its outline. */
-constexpr float holdTickDepth = 1.0f;
 } // namespace
 
 namespace ScopeDynamicsOverlay
@@ -82,7 +79,7 @@ juce::Point<float> Layout::inPanel (float inputDb, float outputDb) const noexcep
 
 MovingParts::MovingParts()
     : discs { KeptPathFill (disc (discDiameters[0])), KeptPathFill (disc (discDiameters[1])), KeptPathFill (disc (discDiameters[2])) },
-      holdTick (lineOutline (0.0f, holdTickDepth, 5.0f, holdTickDepth, 1.4f))
+      holdTick (lineOutline (0.0f, 0.0f, 5.0f, 0.0f, 1.4f))
 {
 }
 
@@ -382,8 +379,8 @@ private:
             {
                 text.text = shown;
                 text.chip = chip;
+                text.builds += 1 + text.glyphs.tableBuilds;
                 text.glyphs = KeptGlyphRun (chipGlyphs (shown.data(), chip));
-                ++text.builds;
             }
             text.glyphs.draw (g, {}, c);
             rowY += 15;
@@ -434,7 +431,7 @@ private:
             if (hold > 0.01f)
             {
                 // Laid from the tables kept of the tick at the origin, at its height rounded to a quarter pixel.
-                kept->holdTick.fill (g, { column, top + std::min (1.0f, hold) * height - holdTickDepth }, tone (c, on ? 0xf2 : 0x33));
+                kept->holdTick.fill (g, { column, top + std::min (1.0f, hold) * height }, tone (c, on ? 0xf2 : 0x33));
             }
         };
         drawBar (a.peakBarX(), pn, d.dynamicsPeakHolds[0].value, peakColour, pOn);

@@ -74,7 +74,8 @@ struct BackdropKey
 using Backdrop = KeptPart<BackdropKey>;
 
 /** A shape filled where it was made (a line, a chip's outline), kept with the numbers that place it and made again
-    only for new ones: filled at no offset it gives the renderer's pixels of the same shape. */
+    only for new ones: filled at no offset, where the target's transform lands it on a quarter pixel, it gives the
+    renderer's pixels of the same shape. */
 struct KeptShape
 {
     using Place = std::array<float, 5>;
@@ -86,15 +87,15 @@ struct KeptShape
         if (place != newPlace)
         {
             place = newPlace;
+            builds += 1 + fill.tableBuilds;
             fill = KeptPathFill (makePath());
-            ++builds;
         }
         return fill;
     }
 
     std::optional<Place> place;
     KeptPathFill fill;
-    int builds = 0; ///< how often the shape was made
+    int builds = 0; ///< how often the shape was made, with the tables its earlier fills made
 };
 
 /** A value chip's text, kept as its glyphs laid in the chip: laid out again only for a new text or chip. */
@@ -103,7 +104,7 @@ struct KeptChipText
     std::array<char, 24> text {};
     juce::Rectangle<int> chip;
     KeptGlyphRun glyphs;
-    int builds = 0; ///< how often the glyphs were laid out
+    int builds = 0; ///< how often the glyphs were laid out, with the tables their earlier runs made
 };
 
 /** The layer's small parts that move or change with the readings (the operating points, the value chips, the bars'

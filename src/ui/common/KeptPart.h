@@ -6,13 +6,37 @@
 
 #include <optional>
 
+/** Something made from a few inputs (its key), kept, and made again only when the key changes. */
+template <typename Key, typename Made>
+struct KeptMade
+{
+    std::optional<Key> key; ///< what it was made for
+    Made made;
+    int builds = 0;        ///< how often it was made
+    int earlierTables = 0; ///< the edge tables what it held before had made, for things that count theirs
+
+    /** What `make()` makes for that key, made only when the key changed. */
+    template <typename Make>
+    Made& at (const Key& newKey, Make&& make)
+    {
+        if (key != newKey)
+        {
+            if constexpr (requires { made.tableBuilds; })
+                earlierTables += made.tableBuilds;
+            made = make();
+            key = newKey;
+            ++builds;
+        }
+        return made;
+    }
+};
+
 /** A part of a picture that changes only with a few inputs (its key), kept as a picture of the whole pixels it touches
     and painted again when the key changes. */
 template <typename Key>
 struct KeptPart
 {
-    std::optional<Key> key;   ///< what the picture was painted for
-    juce::Rectangle<int> box; ///< the whole pixels the part touches
+    KeptMade<Key, juce::Rectangle<int>> box; ///< the whole pixels the part touches, for the key it was painted for
     PictureCache picture;
     int builds = 0; ///< how often the picture was painted
 
@@ -22,16 +46,14 @@ struct KeptPart
     template <typename BoxOf, typename Paint>
     void draw (juce::Graphics& g, const Key& newKey, BoxOf&& boxOf, Paint&& paint)
     {
-        if (key != newKey)
-        {
-            picture.invalidate();
-            key = newKey;
-            box = boxOf();
-        }
-        const auto origin = box.getPosition();
+        const auto area = box.at (newKey, [&]
+                                  {
+                                      picture.invalidate();
+                                      return boxOf(); });
+        const auto origin = area.getPosition();
         const juce::Graphics::ScopedSaveState saved (g);
         g.setOrigin (origin);
-        picture.draw (g, box.getWidth(), box.getHeight(), [&] (juce::Graphics& canvas)
+        picture.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& canvas)
                       {
                           ++builds;
                           canvas.setOrigin (-origin);

@@ -88,15 +88,14 @@ int MovingParts::builds() const noexcept
     auto count = holdTick.tableBuilds;
     for (const auto& disc : discs)
         count += disc.tableBuilds;
-    const auto addShapes = [&count] (const auto& shapes)
+    const auto add = [&count] (const auto& kept)
     {
-        for (const auto& shape : shapes)
-            count += shape.builds + shape.fill.tableBuilds;
+        for (const auto& part : kept)
+            count += part.builds + part.earlierTables + part.made.tableBuilds;
     };
-    addShapes (chips);
-    addShapes (lines);
-    for (const auto& text : texts)
-        count += text.builds + text.glyphs.tableBuilds;
+    add (chips);
+    add (lines);
+    add (texts);
     return count;
 }
 
@@ -137,7 +136,7 @@ void strokeLine (juce::Graphics& g, float x1, float y1, float x2, float y2, floa
 void strokeKeptLine (juce::Graphics& g, KeptShape& kept, float x1, float y1, float x2, float y2, float thickness, juce::Colour colour)
 {
     kept.at ({ x1, y1, x2, y2, thickness }, [&]
-             { return lineOutline (x1, y1, x2, y2, thickness); })
+             { return KeptPathFill (lineOutline (x1, y1, x2, y2, thickness)); })
         .fill (g, {}, colour);
 }
 
@@ -369,20 +368,14 @@ private:
                                  {
                                      juce::Path outline;
                                      outline.addRoundedRectangle (box, 4.0f);
-                                     return outline; })
+                                     return KeptPathFill (outline); })
                 .fill (g, {}, tone (juce::Colours::black, 0x66));
 
-            auto& text = kept->texts[row];
-            std::array<char, 24> shown {};
-            OneDecimalText::write (shown, label, value, " dB");
-            if (shown != text.text || chip != text.chip)
-            {
-                text.text = shown;
-                text.chip = chip;
-                text.builds += 1 + text.glyphs.tableBuilds;
-                text.glyphs = KeptGlyphRun (chipGlyphs (shown.data(), chip));
-            }
-            text.glyphs.draw (g, {}, c);
+            ChipText shown { {}, chip };
+            OneDecimalText::write (shown.text, label, value, " dB");
+            kept->texts[row].at (shown, [&]
+                                 { return KeptGlyphRun (chipGlyphs (shown.text.data(), chip)); })
+                .draw (g, {}, c);
             rowY += 15;
             ++row;
         };

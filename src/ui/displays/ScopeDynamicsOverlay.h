@@ -76,36 +76,19 @@ using Backdrop = KeptPart<BackdropKey>;
 /** A shape filled where it was made (a line, a chip's outline), kept with the numbers that place it and made again
     only for new ones: filled at no offset, where the target's transform lands it on a quarter pixel, it gives the
     renderer's pixels of the same shape. */
-struct KeptShape
-{
-    using Place = std::array<float, 5>;
+using KeptShape = KeptMade<std::array<float, 5>, KeptPathFill>;
 
-    /** The fill of the shape `makePath()` makes for that place. */
-    template <typename MakePath>
-    KeptPathFill& at (const Place& newPlace, MakePath&& makePath)
-    {
-        if (place != newPlace)
-        {
-            place = newPlace;
-            builds += 1 + fill.tableBuilds;
-            fill = KeptPathFill (makePath());
-        }
-        return fill;
-    }
-
-    std::optional<Place> place;
-    KeptPathFill fill;
-    int builds = 0; ///< how often the shape was made, with the tables its earlier fills made
-};
-
-/** A value chip's text, kept as its glyphs laid in the chip: laid out again only for a new text or chip. */
-struct KeptChipText
+/** A value chip's text and the chip it is centred in. */
+struct ChipText
 {
     std::array<char, 24> text {};
     juce::Rectangle<int> chip;
-    KeptGlyphRun glyphs;
-    int builds = 0; ///< how often the glyphs were laid out, with the tables their earlier runs made
+
+    bool operator== (const ChipText& other) const noexcept { return text == other.text && chip == other.chip; }
 };
+
+/** A value chip's text, kept as its glyphs laid in the chip: laid out again only for a new text or chip. */
+using KeptChipText = KeptMade<ChipText, KeptGlyphRun>;
 
 /** The layer's small parts that move or change with the readings (the operating points, the value chips, the bars'
     hold ticks, the separator, scale ticks and top glow's line), kept from frame to frame: the same readings build no

@@ -56,25 +56,13 @@ juce::GlyphArrangement captionFor (juce::Point<float> boxSize, float mid)
 
 Word& Kept::word (juce::Point<float> boxSize, float big, WordFont font, float pixelScale)
 {
-    const WordKey key { boxSize, big, font, pixelScale };
-    if (wordKey != key)
-    {
-        keptWord = wordFor (boxSize, big, font, pixelScale);
-        wordKey = key;
-        ++wordBuilds;
-    }
-    return keptWord;
+    return keptWord.at ({ boxSize, big, font, pixelScale }, [&]
+                        { return wordFor (boxSize, big, font, pixelScale); });
 }
 
 KeptGlyphRun& Kept::caption (juce::Point<float> boxSize, float mid)
 {
-    const CaptionKey key { boxSize, mid };
-    if (captionKey != key)
-    {
-        keptCaption = KeptGlyphRun (captionFor (boxSize, mid));
-        captionKey = key;
-        ++captionBuilds;
-    }
-    return keptCaption;
+    return keptCaption.at ({ boxSize, mid }, [&]
+                           { return KeptGlyphRun (captionFor (boxSize, mid)); });
 }
 } // namespace ScopeMasterAutoShapes

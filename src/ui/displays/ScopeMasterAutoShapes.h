@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ui/common/KeptGlyphRun.h"
+#include "ui/common/KeptPart.h"
 #include "ui/common/KeptPathFill.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
-#include <optional>
 
 /** The outlines and glyph runs of the Master AUTO working screen that change only with the plot's size: the word
     "AUTO" with its strokes and the caption's glyphs, laid out once at the origin and drawn moved to where a frame
@@ -41,8 +41,8 @@ public:
     Word& word (juce::Point<float> boxSize, float big, WordFont font, float pixelScale);
     KeptGlyphRun& caption (juce::Point<float> boxSize, float mid);
 
-    int wordBuilds = 0;    ///< how often the word was laid out and stroked
-    int captionBuilds = 0; ///< how often the caption was laid out
+    int wordBuilds() const noexcept { return keptWord.builds; }       ///< how often the word was laid out and stroked
+    int captionBuilds() const noexcept { return keptCaption.builds; } ///< how often the caption was laid out
 
 private:
     struct WordKey
@@ -63,9 +63,7 @@ private:
         bool operator== (const CaptionKey& other) const noexcept { return boxSize == other.boxSize && mid == other.mid; }
     };
 
-    std::optional<WordKey> wordKey;
-    Word keptWord;
-    std::optional<CaptionKey> captionKey;
-    KeptGlyphRun keptCaption;
+    KeptMade<WordKey, Word> keptWord;
+    KeptMade<CaptionKey, KeptGlyphRun> keptCaption;
 };
 } // namespace ScopeMasterAutoShapes

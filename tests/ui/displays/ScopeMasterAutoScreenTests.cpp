@@ -213,8 +213,8 @@ TEST (ScopeMasterAutoScreen, KeptPicturesAndShapesDrawTheSameFrameAndAreMadeAgai
         EXPECT_LE (d.largestInCorners, 12) << c.seconds << " s";
         EXPECT_LE (d.beyondALevel, 40) << c.seconds << " s";
         EXPECT_EQ (kept.backdropBuilds, c.backdropBuilds) << c.seconds << " s: painted while fading in, or again for the same size";
-        EXPECT_EQ (kept.shapes.wordBuilds, c.shapeBuilds) << c.seconds << " s: the word laid out again for the same size";
-        EXPECT_EQ (kept.shapes.captionBuilds, c.shapeBuilds) << c.seconds << " s: the caption laid out again for the same size";
+        EXPECT_EQ (kept.shapes.wordBuilds(), c.shapeBuilds) << c.seconds << " s: the word laid out again for the same size";
+        EXPECT_EQ (kept.shapes.captionBuilds(), c.shapeBuilds) << c.seconds << " s: the caption laid out again for the same size";
         const auto glowBuilds = kept.captionGlow.builds;
         frameOver (c.area, c.seconds, &kept);
         EXPECT_EQ (kept.captionGlow.builds, glowBuilds) << c.seconds << " s: the caption's glow painted again for the same colours";

@@ -122,7 +122,7 @@ TEST (ScopeMasterAutoShapes, KeptShapesAreMadeAgainOnlyForANewSizeFontOrPixelSca
         const auto& word = kept.word (step.box, step.size, step.font, step.scale);
         kept.caption (step.box, step.size);
         EXPECT_FALSE (word.outline.getPath().isEmpty());
-        EXPECT_EQ (kept.wordBuilds, step.wordBuilds) << step.box.toString() << " " << step.size << " at " << step.scale;
-        EXPECT_EQ (kept.captionBuilds, step.captionBuilds) << step.box.toString() << " " << step.size;
+        EXPECT_EQ (kept.wordBuilds(), step.wordBuilds) << step.box.toString() << " " << step.size << " at " << step.scale;
+        EXPECT_EQ (kept.captionBuilds(), step.captionBuilds) << step.box.toString() << " " << step.size;
     }
 }

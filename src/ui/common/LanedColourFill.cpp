@@ -6,6 +6,7 @@
 #include "ui/common/SoftwareRendererState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -398,7 +399,7 @@ void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
     }
 }
 
-void fillColumns (juce::Graphics& g, const std::vector<int>& columns, float top, float height, juce::Colour colour)
+void fillColumns (juce::Graphics& g, std::span<const int> columns, float top, float height, juce::Colour colour)
 {
     const auto* state = stateToLayOn (g);
     const auto* rectangles = state != nullptr && state->transform.isOnlyTranslated
@@ -419,19 +420,24 @@ void fillColumns (juce::Graphics& g, const std::vector<int>& columns, float top,
     const auto offset = state->transform.offset;
     const auto firstRow = (int) top + offset.y, endRow = (int) (top + height) + offset.y;
     const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
-    std::vector<int> within;
-    within.reserve (columns.size());
     for (const auto& r : rectangles->clip)
     {
         const auto y0 = std::max (r.getY(), firstRow), y1 = std::min (r.getBottom(), endRow);
         if (y0 >= y1)
             continue;
-        within.clear();
-        for (const auto x : columns)
-            if (juce::isPositiveAndBelow (x + offset.x - r.getX(), r.getWidth()))
-                within.push_back (x + offset.x);
-        if (! within.empty())
-            PixelRows::blendColourAtColumns (target.getLinePointer (y0), target.lineStride, y1 - y0, within.data(), (int) within.size(), colour.getPixelARGB());
+        // The columns are in increasing order, so those within the rectangle lie together; they are moved onto the
+        // target a few dozen at a time, into a buffer on the stack (each pixel is still blended once).
+        const auto from = std::lower_bound (columns.begin(), columns.end(), r.getX() - offset.x);
+        const auto to = std::lower_bound (from, columns.end(), r.getRight() - offset.x);
+        std::array<int, 64> placed;
+        for (auto next = from; next != to;)
+        {
+            const auto count = (int) std::min<std::ptrdiff_t> ((std::ptrdiff_t) placed.size(), to - next);
+            std::transform (next, next + count, placed.begin(), [&offset] (int x)
+                            { return x + offset.x; });
+            PixelRows::blendColourAtColumns (target.getLinePointer (y0), target.lineStride, y1 - y0, placed.data(), count, colour.getPixelARGB());
+            next += count;
+        }
     }
 }
 

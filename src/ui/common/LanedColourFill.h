@@ -4,7 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <vector>
+#include <span>
 
 /** Fills a rectangle with a colour as g.setColour (colour) and g.fillRect (area) do, the same pixels bit for bit, but
     blending each run of whole pixels four at a time in vector lanes (the rows of a rectangle eight at a time, the
@@ -21,8 +21,9 @@ void fillRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colo
     g.fillRect (Rectangle<float> (x, top, 1, height)) fill each, the same pixels bit for bit; where the target is a
     premultiplied ARGB image of the software renderer moved by whole pixels, the columns' rows are whole pixels and
     the clip is rectangles, each row's pixels at the columns are blended eight at a time (on processors with 256-bit
-    lanes, rows of eight columns or more) where the renderer blends the columns one pixel at a time. Anywhere else each column is filled through g. g's fill is left as it was. */
-void fillColumns (juce::Graphics& g, const std::vector<int>& columns, float top, float height, juce::Colour colour);
+    lanes, rows of eight columns or more) where the renderer blends the columns one pixel at a time, allocating nothing. Anywhere else each column is filled through g. g's fill is left
+    as it was. */
+void fillColumns (juce::Graphics& g, std::span<const int> columns, float top, float height, juce::Colour colour);
 
 /** Fills a rectangle with a gradient as g.setGradientFill (gradient) and g.fillRect (area) do, the same pixels bit
     for bit; where a linear gradient runs straight down the target each row is one colour, laid in vector lanes where

@@ -12,7 +12,6 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace ScopeMasterAutoScreen
 {
@@ -122,12 +121,24 @@ void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
 
     const auto step = juce::jlimit (5.0f, 8.0f, h / 32.0f);
     const auto columnsFrom = x + (float) std::fmod (8.0 * t, (double) step);
-    // The columns span the screen: laid a row at a time, eight columns at once, the same pixels.
-    std::vector<int> columns;
+    // The columns span the screen: laid a row at a time, eight columns at once, the same pixels. They are gathered a
+    // few dozen at a time on the stack, so that a frame allocates nothing for them.
+    std::array<int, 64> columns;
+    size_t gathered = 0;
+    const auto layGathered = [&, colour = faded (teal(), 0.04f * I)]
+    {
+        if (gathered > 0)
+            LanedColourFill::fillColumns (g, { columns.data(), gathered }, y, h, colour);
+        gathered = 0;
+    };
     for (int n = 0; columnsFrom + (float) n * step < x + w; ++n)
         if (const auto column = juce::roundToInt (columnsFrom + (float) n * step); reach.intersects (Rectangle<float> ((float) column, y, 1.0f, h)))
-            columns.push_back (column);
-    LanedColourFill::fillColumns (g, columns, y, h, faded (teal(), 0.04f * I));
+        {
+            columns[gathered++] = column;
+            if (gathered == columns.size())
+                layGathered();
+        }
+    layGathered();
     // The rows span the screen: laid in vector lanes, the same pixels.
     const auto rowsFrom = y + (float) std::fmod (4.0 * t, (double) step);
     const auto rowColour = faded (teal(), 0.028f * I);

@@ -131,3 +131,24 @@ TEST (LanedColourFill, LaysPixelWideColumnsAsTheRendererLaysThem)
                                                           LanedColourFill::fillColumns (g, f.columns, f.top, f.height, juce::Colour (f.colour)); });
                       EXPECT_EQ (largestChannelDifference (byRenderer, laned), 0) << what; });
 }
+
+TEST (LanedColourFill, LaysMoreColumnsInOneOfTheClipsRectanglesThanItMovesOntoTheTargetAtOnce)
+{
+    using namespace AgainstTheRenderer;
+    // Every pixel's column across the target and past its sides: a clip's rectangle holds more columns than the few
+    // dozen laid at once, and some the next few dozen.
+    std::vector<int> columns;
+    for (int x = -3; x < 100; ++x)
+        columns.push_back (x);
+    const juce::Colour colour (0x30e07040);
+    forEveryCase ([&] (juce::Image::PixelFormat format, const Placement& placement, const Clip& clip, const std::string& what)
+                  {
+                      const auto byRenderer = drawnOn (format, placement, clip, [&] (juce::Graphics& g)
+                                                       {
+                                                           g.setColour (colour);
+                                                           for (const auto x : columns)
+                                                               g.fillRect (juce::Rectangle<float> ((float) x, 4.0f, 1.0f, 100.0f)); });
+                      const auto laned = drawnOn (format, placement, clip, [&] (juce::Graphics& g)
+                                                  { LanedColourFill::fillColumns (g, columns, 4.0f, 100.0f, colour); });
+                      EXPECT_EQ (largestChannelDifference (byRenderer, laned), 0) << what; });
+}

@@ -157,25 +157,19 @@ void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
                                                      { { 0.0, clear }, { 1.0, faded (black, 0.115f * I) }, { 1.0, clear } }));
 }
 
-void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f)
+void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f, const Dashes& dashes)
 {
     const auto x = a.getX(), y = a.getY(), w = a.getWidth(), h = a.getHeight();
     const auto I = f.intensity;
     const auto t = f.t;
     const auto reach = reachOf (g);
 
-    for (int i = 0; i < 46; ++i)
-    {
-        const auto b = 0.5f + 0.5f * (float) std::sin (6.127 * i + 3.37 * f.q);
-        g.setColour (faded (i % 7 == 0 ? orange() : teal(), (0.012f + 0.02f * b) * I));
-        const auto px = x + w * scatter (43758.547, 12.9898 * i + 78.233 * f.q);
-        const auto end = std::min (px + 2.0f + 14.0f * b, x + w);
-        if (end <= px)
-            continue;
-        const auto py = (float) juce::roundToInt (y + h * scatter (24634.635, 39.3467 * i + 11.135 * f.q));
-        if (const Rectangle<float> dash (px, py, end - px, 1.0f); reach.intersects (dash))
-            g.fillRect (dash);
-    }
+    for (size_t i = 0; i < dashes.count; ++i)
+        if (const auto& dash = dashes.dashes[i]; reach.intersects (dash.box))
+        {
+            g.setColour (dash.colour);
+            g.fillRect (dash.box);
+        }
 
     constexpr std::array<float, 5> streakTop { 0.08f, 0.18f, 0.28f, 0.08f, 0.18f };
     constexpr std::array<float, 5> streakLength { 0.38f, 0.5f, 0.38f, 0.5f, 0.38f };
@@ -399,11 +393,11 @@ void drawScanlines (juce::Graphics& g, Rectangle<float> a, const Frame& f)
             LanedColourFill::fillRect (g, row, (long) std::floor (yl) % 8 == 0 ? strong : weak);
 }
 /** Everything over the backdrop, in order. */
-void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, float progress, WordFont font, ScopeMasterAutoShapes::Kept* kept,
-                 KeptCaptionGlow* keptGlow)
+void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, const Dashes& dashes, float progress, WordFont font,
+                 ScopeMasterAutoShapes::Kept* kept, KeptCaptionGlow* keptGlow)
 {
     drawBackground (g, area, f);
-    drawInterference (g, area, f);
+    drawInterference (g, area, f, dashes);
     const auto block = textBlockFor (area, f);
     const juce::Point<float> wordSize { block.wordBox.getWidth(), block.wordBox.getHeight() };
     const juce::Point<float> captionSize { block.captionBox.getWidth(), block.captionBox.getHeight() };
@@ -457,7 +451,7 @@ Outline outlineOf (Rectangle<float> area)
 }
 
 /** The whole screen: the backdrop, from the kept picture once faded in, and everything over it. */
-void drawScreen (juce::Graphics& g, Rectangle<float> area, const Frame& f, float progress, WordFont font, Kept* kept)
+void drawScreen (juce::Graphics& g, Rectangle<float> area, const Frame& f, const Dashes& dashes, float progress, WordFont font, Kept* kept)
 {
     if (kept != nullptr && f.fade >= 1.0f)
     {
@@ -472,13 +466,13 @@ void drawScreen (juce::Graphics& g, Rectangle<float> area, const Frame& f, float
     {
         drawBackdrop (g, area, f.fade);
     }
-    drawLayers (g, area, f, progress, font, kept != nullptr ? &kept->shapes : nullptr, kept != nullptr ? &kept->captionGlow : nullptr);
+    drawLayers (g, area, f, dashes, progress, font, kept != nullptr ? &kept->shapes : nullptr, kept != nullptr ? &kept->captionGlow : nullptr);
 }
 
 /** One corner of the screen: the screen drawn into an image of the corner square and laid through the rounded
     outline, so that the renderer's costly outline clip covers a few pixels instead of every fill of the frame. */
 void drawCorner (juce::Graphics& g, const Outline& outline, const juce::RectangleList<int>& cornerPixels, juce::Image& image, const Frame& f,
-                 float progress, WordFont font, Kept* kept)
+                 const Dashes& dashes, float progress, WordFont font, Kept* kept)
 {
     const auto area = outline.area;
     const auto corner = cornerPixels.getBounds();
@@ -488,7 +482,7 @@ void drawCorner (juce::Graphics& g, const Outline& outline, const juce::Rectangl
     {
         juce::Graphics picture (image);
         picture.addTransform (toImage);
-        drawScreen (picture, area, f, progress, font, kept);
+        drawScreen (picture, area, f, dashes, progress, font, kept);
     }
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (cornerPixels);
@@ -524,6 +518,23 @@ Frame frameAt (double secondsSinceStart, float areaHeight) noexcept
     return f;
 }
 
+Dashes dashesFor (juce::Rectangle<float> area, const Frame& f) noexcept
+{
+    const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    Dashes result;
+    for (int i = 0; i < (int) result.dashes.size(); ++i)
+    {
+        const auto b = 0.5f + 0.5f * (float) std::sin (6.127 * i + 3.37 * f.q);
+        const auto px = x + w * scatter (43758.547, 12.9898 * i + 78.233 * f.q);
+        const auto end = std::min (px + 2.0f + 14.0f * b, x + w);
+        if (end <= px)
+            continue;
+        const auto py = (float) juce::roundToInt (y + h * scatter (24634.635, 39.3467 * i + 11.135 * f.q));
+        result.dashes[result.count++] = { { px, py, end - px, 1.0f }, faded (i % 7 == 0 ? orange() : teal(), (0.012f + 0.02f * b) * f.intensity) };
+    }
+    return result;
+}
+
 TextBlock textBlockFor (juce::Rectangle<float> area, const Frame& f) noexcept
 {
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
@@ -545,6 +556,8 @@ void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& f, float
     // Within the rectangles that the screen's rounding leaves whole the frame is drawn under a plain clip, which the
     // renderer fills far faster than under the rounded outline and to the same pixels; each corner goes through the
     // outline as one small picture.
+    // The dashes lie the same in every pass: placed once.
+    const auto dashes = dashesFor (area, f);
     std::optional<Outline> madeOutline;
     auto& outline = kept != nullptr ? kept->outline : madeOutline;
     if (! outline.has_value() || outline->area != area)
@@ -552,12 +565,12 @@ void draw (juce::Graphics& g, juce::Rectangle<float> area, const Frame& f, float
     {
         const juce::Graphics::ScopedSaveState within (g);
         g.reduceClipRegion (outline->whole);
-        drawScreen (g, area, f, progress, font, kept);
+        drawScreen (g, area, f, dashes, progress, font, kept);
     }
     std::array<juce::Image, 4> madeCorners;
     auto& cornerImages = kept != nullptr ? kept->corners : madeCorners;
     for (size_t i = 0; i < outline->corners.size(); ++i)
         if (const auto& corner = outline->corners[i]; ! corner.isEmpty() && g.clipRegionIntersects (corner.getBounds()))
-            drawCorner (g, *outline, corner, cornerImages[i], f, progress, font, kept);
+            drawCorner (g, *outline, corner, cornerImages[i], f, dashes, progress, font, kept);
 }
 } // namespace ScopeMasterAutoScreen

@@ -38,6 +38,23 @@ struct Frame
 
 Frame frameAt (double secondsSinceStart, float areaHeight) noexcept;
 
+/** One of the interference dashes: a strip a row high on a whole row, and its colour. */
+struct Dash
+{
+    juce::Rectangle<float> box;
+    juce::Colour colour;
+};
+
+/** The frame's interference dashes over the area, in the order they are drawn: up to 46, 18 new placements a second,
+    a dash without length left out. */
+struct Dashes
+{
+    std::array<Dash, 46> dashes;
+    size_t count = 0;
+};
+
+Dashes dashesFor (juce::Rectangle<float> area, const Frame& frame) noexcept;
+
 /** Where the word, the caption and the progress bar go. The word's box wobbles with the frame, the rest stays. */
 struct TextBlock
 {

@@ -361,6 +361,33 @@ TEST (ScopeMasterAutoScreen, DashesEverySeventhAndStreaksOneAndThreeAreOrangeThe
         EXPECT_EQ (streaks[i].withAlpha ((juce::uint8) 0xff), i % 2 == 1 ? orange : teal) << "streak " << i;
 }
 
+TEST (ScopeMasterAutoScreen, DashesLieOnWholeRowsWithinTheScreenAndMoveEighteenTimesASecond)
+{
+    const juce::Rectangle<float> area (20.0f, 44.3f, 528.0f, 186.0f);
+    for (const auto seconds : { 0.5, 5.0, 28.5, 61.07 })
+    {
+        const auto frame = Screen::frameAt (seconds, area.getHeight());
+        const auto dashes = Screen::dashesFor (area, frame);
+        ASSERT_GE (dashes.count, 40u) << seconds << " s: few dashes cut at the right edge";
+        for (size_t i = 0; i < dashes.count; ++i)
+        {
+            const auto box = dashes.dashes[i].box;
+            EXPECT_EQ (box.getHeight(), 1.0f) << seconds << " s, dash " << i;
+            EXPECT_EQ (box.getY(), std::round (box.getY())) << seconds << " s, dash " << i;
+            EXPECT_TRUE (box.getWidth() > 0.0f && box.getWidth() <= 16.0f) << seconds << " s, dash " << i;
+            EXPECT_TRUE (area.expanded (0.0f, 1.0f).contains (box)) << seconds << " s, dash " << i << " " << box.toString();
+        }
+
+        const auto sameStep = Screen::dashesFor (area, Screen::frameAt (seconds + 0.01, area.getHeight()));
+        const auto nextStep = Screen::dashesFor (area, Screen::frameAt (seconds + 1.0 / 18.0, area.getHeight()));
+        if (std::floor (18.0 * (seconds + 0.01)) == std::floor (18.0 * seconds))
+        {
+            EXPECT_EQ (sameStep.dashes[0].box, dashes.dashes[0].box) << seconds << " s";
+        }
+        EXPECT_NE (nextStep.dashes[0].box, dashes.dashes[0].box) << seconds << " s";
+    }
+}
+
 TEST (ScopeMasterAutoScreen, AFontWithoutOutlinesLeavesOutTheWordButNotTheCaptionBarOrScanlines)
 {
     const juce::Rectangle<float> area (0.0f, 0.0f, 528.0f, 186.0f);

@@ -197,10 +197,13 @@ juce::RectangleList<int> bloomChange (const LevelBarsLayout& layout, size_t bar,
     return changed;
 }
 
-void paintBloom (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+void paintBloom (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look,
+                 KeptCornerOutlines* glowCorners)
 {
-    paintWithinRounded (g, layout.barsArea.expanded (1.0f), layout.wellRadius() + 1.0f, [&] (juce::Graphics& well)
-                        { paintGlow (well, layout, levels, look); });
+    paintWithinRounded (
+        g, layout.barsArea.expanded (1.0f), layout.wellRadius() + 1.0f, [&] (juce::Graphics& well)
+        { paintGlow (well, layout, levels, look); },
+        glowCorners);
 }
 
 juce::Colour laidTwice (juce::Colour colour, const LevelBarsLook& look)

@@ -215,10 +215,10 @@ void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayo
         if (g.reduceClipRegion (lit))
         {
             paintUnderneathImage();
-            paintLevels (g, layout, levels, look);
+            paintLevels (g, layout, levels, look, &wellCorners);
             drawSurface (bed, paintBed);
         }
     }
-    paintBloom (g, layout, levels, look);
+    paintBloom (g, layout, levels, look, &glowCorners);
     drawSurface (top, paintTop);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/PictureCache.h"
+#include "ui/displays/LevelBarsDrawing.h"
 #include "ui/displays/LevelBarsLayout.h"
 #include "ui/displays/LevelBarsLook.h"
 
@@ -67,6 +68,8 @@ private:
     LevelBarsLook imagesLook;
     LevelBarsLayout imagesLayout;
     PictureCache underneath, bed, underneathAndBed, top;
+    /** The outlines the well's and the glow's rounded corners are clipped by at every paint. */
+    LevelBarsDrawing::KeptCornerOutlines wellCorners, glowCorners;
     std::function<void (juce::Graphics&)> background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelBarsComponent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/KeptPart.h"
 #include "ui/displays/LevelBarsLayout.h"
 #include "ui/displays/LevelBarsLook.h"
 
@@ -8,12 +9,17 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 /** The layers of the level bars, each a function of the rectangles it takes, so that their geometry and colours can
     be checked as numbers. Message thread only (they draw text and read no state). */
 namespace LevelBarsDrawing
 {
+/** The outlines paintWithinRounded clips a rounded rectangle's corners by, each rounded at its own corner alone (top
+    left, top right, bottom left, bottom right), kept for the area and radius they were made for. */
+using KeptCornerOutlines = KeptMade<std::pair<juce::Rectangle<float>, float>, std::array<juce::Path, 4>>;
+
 /** A horizontal line: from x0 to x1 at y. */
 struct Line
 {
@@ -106,13 +112,17 @@ juce::Colour laidTwice (juce::Colour, const LevelBarsLook&);
 juce::RectangleList<int> bloomChange (const LevelBarsLayout&, size_t bar, const EffectiveLevels& was, const EffectiveLevels& now, const LevelBarsLook&);
 /** One bar's glow, laid twice (the second time fainter) in one pass of colours from laidTwice. */
 void drawBloom (juce::Graphics&, juce::Rectangle<float> bar, const EffectiveLevels&, const LevelBarsLook&);
-/** Both bars' glow over the well, reaching 1 px beyond it (clipped to the well's outline widened by 1 px). */
-void paintBloom (juce::Graphics&, const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&);
+/** Both bars' glow over the well, reaching 1 px beyond it (clipped to the well's outline widened by 1 px, its corners'
+    outlines kept in those given). */
+void paintBloom (juce::Graphics&, const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&,
+                 KeptCornerOutlines* glowCorners = nullptr);
 
 /** Runs paint clipped to a rounded rectangle. On whole pixels, its straight middle is clipped by rectangles and
     each corner by the outline apart, so that no clip is built over its whole height (an edge table allocated and
-    cleared at every paint); corners that the clip leaves out are not painted. */
-void paintWithinRounded (juce::Graphics&, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint);
+    cleared at every paint); corners that the clip leaves out are not painted. The corners' outlines come from those
+    kept, where given, made only for a new area or radius. */
+void paintWithinRounded (juce::Graphics&, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint,
+                         KeptCornerOutlines* keptCorners = nullptr);
 /** Where paintWithinRounded clips by the outline, in whole pixels: its four corners, or the whole area when it clips
     by the outline throughout. */
 std::vector<juce::Rectangle<int>> outlineClippedAreas (juce::Rectangle<float> area, float radius);
@@ -123,8 +133,9 @@ std::vector<juce::Rectangle<int>> outlineClippedAreas (juce::Rectangle<float> ar
 
 /** Debug label, scale, letters, tracks and outlines (clipped to the content). */
 void paintUnderneath (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
-/** The lit columns and peak markers (clipped to the well). */
-void paintLevels (juce::Graphics&, const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&);
+/** The lit columns and peak markers (clipped to the well, its corners' outlines kept in those given). */
+void paintLevels (juce::Graphics&, const LevelBarsLayout&, const std::array<EffectiveLevels, 2>&, const LevelBarsLook&,
+                  KeptCornerOutlines* wellCorners = nullptr);
 /** The bars' texture, hairlines and LED bed (clipped to the well). */
 void paintBed (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);
 /** Sheen, dust, corners, the debug fills and the glass. */

@@ -78,6 +78,15 @@ std::array<juce::Rectangle<int>, 4> cornersOf (juce::Rectangle<int> bounds, int 
     return { bounds.withSize (corner, corner), bounds.withLeft (bounds.getRight() - corner).withHeight (corner),
              bounds.withTop (bounds.getBottom() - corner).withWidth (corner), bounds.withLeft (bounds.getRight() - corner).withTop (bounds.getBottom() - corner) };
 }
+
+/** The outline of the area with one corner rounded, for each corner in the order of cornersOf. */
+std::array<juce::Path, 4> cornerOutlines (juce::Rectangle<float> area, float radius)
+{
+    std::array<juce::Path, 4> outlines;
+    for (size_t i = 0; i < outlines.size(); ++i)
+        outlines[i].addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), radius, radius, i == 0, i == 1, i == 2, i == 3);
+    return outlines;
+}
 } // namespace
 
 std::vector<juce::Rectangle<int>> outlineClippedAreas (juce::Rectangle<float> area, float radius)
@@ -89,7 +98,8 @@ std::vector<juce::Rectangle<int>> outlineClippedAreas (juce::Rectangle<float> ar
     return { corners.begin(), corners.end() };
 }
 
-void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint)
+void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint,
+                         KeptCornerOutlines* keptCorners)
 {
     const auto bounds = area.toNearestInt();
     const auto corner = (int) std::ceil (radius);
@@ -112,27 +122,29 @@ void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float r
     }
     // Within a corner's square the outline is that corner's curve alone: each corner is clipped by the outline with
     // only that corner rounded, the same curve, whose edge table is made of one curve rather than four.
+    KeptCornerOutlines madeCorners;
+    const auto& outlines = (keptCorners != nullptr ? *keptCorners : madeCorners).at ({ area, radius }, [&]
+                                                                                     { return cornerOutlines (area, radius); });
     const auto squares = cornersOf (bounds, corner);
     for (size_t i = 0; i < squares.size(); ++i)
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        if (! g.reduceClipRegion (squares[i]))
-            continue;
-        juce::Path outline;
-        outline.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), radius, radius, i == 0, i == 1, i == 2, i == 3);
-        if (g.reduceClipRegion (outline))
+        if (g.reduceClipRegion (squares[i]) && g.reduceClipRegion (outlines[i]))
             paint (g);
     }
 }
 
-void paintLevels (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+void paintLevels (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look,
+                  KeptCornerOutlines* wellCorners)
 {
-    paintWithinRounded (g, layout.barsArea, layout.wellRadius(), [&] (juce::Graphics& well)
-                        {
+    paintWithinRounded (
+        g, layout.barsArea, layout.wellRadius(), [&] (juce::Graphics& well)
+        {
                             drawFillColumn (well, layout.leftBar, levels[0]);
                             drawFillColumn (well, layout.rightBar, levels[1]);
                             drawPeakMarker (well, layout.barsArea, layout.leftBar, levels[0].peakDb, look);
-                            drawPeakMarker (well, layout.barsArea, layout.rightBar, levels[1].peakDb, look); });
+                            drawPeakMarker (well, layout.barsArea, layout.rightBar, levels[1].peakDb, look); },
+        wellCorners);
 }
 
 void paintBed (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBarsLook& look)

@@ -544,3 +544,31 @@ TEST (LevelBarsPaint, WithinARoundedOutlineEachCornerShowsWhatTheWholeOutlinesCl
             }
         }
 }
+
+TEST (LevelBarsPaint, TheCornersOutlinesAreKeptAcrossPaintsAndMadeAgainOnlyForANewAreaOrRadius)
+{
+    // Paints through the kept outlines show what paints that make them afresh show, at every pixel.
+    const auto paint = [] (juce::Graphics& g)
+    {
+        g.setColour (juce::Colour (0x90ff2000));
+        g.fillRect (juce::Rectangle<float> (50.0f, 0.0f, 80.0f, 150.0f));
+    };
+    KeptCornerOutlines kept;
+    struct Step
+    {
+        juce::Rectangle<float> area;
+        float radius;
+        int builds;
+    };
+    for (const auto& step : { Step { { 62.0f, 8.0f, 46.0f, 125.0f }, 10.0f, 1 }, Step { { 62.0f, 8.0f, 46.0f, 125.0f }, 10.0f, 1 },
+                              Step { { 62.0f, 8.0f, 46.0f, 125.0f }, 11.0f, 2 }, Step { { 61.0f, 7.0f, 48.0f, 127.0f }, 11.0f, 3 },
+                              Step { { 61.0f, 7.0f, 48.0f, 127.0f }, 11.0f, 3 } })
+    {
+        const auto throughKept = drawing (130, 150, [&] (juce::Graphics& g)
+                                          { paintWithinRounded (g, step.area, step.radius, paint, &kept); });
+        const auto madeAfresh = drawing (130, 150, [&] (juce::Graphics& g)
+                                         { paintWithinRounded (g, step.area, step.radius, paint); });
+        EXPECT_TRUE (samePixels (throughKept.image, madeAfresh.image)) << step.area.toString() << " rounded by " << step.radius;
+        EXPECT_EQ (kept.builds, step.builds) << step.area.toString() << " rounded by " << step.radius;
+    }
+}

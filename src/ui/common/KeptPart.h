@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/PictureCache.h"
+#include "ui/common/SoftwareRendererState.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -51,12 +52,25 @@ struct KeptPart
                                       picture.invalidate();
                                       return boxOf(); });
         const auto origin = area.getPosition();
+        const auto drawPicture = [&]
+        {
+            picture.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& canvas)
+                          {
+                              ++builds;
+                              canvas.setOrigin (-origin);
+                              paint (canvas); });
+        };
+        // A saved state is allocated by the renderer at every draw: where the transform only moves by whole pixels,
+        // the origin is moved there and back instead, which lands exactly where it was.
+        if (const auto* state = softwareRendererState (g.getInternalContext()); state != nullptr && state->transform.isOnlyTranslated)
+        {
+            g.setOrigin (origin);
+            drawPicture();
+            g.setOrigin (-origin);
+            return;
+        }
         const juce::Graphics::ScopedSaveState saved (g);
         g.setOrigin (origin);
-        picture.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& canvas)
-                      {
-                          ++builds;
-                          canvas.setOrigin (-origin);
-                          paint (canvas); });
+        drawPicture();
     }
 };

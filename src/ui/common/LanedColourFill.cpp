@@ -479,23 +479,28 @@ bool fillCoverageLevels (juce::Graphics& g, const CoverageLevels& levels, juce::
     if (rectangles == nullptr)
         return false;
 
-    // The renderer clips the tables to the clip's rectangles. Where one rectangle alone reaches them and holds every
-    // column their rows within it take colour at, that leaves out whole rows and lays the others as they are.
+    // The renderer clips the tables to the clip's rectangles, which do not overlap. Where a rectangle holds every
+    // column the tables' rows within it take colour at, that leaves those rows as they are; where it holds none of
+    // them it lays nothing of them. A rectangle's side cutting through a row's colour changes how its runs are laid.
+    // The rows of up to eight rectangles are laid; more are left to the tables.
     const auto placed = levels.getBounds() + offset;
-    std::optional<juce::Rectangle<int>> reaching;
+    std::array<juce::Range<int>, 8> holding;
+    size_t held = 0;
     for (const auto& r : rectangles->clip)
-        if (r.intersects (placed))
-        {
-            if (reaching.has_value())
-                return false;
-            reaching = r;
-        }
-    if (! reaching.has_value())
-        return true;
-    const auto rows = reaching->getVerticalRange().getIntersectionWith (placed.getVerticalRange()) - offset.y;
-    if (const auto columns = levels.columnsTaking (rows) + offset.x; ! columns.isEmpty() && ! reaching->getHorizontalRange().contains (columns))
-        return false;
-    levels.blendOver (juce::Image::BitmapData (state->image, juce::Image::BitmapData::readWrite), offset, colour.getPixelARGB(), rows);
+    {
+        const auto rows = r.getVerticalRange().getIntersectionWith (placed.getVerticalRange()) - offset.y;
+        if (rows.isEmpty())
+            continue;
+        const auto columns = levels.columnsTaking (rows) + offset.x;
+        if (columns.isEmpty() || ! columns.intersects (r.getHorizontalRange()))
+            continue;
+        if (! r.getHorizontalRange().contains (columns) || held == holding.size())
+            return false;
+        holding[held++] = rows;
+    }
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    for (size_t i = 0; i < held; ++i)
+        levels.blendOver (target, offset, colour.getPixelARGB(), holding[i]);
     return true;
 }
 

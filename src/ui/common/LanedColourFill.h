@@ -41,8 +41,9 @@ bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point
 
 /** Lays the levels of edge tables made in the target's pixels, moved by whole pixels, with a colour, as fillEdgeTable
     lays the tables they were made of, where the clip leaves their rows whole: on a premultiplied ARGB target of the
-    software renderer, where one of the clip's rectangles alone reaches them and holds every pixel their rows within
-    it take colour at (or nothing reaches them). Anywhere else, or for unusable levels, it draws nothing and returns
-    false, and the tables are to be laid as they are. g's fill is left as it was. */
+    software renderer whose clip is rectangles, where each of their rows takes colour within one of the rectangles
+    or beyond all of them (the rows of a clip's bands, side by side or apart, laid without a copy of the tables).
+    Anywhere else, or for unusable levels, it draws nothing and returns false, and the tables are to be laid as they
+    are. g's fill is left as it was. */
 bool fillCoverageLevels (juce::Graphics& g, const CoverageLevels& levels, juce::Point<int> offset, juce::Colour colour);
 } // namespace LanedColourFill

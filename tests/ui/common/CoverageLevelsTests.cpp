@@ -94,7 +94,9 @@ TEST (CoverageLevels, UnderABandOfRowsLayTheRowsWithinItAndWhereTheBandCutsThrou
         { "a band of three rows through the star", rectangles ({ { 0, 14, 180, 3 } }), true },
         { "a band of rows, narrow but wider than the shape", rectangles ({ { 1, 30, 43, 15 } }), true },
         { "a band cutting through the shape's columns", rectangles ({ { 20, 14, 160, 3 } }), false },
-        { "two bands", rectangles ({ { 0, 14, 180, 3 }, { 0, 50, 180, 2 } }), false },
+        { "two bands", rectangles ({ { 0, 14, 180, 3 }, { 0, 50, 180, 2 } }), true },
+        { "two bands side by side, their sides cutting through the shape's columns", rectangles ({ { 0, 14, 20, 3 }, { 20, 14, 160, 3 } }), false },
+        { "a band through the shape and one beside it on the same rows", rectangles ({ { 0, 30, 60, 15 }, { 100, 30, 80, 15 } }), true },
         { "a band beside the shape", rectangles ({ { 100, 0, 20, 240 } }), true },
     };
     for (const auto& c : cases)

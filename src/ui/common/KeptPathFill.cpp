@@ -30,15 +30,17 @@ void KeptPathFill::fill (juce::Graphics& g, juce::Point<float> offset, juce::Col
     if (state != nullptr && movesAndScalesAlike && state->image.getFormat() == juce::Image::ARGB)
     {
         const auto x = inQuarterPixels (placement.mat02, phasesPerPixel), y = inQuarterPixels (placement.mat12, phasesPerPixel);
-        const auto& phase = phaseAt (placement.mat00, x.phase, y.phase);
+        auto& phase = phaseAt (placement.mat00, x.phase, y.phase);
         const juce::Point<int> at { x.whole - phase.shift.x, y.whole - phase.shift.y };
-        if (LanedColourFill::fillCoverageLevels (g, phase.levels, at, colour) || LanedColourFill::fillEdgeTable (g, phase.table, at, colour))
+        if (LanedColourFill::clipIsRectanglesReaching (g, phase.table.getMaximumBounds() + at) && LanedColourFill::fillCoverageLevels (g, levelsOf (phase), at, colour))
+            return;
+        if (LanedColourFill::fillEdgeTable (g, phase.table, at, colour))
             return;
     }
     g.fillPath (path, juce::AffineTransform::translation (offset));
 }
 
-const KeptPathFill::Phase& KeptPathFill::phaseAt (float scale, int phaseX, int phaseY)
+KeptPathFill::Phase& KeptPathFill::phaseAt (float scale, int phaseX, int phaseY)
 {
     if (scale != tablesScale)
     {
@@ -57,9 +59,18 @@ const KeptPathFill::Phase& KeptPathFill::phaseAt (float scale, int phaseX, int p
         const juce::Point<int> shift { std::max (0, -bounds.getX()), std::max (0, -bounds.getY()) };
         juce::EdgeTable table (bounds + shift, path, atPhase.translated ((float) shift.x, (float) shift.y));
         table.optimiseTable();
-        CoverageLevels levels ({ &table });
-        phase.emplace (Phase { std::move (table), std::move (levels), shift });
+        phase.emplace (Phase { std::move (table), shift, std::nullopt });
         ++tableBuilds;
     }
     return *phase;
+}
+
+const CoverageLevels& KeptPathFill::levelsOf (Phase& phase)
+{
+    if (! phase.levels.has_value())
+    {
+        phase.levels.emplace (std::vector<const juce::EdgeTable*> { &phase.table });
+        ++levelBuilds;
+    }
+    return *phase.levels;
 }

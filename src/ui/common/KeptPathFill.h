@@ -29,20 +29,24 @@ public:
     void fill (juce::Graphics& g, juce::Point<float> offset, juce::Colour colour);
 
     int tableBuilds = 0; ///< how often an edge table was made
+    int levelBuilds = 0; ///< how often a table's coverage levels were made
 
 private:
     static constexpr int phasesPerPixel = 4;
 
     /** The path's table at one phase, and the levels its fill lays, which are laid in its place where the clip
-        leaves it whole. */
+        leaves it whole: made when a fill first reaches a clip of rectangles (2 bytes a pixel of the table's bounds,
+        which no fill under another clip needs). */
     struct Phase
     {
         juce::EdgeTable table;
-        CoverageLevels levels;
         juce::Point<int> shift; ///< the whole pixels the table lies moved by, right of and below the origin
+        std::optional<CoverageLevels> levels;
     };
 
-    const Phase& phaseAt (float scale, int phaseX, int phaseY);
+    const CoverageLevels& levelsOf (Phase&);
+
+    Phase& phaseAt (float scale, int phaseX, int phaseY);
 
     juce::Path path;
     float tablesScale = 0.0f;

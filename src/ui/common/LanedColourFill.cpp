@@ -450,6 +450,8 @@ bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point
         return true;
 
     const auto placed = table.getMaximumBounds() + offset;
+    if (! state->clip->getClipBounds().intersects (placed))
+        return true;
     const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
     LanedSolidColour filler (target, colour.getPixelARGB());
     const auto* rectangles = dynamic_cast<const ColourFillState::RectangleListRegionType*> (state->clip.get());
@@ -502,6 +504,15 @@ bool fillCoverageLevels (juce::Graphics& g, const CoverageLevels& levels, juce::
     for (size_t i = 0; i < held; ++i)
         levels.blendOver (target, offset, colour.getPixelARGB(), holding[i]);
     return true;
+}
+
+bool clipIsRectanglesReaching (juce::Graphics& g, juce::Rectangle<int> placedBounds)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    if (state == nullptr || state->image.getFormat() != juce::Image::ARGB || state->clip == nullptr)
+        return false;
+    const auto* rectangles = dynamic_cast<const ColourFillState::RectangleListRegionType*> (state->clip.get());
+    return rectangles != nullptr && rectangles->clip.intersectsRectangle (placedBounds);
 }
 
 void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient)

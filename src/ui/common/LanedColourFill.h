@@ -46,4 +46,9 @@ bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point
     Anywhere else, or for unusable levels, it draws nothing and returns false, and the tables are to be laid as they
     are. g's fill is left as it was. */
 bool fillCoverageLevels (juce::Graphics& g, const CoverageLevels& levels, juce::Point<int> offset, juce::Colour colour);
+
+/** Whether levels within those bounds on the target may be laid by fillCoverageLevels at all, before they are made:
+    on a premultiplied ARGB target of the software renderer whose clip is rectangles, one of which at least reaches
+    them. */
+bool clipIsRectanglesReaching (juce::Graphics& g, juce::Rectangle<int> placedBounds);
 } // namespace LanedColourFill

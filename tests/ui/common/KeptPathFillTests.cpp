@@ -126,3 +126,50 @@ TEST (KeptPathFill, MakesATableOncePerQuarterPixelPhaseAndAgainForANewScale)
     kept.fill (g, { 20.0f, 30.0f }, juce::Colours::white);
     EXPECT_EQ (kept.tableBuilds, 5);
 }
+
+TEST (KeptPathFill, MakesAPhasesLevelsOnlyWhenAFillUnderAClipOfRectanglesReachesTheShape)
+{
+    juce::Image target (juce::Image::ARGB, 200, 200, true);
+    juce::Graphics g (target);
+    KeptPathFill kept (shape());
+    juce::Path rounded;
+    rounded.addRoundedRectangle (2.5f, 2.5f, 190.0f, 190.0f, 20.0f);
+    const struct
+    {
+        const char* what;
+        std::function<void (juce::Graphics&)> clip;
+        juce::Point<float> origin;
+        int tableBuilds, levelBuilds;
+    } fills[] = {
+        { "under a rounded outline", [&] (juce::Graphics& c)
+          { c.reduceClipRegion (rounded); },
+          { 10.0f, 10.0f },
+          1,
+          0 },
+        { "under a rectangle beside the shape", [] (juce::Graphics& c)
+          { c.reduceClipRegion (juce::Rectangle<int> (150, 0, 50, 200)); },
+          { 10.0f, 10.0f },
+          1,
+          0 },
+        { "under a rectangle through the shape", [] (juce::Graphics& c)
+          { c.reduceClipRegion (juce::Rectangle<int> (0, 20, 200, 30)); },
+          { 10.0f, 10.0f },
+          1,
+          1 },
+        { "there again, at a whole pixel further", [] (juce::Graphics&) {}, { 11.0f, 10.0f }, 1, 1 },
+        { "at another phase under the rounded outline", [&] (juce::Graphics& c)
+          { c.reduceClipRegion (rounded); },
+          { 10.5f, 10.0f },
+          2,
+          1 },
+        { "there under the whole target", [] (juce::Graphics&) {}, { 10.5f, 10.0f }, 2, 2 },
+    };
+    for (const auto& f : fills)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        f.clip (g);
+        kept.fill (g, f.origin, juce::Colour (0x8040e0c0));
+        EXPECT_EQ (kept.tableBuilds, f.tableBuilds) << f.what;
+        EXPECT_EQ (kept.levelBuilds, f.levelBuilds) << f.what;
+    }
+}

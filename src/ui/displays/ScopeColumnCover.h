@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-/** The areas the scope's history areas take of the pixels of one column: below a straight line across (part of) the
-    column. Heights are in pixels, growing downwards; row r spans heights r to r + 1. */
+/** How much of each pixel of one column lies below a straight line across (part of) the column: the share the scope's
+    shaded history areas take of the pixels their curve crosses. Heights are in pixels, growing downwards; row r spans
+    heights r to r + 1. */
 namespace ScopeColumnCover
 {
 /** A straight line across the column, or across the part of it between two x, from height y0 at its left to y1 at its
@@ -31,10 +32,8 @@ public:
     /** The share of the row's pixel (over the line's width) that lies below the line. */
     float shareBelowIn (int row) const noexcept { return std::clamp (depthAt ((float) row + 1.0f) - depthAt ((float) row), 0.0f, 1.0f); }
 
-    float highest, lowest; ///< its smallest and largest height
-
 private:
+    float highest, lowest; ///< its smallest and largest height
     float middle, halfInverseRise;
 };
-
 } // namespace ScopeColumnCover

@@ -5,6 +5,7 @@
 #include "ui/common/ImageBlit.h"
 #include "ui/common/PixelRows.h"
 #include "ui/common/WholePixels.h"
+#include "ui/displays/ScopeColumnCover.h"
 #include "ui/displays/ScopeTraceSegment.h"
 
 #include <algorithm>
@@ -54,39 +55,6 @@ float cover (float distance, float halfWidth) noexcept
 }
 
 constexpr float stepsPerPixel = 128.0f; ///< the steps of distance from the curve at which the strokes' colours are found
-/** How much of each pixel row lies below a line running straight from height y0 to y1 across the pixel's width: the
-    mean over the width of the row's part below the line. The line's rise is divided by once, for all its rows. */
-class CoverBelow
-{
-public:
-    CoverBelow (float from, float to) noexcept
-        : y0 (from), y1 (to), flat (std::abs (to - from) < 1.0e-3f), inverseRise (flat ? 0.0f : 1.0f / (to - from))
-    {
-    }
-
-    /** The share of the row ending at `rowBottom`. */
-    float of (float rowBottom) const noexcept
-    {
-        // The integral of clamp (rowBottom - y, 0, 1) over y, which the mean takes between y0 and y1.
-        const auto integral = [rowBottom] (float y)
-        {
-            if (y <= rowBottom - 1.0f)
-                return y;
-            if (y >= rowBottom)
-                return rowBottom - 0.5f;
-            const auto above = rowBottom - y;
-            return rowBottom - 1.0f + 0.5f * (1.0f - above * above);
-        };
-        if (flat)
-            return juce::jlimit (0.0f, 1.0f, rowBottom - 0.5f * (y0 + y1));
-        return juce::jlimit (0.0f, 1.0f, (integral (y1) - integral (y0)) * inverseRise);
-    }
-
-private:
-    float y0, y1;
-    bool flat;
-    float inverseRise;
-};
 } // namespace
 
 namespace ScopeHistoryStrokes
@@ -334,10 +302,10 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
         else
             for (int row = rest.getStart(); row < rest.getEnd(); ++row)
                 lay (row, c.share);
-        const CoverBelow crossing (c.leftY, c.rightY);
+        const ScopeColumnCover::Line crossing (c.leftY, c.rightY);
         for (int row = c.firstCrossed; row <= c.lastCrossed; ++row)
         {
-            const auto below = crossing.of ((float) row + 1.0f);
+            const auto below = crossing.shareBelowIn (row);
             lay (row, c.share * (edge == Edge::bottom ? below : 1.0f - below));
         }
     }

@@ -64,11 +64,11 @@ struct Difference
     double farShare = 0.0; ///< the share of pixels more than 24 apart
 };
 
-Difference differenceOver (const Painting& mine, const Painting& theirs)
+Difference differenceOver (const Painting& mine, const Painting& theirs, juce::Rectangle<float> within = plot.toFloat())
 {
     double total = 0.0;
     int inked = 0, far = 0;
-    const auto area = mine.pixelsOf (plot.toFloat());
+    const auto area = mine.pixelsOf (within.getIntersection (plot.toFloat()));
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
@@ -81,6 +81,20 @@ Difference differenceOver (const Painting& mine, const Painting& theirs)
             far += distance > 24 ? 1 : 0;
         }
     return { inked, inked > 0 ? total / inked : 0.0, inked > 0 ? (double) far / inked : 0.0 };
+}
+
+/** The renderer's own round strokes of the trace, stroke after stroke. */
+Painting theRenderers (const std::array<float, points>& heights, const std::vector<Stroke>& strokes, float scale)
+{
+    return drawing (
+        568, 250, [&] (juce::Graphics& g)
+        {
+            for (const auto& s : strokes)
+            {
+                g.setColour (s.colour);
+                g.strokePath (pathOf (heights), { s.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
+            } },
+        HeaderLook::screenInner, scale);
 }
 
 Painting ours (const std::array<float, points>& heights, const std::vector<Stroke>& strokes, float scale, ScopeHistoryStrokes::Layer& layer)
@@ -156,16 +170,7 @@ TEST (ScopeHistoryStrokes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
         {
             ScopeHistoryStrokes::Layer layer;
             const auto mine = ours (heights, strokes, scale, layer);
-            const auto theirs = drawing (
-                568, 250, [&] (juce::Graphics& g)
-                {
-                    for (const auto& s : strokes)
-                    {
-                        g.setColour (s.colour);
-                        g.strokePath (pathOf (heights), { s.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
-                    } },
-                HeaderLook::screenInner, scale);
-            const auto difference = differenceOver (mine, theirs);
+            const auto difference = differenceOver (mine, theRenderers (heights, strokes, scale));
             ASSERT_GT (difference.inked, 500);
             EXPECT_LT (difference.mean, 4.0) << "scale " << scale << ", over the pixels either inks";
             // The strokes measure coverage across the curve, the renderer the area: on steep flanks a narrow, strong
@@ -173,6 +178,46 @@ TEST (ScopeHistoryStrokes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
             EXPECT_LT (difference.farShare, 0.02) << "scale " << scale;
             EXPECT_TRUE (nothingOutside (mine, plot.toFloat()));
         }
+}
+
+TEST (ScopeHistoryStrokes, WhereTheCurveRunsAlongTheAreasEdgeOrEndsTheStrokesLookAsTheRenderersDo)
+{
+    // Where the curve runs along the area's edge (half of its strokes outside) or ends in its round cap, the picture
+    // there (not only over the whole trace) is the renderer's, within the whole-trace tolerances.
+    const auto level = [] (float y)
+    {
+        std::array<float, points> heights;
+        heights.fill (y);
+        return heights;
+    };
+    const auto top = (float) plot.getY(), bottom = (float) plot.getBottom(), middle = (float) plot.getCentreY();
+    const auto xOf = [] (int i)
+    { return (float) plot.getX() + traceWidth * (float) i / (float) (points - 1); };
+    std::array<float, points> ramp;
+    for (int i = 0; i < points; ++i)
+        ramp[(size_t) i] = top + 20.0f + 0.5f * (float) i;
+    struct Case
+    {
+        const char* name;
+        std::array<float, points> heights;
+        juce::Rectangle<float> around; ///< where the place lies
+    };
+    const Case cases[] = {
+        { "level along the top edge", level (top), plot.toFloat() },
+        { "level along the bottom edge", level (bottom), plot.toFloat() },
+        { "level half a pixel off a row's edge", level (middle + 0.5f), plot.toFloat() },
+        { "the trace's right end", ramp, { xOf (points - 1) - 8.0f, top, 16.0f, bottom - top } },
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& strokes : strokeSets)
+            for (const auto& c : cases)
+            {
+                ScopeHistoryStrokes::Layer layer;
+                const auto difference = differenceOver (ours (c.heights, strokes, scale, layer), theRenderers (c.heights, strokes, scale), c.around);
+                ASSERT_GT (difference.inked, 8) << c.name;
+                EXPECT_LT (difference.mean, 4.0) << c.name << ", scale " << scale << ", strokes " << strokes.size() << " " << strokes[0].width;
+                EXPECT_LT (difference.farShare, 0.02) << c.name << ", scale " << scale << ", strokes " << strokes.size() << " " << strokes[0].width;
+            }
 }
 
 TEST (ScopeHistoryStrokes, AreasLookAsTheRenderersGradientFillOfTheClosedTraceDoes)

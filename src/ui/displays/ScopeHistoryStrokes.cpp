@@ -3,6 +3,7 @@
 #include "dsp/common/FloatLanes.h"
 #include "platform/ProcessorFeatures.h"
 #include "ui/common/ImageBlit.h"
+#include "ui/common/PixelBlendLanes.h"
 #include "ui/common/PixelRows.h"
 #include "ui/common/WholePixels.h"
 #include "ui/displays/ScopeColumnCover.h"
@@ -55,6 +56,35 @@ float cover (float distance, float halfWidth) noexcept
 }
 
 constexpr float stepsPerPixel = 128.0f; ///< the steps of distance from the curve at which the strokes' colours are found
+
+#if CORVANE_TRACE_ROWS_AVX && CORVANE_PIXEL_BLEND_WIDE_LANES
+ #define CORVANE_HISTORY_ROWS_IN_EIGHTS 1
+/** Eight rows of a column laid at once, from the one at `pixel`, `lineStride` bytes apart: each takes the composite at
+    its step of distance from the curve (held at lastStep, where nothing is laid), worked out as the lanes of four work
+    it out, blended as layWhole blends it; their distances are put back to `infinite`. Only the rows from..to - 1 are
+    read and written. */
+__attribute__ ((target ("avx2"))) void layEightRows (float* distances, int lastStep, const juce::PixelARGB* composites, juce::uint8* pixel, int lineStride, int from, int to) noexcept
+{
+    const auto held = _mm256_set1_ps ((float) lastStep);
+    const auto steps = _mm256_min_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_sqrt_ps (_mm256_loadu_ps (distances)), _mm256_set1_ps (stepsPerPixel)), _mm256_set1_ps (0.5f)), held);
+    _mm256_storeu_ps (distances, _mm256_set1_ps (infinite));
+    if (_mm256_movemask_ps (_mm256_cmp_ps (steps, held, _CMP_LT_OS)) == 0)
+        return; // eight pixels beyond every stroke's reach
+    const auto rows = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const auto inRows = _mm256_and_si256 (_mm256_cmpgt_epi32 (rows, _mm256_set1_epi32 (from - 1)), _mm256_cmpgt_epi32 (_mm256_set1_epi32 (to), rows));
+    const auto colours = _mm256_i32gather_epi32 (reinterpret_cast<const int*> (composites), _mm256_cvttps_epi32 (steps), 4);
+    const auto offsets = _mm256_mullo_epi32 (rows, _mm256_set1_epi32 (lineStride));
+    const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
+    alignas (32) juce::uint32 laid[8], colour[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (laid), PixelBlendLanes::overWide (colours, under, PixelBlendLanes::keepOfWide (colours)));
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (colour), colours);
+    for (int lane = from; lane < to; ++lane)
+        if (colour[lane] != 0)
+            std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
+}
+#else
+ #define CORVANE_HISTORY_ROWS_IN_EIGHTS 0
+#endif
 } // namespace
 
 namespace ScopeHistoryStrokes
@@ -192,6 +222,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
     const auto& composites = compositesOf (strokes, strokeCount, lastStep);
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    [[maybe_unused]] const auto eightRows = ProcessorFeatures::hasAvx2() && stride >= 8;
     for (int column = 0; column < width; ++column)
     {
         auto& first = touchedTop[(size_t) column];
@@ -201,6 +232,19 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         markDrawn (column, first, std::min (last, height - 1));
         auto* distances = nearest.data() + (size_t) column * (size_t) stride;
         auto* columnPixels = pixels.getPixelPointer (column, 0);
+#if CORVANE_HISTORY_ROWS_IN_EIGHTS
+        if (eightRows)
+        {
+            for (int row = first; row <= last; row += 8)
+            {
+                const auto at = std::min (row, stride - 8);
+                layEightRows (distances + at, lastStep, composites.data(), columnPixels + at * pixels.lineStride, pixels.lineStride, std::max (0, row - at), std::min (8, height - at));
+            }
+            first = height;
+            last = -1;
+            continue;
+        }
+#endif
         for (int row = first; row <= last; row += lanes)
         {
             const auto at = std::min (row, stride - lanes);

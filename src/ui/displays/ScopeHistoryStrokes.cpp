@@ -82,6 +82,36 @@ __attribute__ ((target ("avx2"))) void layEightRows (float* distances, int lastS
         if (colour[lane] != 0)
             std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
 }
+
+/** The rows from..last of a column its area's curve crosses, eight at a time: each row's pixel takes its shade at
+    `share` times its share on the area's side of the line (below it, or above it where not `below`), rounded and laid
+    as layOn lays it. */
+__attribute__ ((target ("avx2"))) void layCrossedRows (const ScopeColumnCover::Line& line, float share, bool below, const juce::PixelARGB* shades, juce::uint8* firstPixel, int lineStride, int from, int last) noexcept
+{
+    const auto rows = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const auto offsets = _mm256_mullo_epi32 (rows, _mm256_set1_epi32 (lineStride));
+    for (auto row = from; row <= last; row += 8)
+    {
+        const auto count = std::min (8, last + 1 - row);
+        const auto inRows = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count), rows);
+        const auto belowLine = line.sharesBelowInEight (row);
+        const auto side = below ? belowLine : _mm256_sub_ps (_mm256_set1_ps (1.0f), belowLine);
+        const auto levels = _mm256_cvtps_epi32 (_mm256_mul_ps (_mm256_set1_ps (255.0f), _mm256_mul_ps (_mm256_set1_ps (share), side)));
+        // A whole pixel's colour is laid as it is, a part's scaled by its level first.
+        const auto multipliers = _mm256_blendv_epi8 (levels, _mm256_set1_epi32 (256), _mm256_cmpgt_epi32 (levels, _mm256_set1_epi32 (254)));
+        const auto colours = _mm256_maskload_epi32 (reinterpret_cast<const int*> (shades + row), inRows);
+        const auto scaled = PixelBlendLanes::scaledWide (colours, _mm256_or_si256 (multipliers, _mm256_slli_epi32 (multipliers, 16)));
+        auto* pixel = firstPixel + (row - from) * lineStride;
+        const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
+        alignas (32) juce::uint32 laid[8];
+        alignas (32) int level[8];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (laid), PixelBlendLanes::overWide (scaled, under, PixelBlendLanes::keepOfWide (scaled)));
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (level), levels);
+        for (int lane = 0; lane < count; ++lane)
+            if (level[lane] > 0)
+                std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
+    }
+}
 #else
  #define CORVANE_HISTORY_ROWS_IN_EIGHTS 0
 #endif
@@ -324,6 +354,7 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
     }
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    [[maybe_unused]] const auto eightRows = ProcessorFeatures::hasAvx2();
     for (int column = first; column <= last; ++column)
     {
         const auto& c = columnsCrossed[(size_t) column];
@@ -347,6 +378,13 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
             for (int row = rest.getStart(); row < rest.getEnd(); ++row)
                 lay (row, c.share);
         const ScopeColumnCover::Line crossing (c.leftY, c.rightY);
+#if CORVANE_HISTORY_ROWS_IN_EIGHTS
+        if (eightRows && c.firstCrossed <= c.lastCrossed)
+        {
+            layCrossedRows (crossing, c.share, edge == Edge::bottom, shades.data(), pixels.getPixelPointer (column, c.firstCrossed), pixels.lineStride, c.firstCrossed, c.lastCrossed);
+            continue;
+        }
+#endif
         for (int row = c.firstCrossed; row <= c.lastCrossed; ++row)
         {
             const auto below = crossing.shareBelowIn (row);

@@ -36,6 +36,7 @@ public:
         if (! holds (width, height, scale))
         {
             startPicture (width, height, scale);
+            ++timesPainted;
             juce::Graphics picture (image);
             picture.addTransform (juce::AffineTransform::scale (scale));
             paintPicture (picture);
@@ -63,6 +64,9 @@ public:
     /** The image a draw at that scale would show (null before the first draw). */
     const juce::Image& getImage() const noexcept { return image; }
 
+    /** How often the picture was painted: what was made from its pixels is out of date when this changed. */
+    int paints() const noexcept { return timesPainted; }
+
 private:
     bool holds (int width, int height, float scale) const noexcept;
     void startPicture (int width, int height, float scale);
@@ -75,4 +79,5 @@ private:
     int logicalWidth = 0;
     int logicalHeight = 0;
     float pixelScale = 0.0f;
+    int timesPainted = 0;
 };

@@ -83,8 +83,8 @@ void ScopePanel::paintPlot (juce::Graphics& g)
         drawOverFace (g);
     }
     if (facePicture)
-        ScopeScreen::layFaceOutsideScreen (g, plotBounds, [this] (juce::Graphics& face)
-                                           { drawCaseWithGrid (face); });
+        paintCaches->faceCorners.lay (g, plotBounds, paintCaches->caseWithGrid.paints(), [this] (juce::Graphics& face)
+                                      { drawCaseWithGrid (face); });
 }
 
 void ScopePanel::drawOverFace (juce::Graphics& g)

@@ -8,6 +8,7 @@
 #include "ui/displays/ScopeMasterAutoScreen.h"
 #include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/displays/ScopePanel.h"
+#include "ui/displays/ScopeScreen.h"
 #include "ui/displays/ScopeTraceArea.h"
 #include "ui/displays/ScopeTraceStrokes.h"
 
@@ -87,6 +88,7 @@ struct ScopePaintCaches
     std::optional<ScopePanel::ScopeMode> caseMode;                ///< the mode whose colour the case was painted in
     PictureCache grid;                                            ///< the grid lines and the labels, in the plot (under the mic-pre curve)
     PictureCache caseWithGrid { PictureCache::Coverage::opaque }; ///< the case with the grid and labels on its screen
+    ScopeScreen::FaceCorners faceCorners;                         ///< the face laid back outside the screen's rounding
     PictureCache glass;                                           ///< the glass, in the plot
     std::optional<ScopePanel::ScopeMode> glassMode;
     KeptPart<SourceLabelKey> sourceLabel;            ///< "INPUT" or "OUTPUT" in the plot's bottom left corner

@@ -287,28 +287,33 @@ juce::Path screenShape (juce::Rectangle<int> plot)
     return shape;
 }
 
-void layFaceOutsideScreen (juce::Graphics& g, juce::Rectangle<int> plot, const std::function<void (juce::Graphics&)>& drawFace)
+void FaceCorners::lay (juce::Graphics& g, juce::Rectangle<int> plot, int facePaints, const std::function<void (juce::Graphics&)>& drawFace)
 {
     const auto side = (int) std::ceil (screenRadius);
-    juce::RectangleList<int> corners; // where the rounding cuts into the plot
+    const Key key { plot, facePaints };
+    auto corner = corners.begin();
     for (const auto& at : { plot.getTopLeft(), plot.getTopRight().translated (-side, 0), plot.getBottomLeft().translated (0, -side),
                             plot.getBottomRight().translated (-side, -side) })
-        corners.add ({ at.x, at.y, side, side });
-    corners.clipTo (plot);
-
-    // Most frames repaint none of the corners: they build no outline. Each corner is clipped to the outline on its
-    // own, so the outline's coverage is worked out over four small squares rather than over the box around them all.
-    const juce::Graphics::ScopedSaveState saved (g);
-    if (! g.reduceClipRegion (corners))
-        return;
-    auto outside = screenShape (plot); // filled even-odd with the plot's rectangle: the plot outside the shape
-    outside.addRectangle (plot);
-    outside.setUsingNonZeroWinding (false);
-    for (const auto& corner : corners)
     {
-        const juce::Graphics::ScopedSaveState inCorner (g);
-        if (g.reduceClipRegion (corner) && g.reduceClipRegion (outside))
-            drawFace (g);
+        const auto box = juce::Rectangle<int> (at.x, at.y, side, side).getIntersection (plot);
+        (corner++)->draw (
+            g, key, [&]
+            { return box; },
+            [&] (juce::Graphics& picture)
+            {
+                auto outside = screenShape (plot); // filled even-odd with the plot's rectangle: the plot outside the shape
+                outside.addRectangle (plot);
+                outside.setUsingNonZeroWinding (false);
+                picture.reduceClipRegion (outside);
+                drawFace (picture); });
     }
+}
+
+int FaceCorners::builds() const noexcept
+{
+    int made = 0;
+    for (const auto& corner : corners)
+        made += corner.builds;
+    return made;
 }
 } // namespace ScopeScreen

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/common/KeptPart.h"
+
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -40,10 +43,30 @@ std::optional<float> bootStaticAmount (double seconds) noexcept;
 /** The plot as the rounded rectangle that clips the screen (radius 14). */
 juce::Path screenShape (juce::Rectangle<int> plot);
 
-/** Lays the face back over what of the plot lies outside the screen's shape, once everything over the face was drawn
-    clipped to the plot's rectangle alone (a cheaper clip than the shape): each pixel there takes the face at the share
-    of it that lies outside the shape. `drawFace` draws the face, an opaque picture, as it lies under the plot. With
-    the plot's edges on whole pixels, within a few levels of drawing all of it clipped to the shape where the rounding
-    crosses a pixel, and the same elsewhere. */
-void layFaceOutsideScreen (juce::Graphics& g, juce::Rectangle<int> plot, const std::function<void (juce::Graphics&)>& drawFace);
+/** The face as it lies over what of the plot lies outside the screen's shape, laid back once everything over the
+    face was drawn clipped to the plot's rectangle alone (a cheaper clip than the shape): each pixel there takes the
+    face at the share of it that lies outside the shape. The four corners where the rounding cuts into the plot are
+    kept as pictures of the face at those shares, painted again only when the plot or the face's picture changed:
+    the same pixels as drawing the face clipped to the outside of the shape at every paint. With the plot's edges on
+    whole pixels, within a few levels of drawing all of it clipped to the shape where the rounding crosses a pixel,
+    and the same elsewhere. Message thread only. */
+class FaceCorners
+{
+public:
+    /** Lays the corners over the plot. `drawFace` draws the face, an opaque picture, as it lies under the plot; a
+        new `facePaints` (how often the face's picture was painted) paints the corners again. */
+    void lay (juce::Graphics& g, juce::Rectangle<int> plot, int facePaints, const std::function<void (juce::Graphics&)>& drawFace);
+
+    int builds() const noexcept;
+
+private:
+    /** What a corner's picture shows: the plot and which painting of the face. */
+    struct Key
+    {
+        juce::Rectangle<int> plot;
+        int facePaints = 0;
+        bool operator== (const Key&) const = default;
+    };
+    std::array<KeptPart<Key>, 4> corners;
+};
 } // namespace ScopeScreen

@@ -193,17 +193,18 @@ TEST (ScopeScreen, TheGlassPutsInkOnlyWithinItsAreaAFewBandsAlongThePlotsEdges)
     EXPECT_LT ((double) covered, 0.45 * plot.getWidth() * plot.getHeight());
 }
 
-TEST (ScopeScreen, TheFaceLaidBackOutsideTheScreenGivesThePixelsOfDrawingClippedToTheScreen)
+TEST (ScopeScreen, TheFaceLaidBackOutsideTheScreenGivesThePixelsOfDrawingClippedToTheScreenAndFollowsANewFace)
 {
     // Strokes along the edges and through the corners and a wash over the whole plot, drawn over a face: clipped to
     // the plot's rectangle with the face laid back outside the screen, against clipped to the screen's shape.
     const juce::Rectangle<int> plot { 20, 30, 200, 120 };
     PictureCache facePicture { PictureCache::Coverage::opaque }; // the face is one opaque picture, as in the scope
+    juce::Colour caseTop (0xffd0d2d4);
     const auto face = [&] (juce::Graphics& g)
     {
         facePicture.draw (g, 240, 180, [&] (juce::Graphics& picture)
                           {
-                              picture.setGradientFill ({ juce::Colour (0xffd0d2d4), 0.0f, 0.0f, juce::Colour (0xff606264), 240.0f, 180.0f, false });
+                              picture.setGradientFill ({ caseTop, 0.0f, 0.0f, juce::Colour (0xff606264), 240.0f, 180.0f, false });
                               picture.fillAll();
                               picture.setGradientFill ({ HeaderLook::screenBase, 0.0f, (float) plot.getY(), HeaderLook::screenInner, 0.0f, (float) plot.getBottom(), false });
                               picture.fillRoundedRectangle (plot.toFloat(), 14.0f); });
@@ -223,8 +224,13 @@ TEST (ScopeScreen, TheFaceLaidBackOutsideTheScreenGivesThePixelsOfDrawingClipped
         g.setColour (HeaderLook::accentOrange.withAlpha ((float) 0x11 / 255.0f));
         g.drawRoundedRectangle (p.reduced (1.0f), 13.0f, 0.8f);
     };
-    for (const auto scale : { 1.0f, 2.0f }) // the plot's edges on whole pixels: the scope lays the face back only then
+    ScopeScreen::FaceCorners corners;                                                                                  // kept across the paints, as the scope keeps them
+    for (const auto& [scale, top] : { std::pair { 1.0f, 0xffd0d2d4u }, { 2.0f, 0xffd0d2d4u }, { 2.0f, 0xff2060c0u } }) // the plot's edges on whole pixels: the scope lays the face back only then
     {
+        SCOPED_TRACE (testing::Message() << "scale " << scale << ", case top " << std::hex << top);
+        if (caseTop != juce::Colour (top))
+            facePicture.invalidate(); // a new face: the corners must follow it
+        caseTop = juce::Colour (top);
         const auto clippedToScreen = drawing (
             240, 180, [&] (juce::Graphics& g)
             {
@@ -244,7 +250,7 @@ TEST (ScopeScreen, TheFaceLaidBackOutsideTheScreenGivesThePixelsOfDrawingClipped
                         over (g);
                     }
                     if (layFace)
-                        ScopeScreen::layFaceOutsideScreen (g, plot, face); },
+                        corners.lay (g, plot, facePicture.paints(), face); },
                 {}, scale);
         };
         const auto largestDifference = [&] (const Painting& p)
@@ -255,9 +261,13 @@ TEST (ScopeScreen, TheFaceLaidBackOutsideTheScreenGivesThePixelsOfDrawingClipped
                     largest = std::max (largest, colourDistance (p.image.getPixelAt (x, y), clippedToScreen.image.getPixelAt (x, y)));
             return largest;
         };
-        EXPECT_LE (largestDifference (laidBack (true)), 8) << "scale " << scale;
-        EXPECT_GT (largestDifference (laidBack (false)), 60) << "scale " << scale << ": the strokes reach the corners";
+        EXPECT_LE (largestDifference (laidBack (true)), 8);
+        EXPECT_GT (largestDifference (laidBack (false)), 60) << "the strokes reach the corners";
+        const auto built = corners.builds();
+        laidBack (true);
+        EXPECT_EQ (corners.builds(), built) << "a paint with the same face and plot paints no corner again";
     }
+    EXPECT_EQ (corners.builds(), 12) << "four corners at scale 1, again at scale 2, and again for the new face";
 }
 
 TEST (ScopePaint, TheSourceLabelComesFromAPicturePaintedAgainOnlyForANewModeOrPlaceAndHoldsTheWholeWord)

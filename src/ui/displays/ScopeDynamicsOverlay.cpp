@@ -95,7 +95,8 @@ int MovingParts::builds() const noexcept
     };
     add (chips);
     add (lines);
-    add (texts);
+    for (const auto& row : texts)
+        add (row.kept);
     return count;
 }
 

@@ -87,8 +87,9 @@ struct ChipText
     bool operator== (const ChipText& other) const noexcept { return text == other.text && chip == other.chip; }
 };
 
-/** A value chip's text, kept as its glyphs laid in the chip: laid out again only for a new text or chip. */
-using KeptChipText = KeptMade<ChipText, KeptGlyphRun>;
+/** A value chip's texts, kept as their glyphs laid in the chip: a smoothed reading wavers among a few tenths of a
+    decibel, so the last eight texts of a row are kept and only a text not among them is laid out. */
+using KeptChipText = KeptRecent<ChipText, KeptGlyphRun, 8>;
 
 /** The layer's small parts that move or change with the readings (the operating points, the value chips, the bars'
     hold ticks, the separator, scale ticks and top glow's line), kept from frame to frame: the same readings build no

@@ -5,10 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
-#include <cstdint>
 #include <optional>
-#include <utility>
 
 /** Something made from a few inputs (its key), kept, and made again only when the key changes. */
 template <typename Key, typename Made>
@@ -33,39 +30,6 @@ struct KeptMade
         }
         return made;
     }
-};
-
-/** What was made for the last few keys, kept: a key that comes back finds what was made for it, and a new key is made
-    in the place of the one asked for least lately. For a figure that moves among a few values frame after frame;
-    once each has been made, asking makes and allocates nothing. */
-template <typename Key, typename Made, size_t count>
-struct KeptRecent
-{
-    std::array<KeptMade<Key, Made>, count> kept;
-
-    /** What `make()` makes for that key, made only when none of the kept ones was made for it. */
-    template <typename Make>
-    Made& at (const Key& key, Make&& make)
-    {
-        ++asked;
-        size_t chosen = 0;
-        for (size_t i = 0; i < count; ++i)
-        {
-            if (kept[i].key == key)
-            {
-                chosen = i;
-                break;
-            }
-            if (lastAsked[i] < lastAsked[chosen])
-                chosen = i;
-        }
-        lastAsked[chosen] = asked;
-        return kept[chosen].at (key, std::forward<Make> (make));
-    }
-
-private:
-    std::array<std::uint64_t, count> lastAsked {}; ///< when each was last asked for (0: never)
-    std::uint64_t asked = 0;
 };
 
 /** A part of a picture that changes only with a few inputs (its key), kept as a picture of the whole pixels it touches

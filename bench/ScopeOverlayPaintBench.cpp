@@ -8,7 +8,9 @@
 // - the dynamics layer with both stages on: five traces of 256 points from a history that moves like a voice, the two
 //   static curves of 101 points with their operating points, three value chips, both bars with holds and the glow; at
 //   full emphasis ("emphasis:100", drawn straight) and at the emphasis an active layer rests at ("emphasis:35", drawn
-//   into the overlay layer, which is laid over the plot at that opacity).
+//   into the overlay layer, which is laid over the plot at that opacity); and "Wavering", the same at full emphasis
+//   with the smoothed reductions moving among five tenths of a decibel from frame to frame, as under a steady sine,
+//   so that the chips' texts change.
 // Median and worst of 200 single frames; core_share_60Hz is the median's share of one core at 60 frames a second (the
 // whole open editor may cost 5 %).
 
@@ -83,7 +85,9 @@ void BM_ScopeDeEsserOverlay (benchmark::State& state)
     drawFrames (state, s.scope, { &ScopePanel::drawDeEsserOverlay });
 }
 
-void BM_ScopeDynamicsOverlay (benchmark::State& state)
+/** The dynamics layer's frames; wavering, the smoothed reductions move among a few tenths of a decibel from frame
+    to frame, as they do under a steady sine, so that the chips' texts change. */
+void dynamicsFrames (benchmark::State& state, bool wavering)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     PlacedScope s;
@@ -107,9 +111,28 @@ void BM_ScopeDynamicsOverlay (benchmark::State& state)
     d.dynamicsHistoryIndex = 77;
     const auto emphasis = (float) state.range (0) / 100.0f;
     juce::Image layer;
+    int frame = 0;
     timePlotFrames (state, s.scope, [&] (juce::Graphics& g, juce::Rectangle<int> plot)
-                    { ScopeOverlayLayer::draw (g, layer, plot, emphasis, [&] (juce::Graphics& target)
-                                               { s.scope.drawDynamicsOverlay (target, plot); }); });
+                    {
+                        if (wavering)
+                        {
+                            const auto step = 0.1f * (float) (frame++ % 5);
+                            d.dynPeakGrSmooth = 4.3f + step;
+                            d.dynLevelGrSmooth = 2.4f - 0.5f * step;
+                            d.dynTotalGrSmooth = 6.5f + step;
+                        }
+                        ScopeOverlayLayer::draw (g, layer, plot, emphasis, [&] (juce::Graphics& target)
+                                                 { s.scope.drawDynamicsOverlay (target, plot); }); });
+}
+
+void BM_ScopeDynamicsOverlay (benchmark::State& state)
+{
+    dynamicsFrames (state, false);
+}
+
+void BM_ScopeDynamicsOverlayWavering (benchmark::State& state)
+{
+    dynamicsFrames (state, true);
 }
 } // namespace
 
@@ -121,3 +144,6 @@ BENCHMARK (BM_ScopeDynamicsOverlay)->ArgName ("emphasis")->Arg (100)->Arg (35)->
 // between the 20- and the 10-frame runs is ten frames after the first.
 BENCHMARK (BM_ScopeDynamicsOverlay)->Name ("BM_ScopeDynamicsOverlayFrames/10")->ArgName ("emphasis")->Arg (100)->Arg (35)->Iterations (10);
 BENCHMARK (BM_ScopeDynamicsOverlay)->Name ("BM_ScopeDynamicsOverlayFrames/20")->ArgName ("emphasis")->Arg (100)->Arg (35)->Iterations (20);
+BENCHMARK (BM_ScopeDynamicsOverlayWavering)->ArgName ("emphasis")->Arg (100)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+BENCHMARK (BM_ScopeDynamicsOverlayWavering)->Name ("BM_ScopeDynamicsOverlayWaveringFrames/10")->ArgName ("emphasis")->Arg (100)->Iterations (10);
+BENCHMARK (BM_ScopeDynamicsOverlayWavering)->Name ("BM_ScopeDynamicsOverlayWaveringFrames/20")->ArgName ("emphasis")->Arg (100)->Iterations (20);

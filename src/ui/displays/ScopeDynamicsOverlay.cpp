@@ -79,7 +79,8 @@ juce::Point<float> Layout::inPanel (float inputDb, float outputDb) const noexcep
 
 MovingParts::MovingParts()
     : discs { KeptPathFill (disc (discDiameters[0])), KeptPathFill (disc (discDiameters[1])), KeptPathFill (disc (discDiameters[2])) },
-      holdTick (lineOutline (0.0f, 0.0f, 5.0f, 0.0f, 1.4f))
+      holdTick (lineOutline (0.0f, 0.0f, 5.0f, 0.0f, 1.4f)),
+      texts (CvFonts::mono (9.0f, true))
 {
 }
 
@@ -95,8 +96,7 @@ int MovingParts::builds() const noexcept
     };
     add (chips);
     add (lines);
-    add (texts);
-    return count;
+    return count + texts.builds();
 }
 
 void addSmoothCurve (juce::Path& path, const juce::Point<float>* p, int count)
@@ -138,16 +138,6 @@ void strokeKeptLine (juce::Graphics& g, KeptShape& kept, float x1, float y1, flo
     kept.at ({ x1, y1, x2, y2, thickness }, [&]
              { return KeptPathFill (lineOutline (x1, y1, x2, y2, thickness)); })
         .fill (g, {}, colour);
-}
-
-/** The glyphs of a chip's text as Graphics::drawText lays them, centred in the chip. */
-juce::GlyphArrangement chipGlyphs (const char* text, juce::Rectangle<int> chip)
-{
-    juce::GlyphArrangement glyphs;
-    const auto box = chip.toFloat();
-    glyphs.addCurtailedLineOfText (CvFonts::mono (9.0f, true), text, 0.0f, 0.0f, box.getWidth(), false);
-    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::Justification::centred);
-    return glyphs;
 }
 
 /** Draws the dynamics layer in the order it lies from back to front; every part works on the same area values. */
@@ -371,11 +361,9 @@ private:
                                      return KeptPathFill (outline); })
                 .fill (g, {}, tone (juce::Colours::black, 0x66));
 
-            ChipText shown { {}, chip };
-            OneDecimalText::write (shown.text, label, value, " dB");
-            kept->texts[row].at (shown, [&]
-                                 { return KeptGlyphRun (chipGlyphs (shown.text.data(), chip)); })
-                .draw (g, {}, c);
+            std::array<char, 24> text {};
+            OneDecimalText::write (text, label, value, " dB");
+            kept->texts.draw (g, text.data(), chip, c);
             rowY += 15;
             ++row;
         };

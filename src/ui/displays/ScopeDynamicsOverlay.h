@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/KeptGlyphRun.h"
+#include "ui/common/KeptMonoText.h"
 #include "ui/common/KeptPart.h"
 #include "ui/common/KeptPathFill.h"
 
@@ -78,18 +78,6 @@ using Backdrop = KeptPart<BackdropKey>;
     renderer's pixels of the same shape. */
 using KeptShape = KeptMade<std::array<float, 5>, KeptPathFill>;
 
-/** A value chip's text and the chip it is centred in. */
-struct ChipText
-{
-    std::array<char, 24> text {};
-    juce::Rectangle<int> chip;
-
-    bool operator== (const ChipText& other) const noexcept { return text == other.text && chip == other.chip; }
-};
-
-/** A value chip's text, kept as its glyphs laid in the chip: laid out again only for a new text or chip. */
-using KeptChipText = KeptMade<ChipText, KeptGlyphRun>;
-
 /** The layer's small parts that move or change with the readings (the operating points, the value chips, the bars'
     hold ticks, the separator, scale ticks and top glow's line), kept from frame to frame: the same readings build no
     path, edge table or glyph layout and allocate nothing. */
@@ -100,7 +88,7 @@ struct MovingParts
     std::array<KeptPathFill, 3> discs; ///< an operating point's glow, ring and core, each in a square from the origin
     KeptPathFill holdTick;             ///< a hold tick, rightwards a pixel below the origin
     std::array<KeptShape, 3> chips;    ///< the chips' outlines, by row
-    std::array<KeptChipText, 3> texts; ///< the chips' texts, by row
+    KeptMonoText texts;                ///< the chips' texts
     std::array<KeptShape, 4> lines;    ///< the separator, the two scale ticks and the top glow's line
 
     /** How often anything was made: paths, edge tables and glyph layouts. */

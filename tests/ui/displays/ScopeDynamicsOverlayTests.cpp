@@ -532,3 +532,56 @@ TEST (ScopeDynamicsOverlay, AFrameWithTheSameReadingsBuildsNoPathTableOrGlyphLay
     s.paint();
     EXPECT_EQ (builds(), afterNewText) << "and kept";
 }
+
+TEST (ScopeDynamicsOverlay, ChipsWhoseReadingsWaverAmongAFewFiguresLayEachFigureOutOnce)
+{
+    DynamicsScope quiet (true, true);
+    quiet.smoothed (0.0f, 0.0f, 0.0f);
+    const auto noChips = quiet.paint();
+
+    // Readings as a smoothed reduction wavers: the peak among four figures, the level among three, the total (with
+    // its row) among five, each on a cycle of its own.
+    const float peaks[] = { 3.21f, 3.14f, 3.33f, 3.08f };
+    const float levels[] = { 1.02f, 0.97f, 1.12f };
+    const float totals[] = { 4.2f, 4.31f, 4.14f, 4.42f, 4.09f };
+    const juce::String peakTexts[] = { "P 3.2 dB", "P 3.1 dB", "P 3.3 dB", "P 3.1 dB" };
+    const juce::String levelTexts[] = { "L 1.0 dB", "L 1.0 dB", "L 1.1 dB" };
+    const int cycle = 60; // every pairing of the figures
+
+    DynamicsScope s (true, true);
+    const auto builds = [&]
+    { return s.placed.scope.getPaintCaches().dynamicsParts.builds(); };
+    const auto pass = [&] (bool withTotal)
+    {
+        for (int frame = 0; frame < cycle; ++frame)
+        {
+            const auto peak = (size_t) frame % 4, level = (size_t) frame % 3, total = (size_t) frame % 5;
+            s.smoothed (peaks[peak], levels[level], withTotal ? totals[total] : 0.0f);
+            const auto shown = s.paint();
+            if (withTotal)
+            {
+                // The total's glow lies over the first rows: the frame is held against a scope that lays its chips
+                // out afresh.
+                DynamicsScope fresh (true, true);
+                fresh.smoothed (peaks[peak], levels[level], totals[total]);
+                EXPECT_TRUE (samePixels (shown.image, fresh.paint().image)) << "frame " << frame;
+                continue;
+            }
+            // The same pixels as the renderer's own drawing of the texts, to the level.
+            const auto expected = withChip (withChip (noChips.image, 0, peakTexts[peak], HeaderLook::accentOrange), 1, levelTexts[level], HeaderLook::accentTeal);
+            for (int row = 0; row < 2; ++row)
+                EXPECT_TRUE (samePixels (cut (shown.image, chipRow (row)), cut (expected, chipRow (row)))) << "frame " << frame << " row " << row;
+        }
+    };
+
+    pass (false);
+    const auto afterFirstCycle = builds();
+    pass (false);
+    EXPECT_EQ (builds(), afterFirstCycle) << "every figure was shown in the first cycle";
+
+    pass (true);
+    const auto withTotalShown = builds();
+    EXPECT_GT (withTotalShown, afterFirstCycle) << "the total's row lays its figures out";
+    pass (true);
+    EXPECT_EQ (builds(), withTotalShown) << "and keeps them";
+}

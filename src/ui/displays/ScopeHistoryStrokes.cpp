@@ -59,6 +59,22 @@ constexpr float stepsPerPixel = 128.0f; ///< the steps of distance from the curv
 
 #if CORVANE_TRACE_ROWS_AVX && CORVANE_PIXEL_BLEND_WIDE_LANES
  #define CORVANE_HISTORY_ROWS_IN_EIGHTS 1
+/** Eight colours laid over the eight pixels down a column from `pixel`, `lineStride` bytes apart, as layWhole lays
+    them: only the rows of `inRows` are read, and of those only the ones whose colour is not clear are written. */
+__attribute__ ((target ("avx2"))) void blendDownColumn (__m256i colours, juce::uint8* pixel, int lineStride, __m256i inRows) noexcept
+{
+    const auto offsets = _mm256_mullo_epi32 (_mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32 (lineStride));
+    const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
+    alignas (32) juce::uint32 laid[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (laid), PixelBlendLanes::overWide (colours, under, PixelBlendLanes::keepOfWide (colours)));
+    const auto clear = _mm256_cmpeq_epi32 (colours, _mm256_setzero_si256());
+    for (auto written = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_andnot_si256 (clear, inRows))); written != 0; written &= written - 1)
+    {
+        const auto lane = __builtin_ctz ((unsigned) written);
+        std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
+    }
+}
+
 /** Eight rows of a column laid at once, from the one at `pixel`, `lineStride` bytes apart: each takes the composite at
     its step of distance from the curve (held at lastStep, where nothing is laid), worked out as the lanes of four work
     it out, blended as layWhole blends it; their distances are put back to `infinite`. Only the rows from..to - 1 are
@@ -72,15 +88,7 @@ __attribute__ ((target ("avx2"))) void layEightRows (float* distances, int lastS
         return; // eight pixels beyond every stroke's reach
     const auto rows = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
     const auto inRows = _mm256_and_si256 (_mm256_cmpgt_epi32 (rows, _mm256_set1_epi32 (from - 1)), _mm256_cmpgt_epi32 (_mm256_set1_epi32 (to), rows));
-    const auto colours = _mm256_i32gather_epi32 (reinterpret_cast<const int*> (composites), _mm256_cvttps_epi32 (steps), 4);
-    const auto offsets = _mm256_mullo_epi32 (rows, _mm256_set1_epi32 (lineStride));
-    const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
-    alignas (32) juce::uint32 laid[8], colour[8];
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (laid), PixelBlendLanes::overWide (colours, under, PixelBlendLanes::keepOfWide (colours)));
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (colour), colours);
-    for (int lane = from; lane < to; ++lane)
-        if (colour[lane] != 0)
-            std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
+    blendDownColumn (_mm256_i32gather_epi32 (reinterpret_cast<const int*> (composites), _mm256_cvttps_epi32 (steps), 4), pixel, lineStride, inRows);
 }
 
 /** The rows from..last of a column its area's curve crosses, eight at a time: each row's pixel takes its shade at
@@ -89,7 +97,6 @@ __attribute__ ((target ("avx2"))) void layEightRows (float* distances, int lastS
 __attribute__ ((target ("avx2"))) void layCrossedRows (const ScopeColumnCover::Line& line, float share, bool below, const juce::PixelARGB* shades, juce::uint8* firstPixel, int lineStride, int from, int last) noexcept
 {
     const auto rows = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
-    const auto offsets = _mm256_mullo_epi32 (rows, _mm256_set1_epi32 (lineStride));
     for (auto row = from; row <= last; row += 8)
     {
         const auto count = std::min (8, last + 1 - row);
@@ -101,15 +108,8 @@ __attribute__ ((target ("avx2"))) void layCrossedRows (const ScopeColumnCover::L
         const auto multipliers = _mm256_blendv_epi8 (levels, _mm256_set1_epi32 (256), _mm256_cmpgt_epi32 (levels, _mm256_set1_epi32 (254)));
         const auto colours = _mm256_maskload_epi32 (reinterpret_cast<const int*> (shades + row), inRows);
         const auto scaled = PixelBlendLanes::scaledWide (colours, _mm256_or_si256 (multipliers, _mm256_slli_epi32 (multipliers, 16)));
-        auto* pixel = firstPixel + (row - from) * lineStride;
-        const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
-        alignas (32) juce::uint32 laid[8];
-        alignas (32) int level[8];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (laid), PixelBlendLanes::overWide (scaled, under, PixelBlendLanes::keepOfWide (scaled)));
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (level), levels);
-        for (int lane = 0; lane < count; ++lane)
-            if (level[lane] > 0)
-                std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
+        // A row at level 0 is scaled to clear, and is left as it is.
+        blendDownColumn (scaled, firstPixel + (row - from) * lineStride, lineStride, inRows);
     }
 }
 #else

@@ -152,7 +152,6 @@ float CurveSampler::heightAt (float x) noexcept
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
 {
     area = newArea;
-    target = &g;
     scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto width = std::max (1, juce::roundToInt ((float) area.getWidth() * scale));
     const auto height = std::max (1, juce::roundToInt ((float) area.getHeight() * scale));
@@ -174,13 +173,30 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
         runs.reserve (bands.size());
         columnsCrossed.resize ((size_t) width);
         shades.resize ((size_t) height);
-        return;
+        rowsInClip.resize ((size_t) width);
     }
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    layerCanvas = { pixels.data, pixels.lineStride };
     for (auto& band : bands)
         if (const auto drawn = std::exchange (band, {}); ! drawn.isEmpty())
             for (int row = drawn.getY(); row < drawn.getBottom(); ++row)
                 std::memset (pixels.getPixelPointer (drawn.getX(), row), 0, (size_t) drawn.getWidth() * (size_t) pixels.pixelStride);
+
+    // The columns laid straight onto the target: those whose rows its clip's rectangles (which do not overlap, and lie
+    // within the target's image) take whole.
+    std::fill (rowsInClip.begin(), rowsInClip.end(), 0);
+    direct = PixelTarget::of (g, placement());
+    if (! direct.has_value())
+        return;
+    const juce::Image::BitmapData targetPixels (direct->image, juce::Image::BitmapData::readWrite);
+    targetCanvas = { targetPixels.data, targetPixels.lineStride };
+    const juce::Rectangle<int> onTarget (direct->origin.x, direct->origin.y, width, height);
+    for (const auto& clipArea : *direct->clip)
+    {
+        const auto taken = clipArea.getIntersection (onTarget);
+        for (int x = taken.getX(); x < taken.getRight(); ++x)
+            rowsInClip[(size_t) (x - onTarget.getX())] += taken.getHeight();
+    }
 }
 
 void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCount)
@@ -251,7 +267,6 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
     const auto lastStep = (int) std::ceil (reach * stepsPerPixel);
     const auto& composites = compositesOf (strokes, strokeCount, lastStep);
 
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     [[maybe_unused]] const auto eightRows = ProcessorFeatures::hasAvx2() && stride >= 8;
     for (int column = 0; column < width; ++column)
     {
@@ -259,16 +274,17 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         auto& last = touchedBottom[(size_t) column];
         if (first > last)
             continue;
-        markDrawn (column, first, std::min (last, height - 1));
+        if (! isDirect (column))
+            markDrawn (column, first, std::min (last, height - 1));
         auto* distances = nearest.data() + (size_t) column * (size_t) stride;
-        auto* columnPixels = pixels.getPixelPointer (column, 0);
+        const auto [columnPixels, lineStride] = columnOf (column);
 #if CORVANE_HISTORY_ROWS_IN_EIGHTS
         if (eightRows)
         {
             for (int row = first; row <= last; row += 8)
             {
                 const auto at = std::min (row, stride - 8);
-                layEightRows (distances + at, lastStep, composites.data(), columnPixels + at * pixels.lineStride, pixels.lineStride, std::max (0, row - at), std::min (8, height - at));
+                layEightRows (distances + at, lastStep, composites.data(), columnPixels + at * lineStride, lineStride, std::max (0, row - at), std::min (8, height - at));
             }
             first = height;
             last = -1;
@@ -285,8 +301,8 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
             if (std::min ({ steps[0], steps[1], steps[2], steps[3] }) >= (float) lastStep)
                 continue; // four pixels beyond every stroke's reach
             const auto from = std::max (0, row - at), to = std::min (lanes, height - at);
-            auto* pixel = columnPixels + (at + from) * pixels.lineStride;
-            for (int lane = from; lane < to; ++lane, pixel += pixels.lineStride)
+            auto* pixel = columnPixels + (at + from) * lineStride;
+            for (int lane = from; lane < to; ++lane, pixel += lineStride)
                 layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), composites[(size_t) (int) steps[lane]]);
         }
         first = height;
@@ -333,10 +349,9 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
     { return edge == Edge::bottom ? juce::Range<int> (c.lastCrossed + 1, height) : juce::Range<int> (0, c.firstCrossed); };
 
     // Where the target takes rows directly, the whole rows that every column of a band shares, and where nothing was
-    // laid in the band since begin, are laid straight onto the target rather than into the layer: the layer, laid over
-    // them afterwards, leaves the same picture, and most of an area costs a blend of a row rather than a pixel laid,
-    // cleared and blended again (and the strokes laid over it a pixel set rather than blended).
-    const auto direct = PixelTarget::of (*target, placement());
+    // laid into the layer in the band since begin, are laid straight onto the target a row at a time, within its clip:
+    // the layer, laid over them afterwards, leaves the same picture, and the band's columns laid straight onto the
+    // target meet them in the order they were drawn. The rest of a column goes where the column goes.
     for (size_t band = 0; band < bands.size(); ++band)
     {
         const auto bandFirst = (int) band * bandColumns, bandLast = std::min (image.getWidth(), bandFirst + bandColumns) - 1;
@@ -353,7 +368,6 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
         sharedRows[band] = shared;
     }
 
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     [[maybe_unused]] const auto eightRows = ProcessorFeatures::hasAvx2();
     for (int column = first; column <= last; ++column)
     {
@@ -364,14 +378,15 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
                                                                           : whole.withStart (shared.getEnd());
         const auto drawnTop = edge == Edge::bottom ? c.firstCrossed : rest.getStart();
         const auto drawnBottom = edge == Edge::bottom ? rest.getEnd() - 1 : c.lastCrossed;
-        if (drawnTop <= drawnBottom)
+        if (drawnTop <= drawnBottom && ! isDirect (column))
             markDrawn (column, drawnTop, drawnBottom);
-        const auto lay = [&] (int row, float coverage)
-        { layOn (*reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row)), shades[(size_t) row], coverage); };
+        const auto [columnPixels, lineStride] = columnOf (column);
+        const auto lay = [&, columnPixels = columnPixels, lineStride = lineStride] (int row, float coverage)
+        { layOn (*reinterpret_cast<juce::PixelARGB*> (columnPixels + row * lineStride), shades[(size_t) row], coverage); };
         if (c.share >= 1.0f)
         {
-            auto* pixel = pixels.getPixelPointer (column, rest.getStart());
-            for (int row = rest.getStart(); row < rest.getEnd(); ++row, pixel += pixels.lineStride)
+            auto* pixel = columnPixels + rest.getStart() * lineStride;
+            for (int row = rest.getStart(); row < rest.getEnd(); ++row, pixel += lineStride)
                 layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), shades[(size_t) row]);
         }
         else
@@ -381,7 +396,7 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
 #if CORVANE_HISTORY_ROWS_IN_EIGHTS
         if (eightRows && c.firstCrossed <= c.lastCrossed)
         {
-            layCrossedRows (crossing, c.share, edge == Edge::bottom, shades.data(), pixels.getPixelPointer (column, c.firstCrossed), pixels.lineStride, c.firstCrossed, c.lastCrossed);
+            layCrossedRows (crossing, c.share, edge == Edge::bottom, shades.data(), columnPixels + c.firstCrossed * lineStride, lineStride, c.firstCrossed, c.lastCrossed);
             continue;
         }
 #endif
@@ -392,24 +407,22 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
         }
     }
     if (direct.has_value())
-        layShared (*direct);
+        layShared();
 }
 
-void Layer::layShared (const PixelTarget& direct)
+void Layer::layShared()
 {
     // Row by row, the runs of neighbouring bands that share the row, within each of the clip's rectangles.
-    auto targetImage = direct.image;
-    const juce::Image::BitmapData pixels (targetImage, juce::Image::BitmapData::readWrite);
     const auto layRun = [&] (int row, int left, int right)
     {
-        const auto y = direct.origin.y + row;
-        for (const auto& clip : *direct.clip)
+        const auto y = direct->origin.y + row;
+        for (const auto& clip : *direct->clip)
         {
             if (y < clip.getY() || y >= clip.getBottom())
                 continue;
-            const auto x0 = std::max (clip.getX(), direct.origin.x + left), x1 = std::min (clip.getRight(), direct.origin.x + right);
+            const auto x0 = std::max (clip.getX(), direct->origin.x + left), x1 = std::min (clip.getRight(), direct->origin.x + right);
             if (x0 < x1)
-                PixelRows::blendColourOver (pixels.getPixelPointer (x0, y), shades[(size_t) row], x1 - x0);
+                PixelRows::blendColourOver (targetCanvas.pixels + y * targetCanvas.lineStride + x0 * (int) sizeof (juce::PixelARGB), shades[(size_t) row], x1 - x0);
         }
     };
     // The runs change only at the rows where a band's shared rows start or end: each stretch between two such rows
@@ -445,6 +458,13 @@ void Layer::layShared (const PixelTarget& direct)
             for (const auto& run : runs)
                 layRun (row, run.getStart(), run.getEnd());
     }
+}
+
+Layer::Canvas Layer::columnOf (int column) const noexcept
+{
+    if (isDirect (column))
+        return { targetCanvas.pixels + direct->origin.y * targetCanvas.lineStride + (direct->origin.x + column) * (int) sizeof (juce::PixelARGB), targetCanvas.lineStride };
+    return { layerCanvas.pixels + column * (int) sizeof (juce::PixelARGB), layerCanvas.lineStride };
 }
 
 juce::AffineTransform Layer::placement() const noexcept
@@ -519,6 +539,7 @@ void Layer::end (juce::Graphics& g)
         addBox (box);
     if (! drawn.isEmpty())
         layImage (g, image, placement(), &drawn);
+    direct.reset();
 }
 
 } // namespace ScopeHistoryStrokes

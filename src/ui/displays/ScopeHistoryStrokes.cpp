@@ -17,7 +17,8 @@
 
 namespace
 {
-constexpr int bandColumns = 16; ///< the width of the bands of columns the layer is cleared and drawn in, and an area shares rows over
+constexpr int bandColumns = 16; ///< the width of the bands of columns the layer is cleared and drawn in
+constexpr int shareColumns = 4; ///< the width of the runs of columns an area shares whole rows over, a part of a band
 constexpr float infinite = std::numeric_limits<float>::max();
 
 constexpr int lanes = 4; ///< rows measured and laid at once
@@ -168,9 +169,9 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
         touchedBottom.assign ((size_t) width, -1);
         vertices.reserve ((size_t) width + 2);
         bands.assign ((size_t) (width + bandColumns - 1) / bandColumns, {});
-        sharedRows.resize (bands.size());
-        rowMarks.reserve (2 * bands.size());
-        runs.reserve (bands.size());
+        sharedRows.resize ((size_t) (width + shareColumns - 1) / shareColumns);
+        rowMarks.reserve (2 * sharedRows.size());
+        runs.reserve (sharedRows.size());
         columnsCrossed.resize ((size_t) width);
         shades.resize ((size_t) height);
         rowsInClip.resize ((size_t) width);
@@ -348,31 +349,31 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
     const auto wholeOf = [&] (const Crossing& c)
     { return edge == Edge::bottom ? juce::Range<int> (c.lastCrossed + 1, height) : juce::Range<int> (0, c.firstCrossed); };
 
-    // Where the target takes rows directly, the whole rows that every column of a band shares, and where nothing was
-    // laid into the layer in the band since begin, are laid straight onto the target a row at a time, within its clip:
-    // the layer, laid over them afterwards, leaves the same picture, and the band's columns laid straight onto the
+    // Where the target takes rows directly, the whole rows that every column of a run of a few shares, and where nothing
+    // was laid into the layer in the run's band since begin, are laid straight onto the target a row at a time, within
+    // its clip: the layer, laid over them afterwards, leaves the same picture, and the columns laid straight onto the
     // target meet them in the order they were drawn. The rest of a column goes where the column goes.
-    for (size_t band = 0; band < bands.size(); ++band)
+    for (size_t run = 0; run < sharedRows.size(); ++run)
     {
-        const auto bandFirst = (int) band * bandColumns, bandLast = std::min (image.getWidth(), bandFirst + bandColumns) - 1;
-        const auto& laid = bands[band];
+        const auto runFirst = (int) run * shareColumns, runLast = std::min (image.getWidth(), runFirst + shareColumns) - 1;
+        const auto& laid = bands[(size_t) (runFirst / bandColumns)];
         auto shared = laid.isEmpty() ? juce::Range<int> (0, height) : edge == Edge::bottom ? juce::Range<int> (laid.getBottom(), height)
                                                                                            : juce::Range<int> (0, laid.getY());
-        if (! direct.has_value() || bandFirst < first || bandLast > last)
+        if (! direct.has_value() || runFirst < first || runLast > last)
             shared = {};
-        for (auto column = bandFirst; column <= bandLast && ! shared.isEmpty(); ++column)
+        for (auto column = runFirst; column <= runLast && ! shared.isEmpty(); ++column)
         {
             const auto& c = columnsCrossed[(size_t) column];
             shared = c.share >= 1.0f ? shared.getIntersectionWith (wholeOf (c)) : juce::Range<int>();
         }
-        sharedRows[band] = shared;
+        sharedRows[run] = shared;
     }
 
     [[maybe_unused]] const auto eightRows = ProcessorFeatures::hasAvx2();
     for (int column = first; column <= last; ++column)
     {
         const auto& c = columnsCrossed[(size_t) column];
-        const auto shared = sharedRows[(size_t) (column / bandColumns)];
+        const auto shared = sharedRows[(size_t) (column / shareColumns)];
         const auto whole = wholeOf (c);
         const auto rest = shared.isEmpty() ? whole : edge == Edge::bottom ? whole.withEnd (shared.getStart())
                                                                           : whole.withStart (shared.getEnd());
@@ -412,7 +413,7 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
 
 void Layer::layShared()
 {
-    // Row by row, the runs of neighbouring bands that share the row, within each of the clip's rectangles.
+    // Row by row, the stretches of neighbouring runs of columns that share the row, within each of the clip's rectangles.
     const auto layRun = [&] (int row, int left, int right)
     {
         const auto y = direct->origin.y + row;
@@ -425,8 +426,8 @@ void Layer::layShared()
                 PixelRows::blendColourOver (targetCanvas.pixels + y * targetCanvas.lineStride + x0 * (int) sizeof (juce::PixelARGB), shades[(size_t) row], x1 - x0);
         }
     };
-    // The runs change only at the rows where a band's shared rows start or end: each stretch between two such rows
-    // takes the same runs.
+    // The stretches change only at the rows where a run's shared rows start or end: the rows between two such rows
+    // take the same stretches.
     rowMarks.clear();
     for (const auto& shared : sharedRows)
         if (! shared.isEmpty())
@@ -452,7 +453,7 @@ void Layer::layShared()
             const auto runStart = band;
             while (band < bandCount && sharedRows[(size_t) band].contains (from))
                 ++band;
-            runs.push_back ({ runStart * bandColumns, std::min (columns, band * bandColumns) });
+            runs.push_back ({ runStart * shareColumns, std::min (columns, band * shareColumns) });
         }
         for (auto row = from; row < to; ++row)
             for (const auto& run : runs)

@@ -117,9 +117,9 @@ private:
     std::vector<juce::Rectangle<int>> bands;    ///< per band of columns, the pixels drawn in since begin
     std::vector<juce::PixelARGB> shades;        ///< an area's colour per layer row
     std::vector<Crossing> columnsCrossed;       ///< an area's curve per column
-    std::vector<juce::Range<int>> sharedRows;   ///< per band, the rows of an area laid straight onto the target
+    std::vector<juce::Range<int>> sharedRows;   ///< per run of a few columns, the rows of an area laid straight onto the target
     std::vector<int> rowMarks;                  ///< the rows where a band's shared rows start or end, in order
-    std::vector<juce::Range<int>> runs;         ///< the layer columns of neighbouring bands that share a stretch of rows
+    std::vector<juce::Range<int>> runs;         ///< the layer columns of neighbouring runs of columns that share a stretch of rows
     /** What a trace's strokes leave on a clear pixel, per step of distance from the curve, for the strokes and
         density it was worked out for: the few last used are kept, as a frame draws the same strokes as the last. */
     struct Look
@@ -143,7 +143,7 @@ private:
     Canvas columnOf (int column) const noexcept;
     /** Counts rows top..bottom of the column as drawn in since begin. */
     void markDrawn (int column, int top, int bottom);
-    /** Lays the bands' shared rows of an area onto the target, in the area's shades. */
+    /** Lays the shared rows of an area onto the target, in the area's shades. */
     void layShared();
     /** Where the layer's pixels lie in the area's logical units. */
     juce::AffineTransform placement() const noexcept;

@@ -4,6 +4,7 @@
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopeTestRig.h"
+#include "ui/rig/ClipRegion.h"
 #include "ui/rig/Drawing.h"
 #include "ui/rig/ImageDifference.h"
 #include "ui/theme/HeaderLook.h"
@@ -451,15 +452,7 @@ TEST (ScopeCleanToolView, TracesLaidStraightOntoTheWindowLeaveWhatTheLayerLeaves
                         area.getWidth(), area.getHeight(), [&] (juce::Graphics& g)
                         {
                             g.setOrigin (-area.getPosition());
-                            if (throughPath)
-                            {
-                                juce::Path region;
-                                for (const auto& r : clip)
-                                    region.addRectangle (r);
-                                g.reduceClipRegion (region);
-                            }
-                            else
-                                g.reduceClipRegion (clip);
+                            reduceClipTo (g, clip, throughPath);
                             s.placed.scope.drawCleanToolView (g, area, 1.0f); },
                         juce::Colours::black, scale);
                 };

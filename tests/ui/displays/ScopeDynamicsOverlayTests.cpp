@@ -5,6 +5,7 @@
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopeScene.h"
 #include "ui/displays/ScopeTestRig.h"
+#include "ui/rig/ClipRegion.h"
 #include "ui/rig/Drawing.h"
 #include "ui/rig/ImageDifference.h"
 #include "ui/theme/CvFonts.h"
@@ -561,15 +562,7 @@ TEST (ScopeDynamicsOverlay, TracesLaidStraightOntoTheWindowLeaveWhatTheLayerLeav
                 return drawing (
                     area.getWidth(), area.getHeight(), [&] (juce::Graphics& g)
                     {
-                        if (throughPath)
-                        {
-                            juce::Path region;
-                            for (const auto& r : clip)
-                                region.addRectangle (r);
-                            g.reduceClipRegion (region);
-                        }
-                        else
-                            g.reduceClipRegion (clip);
+                        reduceClipTo (g, clip, throughPath);
                         s.placed.scope.drawDynamicsOverlay (g, area); },
                     HeaderLook::screenInner, scale);
             };

@@ -3,6 +3,7 @@
 #include "ui/displays/ScopeDynamicsOverlay.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopeScene.h"
+#include "ui/rig/ClipRegion.h"
 #include "ui/rig/Drawing.h"
 #include "ui/rig/ImageDifference.h"
 #include "ui/theme/HeaderLook.h"
@@ -390,15 +391,6 @@ TEST (ScopeHistoryStrokes, StrokesOfOtherColoursOrWidthsOnAKeptLayerLookAsOnAFre
 
 namespace
 {
-/** A clip's region as a path: under it the layer takes every column, as under no clip of rectangles. */
-juce::Path regionPath (const juce::RectangleList<int>& region)
-{
-    juce::Path path;
-    for (const auto& r : region)
-        path.addRectangle (r);
-    return path;
-}
-
 /** The dynamics layer's order over two traces that cross: an area, its trace's stroke, the second area over the
     stroke, its strokes; and the Clean view's, an area down from the top under its trace's two strokes. */
 void drawDynamicsTraces (ScopeHistoryStrokes::Layer& layer, juce::Graphics& g, const std::array<float, points>& lower, const std::array<float, points>& upper)
@@ -453,10 +445,7 @@ TEST (ScopeHistoryStrokes, StrokesAndAreasLaidStraightOntoTheTargetLeaveWhatTheL
                     return drawing (
                         568, 250, [&] (juce::Graphics& g)
                         {
-                            if (throughPath)
-                                g.reduceClipRegion (regionPath (c.clip));
-                            else
-                                g.reduceClipRegion (c.clip);
+                            reduceClipTo (g, c.clip, throughPath);
                             draw (layer, g, lower, upper); },
                         HeaderLook::screenInner, scale);
                 };

@@ -23,6 +23,19 @@ constexpr float infinite = std::numeric_limits<float>::max();
 
 constexpr int lanes = 4; ///< rows measured and laid at once
 
+/** The first index from `from` on, below `count`, whose bit is set (or clear, where not `set`); count where none is. */
+int firstFrom (const std::vector<juce::uint64>& bits, int from, int count, bool set) noexcept
+{
+    while (from < count)
+    {
+        const auto word = (size_t) (from >> 6);
+        if (const auto above = (set ? bits[word] : ~bits[word]) >> (from & 63); above != 0)
+            return std::min (count, from + __builtin_ctzll (above));
+        from = (int) (word + 1) << 6;
+    }
+    return count;
+}
+
 FloatLanes4 smaller (FloatLanes4 a, FloatLanes4 b) noexcept
 {
     return select (a < b, a, b);
@@ -170,7 +183,8 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
         vertices.reserve ((size_t) width + 2);
         bands.assign ((size_t) (width + bandColumns - 1) / bandColumns, {});
         sharedRows.resize ((size_t) (width + shareColumns - 1) / shareColumns);
-        rowMarks.reserve (2 * sharedRows.size());
+        rowEvents.reserve (2 * sharedRows.size());
+        sharing.resize ((sharedRows.size() + 63) / 64);
         runs.reserve (sharedRows.size());
         columnsCrossed.resize ((size_t) width);
         shades.resize ((size_t) height);
@@ -426,34 +440,33 @@ void Layer::layShared()
                 PixelRows::blendColourOver (targetCanvas.pixels + y * targetCanvas.lineStride + x0 * (int) sizeof (juce::PixelARGB), shades[(size_t) row], x1 - x0);
         }
     };
-    // The stretches change only at the rows where a run's shared rows start or end: the rows between two such rows
-    // take the same stretches.
-    rowMarks.clear();
-    for (const auto& shared : sharedRows)
-        if (! shared.isEmpty())
+    // The stretches change only at the rows where a run's shared rows start or end: from each such row to the next,
+    // the runs sharing the rows are those whose start was passed and whose end was not.
+    rowEvents.clear();
+    for (size_t run = 0; run < sharedRows.size(); ++run)
+        if (const auto shared = sharedRows[run]; ! shared.isEmpty())
         {
-            rowMarks.push_back (shared.getStart());
-            rowMarks.push_back (shared.getEnd());
+            rowEvents.push_back ({ shared.getStart(), (int) run });
+            rowEvents.push_back ({ shared.getEnd(), (int) run });
         }
-    std::sort (rowMarks.begin(), rowMarks.end());
-    rowMarks.erase (std::unique (rowMarks.begin(), rowMarks.end()), rowMarks.end());
+    std::sort (rowEvents.begin(), rowEvents.end());
+    std::fill (sharing.begin(), sharing.end(), 0);
     const auto columns = image.getWidth();
-    const auto bandCount = (int) sharedRows.size();
-    for (size_t mark = 0; mark + 1 < rowMarks.size(); ++mark)
+    const auto count = (int) sharedRows.size();
+    for (size_t event = 0; event < rowEvents.size();)
     {
-        const auto from = rowMarks[mark], to = rowMarks[mark + 1];
+        const auto from = rowEvents[event].first;
+        for (; event < rowEvents.size() && rowEvents[event].first == from; ++event)
+            sharing[(size_t) (rowEvents[event].second >> 6)] ^= juce::uint64 (1) << (rowEvents[event].second & 63);
+        if (event == rowEvents.size())
+            break;
+        const auto to = rowEvents[event].first;
         runs.clear();
-        for (int band = 0; band < bandCount;)
+        for (auto first = firstFrom (sharing, 0, count, true); first < count;)
         {
-            if (! sharedRows[(size_t) band].contains (from))
-            {
-                ++band;
-                continue;
-            }
-            const auto runStart = band;
-            while (band < bandCount && sharedRows[(size_t) band].contains (from))
-                ++band;
-            runs.push_back ({ runStart * shareColumns, std::min (columns, band * shareColumns) });
+            const auto end = firstFrom (sharing, first, count, false);
+            runs.push_back ({ first * shareColumns, std::min (columns, end * shareColumns) });
+            first = firstFrom (sharing, end, count, true);
         }
         for (auto row = from; row < to; ++row)
             for (const auto& run : runs)

@@ -118,7 +118,8 @@ private:
     std::vector<juce::PixelARGB> shades;        ///< an area's colour per layer row
     std::vector<Crossing> columnsCrossed;       ///< an area's curve per column
     std::vector<juce::Range<int>> sharedRows;   ///< per run of a few columns, the rows of an area laid straight onto the target
-    std::vector<int> rowMarks;                  ///< the rows where a band's shared rows start or end, in order
+    std::vector<std::pair<int, int>> rowEvents; ///< the rows where a run's shared rows start or end, with the run, in order
+    std::vector<juce::uint64> sharing;          ///< a bit per run of columns: whether it shares the rows being laid
     std::vector<juce::Range<int>> runs;         ///< the layer columns of neighbouring runs of columns that share a stretch of rows
     /** What a trace's strokes leave on a clear pixel, per step of distance from the curve, for the strokes and
         density it was worked out for: the few last used are kept, as a frame draws the same strokes as the last. */

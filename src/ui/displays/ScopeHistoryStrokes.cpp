@@ -75,7 +75,7 @@ constexpr float stepsPerPixel = 128.0f; ///< the steps of distance from the curv
  #define CORVANE_HISTORY_ROWS_IN_EIGHTS 1
 /** Eight colours laid over the eight pixels down a column from `pixel`, `lineStride` bytes apart, as layWhole lays
     them: only the rows of `inRows` are read, and of those only the ones whose colour is not clear are written. */
-__attribute__ ((target ("avx2"))) void blendDownColumn (__m256i colours, juce::uint8* pixel, int lineStride, __m256i inRows) noexcept
+__attribute__ ((target ("avx2"), always_inline)) inline void blendDownColumn (__m256i colours, juce::uint8* pixel, int lineStride, __m256i inRows) noexcept
 {
     const auto offsets = _mm256_mullo_epi32 (_mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32 (lineStride));
     const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
@@ -103,6 +103,18 @@ __attribute__ ((target ("avx2"))) void layEightRows (float* distances, int lastS
     const auto rows = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
     const auto inRows = _mm256_and_si256 (_mm256_cmpgt_epi32 (rows, _mm256_set1_epi32 (from - 1)), _mm256_cmpgt_epi32 (_mm256_set1_epi32 (to), rows));
     blendDownColumn (_mm256_i32gather_epi32 (reinterpret_cast<const int*> (composites), _mm256_cvttps_epi32 (steps), 4), pixel, lineStride, inRows);
+}
+
+/** `count` rows of a column from the one at `pixel` wholly within an area, eight at a time: each takes its shade
+    (from `shades` on) as layWhole lays it. */
+__attribute__ ((target ("avx2"))) void layWholeRows (const juce::PixelARGB* shades, juce::uint8* pixel, int lineStride, int count) noexcept
+{
+    for (int row = 0; row < count; row += 8)
+    {
+        const auto inRows = PixelBlendLanes::firstLanes (std::min (8, count - row));
+        const auto colours = _mm256_maskload_epi32 (reinterpret_cast<const int*> (shades + row), inRows);
+        blendDownColumn (colours, pixel + row * lineStride, lineStride, inRows);
+    }
 }
 
 /** The rows from..last of a column its area's curve crosses, eight at a time: each row's pixel takes its shade at
@@ -400,9 +412,16 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
         { layOn (*reinterpret_cast<juce::PixelARGB*> (columnPixels + row * lineStride), shades[(size_t) row], coverage); };
         if (c.share >= 1.0f)
         {
-            auto* pixel = columnPixels + rest.getStart() * lineStride;
-            for (int row = rest.getStart(); row < rest.getEnd(); ++row, pixel += lineStride)
-                layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), shades[(size_t) row]);
+#if CORVANE_HISTORY_ROWS_IN_EIGHTS
+            if (eightRows)
+                layWholeRows (shades.data() + rest.getStart(), columnPixels + rest.getStart() * lineStride, lineStride, rest.getLength());
+            else
+#endif
+            {
+                auto* pixel = columnPixels + rest.getStart() * lineStride;
+                for (int row = rest.getStart(); row < rest.getEnd(); ++row, pixel += lineStride)
+                    layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), shades[(size_t) row]);
+            }
         }
         else
             for (int row = rest.getStart(); row < rest.getEnd(); ++row)

@@ -17,9 +17,10 @@
     given, trace after trace. Where the context is a software-rendered image at a whole scale, whole pixels off the
     area, the columns whose rows its clip takes whole are laid straight onto its pixels; every other column into a
     layer at the context's pixel density that is drawn over the area at the end, only in the bands of columns that
-    were drawn in. The two ways differ by the rounding of blending in another order, a level or two. An area takes, per pixel, the share of it on the area's side of the
-    curve (the curve taken as straight across each pixel column) in the colour of a vertical gradient at the pixel's
-    row, laid in turn with the strokes. Message thread only. */
+    were drawn in. The two ways differ by the rounding of blending in another order, a level or two. An area takes,
+    per pixel, the share of it on the area's side of the curve (the curve taken as straight across each pixel
+    column) in the colour of a vertical gradient at the pixel's row, laid in turn with the strokes. Message thread
+    only. */
 namespace ScopeHistoryStrokes
 {
 struct Stroke
@@ -81,7 +82,8 @@ public:
 
     /** Lays the area between the trace's curve and the area's edge, shaded from `atTop` at the area's top to
         `atBottom` at its bottom, over what was laid since begin. Nothing for fewer than two points. On a
-        software-rendered target, the area's whole rows where nothing was laid yet go straight onto the target. */
+        software-rendered target, the whole rows that a few neighbouring columns share, where nothing was laid into
+        the layer yet, go straight onto the target a row at a time. */
     void fill (const Trace&, Edge, juce::Colour atTop, juce::Colour atBottom);
 
     /** Draws what was laid since begin over the area. */
@@ -139,7 +141,7 @@ private:
     /** The composites of the strokes at the layer's density, over steps 0..lastStep. */
     const std::vector<juce::PixelARGB>& compositesOf (const Stroke* strokes, size_t count, int lastStep);
     /** Whether the layer column is laid straight onto the target: its rows lie wholly within the target's clip. */
-    bool isDirect (int column) const noexcept { return rowsInClip[(size_t) column] == image.getHeight(); }
+    bool isDirect (int column) const noexcept { return direct.has_value() && rowsInClip[(size_t) column] == image.getHeight(); }
     /** The column's pixels from the area's top row down, on the target or in the layer. */
     Canvas columnOf (int column) const noexcept;
     /** Counts rows top..bottom of the column as drawn in since begin. */

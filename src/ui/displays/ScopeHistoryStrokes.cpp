@@ -17,10 +17,24 @@
 
 namespace
 {
-constexpr int bandColumns = 16; ///< the width of the bands of columns the layer is cleared and drawn in, and an area shares rows over
+constexpr int bandColumns = 16; ///< the width of the bands of columns the layer is cleared and drawn in
+constexpr int shareColumns = 4; ///< the width of the runs of columns an area shares whole rows over, a part of a band
 constexpr float infinite = std::numeric_limits<float>::max();
 
 constexpr int lanes = 4; ///< rows measured and laid at once
+
+/** The first index from `from` on, below `count`, whose bit is set (or clear, where not `set`); count where none is. */
+int firstFrom (const std::vector<juce::uint64>& bits, int from, int count, bool set) noexcept
+{
+    while (from < count)
+    {
+        const auto word = (size_t) (from >> 6);
+        if (const auto above = (set ? bits[word] : ~bits[word]) >> (from & 63); above != 0)
+            return std::min (count, from + __builtin_ctzll (above));
+        from = (int) (word + 1) << 6;
+    }
+    return count;
+}
 
 FloatLanes4 smaller (FloatLanes4 a, FloatLanes4 b) noexcept
 {
@@ -59,6 +73,22 @@ constexpr float stepsPerPixel = 128.0f; ///< the steps of distance from the curv
 
 #if CORVANE_TRACE_ROWS_AVX && CORVANE_PIXEL_BLEND_WIDE_LANES
  #define CORVANE_HISTORY_ROWS_IN_EIGHTS 1
+/** Eight colours laid over the eight pixels down a column from `pixel`, `lineStride` bytes apart, as layWhole lays
+    them: only the rows of `inRows` are read, and of those only the ones whose colour is not clear are written. */
+__attribute__ ((target ("avx2"), always_inline)) inline void blendDownColumn (__m256i colours, juce::uint8* pixel, int lineStride, __m256i inRows) noexcept
+{
+    const auto offsets = _mm256_mullo_epi32 (_mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32 (lineStride));
+    const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
+    alignas (32) juce::uint32 laid[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (laid), PixelBlendLanes::overWide (colours, under, PixelBlendLanes::keepOfWide (colours)));
+    const auto clear = _mm256_cmpeq_epi32 (colours, _mm256_setzero_si256());
+    for (auto written = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_andnot_si256 (clear, inRows))); written != 0; written &= written - 1)
+    {
+        const auto lane = __builtin_ctz ((unsigned) written);
+        std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
+    }
+}
+
 /** Eight rows of a column laid at once, from the one at `pixel`, `lineStride` bytes apart: each takes the composite at
     its step of distance from the curve (held at lastStep, where nothing is laid), worked out as the lanes of four work
     it out, blended as layWhole blends it; their distances are put back to `infinite`. Only the rows from..to - 1 are
@@ -72,15 +102,19 @@ __attribute__ ((target ("avx2"))) void layEightRows (float* distances, int lastS
         return; // eight pixels beyond every stroke's reach
     const auto rows = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
     const auto inRows = _mm256_and_si256 (_mm256_cmpgt_epi32 (rows, _mm256_set1_epi32 (from - 1)), _mm256_cmpgt_epi32 (_mm256_set1_epi32 (to), rows));
-    const auto colours = _mm256_i32gather_epi32 (reinterpret_cast<const int*> (composites), _mm256_cvttps_epi32 (steps), 4);
-    const auto offsets = _mm256_mullo_epi32 (rows, _mm256_set1_epi32 (lineStride));
-    const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
-    alignas (32) juce::uint32 laid[8], colour[8];
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (laid), PixelBlendLanes::overWide (colours, under, PixelBlendLanes::keepOfWide (colours)));
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (colour), colours);
-    for (int lane = from; lane < to; ++lane)
-        if (colour[lane] != 0)
-            std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
+    blendDownColumn (_mm256_i32gather_epi32 (reinterpret_cast<const int*> (composites), _mm256_cvttps_epi32 (steps), 4), pixel, lineStride, inRows);
+}
+
+/** `count` rows of a column from the one at `pixel` wholly within an area, eight at a time: each takes its shade
+    (from `shades` on) as layWhole lays it. */
+__attribute__ ((target ("avx2"))) void layWholeRows (const juce::PixelARGB* shades, juce::uint8* pixel, int lineStride, int count) noexcept
+{
+    for (int row = 0; row < count; row += 8)
+    {
+        const auto inRows = PixelBlendLanes::firstLanes (std::min (8, count - row));
+        const auto colours = _mm256_maskload_epi32 (reinterpret_cast<const int*> (shades + row), inRows);
+        blendDownColumn (colours, pixel + row * lineStride, lineStride, inRows);
+    }
 }
 
 /** The rows from..last of a column its area's curve crosses, eight at a time: each row's pixel takes its shade at
@@ -89,7 +123,6 @@ __attribute__ ((target ("avx2"))) void layEightRows (float* distances, int lastS
 __attribute__ ((target ("avx2"))) void layCrossedRows (const ScopeColumnCover::Line& line, float share, bool below, const juce::PixelARGB* shades, juce::uint8* firstPixel, int lineStride, int from, int last) noexcept
 {
     const auto rows = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
-    const auto offsets = _mm256_mullo_epi32 (rows, _mm256_set1_epi32 (lineStride));
     for (auto row = from; row <= last; row += 8)
     {
         const auto count = std::min (8, last + 1 - row);
@@ -101,15 +134,8 @@ __attribute__ ((target ("avx2"))) void layCrossedRows (const ScopeColumnCover::L
         const auto multipliers = _mm256_blendv_epi8 (levels, _mm256_set1_epi32 (256), _mm256_cmpgt_epi32 (levels, _mm256_set1_epi32 (254)));
         const auto colours = _mm256_maskload_epi32 (reinterpret_cast<const int*> (shades + row), inRows);
         const auto scaled = PixelBlendLanes::scaledWide (colours, _mm256_or_si256 (multipliers, _mm256_slli_epi32 (multipliers, 16)));
-        auto* pixel = firstPixel + (row - from) * lineStride;
-        const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
-        alignas (32) juce::uint32 laid[8];
-        alignas (32) int level[8];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (laid), PixelBlendLanes::overWide (scaled, under, PixelBlendLanes::keepOfWide (scaled)));
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (level), levels);
-        for (int lane = 0; lane < count; ++lane)
-            if (level[lane] > 0)
-                std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
+        // A row at level 0 is scaled to clear, and is left as it is.
+        blendDownColumn (scaled, firstPixel + (row - from) * lineStride, lineStride, inRows);
     }
 }
 #else
@@ -152,7 +178,6 @@ float CurveSampler::heightAt (float x) noexcept
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
 {
     area = newArea;
-    target = &g;
     scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto width = std::max (1, juce::roundToInt ((float) area.getWidth() * scale));
     const auto height = std::max (1, juce::roundToInt ((float) area.getHeight() * scale));
@@ -169,18 +194,36 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
         touchedBottom.assign ((size_t) width, -1);
         vertices.reserve ((size_t) width + 2);
         bands.assign ((size_t) (width + bandColumns - 1) / bandColumns, {});
-        sharedRows.resize (bands.size());
-        rowMarks.reserve (2 * bands.size());
-        runs.reserve (bands.size());
+        sharedRows.resize ((size_t) (width + shareColumns - 1) / shareColumns);
+        rowEvents.reserve (2 * sharedRows.size());
+        sharing.resize ((sharedRows.size() + 63) / 64);
+        runs.reserve (sharedRows.size());
         columnsCrossed.resize ((size_t) width);
         shades.resize ((size_t) height);
-        return;
+        rowsInClip.resize ((size_t) width);
     }
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    layerCanvas = { pixels.data, pixels.lineStride };
     for (auto& band : bands)
         if (const auto drawn = std::exchange (band, {}); ! drawn.isEmpty())
             for (int row = drawn.getY(); row < drawn.getBottom(); ++row)
                 std::memset (pixels.getPixelPointer (drawn.getX(), row), 0, (size_t) drawn.getWidth() * (size_t) pixels.pixelStride);
+
+    // The columns laid straight onto the target: those whose rows its clip's rectangles (which do not overlap, and lie
+    // within the target's image) take whole.
+    std::fill (rowsInClip.begin(), rowsInClip.end(), 0);
+    direct = PixelTarget::of (g, placement());
+    if (! direct.has_value())
+        return;
+    const juce::Image::BitmapData targetPixels (direct->image, juce::Image::BitmapData::readWrite);
+    targetCanvas = { targetPixels.data, targetPixels.lineStride };
+    const juce::Rectangle<int> onTarget (direct->origin.x, direct->origin.y, width, height);
+    for (const auto& clipArea : *direct->clip)
+    {
+        const auto taken = clipArea.getIntersection (onTarget);
+        for (int x = taken.getX(); x < taken.getRight(); ++x)
+            rowsInClip[(size_t) (x - onTarget.getX())] += taken.getHeight();
+    }
 }
 
 void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCount)
@@ -251,7 +294,6 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
     const auto lastStep = (int) std::ceil (reach * stepsPerPixel);
     const auto& composites = compositesOf (strokes, strokeCount, lastStep);
 
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     [[maybe_unused]] const auto eightRows = ProcessorFeatures::hasAvx2() && stride >= 8;
     for (int column = 0; column < width; ++column)
     {
@@ -259,16 +301,17 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
         auto& last = touchedBottom[(size_t) column];
         if (first > last)
             continue;
-        markDrawn (column, first, std::min (last, height - 1));
+        if (! isDirect (column))
+            markDrawn (column, first, std::min (last, height - 1));
         auto* distances = nearest.data() + (size_t) column * (size_t) stride;
-        auto* columnPixels = pixels.getPixelPointer (column, 0);
+        const auto [columnPixels, lineStride] = columnOf (column);
 #if CORVANE_HISTORY_ROWS_IN_EIGHTS
         if (eightRows)
         {
             for (int row = first; row <= last; row += 8)
             {
                 const auto at = std::min (row, stride - 8);
-                layEightRows (distances + at, lastStep, composites.data(), columnPixels + at * pixels.lineStride, pixels.lineStride, std::max (0, row - at), std::min (8, height - at));
+                layEightRows (distances + at, lastStep, composites.data(), columnPixels + at * lineStride, lineStride, std::max (0, row - at), std::min (8, height - at));
             }
             first = height;
             last = -1;
@@ -285,8 +328,8 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
             if (std::min ({ steps[0], steps[1], steps[2], steps[3] }) >= (float) lastStep)
                 continue; // four pixels beyond every stroke's reach
             const auto from = std::max (0, row - at), to = std::min (lanes, height - at);
-            auto* pixel = columnPixels + (at + from) * pixels.lineStride;
-            for (int lane = from; lane < to; ++lane, pixel += pixels.lineStride)
+            auto* pixel = columnPixels + (at + from) * lineStride;
+            for (int lane = from; lane < to; ++lane, pixel += lineStride)
                 layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), composites[(size_t) (int) steps[lane]]);
         }
         first = height;
@@ -332,47 +375,53 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
     const auto wholeOf = [&] (const Crossing& c)
     { return edge == Edge::bottom ? juce::Range<int> (c.lastCrossed + 1, height) : juce::Range<int> (0, c.firstCrossed); };
 
-    // Where the target takes rows directly, the whole rows that every column of a band shares, and where nothing was
-    // laid in the band since begin, are laid straight onto the target rather than into the layer: the layer, laid over
-    // them afterwards, leaves the same picture, and most of an area costs a blend of a row rather than a pixel laid,
-    // cleared and blended again (and the strokes laid over it a pixel set rather than blended).
-    const auto direct = PixelTarget::of (*target, placement());
-    for (size_t band = 0; band < bands.size(); ++band)
+    // Where the target takes rows directly, the whole rows that every column of a run of a few shares, and where nothing
+    // was laid into the layer in the run's band since begin, are laid straight onto the target a row at a time, within
+    // its clip: the layer, laid over them afterwards, leaves the same picture, and the columns laid straight onto the
+    // target meet them in the order they were drawn. The rest of a column goes where the column goes.
+    for (size_t run = 0; run < sharedRows.size(); ++run)
     {
-        const auto bandFirst = (int) band * bandColumns, bandLast = std::min (image.getWidth(), bandFirst + bandColumns) - 1;
-        const auto& laid = bands[band];
+        const auto runFirst = (int) run * shareColumns, runLast = std::min (image.getWidth(), runFirst + shareColumns) - 1;
+        const auto& laid = bands[(size_t) (runFirst / bandColumns)];
         auto shared = laid.isEmpty() ? juce::Range<int> (0, height) : edge == Edge::bottom ? juce::Range<int> (laid.getBottom(), height)
                                                                                            : juce::Range<int> (0, laid.getY());
-        if (! direct.has_value() || bandFirst < first || bandLast > last)
+        if (! direct.has_value() || runFirst < first || runLast > last)
             shared = {};
-        for (auto column = bandFirst; column <= bandLast && ! shared.isEmpty(); ++column)
+        for (auto column = runFirst; column <= runLast && ! shared.isEmpty(); ++column)
         {
             const auto& c = columnsCrossed[(size_t) column];
             shared = c.share >= 1.0f ? shared.getIntersectionWith (wholeOf (c)) : juce::Range<int>();
         }
-        sharedRows[band] = shared;
+        sharedRows[run] = shared;
     }
 
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     [[maybe_unused]] const auto eightRows = ProcessorFeatures::hasAvx2();
     for (int column = first; column <= last; ++column)
     {
         const auto& c = columnsCrossed[(size_t) column];
-        const auto shared = sharedRows[(size_t) (column / bandColumns)];
+        const auto shared = sharedRows[(size_t) (column / shareColumns)];
         const auto whole = wholeOf (c);
         const auto rest = shared.isEmpty() ? whole : edge == Edge::bottom ? whole.withEnd (shared.getStart())
                                                                           : whole.withStart (shared.getEnd());
         const auto drawnTop = edge == Edge::bottom ? c.firstCrossed : rest.getStart();
         const auto drawnBottom = edge == Edge::bottom ? rest.getEnd() - 1 : c.lastCrossed;
-        if (drawnTop <= drawnBottom)
+        if (drawnTop <= drawnBottom && ! isDirect (column))
             markDrawn (column, drawnTop, drawnBottom);
-        const auto lay = [&] (int row, float coverage)
-        { layOn (*reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row)), shades[(size_t) row], coverage); };
+        const auto [columnPixels, lineStride] = columnOf (column);
+        const auto lay = [&, columnPixels = columnPixels, lineStride = lineStride] (int row, float coverage)
+        { layOn (*reinterpret_cast<juce::PixelARGB*> (columnPixels + row * lineStride), shades[(size_t) row], coverage); };
         if (c.share >= 1.0f)
         {
-            auto* pixel = pixels.getPixelPointer (column, rest.getStart());
-            for (int row = rest.getStart(); row < rest.getEnd(); ++row, pixel += pixels.lineStride)
-                layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), shades[(size_t) row]);
+#if CORVANE_HISTORY_ROWS_IN_EIGHTS
+            if (eightRows)
+                layWholeRows (shades.data() + rest.getStart(), columnPixels + rest.getStart() * lineStride, lineStride, rest.getLength());
+            else
+#endif
+            {
+                auto* pixel = columnPixels + rest.getStart() * lineStride;
+                for (int row = rest.getStart(); row < rest.getEnd(); ++row, pixel += lineStride)
+                    layWhole (*reinterpret_cast<juce::PixelARGB*> (pixel), shades[(size_t) row]);
+            }
         }
         else
             for (int row = rest.getStart(); row < rest.getEnd(); ++row)
@@ -381,7 +430,7 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
 #if CORVANE_HISTORY_ROWS_IN_EIGHTS
         if (eightRows && c.firstCrossed <= c.lastCrossed)
         {
-            layCrossedRows (crossing, c.share, edge == Edge::bottom, shades.data(), pixels.getPixelPointer (column, c.firstCrossed), pixels.lineStride, c.firstCrossed, c.lastCrossed);
+            layCrossedRows (crossing, c.share, edge == Edge::bottom, shades.data(), columnPixels + c.firstCrossed * lineStride, lineStride, c.firstCrossed, c.lastCrossed);
             continue;
         }
 #endif
@@ -392,59 +441,63 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
         }
     }
     if (direct.has_value())
-        layShared (*direct);
+        layShared();
 }
 
-void Layer::layShared (const PixelTarget& direct)
+void Layer::layShared()
 {
-    // Row by row, the runs of neighbouring bands that share the row, within each of the clip's rectangles.
-    auto targetImage = direct.image;
-    const juce::Image::BitmapData pixels (targetImage, juce::Image::BitmapData::readWrite);
+    // Row by row, the stretches of neighbouring runs of columns that share the row, within each of the clip's rectangles.
     const auto layRun = [&] (int row, int left, int right)
     {
-        const auto y = direct.origin.y + row;
-        for (const auto& clip : *direct.clip)
+        const auto y = direct->origin.y + row;
+        for (const auto& clip : *direct->clip)
         {
             if (y < clip.getY() || y >= clip.getBottom())
                 continue;
-            const auto x0 = std::max (clip.getX(), direct.origin.x + left), x1 = std::min (clip.getRight(), direct.origin.x + right);
+            const auto x0 = std::max (clip.getX(), direct->origin.x + left), x1 = std::min (clip.getRight(), direct->origin.x + right);
             if (x0 < x1)
-                PixelRows::blendColourOver (pixels.getPixelPointer (x0, y), shades[(size_t) row], x1 - x0);
+                PixelRows::blendColourOver (targetCanvas.pixels + y * targetCanvas.lineStride + x0 * (int) sizeof (juce::PixelARGB), shades[(size_t) row], x1 - x0);
         }
     };
-    // The runs change only at the rows where a band's shared rows start or end: each stretch between two such rows
-    // takes the same runs.
-    rowMarks.clear();
-    for (const auto& shared : sharedRows)
-        if (! shared.isEmpty())
+    // The stretches change only at the rows where a run's shared rows start or end: from each such row to the next,
+    // the runs sharing the rows are those whose start was passed and whose end was not.
+    rowEvents.clear();
+    for (size_t run = 0; run < sharedRows.size(); ++run)
+        if (const auto shared = sharedRows[run]; ! shared.isEmpty())
         {
-            rowMarks.push_back (shared.getStart());
-            rowMarks.push_back (shared.getEnd());
+            rowEvents.push_back ({ shared.getStart(), (int) run });
+            rowEvents.push_back ({ shared.getEnd(), (int) run });
         }
-    std::sort (rowMarks.begin(), rowMarks.end());
-    rowMarks.erase (std::unique (rowMarks.begin(), rowMarks.end()), rowMarks.end());
+    std::sort (rowEvents.begin(), rowEvents.end());
+    std::fill (sharing.begin(), sharing.end(), 0);
     const auto columns = image.getWidth();
-    const auto bandCount = (int) sharedRows.size();
-    for (size_t mark = 0; mark + 1 < rowMarks.size(); ++mark)
+    const auto count = (int) sharedRows.size();
+    for (size_t event = 0; event < rowEvents.size();)
     {
-        const auto from = rowMarks[mark], to = rowMarks[mark + 1];
+        const auto from = rowEvents[event].first;
+        for (; event < rowEvents.size() && rowEvents[event].first == from; ++event)
+            sharing[(size_t) (rowEvents[event].second >> 6)] ^= juce::uint64 (1) << (rowEvents[event].second & 63);
+        if (event == rowEvents.size())
+            break;
+        const auto to = rowEvents[event].first;
         runs.clear();
-        for (int band = 0; band < bandCount;)
+        for (auto first = firstFrom (sharing, 0, count, true); first < count;)
         {
-            if (! sharedRows[(size_t) band].contains (from))
-            {
-                ++band;
-                continue;
-            }
-            const auto runStart = band;
-            while (band < bandCount && sharedRows[(size_t) band].contains (from))
-                ++band;
-            runs.push_back ({ runStart * bandColumns, std::min (columns, band * bandColumns) });
+            const auto end = firstFrom (sharing, first, count, false);
+            runs.push_back ({ first * shareColumns, std::min (columns, end * shareColumns) });
+            first = firstFrom (sharing, end, count, true);
         }
         for (auto row = from; row < to; ++row)
             for (const auto& run : runs)
                 layRun (row, run.getStart(), run.getEnd());
     }
+}
+
+Layer::Canvas Layer::columnOf (int column) const noexcept
+{
+    if (isDirect (column))
+        return { targetCanvas.pixels + direct->origin.y * targetCanvas.lineStride + (direct->origin.x + column) * (int) sizeof (juce::PixelARGB), targetCanvas.lineStride };
+    return { layerCanvas.pixels + column * (int) sizeof (juce::PixelARGB), layerCanvas.lineStride };
 }
 
 juce::AffineTransform Layer::placement() const noexcept
@@ -519,6 +572,7 @@ void Layer::end (juce::Graphics& g)
         addBox (box);
     if (! drawn.isEmpty())
         layImage (g, image, placement(), &drawn);
+    direct.reset();
 }
 
 } // namespace ScopeHistoryStrokes

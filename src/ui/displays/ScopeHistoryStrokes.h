@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/common/ImageBlit.h"
+
 #include <juce_graphics/juce_graphics.h>
 
-struct PixelTarget;
-
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,10 +14,13 @@ struct PixelTarget;
     filling, which cost several times as much for a curve of a point every two pixels. A trace is the smooth curve through evenly spread points that ScopeDynamicsOverlay::addSmoothCurve makes,
     sampled at every pixel column. Each pixel takes, per stroke, the share of it within half the stroke's width of the
     curve (measured across the curve), so joints and ends are round; the strokes are laid over each other in the order
-    given, trace after trace, into a layer at the context's pixel density that is drawn over the area at the end, only
-    in the bands of columns that were drawn in. An area takes, per pixel, the share of it on the area's side of the
-    curve (the curve taken as straight across each pixel column) in the colour of a vertical gradient at the pixel's
-    row, laid in turn with the strokes. Message thread only. */
+    given, trace after trace. Where the context is a software-rendered image at a whole scale, whole pixels off the
+    area, the columns whose rows its clip takes whole are laid straight onto its pixels; every other column into a
+    layer at the context's pixel density that is drawn over the area at the end, only in the bands of columns that
+    were drawn in. The two ways differ by the rounding of blending in another order, a level or two. An area takes,
+    per pixel, the share of it on the area's side of the curve (the curve taken as straight across each pixel
+    column) in the colour of a vertical gradient at the pixel's row, laid in turn with the strokes. Message thread
+    only. */
 namespace ScopeHistoryStrokes
 {
 struct Stroke
@@ -67,7 +71,8 @@ class Layer
 {
 public:
     /** Starts laying strokes over the area at the context's pixel density. Only the columns the context's clip
-        reaches are laid: a paint of a part of the area costs only that part. */
+        reaches are laid: a paint of a part of the area costs only that part. Until end, the context's clip,
+        transform and opacity stay as they are. */
     void begin (juce::Graphics& g, juce::Rectangle<int> area);
 
     /** Lays the trace's strokes, in that order, over what was laid since begin. Nothing for fewer
@@ -77,7 +82,8 @@ public:
 
     /** Lays the area between the trace's curve and the area's edge, shaded from `atTop` at the area's top to
         `atBottom` at its bottom, over what was laid since begin. Nothing for fewer than two points. On a
-        software-rendered target, the area's whole rows where nothing was laid yet go straight onto the target. */
+        software-rendered target, the whole rows that a few neighbouring columns share, where nothing was laid into
+        the layer yet, go straight onto the target a row at a time. */
     void fill (const Trace&, Edge, juce::Colour atTop, juce::Colour atBottom);
 
     /** Draws what was laid since begin over the area. */
@@ -91,10 +97,20 @@ private:
         int firstCrossed, lastCrossed;
     };
 
+    /** Pixels of an image: the first row's first and the bytes from one row to the next. */
+    struct Canvas
+    {
+        juce::uint8* pixels = nullptr;
+        int lineStride = 0;
+    };
+
     juce::Rectangle<int> area;
-    juce::Graphics* target = nullptr; ///< the context begin was given, until end
     float scale = 1.0f;
     juce::Image image;
+    Canvas layerCanvas;
+    std::optional<PixelTarget> direct;          ///< from begin to end, where the context takes pixels laid onto it
+    Canvas targetCanvas;                        ///< the direct target's
+    std::vector<int> rowsInClip;                ///< per layer column, the rows of it the direct target's clip takes
     std::vector<juce::Point<float>> vertices;   ///< the curve sampled at every column, in layer pixels
     int firstColumn = 0, lastColumn = -1;       ///< the layer columns the clip reaches since begin
     int stride = 0;                             ///< cells per column in `nearest`: the rows, rounded up to whole fours
@@ -103,9 +119,10 @@ private:
     std::vector<juce::Rectangle<int>> bands;    ///< per band of columns, the pixels drawn in since begin
     std::vector<juce::PixelARGB> shades;        ///< an area's colour per layer row
     std::vector<Crossing> columnsCrossed;       ///< an area's curve per column
-    std::vector<juce::Range<int>> sharedRows;   ///< per band, the rows of an area laid straight onto the target
-    std::vector<int> rowMarks;                  ///< the rows where a band's shared rows start or end, in order
-    std::vector<juce::Range<int>> runs;         ///< the layer columns of neighbouring bands that share a stretch of rows
+    std::vector<juce::Range<int>> sharedRows;   ///< per run of a few columns, the rows of an area laid straight onto the target
+    std::vector<std::pair<int, int>> rowEvents; ///< the rows where a run's shared rows start or end, with the run, in order
+    std::vector<juce::uint64> sharing;          ///< a bit per run of columns: whether it shares the rows being laid
+    std::vector<juce::Range<int>> runs;         ///< the layer columns of neighbouring runs of columns that share a stretch of rows
     /** What a trace's strokes leave on a clear pixel, per step of distance from the curve, for the strokes and
         density it was worked out for: the few last used are kept, as a frame draws the same strokes as the last. */
     struct Look
@@ -123,10 +140,14 @@ private:
     std::pair<float, float> columnsOf (const Trace&) const noexcept;
     /** The composites of the strokes at the layer's density, over steps 0..lastStep. */
     const std::vector<juce::PixelARGB>& compositesOf (const Stroke* strokes, size_t count, int lastStep);
+    /** Whether the layer column is laid straight onto the target: its rows lie wholly within the target's clip. */
+    bool isDirect (int column) const noexcept { return direct.has_value() && rowsInClip[(size_t) column] == image.getHeight(); }
+    /** The column's pixels from the area's top row down, on the target or in the layer. */
+    Canvas columnOf (int column) const noexcept;
     /** Counts rows top..bottom of the column as drawn in since begin. */
     void markDrawn (int column, int top, int bottom);
-    /** Lays the bands' shared rows of an area onto the target, in the area's shades. */
-    void layShared (const PixelTarget&);
+    /** Lays the shared rows of an area onto the target, in the area's shades. */
+    void layShared();
     /** Where the layer's pixels lie in the area's logical units. */
     juce::AffineTransform placement() const noexcept;
 };

@@ -4,6 +4,7 @@
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopeTestRig.h"
+#include "ui/rig/ClipRegion.h"
 #include "ui/rig/Drawing.h"
 #include "ui/rig/ImageDifference.h"
 #include "ui/theme/HeaderLook.h"
@@ -425,5 +426,38 @@ TEST (ScopeCleanToolView, TheCaptionChipComesFromAPicturePaintedAgainOnlyWhenIts
         const auto fromPicture = paintChip (drawKept);
         EXPECT_EQ (kept.builds, 1) << chip.text;
         EXPECT_LE (largestChannelDifference (fromPicture.image, direct.image), 2) << chip.text;
+    }
+}
+
+TEST (ScopeCleanToolView, TracesLaidStraightOntoTheWindowLeaveWhatTheLayerLeavesWithinTwoLevels)
+{
+    // Under a clip of rectangles the trace's columns the clip takes whole are laid straight onto the window's pixels,
+    // under a path of the same region through the history strokes' layer: blending in another order rounds two
+    // levels of a channel apart at most.
+    for (const auto tool : { 1, 5 })
+    {
+        CleanScope s (tool);
+        for (auto& ring : s.overlays().cleanHistory)
+            for (size_t i = 0; i < ring.size(); ++i)
+                ring[i] = 0.5f + 0.45f * std::sin (0.17f * (float) i) * std::sin (0.031f * (float) i);
+        const auto area = s.plot();
+        juce::RectangleList<int> holed (area);
+        holed.subtract ({ area.getX() + 203, area.getY() + 30, 57, 60 });
+        for (const auto scale : { 1.0f, 2.0f })
+            for (const auto& clip : { juce::RectangleList<int> (area), holed })
+            {
+                const auto paint = [&] (bool throughPath)
+                {
+                    return drawing (
+                        area.getWidth(), area.getHeight(), [&] (juce::Graphics& g)
+                        {
+                            g.setOrigin (-area.getPosition());
+                            reduceClipTo (g, clip, throughPath);
+                            s.placed.scope.drawCleanToolView (g, area, 1.0f); },
+                        juce::Colours::black, scale);
+                };
+                EXPECT_LE (largestChannelDifference (paint (false).image, paint (true).image), 2)
+                    << "tool " << tool << ", scale " << scale << ", rectangles " << clip.getNumRectangles();
+            }
     }
 }

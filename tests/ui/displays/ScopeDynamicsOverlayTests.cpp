@@ -5,12 +5,15 @@
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopeScene.h"
 #include "ui/displays/ScopeTestRig.h"
+#include "ui/rig/ClipRegion.h"
 #include "ui/rig/Drawing.h"
 #include "ui/rig/ImageDifference.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace
@@ -584,4 +587,38 @@ TEST (ScopeDynamicsOverlay, ChipsWhoseReadingsWaverAmongAFewFiguresLayEachFigure
     EXPECT_GT (withTotalShown, afterFirstCycle) << "the total's row lays its figures out";
     pass (true);
     EXPECT_EQ (builds(), withTotalShown) << "and keeps them";
+}
+
+TEST (ScopeDynamicsOverlay, TracesLaidStraightOntoTheWindowLeaveWhatTheLayerLeavesWithinTwoLevels)
+{
+    // Under a clip of rectangles the traces' columns the clip takes whole are laid straight onto the window's pixels,
+    // under a path of the same region through the history strokes' layer: blending in another order rounds two
+    // levels of a channel apart at most.
+    DynamicsScope s (true, true);
+    auto& rings = s.history().dynamicsHistory;
+    for (size_t i = 0; i < 256; ++i)
+    {
+        const auto syllable = std::max (0.0f, std::sin (0.21f * (float) i) * std::sin (0.047f * (float) i));
+        rings[Ring::peakRing][i] = 0.5f * syllable;
+        rings[Ring::levelGrRing][i] = 0.3f * std::max (0.0f, std::sin (0.13f * (float) i));
+        rings[Ring::totalRing][i] = 0.6f * syllable + 0.05f;
+        rings[Ring::levelRing][i] = 0.75f + 0.2f * std::sin (0.08f * (float) i);
+    }
+    s.smoothed (4.5f, 2.2f, 6.7f);
+    juce::RectangleList<int> holed (area);
+    holed.subtract ({ 203, 30, 57, 60 });
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& clip : { juce::RectangleList<int> (area), holed })
+        {
+            const auto paint = [&] (bool throughPath)
+            {
+                return drawing (
+                    area.getWidth(), area.getHeight(), [&] (juce::Graphics& g)
+                    {
+                        reduceClipTo (g, clip, throughPath);
+                        s.placed.scope.drawDynamicsOverlay (g, area); },
+                    HeaderLook::screenInner, scale);
+            };
+            EXPECT_LE (largestChannelDifference (paint (false).image, paint (true).image), 2) << "scale " << scale << ", rectangles " << clip.getNumRectangles();
+        }
 }

@@ -3,13 +3,16 @@
 #include "ui/displays/ScopeDynamicsOverlay.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopeScene.h"
+#include "ui/rig/ClipRegion.h"
 #include "ui/rig/Drawing.h"
+#include "ui/rig/ImageDifference.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -384,4 +387,100 @@ TEST (ScopeHistoryStrokes, StrokesOfOtherColoursOrWidthsOnAKeptLayerLookAsOnAFre
             ScopeHistoryStrokes::Layer fresh;
             EXPECT_TRUE (samePixels (ours (heights, strokes, 1.0f, kept).image, ours (heights, strokes, 1.0f, fresh).image)) << "round " << round;
         }
+}
+
+namespace
+{
+/** The dynamics layer's order over two traces that cross: an area, its trace's stroke, the second area over the
+    stroke, its strokes; and the Clean view's, an area down from the top under its trace's two strokes. */
+void drawDynamicsTraces (ScopeHistoryStrokes::Layer& layer, juce::Graphics& g, const std::array<float, points>& lower, const std::array<float, points>& upper)
+{
+    using ScopeHistoryStrokes::Edge;
+    layer.begin (g, plot);
+    layer.fill (traceOf (lower), Edge::bottom, HeaderLook::inkLight.withAlpha ((juce::uint8) 0x90), HeaderLook::inkLight.withAlpha ((juce::uint8) 0x30));
+    layer.stroke (traceOf (lower), strokeSets[1].data(), strokeSets[1].size());
+    layer.fill (traceOf (upper), Edge::top, juce::Colour (0x20ff6b35), juce::Colour (0xccff6b35));
+    layer.stroke (traceOf (upper), strokeSets[0].data(), strokeSets[0].size());
+    layer.end (g);
+}
+
+void drawCleanTrace (ScopeHistoryStrokes::Layer& layer, juce::Graphics& g, const std::array<float, points>& heights, const std::array<float, points>&)
+{
+    layer.begin (g, plot);
+    layer.fill (traceOf (heights), ScopeHistoryStrokes::Edge::top, HeaderLook::accentTeal.withAlpha (0.05f), HeaderLook::accentTeal.withAlpha (0.4f));
+    layer.stroke (traceOf (heights), strokeSets[2].data(), strokeSets[2].size());
+    layer.end (g);
+}
+} // namespace
+
+TEST (ScopeHistoryStrokes, StrokesAndAreasLaidStraightOntoTheTargetLeaveWhatTheLayerLeavesWithinTwoLevels)
+{
+    // Under a clip of rectangles, the columns whose rows the clip takes whole are laid straight onto the target, the
+    // rest (through a hole, or cut at a band's middle) into the layer; under a path of the same region every column
+    // goes through the layer. Blending in the other order ((A over B) over T against A over (B over T)) rounds
+    // differently by two levels of a channel at most; a trace's strokes still take their composite once per pixel where
+    // its steep flanks lie within their reach of each other.
+    const auto lower = voiceHistory (40.0f), upper = voiceHistory (-20.0f);
+    juce::RectangleList<int> holed (plot.expanded (4));
+    holed.subtract ({ plot.getX() + 203, plot.getY() + 30, 57, 60 });
+    struct Case
+    {
+        const char* name;
+        juce::RectangleList<int> clip;
+    };
+    const Case cases[] = {
+        { "the whole area", juce::RectangleList<int> (plot.expanded (4)) },
+        { "a hole in the middle", holed },
+        { "a part cutting bands of columns, the area's ends left out", juce::RectangleList<int> ({ plot.getX() + 101, plot.getY() - 2, 150, plot.getHeight() + 4 }) },
+    };
+    using Draw = void (*) (ScopeHistoryStrokes::Layer&, juce::Graphics&, const std::array<float, points>&, const std::array<float, points>&);
+    const std::pair<const char*, Draw> scenes[] = { { "dynamics", drawDynamicsTraces }, { "clean", drawCleanTrace } };
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& c : cases)
+            for (const auto& [scene, draw] : scenes)
+            {
+                const auto paint = [&, draw = draw] (bool throughPath)
+                {
+                    ScopeHistoryStrokes::Layer layer;
+                    return drawing (
+                        568, 250, [&] (juce::Graphics& g)
+                        {
+                            reduceClipTo (g, c.clip, throughPath);
+                            draw (layer, g, lower, upper); },
+                        HeaderLook::screenInner, scale);
+                };
+                const auto direct = paint (false), throughLayer = paint (true);
+                EXPECT_FALSE (isBlank (direct)) << c.name << ", " << scene << ", scale " << scale;
+                EXPECT_LE (largestChannelDifference (direct.image, throughLayer.image), 2) << c.name << ", " << scene << ", scale " << scale;
+            }
+}
+
+TEST (ScopeHistoryStrokes, ColumnsTheClipTakesWholeAreLaidOntoTheTargetAsTheyAreDrawnTheRestAtTheEnd)
+{
+    const auto heights = voiceHistory();
+    const juce::Rectangle<int> hole { plot.getX() + 203, plot.getY() + 30, 57, 60 };
+    juce::Image image (juce::Image::ARGB, 568, 250, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    juce::RectangleList<int> holed (plot);
+    holed.subtract (hole);
+    g.getInternalContext().clipToRectangleList (holed);
+    const auto inkedIn = [&] (int left, int right)
+    {
+        int inked = 0;
+        for (int y = plot.getY(); y < plot.getBottom(); ++y)
+            for (int x = left; x < right; ++x)
+                inked += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return inked;
+    };
+
+    ScopeHistoryStrokes::Layer layer;
+    layer.begin (g, plot);
+    layer.stroke (traceOf (heights), strokeSets[0].data(), strokeSets[0].size());
+    EXPECT_GT (inkedIn (plot.getX(), hole.getX()), 500) << "left of the hole, before end";
+    EXPECT_EQ (inkedIn (hole.getX(), hole.getRight()), 0) << "above and below the hole, before end";
+    layer.end (g);
+    EXPECT_GT (inkedIn (hole.getX(), hole.getRight()), 50) << "above and below the hole, after end";
+    for (int y = hole.getY(); y < hole.getBottom(); ++y)
+        for (int x = hole.getX(); x < hole.getRight(); ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << "in the hole " << x << ", " << y;
 }

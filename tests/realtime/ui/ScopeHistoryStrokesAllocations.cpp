@@ -1,0 +1,47 @@
+// Built into corvane_alloc_tests with the counting operator new (see tests/CMakeLists.txt).
+
+#include "realtime/support/AllocationCounter.h"
+#include "ui/displays/ScopeHistoryStrokes.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+TEST (ScopeHistoryStrokesAllocations, SteadyFramesLaidOntoTheTargetAndIntoTheLayerAllocateNothing)
+{
+    // Under a clip with a hole, the columns around it are laid straight onto the target and those through it into
+    // the layer: once the first frame has sized everything, neither way allocates.
+    using ScopeHistoryStrokes::Edge;
+    using ScopeHistoryStrokes::Stroke;
+    const juce::Rectangle<int> area { 20, 30, 528, 186 };
+    std::array<float, 256> heights;
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = (float) area.getY() + 100.0f * std::abs (std::sin (0.21f * (float) i));
+    const ScopeHistoryStrokes::Trace trace { (float) area.getX(), 505.0f, heights.data(), (int) heights.size() };
+    const Stroke strokes[] = { { 4.0f, juce::Colour (0x1fff6b35) }, { 1.6f, juce::Colour (0xd9ff6b35) } };
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        juce::Image image (juce::Image::ARGB, 600 * (int) scale, 250 * (int) scale, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        juce::RectangleList<int> holed (area);
+        holed.subtract ({ area.getX() + 200, area.getY() + 30, 60, 60 });
+        g.reduceClipRegion (holed);
+        ScopeHistoryStrokes::Layer layer;
+        const auto frame = [&]
+        {
+            layer.begin (g, area);
+            layer.fill (trace, Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
+            layer.stroke (trace, strokes, std::size (strokes));
+            layer.end (g);
+        };
+        frame();
+
+        ScopedAllocationCount allocations;
+        for (int i = 0; i < 10; ++i)
+            frame();
+        EXPECT_EQ (allocations.count(), 0u) << "scale " << scale;
+    }
+}

@@ -20,7 +20,6 @@
 #include "ui/displays/PlacedScope.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
-#include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/rig/SyntheticMouse.h"
 
 #include <benchmark/benchmark.h>
@@ -121,8 +120,7 @@ void dynamicsFrames (benchmark::State& state, bool wavering)
                             d.dynLevelGrSmooth = 2.4f - 0.5f * step;
                             d.dynTotalGrSmooth = 6.5f + step;
                         }
-                        ScopeOverlayLayer::draw (g, layer, plot, emphasis, [&] (juce::Graphics& target)
-                                                 { s.scope.drawDynamicsOverlay (target, plot); }); });
+                        s.scope.drawDynamicsAtEmphasis (g, layer, plot, emphasis); });
 }
 
 void BM_ScopeDynamicsOverlay (benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "ui/common/OneDecimalText.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
+#include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/theme/CvFonts.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -140,27 +142,42 @@ void strokeKeptLine (juce::Graphics& g, KeptShape& kept, float x1, float y1, flo
         .fill (g, {}, colour);
 }
 
+using View = ScopeDynamicsHistory::View;
+
+/** A stage is on while its amount is above a thousandth. */
+bool stageOn (float amount) noexcept { return amount > 0.001f; }
+Stage peakStageOf (const View& v) noexcept { return { v.peakThresholdDb, v.peakRatio, v.peakKneeDb }; }
+Stage levelStageOf (const View& v) noexcept { return { v.levelThresholdDb, v.levelRatio, v.levelKneeDb }; }
+/** Whether the layer shows anything: the view is live and a stage is on. */
+bool layerShows (const View& v) noexcept { return v.dynLive && (stageOn (v.peakAmount) || stageOn (v.levelAmount)); }
+/** What the layer's still part shows over the area. */
+BackdropKey backdropKeyOf (juce::Rectangle<int> area, const View& v) noexcept
+{
+    return { area, stageOn (v.peakAmount), stageOn (v.levelAmount), peakStageOf (v), levelStageOf (v) };
+}
+
 /** Draws the dynamics layer in the order it lies from back to front; every part works on the same area values. */
 class DynamicsPainter
 {
 public:
     DynamicsPainter (juce::Graphics& graphics, juce::Rectangle<int> plotArea, const ScopeDynamicsHistory& history)
-        : g (graphics), area (plotArea), a (plotArea), d (history), v (history.dynamicsView), pOn (v.peakAmount > 0.001f), lOn (v.levelAmount > 0.001f), pn (clamp01 (d.dynPeakGrSmooth / 24.0f)), vn (clamp01 (d.dynLevelGrSmooth / 24.0f)), tn (clamp01 (d.dynTotalGrSmooth / 24.0f))
+        : g (graphics), area (plotArea), a (plotArea), d (history), v (history.dynamicsView), pOn (stageOn (v.peakAmount)), lOn (stageOn (v.levelAmount)), pn (clamp01 (d.dynPeakGrSmooth / 24.0f)), vn (clamp01 (d.dynLevelGrSmooth / 24.0f)), tn (clamp01 (d.dynTotalGrSmooth / 24.0f))
     {
     }
 
-    bool shows() const noexcept { return v.dynLive && (pOn || lOn); }
+    bool shows() const noexcept { return layerShows (v); }
 
     /** The still part from the backdrop's picture (painted first when the settings it shows changed), then what
         moves. */
-    void draw (Backdrop& backdrop, ScopeHistoryStrokes::Layer& strokes, MovingParts& moving)
+    void draw (Backdrop& backdrop, bool backdropLaid, ScopeHistoryStrokes::Layer& strokes, MovingParts& moving)
     {
         kept = &moving;
-        backdrop.draw (
-            g, { area, pOn, lOn, peakStage(), levelStage() }, [&]
-            { return area; },
-            [&] (juce::Graphics& picture)
-            { DynamicsPainter (picture, area, d).drawStill(); });
+        if (! backdropLaid)
+            backdrop.draw (
+                g, backdropKeyOf (area, v), [&]
+                { return area; },
+                [&] (juce::Graphics& picture)
+                { DynamicsPainter (picture, area, d).drawStill(); });
         if (pOn)
             drawOperatingPoint (peakStage(), d.dynPeakGrSmooth, peakColour, pn > 0.001f);
         if (lOn)
@@ -186,8 +203,8 @@ private:
         drawBarWells();
     }
 
-    Stage peakStage() const noexcept { return { v.peakThresholdDb, v.peakRatio, v.peakKneeDb }; }
-    Stage levelStage() const noexcept { return { v.levelThresholdDb, v.levelRatio, v.levelKneeDb }; }
+    Stage peakStage() const noexcept { return peakStageOf (v); }
+    Stage levelStage() const noexcept { return levelStageOf (v); }
 
     void drawGrid()
     {
@@ -449,9 +466,34 @@ private:
 };
 } // namespace
 
-void ScopePanel::drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> area) const
+void ScopePanel::drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> area, bool backdropLaid) const
 {
     DynamicsPainter painter (g, area, *dynamicsHistory);
     if (painter.shows())
-        painter.draw (paintCaches->dynamicsBackdrop, paintCaches->historyStrokes, paintCaches->dynamicsParts);
+        painter.draw (paintCaches->dynamicsBackdrop, backdropLaid, paintCaches->historyStrokes, paintCaches->dynamicsParts);
+}
+
+void ScopePanel::drawDynamicsAtEmphasis (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis) const
+{
+    ScopeOverlayLayer::drawOnBase (
+        g, layer, area, emphasis, [&] (juce::Image& onLayer)
+        { return layDynamicsBackdrop (onLayer, area); },
+        [&] (juce::Graphics& target, bool backdropLaid)
+        { drawDynamicsOverlay (target, area, backdropLaid); });
+}
+
+bool ScopePanel::layDynamicsBackdrop (juce::Image& layer, juce::Rectangle<int> area) const
+{
+    const auto& view = dynamicsHistory->dynamicsView;
+    const auto& backdrop = paintCaches->dynamicsBackdrop;
+    const auto& picture = backdrop.picture.getImage();
+    if (! layerShows (view) || backdrop.box.key != backdropKeyOf (area, view) || ! picture.isValid() || picture.getFormat() != juce::Image::ARGB
+        || picture.getBounds() != layer.getBounds())
+        return false;
+    // Laid over a clear layer, the picture's premultiplied pixels are the layer's: a copy, row by row.
+    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (layer, juce::Image::BitmapData::writeOnly);
+    for (int row = 0; row < from.height; ++row)
+        std::memcpy (to.getLinePointer (row), from.getLinePointer (row), (size_t) from.width * (size_t) from.pixelStride);
+    return true;
 }

@@ -12,28 +12,47 @@
     strokes cross they do not add up; one below 0.01 is not drawn. */
 namespace ScopeOverlayLayer
 {
+/** As draw() (below), for an overlay whose backmost part covers the whole area: through the layer, `layBase (juce::Image&
+    layer)` may lay that part over every pixel of the layer itself, which then need not be cleared (true when it did;
+    the layer is the area's size). `draw (juce::Graphics&, bool baseLaid)` draws the rest, and the base too where it
+    was not laid. */
+template <typename LayBase, typename Draw>
+void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis, LayBase&& layBase, Draw&& draw)
+{
+    if (emphasis < 0.01f || area.isEmpty())
+        return;
+    if (emphasis > 0.99f)
+    {
+        draw (g, false);
+        return;
+    }
+    // The base is laid only into a layer of the area's size that nobody else holds, as clearedImage would reuse it.
+    const auto reusable = layer.isValid() && layer.getFormat() == juce::Image::ARGB && layer.getWidth() == area.getWidth()
+                          && layer.getHeight() == area.getHeight() && layer.getReferenceCount() == 1;
+    const auto baseLaid = reusable && layBase (layer);
+    if (! baseLaid)
+        clearedImage (layer, juce::Image::ARGB, area.getWidth(), area.getHeight());
+    {
+        juce::Graphics onLayer (layer);
+        onLayer.setOrigin (-area.getPosition());
+        draw (onLayer, baseLaid);
+    }
+    g.setOpacity (emphasis);
+    layImage (g, layer, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()));
+    g.setOpacity (1.0f);
+}
+
 /** Runs `draw (juce::Graphics&)`, which draws in the area's coordinates, straight into g at an emphasis above 0.99,
     through the layer from 0.01 up. The layer is made anew (cleared, ARGB) when it is missing or not the area's size,
     and its rows cleared before each use otherwise. */
 template <typename Draw>
 void draw (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis, Draw&& draw)
 {
-    if (emphasis < 0.01f || area.isEmpty())
-        return;
-    if (emphasis > 0.99f)
-    {
-        draw (g);
-        return;
-    }
-    clearedImage (layer, juce::Image::ARGB, area.getWidth(), area.getHeight());
-    {
-        juce::Graphics onLayer (layer);
-        onLayer.setOrigin (-area.getPosition());
-        draw (onLayer);
-    }
-    g.setOpacity (emphasis);
-    layImage (g, layer, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()));
-    g.setOpacity (1.0f);
+    drawOnBase (
+        g, layer, area, emphasis, [] (juce::Image&)
+        { return false; },
+        [&] (juce::Graphics& target, bool)
+        { draw (target); });
 }
 
 /** The bands of `columns` columns of an ARGB image, each cut to the rows with any alpha. */

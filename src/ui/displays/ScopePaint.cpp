@@ -104,8 +104,7 @@ void ScopePanel::drawOverFace (juce::Graphics& g)
         drawAtEmphasis (g, outputEmphasis, [&] (juce::Graphics& target)
                         { drawLimiterMeter (target, limiterLevel); });
     if (const auto dynamicsEmphasis = o.layerEmphasis[Layer::dynamicsLayer]; dynamicsEmphasis > 0.01f)
-        drawAtEmphasis (g, dynamicsEmphasis, [&] (juce::Graphics& target)
-                        { drawDynamicsOverlay (target, plotBounds); });
+        drawDynamicsAtEmphasis (g, paintCaches->overlayLayer, plotBounds, dynamicsEmphasis);
     drawSourceLabel (g);
     drawMasterAutoWorkingOverlay (g, plotBounds);
     drawGlass (g);

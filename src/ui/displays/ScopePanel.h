@@ -305,7 +305,17 @@ public:
         grid, the transfer panel with each stage's static curve and operating point, the legend and threshold
         markers, the last 256 ticks of level and gain reduction as traces, the value chips, the two reduction bars
         with their holds and a glow along the top while gain is reduced. */
-    void drawDynamicsOverlay (juce::Graphics&, juce::Rectangle<int> area) const;
+    void drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> area) const { drawDynamicsOverlay (g, area, false); }
+    /** As above; with `backdropLaid`, the still part (grid, panel, curves, legend, markers and the bars' wells)
+        already lies beneath, laid by layDynamicsBackdrop. */
+    void drawDynamicsOverlay (juce::Graphics&, juce::Rectangle<int> area, bool backdropLaid) const;
+    /** Copies the dynamics layer's still part, where its kept picture is at hand for the area at a layer's size, over
+        every pixel of the layer (which the picture covers whole): the pixels drawing it into the layer cleared
+        would give. False, with nothing laid, where the layer shows nothing or the picture is not at hand. */
+    bool layDynamicsBackdrop (juce::Image& layer, juce::Rectangle<int> area) const;
+    /** The dynamics overlay over the area at an emphasis, as paint lays it: straight above 0.99, else through the
+        layer (a plot-sized scratch image) at that opacity, its still part copied in where it is at hand. */
+    void drawDynamicsAtEmphasis (juce::Graphics&, juce::Image& layer, juce::Rectangle<int> area, float emphasis) const;
     /** What the selected Clean tool is doing, over the area at that alpha: the gate's threshold, closed zone,
         reduction and openness; the reduction scale, weighting and history of de-room, de-noise and de-breath; the
         de-click activity with its click marks; for every tool the reduction meter at the right edge and a caption

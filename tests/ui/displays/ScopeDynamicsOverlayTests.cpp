@@ -2,6 +2,7 @@
 
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeDynamicsOverlay.h"
+#include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopeScene.h"
 #include "ui/displays/ScopeTestRig.h"
@@ -621,4 +622,41 @@ TEST (ScopeDynamicsOverlay, TracesLaidStraightOntoTheWindowLeaveWhatTheLayerLeav
             };
             EXPECT_LE (largestChannelDifference (paint (false).image, paint (true).image), 2) << "scale " << scale << ", rectangles " << clip.getNumRectangles();
         }
+}
+
+TEST (ScopeDynamicsOverlay, AtPartEmphasisTheKeptStillPartIsCopiedIntoTheLayerWithTheSamePixels)
+{
+    DynamicsScope s (true, true);
+    s.fillRings (0.3f, 0.2f, 0.4f, 0.6f);
+    s.smoothed (3.0f, 2.0f, 5.0f);
+    auto& scope = s.placed.scope;
+    s.placed.clock.setNow (PlacedScope::createdMs + 2000.0);
+    scope.getOverlayAnimation().layerEmphasis[ScopeOverlayAnimation::dynamicsLayer] = 0.35f; // the layer at rest
+    const auto area = scope.getPlotBounds();
+
+    // The whole layer drawn into a clear image, and drawn over the still part copied in.
+    const auto layerDrawn = [&] (bool copied)
+    {
+        juce::Image layer (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        const auto laid = copied && scope.layDynamicsBackdrop (layer, area);
+        juce::Graphics g (layer);
+        g.setOrigin (-area.getPosition());
+        scope.drawDynamicsOverlay (g, area, laid);
+        return std::pair { layer, laid };
+    };
+    juce::Image untouched (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    EXPECT_FALSE (scope.layDynamicsBackdrop (untouched, area)) << "before the still part was painted at the layer's size";
+
+    const auto firstFrame = Painting::of (scope);
+    const auto [copied, laid] = layerDrawn (true);
+    ASSERT_TRUE (laid) << "a frame at part emphasis keeps the still part at the layer's size";
+    EXPECT_EQ (largestChannelDifference (copied, layerDrawn (false).first), 0);
+    EXPECT_EQ (largestChannelDifference (Painting::of (scope).image, firstFrame.image), 0) << "a frame laid on the copy looks as one drawn whole";
+
+    s.history().dynamicsView.peakThresholdDb = -12.0f;
+    EXPECT_FALSE (scope.layDynamicsBackdrop (untouched, area)) << "a new threshold: the kept still part is out of date";
+    s.history().dynamicsView.peakThresholdDb = -18.0f;
+    s.history().dynamicsView.dynLive = false;
+    EXPECT_FALSE (scope.layDynamicsBackdrop (untouched, area)) << "nothing shown";
+    EXPECT_EQ (largestChannelDifference (untouched, juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true)), 0) << "and nothing laid";
 }

@@ -107,6 +107,7 @@ private:
     juce::Rectangle<int> area;
     float scale = 1.0f;
     juce::Image image;
+    int layerRows = 0; ///< the image's height
     Canvas layerCanvas;
     std::optional<PixelTarget> direct;          ///< from begin to end, where the context takes pixels laid onto it
     Canvas targetCanvas;                        ///< the direct target's
@@ -141,7 +142,7 @@ private:
     /** The composites of the strokes at the layer's density, over steps 0..lastStep. */
     const std::vector<juce::PixelARGB>& compositesOf (const Stroke* strokes, size_t count, int lastStep);
     /** Whether the layer column is laid straight onto the target: its rows lie wholly within the target's clip. */
-    bool isDirect (int column) const noexcept { return direct.has_value() && rowsInClip[(size_t) column] == image.getHeight(); }
+    bool isDirect (int column) const noexcept { return direct.has_value() && rowsInClip[(size_t) column] == layerRows; }
     /** The column's pixels from the area's top row down, on the target or in the layer. */
     Canvas columnOf (int column) const noexcept;
     /** Counts rows top..bottom of the column as drawn in since begin. */

@@ -130,13 +130,20 @@ __attribute__ ((target ("avx"))) void measureSegmentsInEights (const std::vector
 #if CORVANE_TRACE_ROWS_AVX && CORVANE_PIXEL_BLEND_WIDE_LANES
  #define CORVANE_HISTORY_ROWS_IN_EIGHTS 1
 /** Eight colours laid over the eight pixels down a column from `pixel`, `lineStride` bytes apart, as layWhole lays
-    them: only the rows of `inRows` are read, and of those only the ones whose colour is not clear are written. */
+    them: only the rows of `inRows` are read and written. */
 __attribute__ ((target ("avx2"), always_inline)) inline void blendDownColumn (__m256i colours, juce::uint8* pixel, int lineStride, __m256i inRows) noexcept
 {
     const auto offsets = _mm256_mullo_epi32 (_mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32 (lineStride));
     const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
     alignas (32) juce::uint32 laid[8];
     _mm256_store_si256 (reinterpret_cast<__m256i*> (laid), PixelBlendLanes::overWide (colours, under, PixelBlendLanes::keepOfWide (colours)));
+    if (_mm256_movemask_ps (_mm256_castsi256_ps (inRows)) == 0xff)
+    {
+        // A clear colour leaves its pixel as it was read, so all eight are written back in a row.
+        for (int lane = 0; lane < 8; ++lane)
+            std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
+        return;
+    }
     const auto clear = _mm256_cmpeq_epi32 (colours, _mm256_setzero_si256());
     for (auto written = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_andnot_si256 (clear, inRows))); written != 0; written &= written - 1)
     {

@@ -226,27 +226,20 @@ float heightAt (const Trace& trace, float x) noexcept
 
 CurveSampler::CurveSampler (const Trace& t) noexcept : trace (t), pointsPerX ((float) (t.count - 1) / t.width) {}
 
-float CurveSampler::heightAt (float x) noexcept
+void CurveSampler::keepSegment (int j) noexcept
 {
+    // The segment's Bezier points (p0, p1, p2, p3) as the smooth path places them, in the cubic's powers of t.
     const auto n = trace.count;
-    const auto u = juce::jlimit (0.0f, (float) (n - 1), (x - trace.left) * pointsPerX);
-    const auto j = std::min ((int) u, n - 2);
-    if (j != segment)
-    {
-        // The segment's Bezier points (p0, p1, p2, p3) as the smooth path places them, in the cubic's powers of t.
-        const auto* h = trace.heights;
-        const auto at = [h, n] (int k)
-        { return h[juce::jlimit (0, n - 1, k)]; };
-        const auto p0 = at (j), p3 = at (j + 1);
-        const auto p1 = p0 + (p3 - at (j - 1)) / 6.0f, p2 = p3 - (at (j + 2) - p0) / 6.0f;
-        segment = j;
-        c0 = p0;
-        c1 = 3.0f * (p1 - p0);
-        c2 = 3.0f * (p2 - 2.0f * p1 + p0);
-        c3 = p3 - p0 + 3.0f * (p1 - p2);
-    }
-    const auto t = u - (float) j;
-    return c0 + t * (c1 + t * (c2 + t * c3));
+    const auto* h = trace.heights;
+    const auto at = [h, n] (int k)
+    { return h[juce::jlimit (0, n - 1, k)]; };
+    const auto p0 = at (j), p3 = at (j + 1);
+    const auto p1 = p0 + (p3 - at (j - 1)) / 6.0f, p2 = p3 - (at (j + 2) - p0) / 6.0f;
+    segment = j;
+    c0 = p0;
+    c1 = 3.0f * (p1 - p0);
+    c2 = 3.0f * (p2 - 2.0f * p1 + p0);
+    c3 = p3 - p0 + 3.0f * (p1 - p2);
 }
 
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)

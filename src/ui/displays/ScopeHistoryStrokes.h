@@ -4,6 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -56,9 +57,22 @@ class CurveSampler
 {
 public:
     explicit CurveSampler (const Trace&) noexcept;
-    float heightAt (float x) noexcept;
+
+    float heightAt (float x) noexcept
+    {
+        const auto n = trace.count;
+        const auto u = juce::jlimit (0.0f, (float) (n - 1), (x - trace.left) * pointsPerX);
+        const auto j = std::min ((int) u, n - 2);
+        if (j != segment)
+            keepSegment (j);
+        const auto t = u - (float) j;
+        return c0 + t * (c1 + t * (c2 + t * c3));
+    }
 
 private:
+    /** Works out and keeps the cubic of segment j. */
+    void keepSegment (int j) noexcept;
+
     const Trace& trace;
     float pointsPerX;
     int segment = -1;                     ///< the segment whose cubic is kept

@@ -71,16 +71,79 @@ float cover (float distance, float halfWidth) noexcept
 
 constexpr float stepsPerPixel = 128.0f; ///< the steps of distance from the curve at which the strokes' colours are found
 
+/** Where a trace's segments measure distances: the reach of its widest stroke, the layer's rows, the cells per column
+    and the columns the clip reaches. */
+struct Measuring
+{
+    float reach;
+    int rows, cells, firstColumn, lastColumn;
+};
+
+/** The pixels a segment measures: the columns whose centres lie within reach of its ends across, over its box grown by
+    the reach in whole fours of rows, the last reaching past the box (or the column's rows, into cells no pixel reads).
+    None where left > right. */
+struct SegmentBox
+{
+    int left, right, top, bottom;
+};
+
+__attribute__ ((always_inline)) inline SegmentBox boxOf (juce::Point<float> a, juce::Point<float> b, const Measuring& m) noexcept
+{
+    const auto top = std::max (0, WholePixels::floorToInt (std::min (a.y, b.y) - m.reach));
+    const auto reached = std::min (m.rows - 1, WholePixels::ceilToInt (std::max (a.y, b.y) + m.reach));
+    if (top > reached)
+        return { 0, -1, 0, -1 };
+    const auto bottom = std::min (m.cells, top + (reached - top) / lanes * lanes + lanes) - 1;
+    const auto left = std::max (m.firstColumn, WholePixels::floorToInt (a.x - m.reach - 0.5f) + 1);
+    const auto right = std::min (m.lastColumn, WholePixels::ceilToInt (b.x + m.reach - 0.5f) - 1);
+    return { left, right, top, bottom };
+}
+
+/** Widens the rows measured in each of the box's columns to the box's. */
+inline void widenTouched (const SegmentBox& box, int* touchedTop, int* touchedBottom) noexcept
+{
+    for (int column = box.left; column <= box.right; ++column)
+    {
+        touchedTop[column] = std::min (touchedTop[column], box.top);
+        touchedBottom[column] = std::max (touchedBottom[column], box.bottom);
+    }
+}
+
+#if CORVANE_TRACE_ROWS_AVX
+/** Lowers the distances of every segment's box between the vertices to the segment's, eight rows at a time, and widens
+    the rows measured. */
+__attribute__ ((target ("avx"))) void measureSegmentsInEights (const std::vector<juce::Point<float>>& vertices, const Measuring& m, float* nearest, int* touchedTop, int* touchedBottom) noexcept
+{
+    for (size_t k = 0; k + 1 < vertices.size(); ++k)
+    {
+        const auto box = boxOf (vertices[k], vertices[k + 1], m);
+        if (box.left > box.right)
+            continue;
+        const ScopeTraceSegment::Segment segment (vertices[k], vertices[k + 1]);
+        ScopeTraceSegment::measureColumnsInEights (segment, (float) box.left + 0.5f, box.right + 1 - box.left, box.top, box.bottom, nearest + (size_t) box.left * (size_t) m.cells,
+                                                   (size_t) m.cells);
+        widenTouched (box, touchedTop, touchedBottom);
+    }
+}
+#endif
+
 #if CORVANE_TRACE_ROWS_AVX && CORVANE_PIXEL_BLEND_WIDE_LANES
  #define CORVANE_HISTORY_ROWS_IN_EIGHTS 1
 /** Eight colours laid over the eight pixels down a column from `pixel`, `lineStride` bytes apart, as layWhole lays
-    them: only the rows of `inRows` are read, and of those only the ones whose colour is not clear are written. */
+    them: only the rows of `inRows` are read and written. */
 __attribute__ ((target ("avx2"), always_inline)) inline void blendDownColumn (__m256i colours, juce::uint8* pixel, int lineStride, __m256i inRows) noexcept
 {
     const auto offsets = _mm256_mullo_epi32 (_mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32 (lineStride));
     const auto under = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixel), offsets, inRows, 1);
     alignas (32) juce::uint32 laid[8];
     _mm256_store_si256 (reinterpret_cast<__m256i*> (laid), PixelBlendLanes::overWide (colours, under, PixelBlendLanes::keepOfWide (colours)));
+    if (_mm256_movemask_ps (_mm256_castsi256_ps (inRows)) == 0xff)
+    {
+        // A clear colour leaves its pixel as it was read, so all eight are written back in a row.
+        for (int lane = 0; lane < 8; ++lane)
+            std::memcpy (pixel + lane * lineStride, laid + lane, sizeof (juce::uint32));
+        return;
+    }
     const auto clear = _mm256_cmpeq_epi32 (colours, _mm256_setzero_si256());
     for (auto written = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_andnot_si256 (clear, inRows))); written != 0; written &= written - 1)
     {
@@ -93,7 +156,7 @@ __attribute__ ((target ("avx2"), always_inline)) inline void blendDownColumn (__
     its step of distance from the curve (held at lastStep, where nothing is laid), worked out as the lanes of four work
     it out, blended as layWhole blends it; their distances are put back to `infinite`. Only the rows from..to - 1 are
     read and written. */
-__attribute__ ((target ("avx2"))) void layEightRows (float* distances, int lastStep, const juce::PixelARGB* composites, juce::uint8* pixel, int lineStride, int from, int to) noexcept
+__attribute__ ((target ("avx2"), always_inline)) inline void layEightRows (float* distances, int lastStep, const juce::PixelARGB* composites, juce::uint8* pixel, int lineStride, int from, int to) noexcept
 {
     const auto held = _mm256_set1_ps ((float) lastStep);
     const auto steps = _mm256_min_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_sqrt_ps (_mm256_loadu_ps (distances)), _mm256_set1_ps (stepsPerPixel)), _mm256_set1_ps (0.5f)), held);
@@ -103,6 +166,17 @@ __attribute__ ((target ("avx2"))) void layEightRows (float* distances, int lastS
     const auto rows = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
     const auto inRows = _mm256_and_si256 (_mm256_cmpgt_epi32 (rows, _mm256_set1_epi32 (from - 1)), _mm256_cmpgt_epi32 (_mm256_set1_epi32 (to), rows));
     blendDownColumn (_mm256_i32gather_epi32 (reinterpret_cast<const int*> (composites), _mm256_cvttps_epi32 (steps), 4), pixel, lineStride, inRows);
+}
+
+/** The rows first..last of a column, eight at a time from first as layEightRows lays them, the last eight held within
+    the column's `cells` distances and its `rows` pixels (from `pixels` on). */
+__attribute__ ((target ("avx2"))) void layColumnInEights (float* distances, int first, int last, int rows, int cells, int lastStep, const juce::PixelARGB* composites, juce::uint8* pixels, int lineStride) noexcept
+{
+    for (int row = first; row <= last; row += 8)
+    {
+        const auto at = std::min (row, cells - 8);
+        layEightRows (distances + at, lastStep, composites, pixels + at * lineStride, lineStride, std::max (0, row - at), std::min (8, rows - at));
+    }
 }
 
 /** `count` rows of a column from the one at `pixel` wholly within an area, eight at a time: each takes its shade
@@ -152,27 +226,20 @@ float heightAt (const Trace& trace, float x) noexcept
 
 CurveSampler::CurveSampler (const Trace& t) noexcept : trace (t), pointsPerX ((float) (t.count - 1) / t.width) {}
 
-float CurveSampler::heightAt (float x) noexcept
+void CurveSampler::keepSegment (int j) noexcept
 {
+    // The segment's Bezier points (p0, p1, p2, p3) as the smooth path places them, in the cubic's powers of t.
     const auto n = trace.count;
-    const auto u = juce::jlimit (0.0f, (float) (n - 1), (x - trace.left) * pointsPerX);
-    const auto j = std::min ((int) u, n - 2);
-    if (j != segment)
-    {
-        // The segment's Bezier points (p0, p1, p2, p3) as the smooth path places them, in the cubic's powers of t.
-        const auto* h = trace.heights;
-        const auto at = [h, n] (int k)
-        { return h[juce::jlimit (0, n - 1, k)]; };
-        const auto p0 = at (j), p3 = at (j + 1);
-        const auto p1 = p0 + (p3 - at (j - 1)) / 6.0f, p2 = p3 - (at (j + 2) - p0) / 6.0f;
-        segment = j;
-        c0 = p0;
-        c1 = 3.0f * (p1 - p0);
-        c2 = 3.0f * (p2 - 2.0f * p1 + p0);
-        c3 = p3 - p0 + 3.0f * (p1 - p2);
-    }
-    const auto t = u - (float) j;
-    return c0 + t * (c1 + t * (c2 + t * c3));
+    const auto* h = trace.heights;
+    const auto at = [h, n] (int k)
+    { return h[juce::jlimit (0, n - 1, k)]; };
+    const auto p0 = at (j), p3 = at (j + 1);
+    const auto p1 = p0 + (p3 - at (j - 1)) / 6.0f, p2 = p3 - (at (j + 2) - p0) / 6.0f;
+    segment = j;
+    c0 = p0;
+    c1 = 3.0f * (p1 - p0);
+    c2 = 3.0f * (p2 - 2.0f * p1 + p0);
+    c3 = p3 - p0 + 3.0f * (p1 - p2);
 }
 
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
@@ -202,6 +269,7 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
         shades.resize ((size_t) height);
         rowsInClip.resize ((size_t) width);
     }
+    layerRows = height;
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     layerCanvas = { pixels.data, pixels.lineStride };
     for (auto& band : bands)
@@ -256,38 +324,20 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
     const auto reach = 0.5f * widest * scale + 0.5f; // no stroke covers a pixel whose centre is further away
 
     // Each segment measures the pixels of its box grown by the reach, column by column, four or eight rows at a time.
-    const auto avx = CORVANE_TRACE_ROWS_AVX && ProcessorFeatures::hasAvx();
-    for (size_t k = 0; k + 1 < vertices.size(); ++k)
-    {
-        const auto a = vertices[k], b = vertices[k + 1];
-        const ScopeTraceSegment::Segment segment (a, b);
-        const auto top = std::max (0, WholePixels::floorToInt (std::min (a.y, b.y) - reach));
-        const auto reached = std::min (height - 1, WholePixels::ceilToInt (std::max (a.y, b.y) + reach));
-        if (top > reached)
-            continue;
-        // Whole fours of rows, the last reaching past the box (or the column's rows, into cells no pixel reads).
-        const auto bottom = std::min (stride, top + (reached - top) / lanes * lanes + lanes) - 1;
-        // The columns whose centres lie within reach of the segment's ends across.
-        const auto left = std::max (firstColumn, WholePixels::floorToInt (a.x - reach - 0.5f) + 1);
-        const auto right = std::min (lastColumn, WholePixels::ceilToInt (b.x + reach - 0.5f) - 1);
-        if (left > right)
-            continue;
-        auto* cells = nearest.data() + (size_t) left * (size_t) stride;
+    const Measuring measuring { reach, height, stride, firstColumn, lastColumn };
 #if CORVANE_TRACE_ROWS_AVX
-        if (avx)
-            ScopeTraceSegment::measureColumnsInEights (segment, (float) left + 0.5f, right + 1 - left, top, bottom, cells, (size_t) stride);
-        else
+    if (ProcessorFeatures::hasAvx())
+        measureSegmentsInEights (vertices, measuring, nearest.data(), touchedTop.data(), touchedBottom.data());
+    else
 #endif
-            for (int column = left; column <= right; ++column)
-                ScopeTraceSegment::measureColumn (segment, nullptr, (float) column + 0.5f, top, bottom, cells + (size_t) (column - left) * (size_t) stride, nullptr, false);
-        for (int column = left; column <= right; ++column)
+        for (size_t k = 0; k + 1 < vertices.size(); ++k)
         {
-            auto& first = touchedTop[(size_t) column];
-            auto& last = touchedBottom[(size_t) column];
-            first = std::min (first, top);
-            last = std::max (last, bottom);
+            const auto box = boxOf (vertices[k], vertices[k + 1], measuring);
+            const ScopeTraceSegment::Segment segment (vertices[k], vertices[k + 1]);
+            for (int column = box.left; column <= box.right; ++column)
+                ScopeTraceSegment::measureColumn (segment, nullptr, (float) column + 0.5f, box.top, box.bottom, nearest.data() + (size_t) column * (size_t) stride, nullptr, false);
+            widenTouched (box, touchedTop.data(), touchedBottom.data());
         }
-    }
 
     // Every measured pixel takes the strokes' composite at the step nearest its distance over what lies there, and its
     // distance is put back.
@@ -308,11 +358,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
 #if CORVANE_HISTORY_ROWS_IN_EIGHTS
         if (eightRows)
         {
-            for (int row = first; row <= last; row += 8)
-            {
-                const auto at = std::min (row, stride - 8);
-                layEightRows (distances + at, lastStep, composites.data(), columnPixels + at * lineStride, lineStride, std::max (0, row - at), std::min (8, height - at));
-            }
+            layColumnInEights (distances, first, last, height, stride, lastStep, composites.data(), columnPixels, lineStride);
             first = height;
             last = -1;
             continue;

@@ -4,6 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -56,9 +57,22 @@ class CurveSampler
 {
 public:
     explicit CurveSampler (const Trace&) noexcept;
-    float heightAt (float x) noexcept;
+
+    float heightAt (float x) noexcept
+    {
+        const auto n = trace.count;
+        const auto u = juce::jlimit (0.0f, (float) (n - 1), (x - trace.left) * pointsPerX);
+        const auto j = std::min ((int) u, n - 2);
+        if (j != segment)
+            keepSegment (j);
+        const auto t = u - (float) j;
+        return c0 + t * (c1 + t * (c2 + t * c3));
+    }
 
 private:
+    /** Works out and keeps the cubic of segment j. */
+    void keepSegment (int j) noexcept;
+
     const Trace& trace;
     float pointsPerX;
     int segment = -1;                     ///< the segment whose cubic is kept
@@ -107,6 +121,7 @@ private:
     juce::Rectangle<int> area;
     float scale = 1.0f;
     juce::Image image;
+    int layerRows = 0; ///< the image's height
     Canvas layerCanvas;
     std::optional<PixelTarget> direct;          ///< from begin to end, where the context takes pixels laid onto it
     Canvas targetCanvas;                        ///< the direct target's
@@ -141,7 +156,7 @@ private:
     /** The composites of the strokes at the layer's density, over steps 0..lastStep. */
     const std::vector<juce::PixelARGB>& compositesOf (const Stroke* strokes, size_t count, int lastStep);
     /** Whether the layer column is laid straight onto the target: its rows lie wholly within the target's clip. */
-    bool isDirect (int column) const noexcept { return direct.has_value() && rowsInClip[(size_t) column] == image.getHeight(); }
+    bool isDirect (int column) const noexcept { return direct.has_value() && rowsInClip[(size_t) column] == layerRows; }
     /** The column's pixels from the area's top row down, on the target or in the layer. */
     Canvas columnOf (int column) const noexcept;
     /** Counts rows top..bottom of the column as drawn in since begin. */

@@ -159,14 +159,42 @@ __attribute__ ((target ("avx"))) inline int measureRowsInEights (const Segment& 
 }
 
 /** measureColumn's work, without a ghost, for `count` columns side by side from x on (a pixel apart, their cells
-    `stride` apart from nearest's), all over rows top..bottom: the segment's constants are set up once for them all. */
+    `stride` apart from nearest's), all over rows top..bottom: the segment's constants, and what each eight of rows
+    takes from its height, are set up once for all the columns. Each distance is squaredDistancesInEights's, bit for
+    bit. */
 __attribute__ ((target ("avx"))) inline void measureColumnsInEights (const Segment& segment, float x, int count, int top, int bottom, float* nearest, size_t stride) noexcept
 {
-    for (int i = 0; i < count; ++i, nearest += stride)
+    const auto zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const auto vx = _mm256_set1_ps (segment.v.x), vy = _mm256_set1_ps (segment.v.y), inverse = _mm256_set1_ps (segment.inverseLengthSquared);
+    const auto centres = _mm256_setr_ps (0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f);
+    // Whole eights of rows, then a last whole four (measured in eight lanes, the first four kept), then the rest one by one.
+    auto row = top;
+    while (row + 3 <= bottom)
+    {
+        const auto wy = _mm256_sub_ps (_mm256_add_ps (_mm256_set1_ps ((float) row), centres), _mm256_set1_ps (segment.a.y));
+        const auto wyvy = _mm256_mul_ps (wy, vy);
+        const auto eight = row + 7 <= bottom;
+        auto* cells = nearest + row;
+        for (int i = 0; i < count; ++i, cells += stride)
+        {
+            const auto wx = _mm256_set1_ps (x + (float) i - segment.a.x);
+            auto t = _mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (wx, vx), wyvy), inverse);
+            t = selectInEights (_mm256_cmp_ps (t, zero, _CMP_LT_OS), zero, t);
+            t = selectInEights (_mm256_cmp_ps (t, one, _CMP_GT_OS), one, t);
+            const auto dx = _mm256_sub_ps (wx, _mm256_mul_ps (vx, t)), dy = _mm256_sub_ps (wy, _mm256_mul_ps (vy, t));
+            const auto squared = _mm256_add_ps (_mm256_mul_ps (dx, dx), _mm256_mul_ps (dy, dy));
+            if (eight)
+                lowerEight (cells, squared);
+            else
+                lowerFour (cells, _mm256_castps256_ps128 (squared));
+        }
+        row += eight ? 8 : 4;
+    }
+    for (int i = 0; row <= bottom && i < count; ++i, nearest += stride)
     {
         const auto column = x + (float) i;
-        for (auto row = measureRowsInEights (segment, nullptr, column, top, bottom, nearest, nullptr); row <= bottom; ++row)
-            nearest[row] = std::min (nearest[row], segment.squaredDistance (column, (float) row + 0.5f));
+        for (auto single = row; single <= bottom; ++single)
+            nearest[single] = std::min (nearest[single], segment.squaredDistance (column, (float) single + 0.5f));
     }
 }
 

@@ -36,7 +36,8 @@ constexpr Stroke strokes[] = {
 constexpr float ghostDx = 0.6f, ghostDy = 0.4f;
 constexpr float ghostHalfWidth = strokes[4].halfWidth;
 static_assert (strokes[4].ghost);
-constexpr int bandColumns = 8; ///< the width of the bands the layer is cleared and laid over the plot in
+constexpr int bandColumns = 8;                                ///< the width of the bands the layer is cleared and laid over the plot in
+constexpr float infinite = std::numeric_limits<float>::max(); ///< the distance of a pixel no segment came near
 
 using ScopeTraceSegment::measureColumn;
 using ScopeTraceSegment::Segment;
@@ -107,9 +108,8 @@ __attribute__ ((target ("avx"))) __m256i roundedChannel (__m256 v) noexcept
 }
 
 /** The five strokes laid over eight rows of a column at once, each lane working as a lane of PremultipliedLanes and
-    storeAsPixels do; their distances are put back to `infinite`. Gives the eight pixels as the layer's words and, per
-    bit, which of them have alpha above 0. */
-__attribute__ ((target ("avx"))) int layEightRows (float* nearest, float* nearestGhost, float infinite, float scale, const Rgb& glow, const Rgb& mode, juce::uint32* words) noexcept
+    storeAsPixels do; their distances are put back to `infinite`. Gives the eight pixels as the layer's words. */
+__attribute__ ((target ("avx"))) void layEightRows (float* nearest, float* nearestGhost, float scale, const Rgb& glow, const Rgb& mode, juce::uint32* words) noexcept
 {
     const auto zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
     const auto distance = _mm256_sqrt_ps (_mm256_loadu_ps (nearest)), ghostDistance = _mm256_sqrt_ps (_mm256_loadu_ps (nearestGhost));
@@ -140,7 +140,6 @@ __attribute__ ((target ("avx"))) int layEightRows (float* nearest, float* neares
     }
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (words), low);
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (words + 4), high);
-    return _mm256_movemask_ps (_mm256_cmp_ps (a, zero, _CMP_GT_OS));
 }
 #endif
 
@@ -176,19 +175,25 @@ void markRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const std::vector<
     ScopeTraceMotion::forEachMovedSpan (points.size(), lastAt, nowAt, markColumns);
 }
 
-/** Clears the strokes the layer holds in the columns drawn anew. */
+/** Clears the strokes the layer holds in the columns drawn anew: in runs of them at most a band wide, a row at a time
+    over the rows any column of the run holds strokes in (beyond a column's own rows its pixels are clear already). */
 void clearRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const juce::Image::BitmapData& pixels, int width, int height)
 {
-    for (int column = 0; column < width; ++column)
+    for (int first = 0; first < width; ++first)
     {
-        auto& top = scratch.laidTop[(size_t) column];
-        auto& bottom = scratch.laidBottom[(size_t) column];
-        if (! scratch.redraw[(size_t) column])
+        if (! scratch.redraw[(size_t) first])
             continue;
+        auto top = height, bottom = -1, last = first;
+        for (;; ++last)
+        {
+            top = std::min (top, std::exchange (scratch.laidTop[(size_t) last], height));
+            bottom = std::max (bottom, std::exchange (scratch.laidBottom[(size_t) last], -1));
+            if (last + 1 == width || ! scratch.redraw[(size_t) last + 1] || last + 1 - first == bandColumns)
+                break;
+        }
         for (int row = top; row <= bottom; ++row)
-            reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row))->setARGB (0, 0, 0, 0);
-        top = height;
-        bottom = -1;
+            std::memset (pixels.getPixelPointer (first, row), 0, (size_t) (last + 1 - first) * sizeof (juce::PixelARGB));
+        first = last;
     }
 }
 
@@ -230,61 +235,27 @@ void collectDrawnBands (ScopeTraceStrokes::Scratch& scratch, int width, float sc
     for (const auto& part : scratch.recentParts)
         scratch.drawn.addWithoutMerging (part);
 }
-} // namespace
-
-namespace ScopeTraceStrokes
+/** What a frame's measuring and laying of the columns drawn anew works with, in the layer's pixels. */
+struct Frame
 {
-void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot, juce::Colour accent, Scratch& scratch)
+    ScopeTraceStrokes::Scratch& scratch;
+    const juce::Image::BitmapData& pixels;
+    int width, height, stride; ///< the layer's size, and its columns' cells apart
+    float scale, reach, ghostReach;
+    juce::Point<float> ghostOffset;
+    juce::Colour accent;
+};
+
+/** Measures the pixels of the columns drawn anew and lays the strokes over them (the one body of both builds
+    below). */
+__attribute__ ((always_inline)) inline void measureAndLayRedrawnColumns (const Frame& frame, bool avx) noexcept
 {
-    if (trace.isEmpty() || plot.isEmpty())
-        return;
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto width = std::max (1, juce::roundToInt ((float) plot.getWidth() * scale));
-    const auto height = std::max (1, juce::roundToInt ((float) plot.getHeight() * scale));
-    auto& layer = scratch.layer;
-    const bool newLayer = ! layer.isValid() || layer.getWidth() != width || layer.getHeight() != height;
-    if (newLayer)
-        layer = juce::Image (juce::Image::ARGB, width, height, true);
-
-    auto& points = scratch.points;
-    points.clear();
-    for (juce::Path::Iterator i (trace); i.next();)
-        if (i.elementType == juce::Path::Iterator::startNewSubPath || i.elementType == juce::Path::Iterator::lineTo)
-            points.push_back ({ (i.x1 - (float) plot.getX()) * scale, (i.y1 - (float) plot.getY()) * scale });
-
-    // A stroke covers nothing of a pixel whose centre lies half its width and half a pixel or more from the trace;
-    // the ghost, narrower by more than its shift, reaches less far. Beyond the ghost's reach (with room for the
-    // rounding of the measured distances) its distance lays nothing whatever it is, so it is measured only within.
-    const auto reach = 3.3f * scale + 0.5f;
-    const auto ghostReach = ghostHalfWidth * scale + 0.5f + 1.0f / 16.0f;
-    const juce::Point<float> ghostOffset { ghostDx * scale, ghostDy * scale };
-    const auto infinite = std::numeric_limits<float>::max();
-    const auto stride = std::max (4, height); // a column's cells: whole fours of them are laid at once, even on a plot under four rows
-    const auto cells = (size_t) width * (size_t) stride;
-    if (newLayer || scratch.nearest.size() != cells)
-    {
-        scratch.nearest.assign (cells, infinite);
-        scratch.nearestGhost.assign (cells, infinite);
-        scratch.touchedTop.assign ((size_t) width, height);
-        scratch.touchedBottom.assign ((size_t) width, -1);
-        scratch.laidTop.assign ((size_t) width, height);
-        scratch.laidBottom.assign ((size_t) width, -1);
-    }
-    if (scratch.glow.size() != (size_t) width)
-    {
-        const auto glowLeft = HeaderLook::accentTeal.withSaturation (1.0f);
-        const auto glowRight = HeaderLook::accentOrange.withSaturation (1.0f);
-        scratch.glow.resize ((size_t) width);
-        for (int column = 0; column < width; ++column)
-            scratch.glow[(size_t) column] = glowLeft.interpolatedWith (glowRight, juce::jlimit (0.0f, 1.0f, ((float) column + 0.5f) / (float) width));
-    }
-
-    const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readWrite);
-    const auto avx = CORVANE_TRACE_ROWS_AVX && ProcessorFeatures::hasAvx();
-    markRedrawnColumns (scratch, points, newLayer || accent != scratch.lastAccent || points.size() < 2, reach, width);
-    clearRedrawnColumns (scratch, pixels, width, height);
-    scratch.lastPoints.assign (points.begin(), points.end());
-    scratch.lastAccent = accent;
+    auto& scratch = frame.scratch;
+    const auto& pixels = frame.pixels;
+    const auto& points = scratch.points;
+    const auto width = frame.width, height = frame.height, stride = frame.stride;
+    const auto scale = frame.scale, reach = frame.reach, ghostReach = frame.ghostReach;
+    const auto ghostOffset = frame.ghostOffset;
 
     // Each segment measures the pixels within reach of it, column by column: the rows where the column crosses the
     // segment's reach (with room for the rounding of the measured distances). The ghost's distance is to the segment
@@ -346,7 +317,7 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     }
 
     // Then every measured pixel lays the five strokes over each other, and its distances are put back.
-    const Rgb mode (accent);
+    const Rgb mode (frame.accent);
     for (int column = 0; column < width; ++column)
     {
         auto& from = scratch.touchedTop[(size_t) column];
@@ -365,11 +336,13 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
 #if CORVANE_TRACE_ROWS_AVX
             if (avx && four + 4 <= to && four + 8 <= stride) // two whole fours, neither at the column's end
             {
+                // The eight rows lie within the plot, and a column drawn anew is clear where it has not been laid
+                // yet this frame: each pixel takes its word as it is, inked or not.
                 juce::uint32 words[8];
-                const auto inked = layEightRows (nearest + four, nearestGhost + four, infinite, scale, glow, mode, words);
-                for (int i = 0; i < 8; ++i)
-                    if ((inked & (1 << i)) != 0 && four + i < height)
-                        std::memcpy (pixels.getPixelPointer (column, four + i), words + i, sizeof (juce::uint32));
+                layEightRows (nearest + four, nearestGhost + four, scale, glow, mode, words);
+                auto* pixel = pixels.getPixelPointer (column, four);
+                for (int i = 0; i < 8; ++i, pixel += pixels.lineStride)
+                    std::memcpy (pixel, words + i, sizeof (juce::uint32));
                 four += 4;
                 continue;
             }
@@ -395,6 +368,77 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
         from = height;
         to = -1;
     }
+}
+
+#if CORVANE_TRACE_ROWS_AVX
+/** measureAndLayRedrawnColumns built for a processor with AVX as a whole: the rows' measuring and laying, eight at a
+    time, work within it rather than as calls per segment's column (each saving and restoring the loop's registers). */
+__attribute__ ((target ("avx"), flatten)) void measureAndLayRedrawnColumnsWithAvx (const Frame& frame) noexcept
+{
+    measureAndLayRedrawnColumns (frame, true);
+}
+#endif
+} // namespace
+
+namespace ScopeTraceStrokes
+{
+void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot, juce::Colour accent, Scratch& scratch)
+{
+    if (trace.isEmpty() || plot.isEmpty())
+        return;
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto width = std::max (1, juce::roundToInt ((float) plot.getWidth() * scale));
+    const auto height = std::max (1, juce::roundToInt ((float) plot.getHeight() * scale));
+    auto& layer = scratch.layer;
+    const bool newLayer = ! layer.isValid() || layer.getWidth() != width || layer.getHeight() != height;
+    if (newLayer)
+        layer = juce::Image (juce::Image::ARGB, width, height, true);
+
+    auto& points = scratch.points;
+    points.clear();
+    for (juce::Path::Iterator i (trace); i.next();)
+        if (i.elementType == juce::Path::Iterator::startNewSubPath || i.elementType == juce::Path::Iterator::lineTo)
+            points.push_back ({ (i.x1 - (float) plot.getX()) * scale, (i.y1 - (float) plot.getY()) * scale });
+
+    // A stroke covers nothing of a pixel whose centre lies half its width and half a pixel or more from the trace;
+    // the ghost, narrower by more than its shift, reaches less far. Beyond the ghost's reach (with room for the
+    // rounding of the measured distances) its distance lays nothing whatever it is, so it is measured only within.
+    const auto reach = 3.3f * scale + 0.5f;
+    const auto ghostReach = ghostHalfWidth * scale + 0.5f + 1.0f / 16.0f;
+    const juce::Point<float> ghostOffset { ghostDx * scale, ghostDy * scale };
+    const auto stride = std::max (4, height); // a column's cells: whole fours of them are laid at once, even on a plot under four rows
+    const auto cells = (size_t) width * (size_t) stride;
+    if (newLayer || scratch.nearest.size() != cells)
+    {
+        scratch.nearest.assign (cells, infinite);
+        scratch.nearestGhost.assign (cells, infinite);
+        scratch.touchedTop.assign ((size_t) width, height);
+        scratch.touchedBottom.assign ((size_t) width, -1);
+        scratch.laidTop.assign ((size_t) width, height);
+        scratch.laidBottom.assign ((size_t) width, -1);
+    }
+    if (scratch.glow.size() != (size_t) width)
+    {
+        const auto glowLeft = HeaderLook::accentTeal.withSaturation (1.0f);
+        const auto glowRight = HeaderLook::accentOrange.withSaturation (1.0f);
+        scratch.glow.resize ((size_t) width);
+        for (int column = 0; column < width; ++column)
+            scratch.glow[(size_t) column] = glowLeft.interpolatedWith (glowRight, juce::jlimit (0.0f, 1.0f, ((float) column + 0.5f) / (float) width));
+    }
+
+    const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readWrite);
+    markRedrawnColumns (scratch, points, newLayer || accent != scratch.lastAccent || points.size() < 2, reach, width);
+    clearRedrawnColumns (scratch, pixels, width, height);
+    scratch.lastPoints.assign (points.begin(), points.end());
+    scratch.lastAccent = accent;
+
+    const Frame frame { scratch, pixels, width, height, stride, scale, reach, ghostReach, ghostOffset, accent };
+#if CORVANE_TRACE_ROWS_AVX
+    if (ProcessorFeatures::hasAvx())
+        measureAndLayRedrawnColumnsWithAvx (frame);
+    else
+#endif
+        measureAndLayRedrawnColumns (frame, false);
 
     collectDrawnBands (scratch, width, scale, plot.getPosition());
     if (scratch.drawn.isEmpty())

@@ -240,21 +240,69 @@ struct Frame
 {
     ScopeTraceStrokes::Scratch& scratch;
     const juce::Image::BitmapData& pixels;
-    int width, height, stride; ///< the layer's size, and its columns' cells apart
+    int width, height, stride; ///< the layer's size, and the number of a column's cells
     float scale, reach, ghostReach;
     juce::Point<float> ghostOffset;
     juce::Colour accent;
 };
 
-/** Measures the pixels of the columns drawn anew and lays the strokes over them (the one body of both builds
-    below). */
+/** Lays the five strokes over the rows from..to of a column from their measured distances (a column's cells), and
+    puts the distances back to `infinite`. */
+__attribute__ ((always_inline)) inline void layColumn (const Frame& frame, int column, int from, int to, const Rgb& mode, bool avx) noexcept
+{
+    const auto& pixels = frame.pixels;
+    const auto height = frame.height, stride = frame.stride;
+    const auto scale = frame.scale;
+    const Rgb glow (frame.scratch.glow[(size_t) column]);
+    // Four rows at a time; the last four stay in the column, over rows already laid or not measured (their
+    // distances infinite: they lay nothing).
+    float* const nearest = frame.scratch.nearest.data();
+    float* const nearestGhost = frame.scratch.nearestGhost.data();
+    for (int four = from; four <= to; four += 4)
+    {
+#if CORVANE_TRACE_ROWS_AVX
+        if (avx && four + 4 <= to && four + 8 <= stride) // two whole fours, neither at the column's end
+        {
+            // The eight rows lie within the plot, and a column drawn anew is clear where it has not been laid
+            // yet this frame: each pixel takes its word as it is, inked or not.
+            juce::uint32 words[8];
+            layEightRows (nearest + four, nearestGhost + four, scale, glow, mode, words);
+            auto* pixel = pixels.getPixelPointer (column, four);
+            for (int i = 0; i < 8; ++i, pixel += pixels.lineStride)
+                std::memcpy (pixel, words + i, sizeof (juce::uint32));
+            four += 4;
+            continue;
+        }
+#endif
+        const auto row = std::min (four, stride - 4);
+        const auto distance = squareRoot (FloatLanes4::loadFrom (nearest + row));
+        const auto ghostDistance = squareRoot (FloatLanes4::loadFrom (nearestGhost + row));
+        FloatLanes4::all (infinite).storeTo (nearest + row);
+        FloatLanes4::all (infinite).storeTo (nearestGhost + row);
+        PremultipliedLanes pixel;
+        for (const auto& stroke : strokes) // a stroke that does not cover a pixel lays nothing over it
+        {
+            auto cover = FloatLanes4::all (stroke.halfWidth * scale) - (stroke.ghost ? ghostDistance : distance) + FloatLanes4::all (0.5f);
+            cover = select (cover < FloatLanes4::all (0.0f), FloatLanes4::all (0.0f), select (FloatLanes4::all (1.0f) < cover, FloatLanes4::all (1.0f), cover));
+            pixel.layOver (stroke.gradient ? glow : mode, FloatLanes4::all (stroke.alpha) * cover);
+        }
+        juce::uint32 words[4];
+        const auto inked = pixel.storeAsPixels (words);
+        for (int i = 0; i < 4; ++i)
+            if (inked[(size_t) i] && row + i < height)
+                std::memcpy (pixels.getPixelPointer (column, row + i), words + i, sizeof (juce::uint32));
+    }
+}
+
+/** Measures the pixels of the columns drawn anew and lays the strokes over them, a column at a time: its distances
+    to every segment that reaches it are measured in one column's cells, which stay in the nearest cache, and laid
+    at once (the one body of both builds below). */
 __attribute__ ((always_inline)) inline void measureAndLayRedrawnColumns (const Frame& frame, bool avx) noexcept
 {
     auto& scratch = frame.scratch;
-    const auto& pixels = frame.pixels;
     const auto& points = scratch.points;
-    const auto width = frame.width, height = frame.height, stride = frame.stride;
-    const auto scale = frame.scale, reach = frame.reach, ghostReach = frame.ghostReach;
+    const auto width = frame.width, height = frame.height;
+    const auto reach = frame.reach, ghostReach = frame.ghostReach;
     const auto ghostOffset = frame.ghostOffset;
 
     // Each segment measures the pixels within reach of it, column by column: the rows where the column crosses the
@@ -262,40 +310,32 @@ __attribute__ ((always_inline)) inline void measureAndLayRedrawnColumns (const F
     // shifted by the ghost's offset, over the same rows (its reach lies within the segment's), in the columns within
     // the ghost's reach. Columns kept from the last frame are left as they are.
     const auto measuredReach = reach + 1.0f / 16.0f;
-    const auto measureSegment = [&] (juce::Point<float> a, juce::Point<float> b, int fromColumn, int toColumn)
+    const auto measure = [&] (const ScopeTraceStrokes::ReachingSegment& s, int column, int& from, int& to)
     {
-        const auto ghostA = a + ghostOffset, ghostB = b + ghostOffset;
-        const Segment segment (a, b), ghost (ghostA, ghostB);
-        const ScopeTraceSegment::Reach within (segment, measuredReach);
-        const auto ghostLowX = std::min (ghostA.x, ghostB.x), ghostHighX = std::max (ghostA.x, ghostB.x);
-        for (int column = fromColumn; column <= toColumn; ++column)
+        const auto x = (float) column + 0.5f;
+        auto [top, bottom] = s.within.rowsAt (x, height);
+        if (top > bottom)
+            return;
+        if (const auto rows = (bottom - top + 4) / 4 * 4; rows <= height) // whole fours of rows, kept in the column
         {
-            const auto x = (float) column + 0.5f;
-            auto [top, bottom] = within.rowsAt (x, height);
-            if (top > bottom)
-                continue;
-            if (const auto rows = (bottom - top + 4) / 4 * 4; rows <= height) // whole fours of rows, kept in the column
-            {
-                bottom = top + rows - 1;
-                if (bottom >= height)
-                    std::tie (top, bottom) = std::pair (height - rows, height - 1);
-            }
-            auto& from = scratch.touchedTop[(size_t) column];
-            auto& to = scratch.touchedBottom[(size_t) column];
-            from = std::min (from, top);
-            to = std::max (to, bottom);
-            const auto cells = (size_t) column * (size_t) stride;
-            const auto ghostGap = std::max ({ 0.0f, ghostLowX - x, x - ghostHighX });
-            measureColumn (segment, ghostGap < ghostReach ? &ghost : nullptr, x, top, bottom, scratch.nearest.data() + cells,
-                           scratch.nearestGhost.data() + cells, avx);
+            bottom = top + rows - 1;
+            if (bottom >= height)
+                std::tie (top, bottom) = std::pair (height - rows, height - 1);
         }
+        from = std::min (from, top);
+        to = std::max (to, bottom);
+        const auto ghostGap = std::max ({ 0.0f, s.ghostLowX - x, x - s.ghostHighX });
+        measureColumn (s.segment, ghostGap < ghostReach ? &s.ghost : nullptr, x, top, bottom, scratch.nearest.data(), scratch.nearestGhost.data(), avx);
     };
 
     // The trace's x rises, so the segments that reach a run of columns drawn anew follow one another, and those that
-    // reach the next run start no earlier: a frame measures them alone, within the run's columns.
+    // reach the next run start no earlier: a frame measures them alone, within the run's columns, and a column of
+    // the run those of them that reach it, which follow one another too.
     const auto numSegments = points.size() < 2 ? size_t {} : points.size() - 1;
     const auto reachedColumns = [&] (size_t k)
     { return columnsWithinReach (std::min (points[k].x, points[k + 1].x), std::max (points[k].x, points[k + 1].x), reach, width); };
+    const Rgb mode (frame.accent);
+    auto& reaching = scratch.reaching;
     size_t firstReaching = 0;
     for (int first = 0; first < width; ++first)
     {
@@ -306,67 +346,33 @@ __attribute__ ((always_inline)) inline void measureAndLayRedrawnColumns (const F
             ++last;
         while (firstReaching < numSegments && reachedColumns (firstReaching).second < first)
             ++firstReaching;
+        reaching.clear();
         for (auto k = firstReaching; k < numSegments; ++k)
         {
             const auto [left, right] = reachedColumns (k);
             if (left > last)
                 break;
-            measureSegment (points[k], points[k + 1], std::max (left, first), std::min (right, last));
+            const auto a = points[k], b = points[k + 1], ghostA = a + ghostOffset, ghostB = b + ghostOffset;
+            const Segment segment (a, b);
+            reaching.push_back ({ segment, Segment (ghostA, ghostB), ScopeTraceSegment::Reach (segment, measuredReach), std::min (ghostA.x, ghostB.x),
+                                  std::max (ghostA.x, ghostB.x), std::max (left, first), std::min (right, last) });
+        }
+        size_t firstInReach = 0;
+        for (int column = first; column <= last; ++column)
+        {
+            while (firstInReach < reaching.size() && reaching[firstInReach].toColumn < column)
+                ++firstInReach;
+            auto from = height, to = -1;
+            for (auto k = firstInReach; k < reaching.size() && reaching[k].fromColumn <= column; ++k)
+                if (column <= reaching[k].toColumn)
+                    measure (reaching[k], column, from, to);
+            if (from > to)
+                continue;
+            scratch.laidTop[(size_t) column] = from;
+            scratch.laidBottom[(size_t) column] = to;
+            layColumn (frame, column, from, to, mode, avx);
         }
         first = last;
-    }
-
-    // Then every measured pixel lays the five strokes over each other, and its distances are put back.
-    const Rgb mode (frame.accent);
-    for (int column = 0; column < width; ++column)
-    {
-        auto& from = scratch.touchedTop[(size_t) column];
-        auto& to = scratch.touchedBottom[(size_t) column];
-        if (from > to)
-            continue;
-        scratch.laidTop[(size_t) column] = from;
-        scratch.laidBottom[(size_t) column] = to;
-        const Rgb glow (scratch.glow[(size_t) column]);
-        // Four rows at a time; the last four stay in the column, over rows already laid or not measured (their
-        // distances infinite: they lay nothing).
-        float* const nearest = scratch.nearest.data() + (size_t) column * (size_t) stride;
-        float* const nearestGhost = scratch.nearestGhost.data() + (size_t) column * (size_t) stride;
-        for (int four = from; four <= to; four += 4)
-        {
-#if CORVANE_TRACE_ROWS_AVX
-            if (avx && four + 4 <= to && four + 8 <= stride) // two whole fours, neither at the column's end
-            {
-                // The eight rows lie within the plot, and a column drawn anew is clear where it has not been laid
-                // yet this frame: each pixel takes its word as it is, inked or not.
-                juce::uint32 words[8];
-                layEightRows (nearest + four, nearestGhost + four, scale, glow, mode, words);
-                auto* pixel = pixels.getPixelPointer (column, four);
-                for (int i = 0; i < 8; ++i, pixel += pixels.lineStride)
-                    std::memcpy (pixel, words + i, sizeof (juce::uint32));
-                four += 4;
-                continue;
-            }
-#endif
-            const auto row = std::min (four, stride - 4);
-            const auto distance = squareRoot (FloatLanes4::loadFrom (nearest + row));
-            const auto ghostDistance = squareRoot (FloatLanes4::loadFrom (nearestGhost + row));
-            FloatLanes4::all (infinite).storeTo (nearest + row);
-            FloatLanes4::all (infinite).storeTo (nearestGhost + row);
-            PremultipliedLanes pixel;
-            for (const auto& stroke : strokes) // a stroke that does not cover a pixel lays nothing over it
-            {
-                auto cover = FloatLanes4::all (stroke.halfWidth * scale) - (stroke.ghost ? ghostDistance : distance) + FloatLanes4::all (0.5f);
-                cover = select (cover < FloatLanes4::all (0.0f), FloatLanes4::all (0.0f), select (FloatLanes4::all (1.0f) < cover, FloatLanes4::all (1.0f), cover));
-                pixel.layOver (stroke.gradient ? glow : mode, FloatLanes4::all (stroke.alpha) * cover);
-            }
-            juce::uint32 words[4];
-            const auto inked = pixel.storeAsPixels (words);
-            for (int i = 0; i < 4; ++i)
-                if (inked[(size_t) i] && row + i < height)
-                    std::memcpy (pixels.getPixelPointer (column, row + i), words + i, sizeof (juce::uint32));
-        }
-        from = height;
-        to = -1;
     }
 }
 
@@ -399,6 +405,7 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     for (juce::Path::Iterator i (trace); i.next();)
         if (i.elementType == juce::Path::Iterator::startNewSubPath || i.elementType == juce::Path::Iterator::lineTo)
             points.push_back ({ (i.x1 - (float) plot.getX()) * scale, (i.y1 - (float) plot.getY()) * scale });
+    scratch.reaching.reserve (points.size()); // at most a segment per point
 
     // A stroke covers nothing of a pixel whose centre lies half its width and half a pixel or more from the trace;
     // the ghost, narrower by more than its shift, reaches less far. Beyond the ghost's reach (with room for the
@@ -407,13 +414,10 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     const auto ghostReach = ghostHalfWidth * scale + 0.5f + 1.0f / 16.0f;
     const juce::Point<float> ghostOffset { ghostDx * scale, ghostDy * scale };
     const auto stride = std::max (4, height); // a column's cells: whole fours of them are laid at once, even on a plot under four rows
-    const auto cells = (size_t) width * (size_t) stride;
-    if (newLayer || scratch.nearest.size() != cells)
+    if (newLayer || scratch.nearest.size() != (size_t) stride)
     {
-        scratch.nearest.assign (cells, infinite);
-        scratch.nearestGhost.assign (cells, infinite);
-        scratch.touchedTop.assign ((size_t) width, height);
-        scratch.touchedBottom.assign ((size_t) width, -1);
+        scratch.nearest.assign ((size_t) stride, infinite);
+        scratch.nearestGhost.assign ((size_t) stride, infinite);
         scratch.laidTop.assign ((size_t) width, height);
         scratch.laidBottom.assign ((size_t) width, -1);
     }

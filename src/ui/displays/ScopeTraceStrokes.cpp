@@ -36,7 +36,8 @@ constexpr Stroke strokes[] = {
 constexpr float ghostDx = 0.6f, ghostDy = 0.4f;
 constexpr float ghostHalfWidth = strokes[4].halfWidth;
 static_assert (strokes[4].ghost);
-constexpr int bandColumns = 8; ///< the width of the bands the layer is cleared and laid over the plot in
+constexpr int bandColumns = 8;                                ///< the width of the bands the layer is cleared and laid over the plot in
+constexpr float infinite = std::numeric_limits<float>::max(); ///< the distance of a pixel no segment came near
 
 using ScopeTraceSegment::measureColumn;
 using ScopeTraceSegment::Segment;
@@ -107,9 +108,8 @@ __attribute__ ((target ("avx"))) __m256i roundedChannel (__m256 v) noexcept
 }
 
 /** The five strokes laid over eight rows of a column at once, each lane working as a lane of PremultipliedLanes and
-    storeAsPixels do; their distances are put back to `infinite`. Gives the eight pixels as the layer's words and, per
-    bit, which of them have alpha above 0. */
-__attribute__ ((target ("avx"))) int layEightRows (float* nearest, float* nearestGhost, float infinite, float scale, const Rgb& glow, const Rgb& mode, juce::uint32* words) noexcept
+    storeAsPixels do; their distances are put back to `infinite`. Gives the eight pixels as the layer's words. */
+__attribute__ ((target ("avx"))) void layEightRows (float* nearest, float* nearestGhost, float scale, const Rgb& glow, const Rgb& mode, juce::uint32* words) noexcept
 {
     const auto zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
     const auto distance = _mm256_sqrt_ps (_mm256_loadu_ps (nearest)), ghostDistance = _mm256_sqrt_ps (_mm256_loadu_ps (nearestGhost));
@@ -140,7 +140,6 @@ __attribute__ ((target ("avx"))) int layEightRows (float* nearest, float* neares
     }
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (words), low);
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (words + 4), high);
-    return _mm256_movemask_ps (_mm256_cmp_ps (a, zero, _CMP_GT_OS));
 }
 #endif
 
@@ -176,19 +175,25 @@ void markRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const std::vector<
     ScopeTraceMotion::forEachMovedSpan (points.size(), lastAt, nowAt, markColumns);
 }
 
-/** Clears the strokes the layer holds in the columns drawn anew. */
+/** Clears the strokes the layer holds in the columns drawn anew: in runs of them at most a band wide, a row at a time
+    over the rows any column of the run holds strokes in (beyond a column's own rows its pixels are clear already). */
 void clearRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const juce::Image::BitmapData& pixels, int width, int height)
 {
-    for (int column = 0; column < width; ++column)
+    for (int first = 0; first < width; ++first)
     {
-        auto& top = scratch.laidTop[(size_t) column];
-        auto& bottom = scratch.laidBottom[(size_t) column];
-        if (! scratch.redraw[(size_t) column])
+        if (! scratch.redraw[(size_t) first])
             continue;
+        auto top = height, bottom = -1, last = first;
+        for (;; ++last)
+        {
+            top = std::min (top, std::exchange (scratch.laidTop[(size_t) last], height));
+            bottom = std::max (bottom, std::exchange (scratch.laidBottom[(size_t) last], -1));
+            if (last + 1 == width || ! scratch.redraw[(size_t) last + 1] || last + 1 - first == bandColumns)
+                break;
+        }
         for (int row = top; row <= bottom; ++row)
-            reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row))->setARGB (0, 0, 0, 0);
-        top = height;
-        bottom = -1;
+            std::memset (pixels.getPixelPointer (first, row), 0, (size_t) (last + 1 - first) * sizeof (juce::PixelARGB));
+        first = last;
     }
 }
 
@@ -230,6 +235,155 @@ void collectDrawnBands (ScopeTraceStrokes::Scratch& scratch, int width, float sc
     for (const auto& part : scratch.recentParts)
         scratch.drawn.addWithoutMerging (part);
 }
+/** What a frame's measuring and laying of the columns drawn anew works with, in the layer's pixels. */
+struct Frame
+{
+    ScopeTraceStrokes::Scratch& scratch;
+    const juce::Image::BitmapData& pixels;
+    int width, height, stride; ///< the layer's size, and the number of a column's cells
+    float scale, reach, ghostReach;
+    juce::Point<float> ghostOffset;
+    juce::Colour accent;
+};
+
+/** Lays the five strokes over the rows from..to of a column from their measured distances (a column's cells), and
+    puts the distances back to `infinite`. */
+__attribute__ ((always_inline)) inline void layColumn (const Frame& frame, int column, int from, int to, const Rgb& mode, bool avx) noexcept
+{
+    const auto& pixels = frame.pixels;
+    const auto height = frame.height, stride = frame.stride;
+    const auto scale = frame.scale;
+    const Rgb glow (frame.scratch.glow[(size_t) column]);
+    // Four rows at a time; the last four stay in the column, over rows already laid or not measured (their
+    // distances infinite: they lay nothing).
+    float* const nearest = frame.scratch.nearest.data();
+    float* const nearestGhost = frame.scratch.nearestGhost.data();
+    for (int four = from; four <= to; four += 4)
+    {
+#if CORVANE_TRACE_ROWS_AVX
+        if (avx && four + 4 <= to && four + 8 <= stride) // two whole fours, neither at the column's end
+        {
+            // The eight rows lie within the plot, and a column drawn anew is clear where it has not been laid
+            // yet this frame: each pixel takes its word as it is, inked or not.
+            juce::uint32 words[8];
+            layEightRows (nearest + four, nearestGhost + four, scale, glow, mode, words);
+            auto* pixel = pixels.getPixelPointer (column, four);
+            for (int i = 0; i < 8; ++i, pixel += pixels.lineStride)
+                std::memcpy (pixel, words + i, sizeof (juce::uint32));
+            four += 4;
+            continue;
+        }
+#endif
+        const auto row = std::min (four, stride - 4);
+        const auto distance = squareRoot (FloatLanes4::loadFrom (nearest + row));
+        const auto ghostDistance = squareRoot (FloatLanes4::loadFrom (nearestGhost + row));
+        FloatLanes4::all (infinite).storeTo (nearest + row);
+        FloatLanes4::all (infinite).storeTo (nearestGhost + row);
+        PremultipliedLanes pixel;
+        for (const auto& stroke : strokes) // a stroke that does not cover a pixel lays nothing over it
+        {
+            auto cover = FloatLanes4::all (stroke.halfWidth * scale) - (stroke.ghost ? ghostDistance : distance) + FloatLanes4::all (0.5f);
+            cover = select (cover < FloatLanes4::all (0.0f), FloatLanes4::all (0.0f), select (FloatLanes4::all (1.0f) < cover, FloatLanes4::all (1.0f), cover));
+            pixel.layOver (stroke.gradient ? glow : mode, FloatLanes4::all (stroke.alpha) * cover);
+        }
+        juce::uint32 words[4];
+        const auto inked = pixel.storeAsPixels (words);
+        for (int i = 0; i < 4; ++i)
+            if (inked[(size_t) i] && row + i < height)
+                std::memcpy (pixels.getPixelPointer (column, row + i), words + i, sizeof (juce::uint32));
+    }
+}
+
+/** Measures the pixels of the columns drawn anew and lays the strokes over them, a column at a time: its distances
+    to every segment that reaches it are measured in one column's cells, which stay in the nearest cache, and laid
+    at once (the one body of both builds below). */
+__attribute__ ((always_inline)) inline void measureAndLayRedrawnColumns (const Frame& frame, bool avx) noexcept
+{
+    auto& scratch = frame.scratch;
+    const auto& points = scratch.points;
+    const auto width = frame.width, height = frame.height;
+    const auto reach = frame.reach, ghostReach = frame.ghostReach;
+    const auto ghostOffset = frame.ghostOffset;
+
+    // Each segment measures the pixels within reach of it, column by column: the rows where the column crosses the
+    // segment's reach (with room for the rounding of the measured distances). The ghost's distance is to the segment
+    // shifted by the ghost's offset, over the same rows (its reach lies within the segment's), in the columns within
+    // the ghost's reach. Columns kept from the last frame are left as they are.
+    const auto measuredReach = reach + 1.0f / 16.0f;
+    const auto measure = [&] (const ScopeTraceStrokes::ReachingSegment& s, int column, int& from, int& to)
+    {
+        const auto x = (float) column + 0.5f;
+        auto [top, bottom] = s.within.rowsAt (x, height);
+        if (top > bottom)
+            return;
+        if (const auto rows = (bottom - top + 4) / 4 * 4; rows <= height) // whole fours of rows, kept in the column
+        {
+            bottom = top + rows - 1;
+            if (bottom >= height)
+                std::tie (top, bottom) = std::pair (height - rows, height - 1);
+        }
+        from = std::min (from, top);
+        to = std::max (to, bottom);
+        const auto ghostGap = std::max ({ 0.0f, s.ghostLowX - x, x - s.ghostHighX });
+        measureColumn (s.segment, ghostGap < ghostReach ? &s.ghost : nullptr, x, top, bottom, scratch.nearest.data(), scratch.nearestGhost.data(), avx);
+    };
+
+    // The trace's x rises, so the segments that reach a run of columns drawn anew follow one another, and those that
+    // reach the next run start no earlier: a frame measures them alone, within the run's columns, and a column of
+    // the run those of them that reach it, which follow one another too.
+    const auto numSegments = points.size() < 2 ? size_t {} : points.size() - 1;
+    const auto reachedColumns = [&] (size_t k)
+    { return columnsWithinReach (std::min (points[k].x, points[k + 1].x), std::max (points[k].x, points[k + 1].x), reach, width); };
+    const Rgb mode (frame.accent);
+    auto& reaching = scratch.reaching;
+    size_t firstReaching = 0;
+    for (int first = 0; first < width; ++first)
+    {
+        if (! scratch.redraw[(size_t) first])
+            continue;
+        auto last = first;
+        while (last + 1 < width && scratch.redraw[(size_t) last + 1])
+            ++last;
+        while (firstReaching < numSegments && reachedColumns (firstReaching).second < first)
+            ++firstReaching;
+        reaching.clear();
+        for (auto k = firstReaching; k < numSegments; ++k)
+        {
+            const auto [left, right] = reachedColumns (k);
+            if (left > last)
+                break;
+            const auto a = points[k], b = points[k + 1], ghostA = a + ghostOffset, ghostB = b + ghostOffset;
+            const Segment segment (a, b);
+            reaching.push_back ({ segment, Segment (ghostA, ghostB), ScopeTraceSegment::Reach (segment, measuredReach), std::min (ghostA.x, ghostB.x),
+                                  std::max (ghostA.x, ghostB.x), std::max (left, first), std::min (right, last) });
+        }
+        size_t firstInReach = 0;
+        for (int column = first; column <= last; ++column)
+        {
+            while (firstInReach < reaching.size() && reaching[firstInReach].toColumn < column)
+                ++firstInReach;
+            auto from = height, to = -1;
+            for (auto k = firstInReach; k < reaching.size() && reaching[k].fromColumn <= column; ++k)
+                if (column <= reaching[k].toColumn)
+                    measure (reaching[k], column, from, to);
+            if (from > to)
+                continue;
+            scratch.laidTop[(size_t) column] = from;
+            scratch.laidBottom[(size_t) column] = to;
+            layColumn (frame, column, from, to, mode, avx);
+        }
+        first = last;
+    }
+}
+
+#if CORVANE_TRACE_ROWS_AVX
+/** measureAndLayRedrawnColumns built for a processor with AVX as a whole: the rows' measuring and laying, eight at a
+    time, work within it rather than as calls per segment's column (each saving and restoring the loop's registers). */
+__attribute__ ((target ("avx"), flatten)) void measureAndLayRedrawnColumnsWithAvx (const Frame& frame) noexcept
+{
+    measureAndLayRedrawnColumns (frame, true);
+}
+#endif
 } // namespace
 
 namespace ScopeTraceStrokes
@@ -251,6 +405,7 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     for (juce::Path::Iterator i (trace); i.next();)
         if (i.elementType == juce::Path::Iterator::startNewSubPath || i.elementType == juce::Path::Iterator::lineTo)
             points.push_back ({ (i.x1 - (float) plot.getX()) * scale, (i.y1 - (float) plot.getY()) * scale });
+    scratch.reaching.reserve (points.size()); // at most a segment per point
 
     // A stroke covers nothing of a pixel whose centre lies half its width and half a pixel or more from the trace;
     // the ghost, narrower by more than its shift, reaches less far. Beyond the ghost's reach (with room for the
@@ -258,15 +413,11 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     const auto reach = 3.3f * scale + 0.5f;
     const auto ghostReach = ghostHalfWidth * scale + 0.5f + 1.0f / 16.0f;
     const juce::Point<float> ghostOffset { ghostDx * scale, ghostDy * scale };
-    const auto infinite = std::numeric_limits<float>::max();
     const auto stride = std::max (4, height); // a column's cells: whole fours of them are laid at once, even on a plot under four rows
-    const auto cells = (size_t) width * (size_t) stride;
-    if (newLayer || scratch.nearest.size() != cells)
+    if (newLayer || scratch.nearest.size() != (size_t) stride)
     {
-        scratch.nearest.assign (cells, infinite);
-        scratch.nearestGhost.assign (cells, infinite);
-        scratch.touchedTop.assign ((size_t) width, height);
-        scratch.touchedBottom.assign ((size_t) width, -1);
+        scratch.nearest.assign ((size_t) stride, infinite);
+        scratch.nearestGhost.assign ((size_t) stride, infinite);
         scratch.laidTop.assign ((size_t) width, height);
         scratch.laidBottom.assign ((size_t) width, -1);
     }
@@ -280,121 +431,18 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     }
 
     const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readWrite);
-    const auto avx = CORVANE_TRACE_ROWS_AVX && ProcessorFeatures::hasAvx();
     markRedrawnColumns (scratch, points, newLayer || accent != scratch.lastAccent || points.size() < 2, reach, width);
     clearRedrawnColumns (scratch, pixels, width, height);
     scratch.lastPoints.assign (points.begin(), points.end());
     scratch.lastAccent = accent;
 
-    // Each segment measures the pixels within reach of it, column by column: the rows where the column crosses the
-    // segment's reach (with room for the rounding of the measured distances). The ghost's distance is to the segment
-    // shifted by the ghost's offset, over the same rows (its reach lies within the segment's), in the columns within
-    // the ghost's reach. Columns kept from the last frame are left as they are.
-    const auto measuredReach = reach + 1.0f / 16.0f;
-    const auto measureSegment = [&] (juce::Point<float> a, juce::Point<float> b, int fromColumn, int toColumn)
-    {
-        const auto ghostA = a + ghostOffset, ghostB = b + ghostOffset;
-        const Segment segment (a, b), ghost (ghostA, ghostB);
-        const ScopeTraceSegment::Reach within (segment, measuredReach);
-        const auto ghostLowX = std::min (ghostA.x, ghostB.x), ghostHighX = std::max (ghostA.x, ghostB.x);
-        for (int column = fromColumn; column <= toColumn; ++column)
-        {
-            const auto x = (float) column + 0.5f;
-            auto [top, bottom] = within.rowsAt (x, height);
-            if (top > bottom)
-                continue;
-            if (const auto rows = (bottom - top + 4) / 4 * 4; rows <= height) // whole fours of rows, kept in the column
-            {
-                bottom = top + rows - 1;
-                if (bottom >= height)
-                    std::tie (top, bottom) = std::pair (height - rows, height - 1);
-            }
-            auto& from = scratch.touchedTop[(size_t) column];
-            auto& to = scratch.touchedBottom[(size_t) column];
-            from = std::min (from, top);
-            to = std::max (to, bottom);
-            const auto cells = (size_t) column * (size_t) stride;
-            const auto ghostGap = std::max ({ 0.0f, ghostLowX - x, x - ghostHighX });
-            measureColumn (segment, ghostGap < ghostReach ? &ghost : nullptr, x, top, bottom, scratch.nearest.data() + cells,
-                           scratch.nearestGhost.data() + cells, avx);
-        }
-    };
-
-    // The trace's x rises, so the segments that reach a run of columns drawn anew follow one another, and those that
-    // reach the next run start no earlier: a frame measures them alone, within the run's columns.
-    const auto numSegments = points.size() < 2 ? size_t {} : points.size() - 1;
-    const auto reachedColumns = [&] (size_t k)
-    { return columnsWithinReach (std::min (points[k].x, points[k + 1].x), std::max (points[k].x, points[k + 1].x), reach, width); };
-    size_t firstReaching = 0;
-    for (int first = 0; first < width; ++first)
-    {
-        if (! scratch.redraw[(size_t) first])
-            continue;
-        auto last = first;
-        while (last + 1 < width && scratch.redraw[(size_t) last + 1])
-            ++last;
-        while (firstReaching < numSegments && reachedColumns (firstReaching).second < first)
-            ++firstReaching;
-        for (auto k = firstReaching; k < numSegments; ++k)
-        {
-            const auto [left, right] = reachedColumns (k);
-            if (left > last)
-                break;
-            measureSegment (points[k], points[k + 1], std::max (left, first), std::min (right, last));
-        }
-        first = last;
-    }
-
-    // Then every measured pixel lays the five strokes over each other, and its distances are put back.
-    const Rgb mode (accent);
-    for (int column = 0; column < width; ++column)
-    {
-        auto& from = scratch.touchedTop[(size_t) column];
-        auto& to = scratch.touchedBottom[(size_t) column];
-        if (from > to)
-            continue;
-        scratch.laidTop[(size_t) column] = from;
-        scratch.laidBottom[(size_t) column] = to;
-        const Rgb glow (scratch.glow[(size_t) column]);
-        // Four rows at a time; the last four stay in the column, over rows already laid or not measured (their
-        // distances infinite: they lay nothing).
-        float* const nearest = scratch.nearest.data() + (size_t) column * (size_t) stride;
-        float* const nearestGhost = scratch.nearestGhost.data() + (size_t) column * (size_t) stride;
-        for (int four = from; four <= to; four += 4)
-        {
+    const Frame frame { scratch, pixels, width, height, stride, scale, reach, ghostReach, ghostOffset, accent };
 #if CORVANE_TRACE_ROWS_AVX
-            if (avx && four + 4 <= to && four + 8 <= stride) // two whole fours, neither at the column's end
-            {
-                juce::uint32 words[8];
-                const auto inked = layEightRows (nearest + four, nearestGhost + four, infinite, scale, glow, mode, words);
-                for (int i = 0; i < 8; ++i)
-                    if ((inked & (1 << i)) != 0 && four + i < height)
-                        std::memcpy (pixels.getPixelPointer (column, four + i), words + i, sizeof (juce::uint32));
-                four += 4;
-                continue;
-            }
+    if (ProcessorFeatures::hasAvx())
+        measureAndLayRedrawnColumnsWithAvx (frame);
+    else
 #endif
-            const auto row = std::min (four, stride - 4);
-            const auto distance = squareRoot (FloatLanes4::loadFrom (nearest + row));
-            const auto ghostDistance = squareRoot (FloatLanes4::loadFrom (nearestGhost + row));
-            FloatLanes4::all (infinite).storeTo (nearest + row);
-            FloatLanes4::all (infinite).storeTo (nearestGhost + row);
-            PremultipliedLanes pixel;
-            for (const auto& stroke : strokes) // a stroke that does not cover a pixel lays nothing over it
-            {
-                auto cover = FloatLanes4::all (stroke.halfWidth * scale) - (stroke.ghost ? ghostDistance : distance) + FloatLanes4::all (0.5f);
-                cover = select (cover < FloatLanes4::all (0.0f), FloatLanes4::all (0.0f), select (FloatLanes4::all (1.0f) < cover, FloatLanes4::all (1.0f), cover));
-                pixel.layOver (stroke.gradient ? glow : mode, FloatLanes4::all (stroke.alpha) * cover);
-            }
-            juce::uint32 words[4];
-            const auto inked = pixel.storeAsPixels (words);
-            for (int i = 0; i < 4; ++i)
-                if (inked[(size_t) i] && row + i < height)
-                    std::memcpy (pixels.getPixelPointer (column, row + i), words + i, sizeof (juce::uint32));
-        }
-        from = height;
-        to = -1;
-    }
+        measureAndLayRedrawnColumns (frame, false);
 
     collectDrawnBands (scratch, width, scale, plot.getPosition());
     if (scratch.drawn.isEmpty())

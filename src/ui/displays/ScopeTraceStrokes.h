@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/displays/ScopeTraceSegment.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -11,15 +13,24 @@
     lies within half the stroke's width of the trace, and the strokes are laid over each other in that order. */
 namespace ScopeTraceStrokes
 {
+/** A segment of the trace ready for the distances of the columns it reaches in a run of columns drawn anew. */
+struct ReachingSegment
+{
+    ScopeTraceSegment::Segment segment, ghost; ///< the ghost's: the segment shifted by the ghost's offset
+    ScopeTraceSegment::Reach within;
+    float ghostLowX, ghostHighX;
+    int fromColumn, toColumn; ///< the run's columns it reaches
+};
+
 /** What the strokes need between frames, so that a frame allocates nothing once the plot's size is steady. */
 struct Scratch
 {
     std::vector<juce::Point<float>> points; ///< the trace in the layer's pixels
     juce::Image layer;                      ///< the strokes at the context's pixel density, plot-sized
-    /** Per layer pixel, column by column, the squared distance to the trace and to the ghost's trace; infinite wherever
-        no segment came near (the rows a frame measured are put back afterwards). */
+    /** Per pixel of the column being drawn, the squared distance to the trace and to the ghost's trace; infinite
+        wherever no segment came near (the rows a column measured are put back once it is laid). */
     std::vector<float> nearest, nearestGhost;
-    std::vector<int> touchedTop, touchedBottom; ///< per column, the rows a frame measured (top > bottom: none)
+    std::vector<ReachingSegment> reaching; ///< the segments that reach the run of columns being drawn
     /** The layer is kept between frames: per column, the rows it holds strokes in (top > bottom: none), and whether
         this frame draws the column anew. Only columns within reach of a point that moved since the last frame are
         drawn anew, so a trace that moves in a few places costs little. */

@@ -13,16 +13,10 @@ const bool avx2Here = []
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") != 0;
 }();
-const bool ssse3Here = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("ssse3") != 0;
-}();
 #else
-constexpr bool avxHere = false, avx2Here = false, ssse3Here = false;
+constexpr bool avxHere = false, avx2Here = false;
 #endif
 } // namespace
 
 bool ProcessorFeatures::hasAvx() noexcept { return avxHere; }
 bool ProcessorFeatures::hasAvx2() noexcept { return avx2Here; }
-bool ProcessorFeatures::hasSsse3() noexcept { return ssse3Here; }

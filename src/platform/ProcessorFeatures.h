@@ -9,7 +9,4 @@ bool hasAvx() noexcept;
 
 /** The 256-bit integer instructions of AVX2, with the system keeping their registers. */
 bool hasAvx2() noexcept;
-
-/** The SSSE3 instructions (byte shuffles). */
-bool hasSsse3() noexcept;
 } // namespace ProcessorFeatures

@@ -5,6 +5,7 @@
 #include "ui/common/SoftwareRendererState.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace
@@ -50,13 +51,11 @@ struct WholeDeviceMapping
     }
 };
 
-/** Whether the renderer's laying of the image's pixels over its target's is one that `copyRows` does: a premultiplied
-    ARGB target, and an ARGB image at any opacity or an RGB image at full opacity. */
+/** Whether the renderer's laying of the image's pixels over its target's is one that `copyRows` does: an ARGB
+    image over a premultiplied ARGB target, at any opacity. */
 bool copiesRowsItself (const RendererState& state, const juce::Image& image) noexcept
 {
-    const auto format = image.getFormat();
-    return state.image.getFormat() == juce::Image::ARGB
-           && (format == juce::Image::ARGB || (format == juce::Image::RGB && state.fillType.colour.getAlpha() == 0xff));
+    return state.image.getFormat() == juce::Image::ARGB && image.getFormat() == juce::Image::ARGB;
 }
 
 /** How the renderer scales an ARGB image's pixels at an opacity (its alpha, 0 to 255) when it lays them through a
@@ -73,34 +72,43 @@ struct RowScaling
     }
 };
 
-/** Lays the image's `from` area on the target's pixels at `to` as the renderer would, row by row. */
-void copyRows (const RendererState& state, const juce::Image& image, juce::Rectangle<int> from, juce::Point<int> to)
+/** Lays the image's `from` area on the target's pixels at `to` as the renderer would, row by row: an opaque image at
+    full opacity replaces the target's pixels (the renderer's blend of a pixel of alpha 255 leaves nothing of the one
+    beneath), which is a copy of its rows, in one piece where both images' rows follow on from each other. */
+void copyRows (const RendererState& state, const juce::Image& image, ImageAlpha alpha, juce::Rectangle<int> from, juce::Point<int> to)
 {
     auto targetImage = state.image;
     const juce::Image::BitmapData target (targetImage, to.x, to.y, from.getWidth(), from.getHeight(), juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData source (image, from.getX(), from.getY(), from.getWidth(), from.getHeight());
     const auto scaling = RowScaling::of (state.fillType.colour.getAlpha());
+    if (alpha == ImageAlpha::opaque && scaling.first == 256 && scaling.rest == 256)
+    {
+        const auto rowBytes = (size_t) from.getWidth() * (size_t) source.pixelStride;
+        if ((size_t) source.lineStride == rowBytes && (size_t) target.lineStride == rowBytes)
+        {
+            std::memcpy (target.getLinePointer (0), source.getLinePointer (0), rowBytes * (size_t) from.getHeight());
+            return;
+        }
+        for (int y = 0; y < from.getHeight(); ++y)
+            std::memcpy (target.getLinePointer (y), source.getLinePointer (y), rowBytes);
+        return;
+    }
     for (int y = 0; y < from.getHeight(); ++y)
     {
-        if (source.pixelFormat == juce::Image::ARGB)
+        auto* row = target.getLinePointer (y);
+        const auto* pixels = source.getLinePointer (y);
+        if (scaling.first == scaling.rest)
         {
-            auto* row = target.getLinePointer (y);
-            const auto* pixels = source.getLinePointer (y);
-            if (scaling.first == scaling.rest)
-            {
-                PixelRows::blendArgbOver (row, pixels, from.getWidth(), scaling.rest);
-                continue;
-            }
-            PixelRows::blendArgbOver (row, pixels, 1, scaling.first);
-            PixelRows::blendArgbOver (row + target.pixelStride, pixels + source.pixelStride, from.getWidth() - 1, scaling.rest);
+            PixelRows::blendArgbOver (row, pixels, from.getWidth(), scaling.rest);
+            continue;
         }
-        else
-            PixelRows::copyRgbOpaque (target.getLinePointer (y), source.getLinePointer (y), source.pixelStride, from.getWidth());
+        PixelRows::blendArgbOver (row, pixels, 1, scaling.first);
+        PixelRows::blendArgbOver (row + target.pixelStride, pixels + source.pixelStride, from.getWidth() - 1, scaling.rest);
     }
 }
 } // namespace
 
-bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within)
+bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within, ImageAlpha alpha)
 {
     const auto* state = softwareRendererState (g.getInternalContext());
     if (state == nullptr || ! image.isValid())
@@ -126,7 +134,7 @@ bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
             return;
         const auto inImage = part - *origin;
         if (ownRows)
-            copyRows (*state, image, inImage, part.getPosition());
+            copyRows (*state, image, alpha, inImage, part.getPosition());
         else
             g.drawImageTransformed (image.getClippedImage (inImage), juce::AffineTransform::translation ((float) inImage.getX(), (float) inImage.getY()).followedBy (placement));
     };

@@ -15,10 +15,21 @@
     fractional scale, a turned context, another renderer) the image is drawn through the clip as it always was. */
 void layImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within = nullptr);
 
+/** What is known of an image's alpha: where every pixel of it is opaque (alpha 255), laid at full opacity on a
+    premultiplied ARGB target it replaces the target's pixels, as the renderer's blend of it does, and its rows are
+    copied rather than blended. */
+enum class ImageAlpha
+{
+    any,
+    opaque
+};
+
 /** layImage's copy by parts alone: false, with nothing drawn, where the placement does not lay the image's pixels one
     to one on whole pixels of a software-rendered target (or, with `within`, the context is not scaled by a whole
-    number and shifted by whole pixels). */
-bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within = nullptr);
+    number and shifted by whole pixels). An image known to be opaque (`alpha`) must be an ARGB one whose every pixel
+    has alpha 255. */
+bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within = nullptr,
+                          ImageAlpha alpha = ImageAlpha::any);
 
 /** g's target where layImage copies an image's rows onto it itself within rectangles, with nothing in between: a
     software-rendered premultiplied ARGB target at g's full opacity under a clip of rectangles, at a whole-number

@@ -2,6 +2,7 @@
 
 #include "ui/common/ClearedImage.h"
 #include "ui/common/ImageBlit.h"
+#include "ui/common/PixelRows.h"
 
 #include <cmath>
 
@@ -18,9 +19,19 @@ void PictureCache::startPicture (int width, int height, float scale)
     pixelScale = scale;
     if (! spare.isValid())
         spare = std::move (image);
-    image = std::move (clearedImage (spare, coverage == Coverage::opaque ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) width * scale)),
-                                     juce::jmax (1, juce::roundToInt ((float) height * scale))));
+    image = std::move (clearedImage (spare, juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) width * scale)), juce::jmax (1, juce::roundToInt ((float) height * scale))));
     spare = {};
+}
+
+void PictureCache::finishPicture()
+{
+    if (coverage != Coverage::opaque)
+        return;
+    // Painted over a clear image, made opaque: whatever the painting left part-covered shows over black, exactly as
+    // in an image without an alpha channel.
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < pixels.height; ++y)
+        PixelRows::makeOpaque (pixels.getLinePointer (y), pixels.width);
 }
 
 void PictureCache::drawImage (juce::Graphics& g) const
@@ -31,7 +42,7 @@ void PictureCache::drawImage (juce::Graphics& g) const
     // paint, blurred; without resampling (the default) it is copied to the nearest whole pixel.
     g.setImageResamplingQuality (quality);
     const auto toLogical = juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(), (float) logicalHeight / (float) image.getHeight());
-    if (blitImageWithinClip (g, image, toLogical))
+    if (blitImageWithinClip (g, image, toLogical, nullptr, coverage == Coverage::opaque ? ImageAlpha::opaque : ImageAlpha::any))
         return;
     const auto wholeScale = std::round (pixelScale);
     if (quality != juce::Graphics::lowResamplingQuality || wholeScale < 1.0f || std::abs (pixelScale - wholeScale) > 1.0e-4f * pixelScale)

@@ -9,8 +9,9 @@
 class PictureCache
 {
 public:
-    /** Whether the picture covers every pixel of its area with full opacity: it is then kept without an alpha
-        channel, which makes drawing it a copy rather than a blend. */
+    /** Whether the picture covers every pixel of its area with full opacity: it is then kept with every pixel's alpha
+        at 255 (as if painted over black where it does not), which makes drawing it a copy of its rows rather than a
+        blend. */
     enum class Coverage
     {
         partial,
@@ -37,9 +38,12 @@ public:
         {
             startPicture (width, height, scale);
             ++timesPainted;
-            juce::Graphics picture (image);
-            picture.addTransform (juce::AffineTransform::scale (scale));
-            paintPicture (picture);
+            {
+                juce::Graphics picture (image);
+                picture.addTransform (juce::AffineTransform::scale (scale));
+                paintPicture (picture);
+            }
+            finishPicture();
         }
         drawImage (g);
     }
@@ -70,6 +74,7 @@ public:
 private:
     bool holds (int width, int height, float scale) const noexcept;
     void startPicture (int width, int height, float scale);
+    void finishPicture();
     void drawImage (juce::Graphics& g) const;
 
     Coverage coverage;

@@ -6,16 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-// Every x86-64 processor of the last fifteen years can shuffle bytes within a register (SSSE3), though the compiler's
-// baseline does not assume it: the copy of opaque rows asks the processor once and uses it where it is there. The
-// blend of part-alpha rows does the same with AVX2's wider lanes (PixelBlendLanes).
-#if CORVANE_PIXEL_BLEND_LANES && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
- #include <tmmintrin.h>
- #define CORVANE_PIXEL_ROWS_SSSE3 1
-#else
- #define CORVANE_PIXEL_ROWS_SSSE3 0
-#endif
-
 namespace
 {
 /** A premultiplied ARGB pixel with each channel scaled by extraAlpha / 256, rounded down, as juce::PixelARGB::blend
@@ -38,34 +28,6 @@ juce::uint32 blendedPixel (juce::uint32 source, juce::uint32 destination) noexce
     { return (channels | (0x01000100 - ((channels >> 8) & evenBytes))) & evenBytes; };
     return held (redBlue) | (held (alphaGreen) << 8);
 }
-
-/** Copies RGB pixels three bytes apart into opaque ARGB pixels, one at a time. */
-void copyRgbPixels (juce::uint8* destination, const juce::uint8* source, int sourceStride, int count) noexcept
-{
-    for (int i = 0; i < count; ++i, source += sourceStride, destination += 4)
-    {
-        const auto& rgb = *reinterpret_cast<const juce::PixelRGB*> (source);
-        reinterpret_cast<juce::PixelARGB*> (destination)->setARGB (0xff, rgb.getRed(), rgb.getGreen(), rgb.getBlue());
-    }
-}
-
-#if CORVANE_PIXEL_ROWS_SSSE3
-/** Four packed RGB pixels at a time spread into four ARGB pixels by one byte shuffle, their alpha bytes set; the
-    pixels after the last whole four (or that a sixteen-byte load would read past the row for) one at a time. */
-__attribute__ ((target ("ssse3"))) void copyPackedRgbInLanes (juce::uint8* destination, const juce::uint8* source, int count) noexcept
-{
-    const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const auto opaque = _mm_set1_epi32 ((int) 0xff000000u);
-    int i = 0;
-    for (; (i + 4) * 3 + 4 <= count * 3; i += 4) // a load of sixteen bytes from the fourth-last pixel on stays in the row
-    {
-        const auto packed = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i * 3));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (destination + i * 4), _mm_or_si128 (_mm_shuffle_epi8 (packed, spread), opaque));
-    }
-    copyRgbPixels (destination + i * 4, source + i * 3, 3, count - i);
-}
-
-#endif
 
 #if CORVANE_PIXEL_BLEND_WIDE_LANES
 /** Source pixels read from a row. */
@@ -283,18 +245,9 @@ void blendColourAtColumns (juce::uint8* firstRow, int lineStride, int rows, cons
         }
 }
 
-void copyRgbOpaque (juce::uint8* destination, const juce::uint8* source, int sourceStride, int count) noexcept
+void makeOpaque (juce::uint8* row, int count) noexcept
 {
-#if CORVANE_PIXEL_ROWS_SSSE3
-    // The shuffle keeps each pixel's bytes in their order: the two formats must hold blue, green and red alike.
-    constexpr bool sameOrder = juce::PixelRGB::indexB == juce::PixelARGB::indexB && juce::PixelRGB::indexG == juce::PixelARGB::indexG
-                               && juce::PixelRGB::indexR == juce::PixelARGB::indexR && juce::PixelARGB::indexA == 3;
-    if (sameOrder && sourceStride == 3 && ProcessorFeatures::hasSsse3())
-    {
-        copyPackedRgbInLanes (destination, source, count);
-        return;
-    }
-#endif
-    copyRgbPixels (destination, source, sourceStride, count);
+    for (int i = 0; i < count; ++i)
+        row[i * 4 + juce::PixelARGB::indexA] = 0xff;
 }
 } // namespace PixelRows

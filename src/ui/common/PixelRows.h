@@ -4,8 +4,7 @@
 
 /** Rows of pixels laid over rows of a premultiplied ARGB image exactly as the software renderer lays them when it
     draws an image onto whole pixels: an ARGB pixel is blended over the one beneath (juce::PixelARGB::blend), at the
-    drawing's opacity; an RGB pixel, drawn at full opacity, replaces it, made opaque. These do the same work in vector lanes where the
-    processor has them. */
+    drawing's opacity. These do the same work in vector lanes where the processor has them. */
 namespace PixelRows
 {
 /** Blends `count` premultiplied ARGB pixels (rows of an ARGB image's bitmap) over `destination`'s, each first scaled
@@ -28,6 +27,8 @@ void blendColourAtLevels (juce::uint8* destination, juce::PixelARGB colour, cons
     pixel-wide columns, eight of a row's pixels at a time where the processor has AVX2. */
 void blendColourAtColumns (juce::uint8* firstRow, int lineStride, int rows, const int* columns, int count, juce::PixelARGB colour) noexcept;
 
-/** Copies `count` RGB pixels, `sourceStride` bytes apart, into `destination`'s ARGB pixels, made opaque. */
-void copyRgbOpaque (juce::uint8* destination, const juce::uint8* source, int sourceStride, int count) noexcept;
+/** Sets the alpha of `count` ARGB pixels of `row` to 255 and leaves their colour as it is: a picture painted over a
+    clear image, made opaque, holds what it would hold painted into an image without an alpha channel (the renderer
+    works out a pixel's colour channels alike in either). */
+void makeOpaque (juce::uint8* row, int count) noexcept;
 } // namespace PixelRows

@@ -138,7 +138,7 @@ TEST (ImageBlit, UnderAPathClipTheImageStillShowsOnlyWithinThePath)
 TEST (ImageBlit, AtAnOpacityEachPartShowsWhatTheRendererLaysThroughItsRectangleOfTheClip)
 {
     // Every opacity the renderer treats apart: scaled pixels, the two just below whole (a row's first pixel scaled,
-    // the rest whole), whole; ARGB images (laid by rows at most of them) and RGB ones (by the renderer below whole).
+    // the rest whole), whole; ARGB images (laid by rows at most of them) and RGB ones (by the renderer).
     juce::RectangleList<int> clip ({ 3, 5, 20, 12 });
     clip.add ({ 30, 2, 9, 60 });
     clip.add ({ 10, 40, 70, 3 });
@@ -162,4 +162,39 @@ TEST (ImageBlit, AtAnOpacityEachPartShowsWhatTheRendererLaysThroughItsRectangleO
                     opacity);
                 EXPECT_EQ (largestChannelDifference (byParts, byRenderer), 0);
             }
+}
+
+TEST (ImageBlit, AnOpaqueImageIsLaidAsTheRendererLaysItWhetherItsRowsFollowOnOrNot)
+{
+    // An image known to be opaque has its rows copied at full opacity: in one piece where it and the target are as
+    // wide as the part laid (their rows follow on in memory), row by row elsewhere; at an opacity it is blended as any
+    // ARGB image is.
+    juce::RectangleList<int> rectangles ({ 3, 5, 20, 12 });
+    rectangles.add ({ 30, 2, 9, 60 });
+    rectangles.add ({ 0, 40, 90, 3 });
+    for (const auto& clip : { juce::RectangleList<int> ({ 0, 0, 90, 70 }), rectangles })
+        for (const auto width : { 90, 64 }) // as wide as the target, and narrower
+            for (const auto scale : { 1.0f, 2.0f })
+                for (const auto opacity : { 1.0f, 0.7f })
+                {
+                    SCOPED_TRACE ("clip " + clip.getBounds().toString() + ", " + juce::String (width) + " wide, scale " + juce::String (scale) + ", opacity " + juce::String (opacity));
+                    const auto partAlpha = picture (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt (48.0f * scale));
+                    juce::Image opaque (juce::Image::ARGB, partAlpha.getWidth(), partAlpha.getHeight(), true);
+                    {
+                        juce::Graphics g (opaque);
+                        g.fillAll (juce::Colours::black);
+                        g.drawImageAt (partAlpha, 0, 0);
+                    }
+                    const auto placement = juce::AffineTransform::scale (1.0f / scale).translated (0.0f, 9.0f);
+                    const auto byRows = drawn (
+                        scale, {}, clip, [&] (juce::Graphics& g)
+                        { EXPECT_TRUE (blitImageWithinClip (g, opaque, placement, nullptr, ImageAlpha::opaque)); },
+                        opacity);
+                    const auto byRenderer = drawn (
+                        scale, {}, clip, [&] (juce::Graphics& g)
+                        { drawWithinEach (g, clip, [&] (juce::Graphics& area)
+                                          { area.drawImageTransformed (opaque, placement); }); },
+                        opacity);
+                    EXPECT_EQ (largestChannelDifference (byRows, byRenderer), 0);
+                }
 }

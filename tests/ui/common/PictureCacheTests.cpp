@@ -5,6 +5,8 @@
 #include "ui/rig/Drawing.h"
 #include "ui/rig/Painting.h"
 
+#include <functional>
+
 namespace
 {
 /** A component that shows the editor's backdrop through the cache and counts how often it was painted. */
@@ -159,4 +161,128 @@ TEST (PictureCache, APicturePaintedAgainShowsNothingOfTheOneBefore)
             EXPECT_TRUE (samePixels (show (red).image, direct (red).image));
             EXPECT_TRUE (samePixels (holding, held)) << "a copy handed out keeps what it showed";
         }
+}
+
+namespace
+{
+/** A picture with a part-alpha gradient and part-alpha lines over it, which covers every pixel of its 37 x 300 area
+    with full opacity where `opaqueUnder`, and leaves its right third clear (as a picture with a part not opaque does)
+    where not. */
+void stripedPicture (juce::Graphics& picture, bool opaqueUnder)
+{
+    if (opaqueUnder)
+    {
+        picture.setColour (juce::Colour (0xff182430));
+        picture.fillRect (0, 0, 37, 300);
+    }
+    picture.setGradientFill (juce::ColourGradient (juce::Colour (0xc0f08530), 0.0f, 0.0f, juce::Colour (0x4000a896), 37.0f, 300.0f, false));
+    picture.fillRect (0, 0, opaqueUnder ? 37 : 25, 300);
+    picture.setColour (juce::Colours::white.withAlpha (0.3f));
+    for (int y = 0; y < 300; y += 7)
+        picture.fillRect (0.0f, (float) y + 0.3f, opaqueUnder ? 37.0f : 25.0f, 1.4f);
+}
+
+/** A 60 x 320 (logical) target of that format at a scale and a shift, over a part-alpha gradient (which any blend of
+    what is laid over it would let through), drawn on through a clip of far-apart rectangles at an opacity. */
+juce::Image drawnOn (juce::Image::PixelFormat format, float scale, float shift, const std::function<void (juce::Graphics&)>& draw, float opacity = 1.0f)
+{
+    juce::Image target (format, juce::roundToInt (60.0f * scale), juce::roundToInt (320.0f * scale), true);
+    juce::Graphics g (target);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x80304050), 0.0f, 0.0f, juce::Colour (0xe0a07010), (float) target.getWidth(), 40.0f, false));
+    g.fillAll();
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.addTransform (juce::AffineTransform::translation (shift, 0.0f));
+    juce::RectangleList<int> clip ({ 3, 5, 20, 40 });
+    clip.add ({ 10, 180, 30, 90 });
+    clip.add ({ 0, 299, 50, 1 });
+    clip.add ({ 30, 60, 30, 8 });
+    g.reduceClipRegion (clip);
+    g.setOpacity (opacity);
+    draw (g);
+    return target;
+}
+
+/** The renderer's own drawing of a picture's kept image, placed as the cache places it. */
+void drawByRenderer (juce::Graphics& g, const juce::Image& image)
+{
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale (37.0f / (float) image.getWidth(), 300.0f / (float) image.getHeight()));
+}
+} // namespace
+
+TEST (PictureCache, AnOpaquePictureLaidByCopiedRowsShowsWhatTheRendererDrawsOfIt)
+{
+    // Kept opaque, the picture's rows are copied onto a premultiplied ARGB target at whole scales under a clip of
+    // rectangles; at a fractional scale or position, or onto an RGB target, the renderer draws it. Either way it must
+    // show what the renderer draws of it, and what the renderer drew of the picture kept without an alpha channel.
+    // They agree because juce::PixelARGB::blend of a pixel of alpha 255 keeps (256 - 255) / 256 of each channel
+    // beneath, which is c * 1 >> 8 = 0 for every c up to 255: the pixel beneath is replaced exactly, its alpha too
+    // (255 + 0); and a PixelRGB blends as a pixel of alpha 255 (its odd bytes carry 0xff as their alpha), at an
+    // opacity too, where both are scaled alike.
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto scale : { 1.0f, 2.0f, 0.65f, 1.5f })
+            for (const auto shift : { 0.0f, 0.33f })
+            {
+                SCOPED_TRACE (juce::String (scale) + " x, shifted by " + juce::String (shift) + (format == juce::Image::RGB ? ", onto RGB" : ", onto ARGB"));
+                PictureCache cache (PictureCache::Coverage::opaque);
+                const auto laid = drawnOn (format, scale, shift, [&] (juce::Graphics& g)
+                                           { cache.draw (g, 37, 300, [] (juce::Graphics& picture)
+                                                         { stripedPicture (picture, true); }); });
+                const auto& kept = cache.getImage();
+                const auto withoutAlpha = kept.convertedToFormat (juce::Image::RGB);
+                EXPECT_TRUE (samePixels (laid, drawnOn (format, scale, shift, [&] (juce::Graphics& g)
+                                                        { drawByRenderer (g, kept); })));
+                EXPECT_TRUE (samePixels (laid, drawnOn (format, scale, shift, [&] (juce::Graphics& g)
+                                                        { drawByRenderer (g, withoutAlpha); })));
+
+                // The cache draws at full opacity only; the renderer would draw either kind alike at an opacity.
+                for (const auto opacity : { 0.5f, 0.996f })
+                    EXPECT_TRUE (samePixels (drawnOn (
+                                                 format, scale, shift, [&] (juce::Graphics& g)
+                                                 { drawByRenderer (g, kept); },
+                                                 opacity),
+                                             drawnOn (
+                                                 format, scale, shift, [&] (juce::Graphics& g)
+                                                 { drawByRenderer (g, withoutAlpha); },
+                                                 opacity)))
+                        << "at opacity " << opacity;
+            }
+}
+
+TEST (PictureCache, APictureWithAPartNotOpaqueIsLaidOpaqueOnlyWhenKeptOpaque)
+{
+    // Painted with its right third clear: kept as it is, it is blended (the target shows through there); kept opaque,
+    // every pixel of it is opaque, the clear part black, as a paint over black shows it (and as the picture kept
+    // without an alpha channel did).
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto paint = [] (juce::Graphics& picture)
+        { stripedPicture (picture, false); };
+        PictureCache asItIs, opaque (PictureCache::Coverage::opaque);
+        const auto laidAsItIs = drawnOn (juce::Image::ARGB, scale, 0.0f, [&] (juce::Graphics& g)
+                                         { asItIs.draw (g, 37, 300, paint); });
+        const auto laidOpaque = drawnOn (juce::Image::ARGB, scale, 0.0f, [&] (juce::Graphics& g)
+                                         { opaque.draw (g, 37, 300, paint); });
+
+        EXPECT_TRUE (samePixels (laidAsItIs, drawnOn (juce::Image::ARGB, scale, 0.0f, [&] (juce::Graphics& g)
+                                                      { drawByRenderer (g, asItIs.getImage()); })));
+        const auto inClearPart = juce::Point<int> (juce::roundToInt (30.0f * scale), juce::roundToInt (200.0f * scale));
+        const auto background = drawnOn (juce::Image::ARGB, scale, 0.0f, [] (juce::Graphics&) {});
+        EXPECT_EQ (laidAsItIs.getPixelAt (inClearPart.x, inClearPart.y), background.getPixelAt (inClearPart.x, inClearPart.y));
+
+        EXPECT_TRUE (samePixels (laidOpaque, drawnOn (juce::Image::ARGB, scale, 0.0f, [&] (juce::Graphics& g)
+                                                      {
+                                                          juce::Graphics::ScopedSaveState saved (g);
+                                                          g.reduceClipRegion (0, 0, 37, 300);
+                                                          g.fillAll (juce::Colours::black);
+                                                          paint (g); })));
+        EXPECT_EQ (laidOpaque.getPixelAt (inClearPart.x, inClearPart.y), juce::Colours::black);
+        const juce::Image::BitmapData pixels (opaque.getImage(), juce::Image::BitmapData::readOnly);
+        int notOpaque = 0;
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                notOpaque += pixels.getPixelColour (x, y).getAlpha() != 255 ? 1 : 0;
+        EXPECT_EQ (notOpaque, 0) << "every pixel of the opaque picture is opaque";
+    }
 }

@@ -21,7 +21,7 @@ std::vector<juce::PixelARGB> premultipliedPixels (int count, juce::Random& rando
 }
 } // namespace
 
-TEST (PixelRows, RowsComeOutAsTheRenderersPixelByPixelBlendAndCopy)
+TEST (PixelRows, RowsComeOutAsTheRenderersPixelByPixelBlend)
 {
     // Every length up to a few vector widths (of four pixels and of eight), so the lanes of either width and the
     // pixels after them all show; every third row clear for nine pixels (which the lanes skip).
@@ -53,17 +53,6 @@ TEST (PixelRows, RowsComeOutAsTheRenderersPixelByPixelBlendAndCopy)
                     ASSERT_EQ (atOpacity[(size_t) i].getNativeARGB(), expectedAtOpacity[(size_t) i].getNativeARGB())
                         << "blend at " << extraAlpha << "/256, pixel " << i << " of " << count;
             }
-
-            std::vector<juce::PixelRGB> rgb ((size_t) count);
-            for (int i = 0; i < count; ++i)
-                rgb[(size_t) i].setARGB (0xff, source[(size_t) i].getRed(), source[(size_t) i].getGreen(), source[(size_t) i].getBlue());
-            auto copied = beneath;
-            expected = beneath;
-            PixelRows::copyRgbOpaque (reinterpret_cast<juce::uint8*> (copied.data()), reinterpret_cast<const juce::uint8*> (rgb.data()), (int) sizeof (juce::PixelRGB), count);
-            for (int i = 0; i < count; ++i)
-                expected[(size_t) i].blend (rgb[(size_t) i]);
-            for (int i = 0; i < count; ++i)
-                ASSERT_EQ (copied[(size_t) i].getNativeARGB(), expected[(size_t) i].getNativeARGB()) << "copy, pixel " << i << " of " << count;
         }
 }
 

@@ -5,7 +5,6 @@
 #include "ui/common/SoftwareRendererState.h"
 
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 namespace
@@ -83,14 +82,7 @@ void copyRows (const RendererState& state, const juce::Image& image, ImageAlpha 
     const auto scaling = RowScaling::of (state.fillType.colour.getAlpha());
     if (alpha == ImageAlpha::opaque && scaling.first == 256 && scaling.rest == 256)
     {
-        const auto rowBytes = (size_t) from.getWidth() * (size_t) source.pixelStride;
-        if ((size_t) source.lineStride == rowBytes && (size_t) target.lineStride == rowBytes)
-        {
-            std::memcpy (target.getLinePointer (0), source.getLinePointer (0), rowBytes * (size_t) from.getHeight());
-            return;
-        }
-        for (int y = 0; y < from.getHeight(); ++y)
-            std::memcpy (target.getLinePointer (y), source.getLinePointer (y), rowBytes);
+        PixelRows::copyPixels (source, target);
         return;
     }
     for (int y = 0; y < from.getHeight(); ++y)

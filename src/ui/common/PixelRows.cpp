@@ -250,4 +250,16 @@ void makeOpaque (juce::uint8* row, int count) noexcept
     for (int i = 0; i < count; ++i)
         row[i * 4 + juce::PixelARGB::indexA] = 0xff;
 }
+
+void copyPixels (const juce::Image::BitmapData& from, const juce::Image::BitmapData& to) noexcept
+{
+    const auto rowBytes = (size_t) from.width * (size_t) from.pixelStride;
+    if ((size_t) from.lineStride == rowBytes && (size_t) to.lineStride == rowBytes)
+    {
+        std::memcpy (to.getLinePointer (0), from.getLinePointer (0), rowBytes * (size_t) from.height);
+        return;
+    }
+    for (int y = 0; y < from.height; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+}
 } // namespace PixelRows

@@ -31,4 +31,8 @@ void blendColourAtColumns (juce::uint8* firstRow, int lineStride, int rows, cons
     clear image, made opaque, holds what it would hold painted into an image without an alpha channel (the renderer
     works out a pixel's colour channels alike in either). */
 void makeOpaque (juce::uint8* row, int count) noexcept;
+
+/** Copies the pixels of `from` over those of `to`, of the same size and format: in one piece where both hold their
+    rows one right after another, else row by row. */
+void copyPixels (const juce::Image::BitmapData& from, const juce::Image::BitmapData& to) noexcept;
 } // namespace PixelRows

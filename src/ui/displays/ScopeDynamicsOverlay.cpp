@@ -3,6 +3,7 @@
 #include "dsp/common/Clamp01.h"
 #include "ui/common/LanedColourFill.h"
 #include "ui/common/OneDecimalText.h"
+#include "ui/common/PixelRows.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopeOverlayLayer.h"
@@ -14,7 +15,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -493,7 +493,6 @@ bool ScopePanel::layDynamicsBackdrop (juce::Image& layer, juce::Rectangle<int> a
     // Laid over a clear layer, the picture's premultiplied pixels are the layer's: a copy, row by row.
     const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (layer, juce::Image::BitmapData::writeOnly);
-    for (int row = 0; row < from.height; ++row)
-        std::memcpy (to.getLinePointer (row), from.getLinePointer (row), (size_t) from.width * (size_t) from.pixelStride);
+    PixelRows::copyPixels (from, to);
     return true;
 }

@@ -85,9 +85,10 @@ __attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* de
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {
-        const auto s = sourceAt (source.eight (i));
-        if (_mm256_testz_si256 (s, s))
-            continue; // eight clear pixels leave the target as it is
+        const auto eight = source.eight (i);
+        if (_mm256_testz_si256 (eight, eight))
+            continue; // eight clear pixels leave the target as it is, at any opacity
+        const auto s = sourceAt (eight);
         auto* at = reinterpret_cast<__m256i*> (destination + i * bytes);
         _mm256_storeu_si256 (at, PixelBlendLanes::overWide (s, _mm256_loadu_si256 (at), PixelBlendLanes::keepOfWide (s)));
     }

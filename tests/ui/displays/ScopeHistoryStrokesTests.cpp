@@ -196,9 +196,12 @@ TEST (ScopeHistoryStrokes, WhereTheCurveRunsAlongTheAreasEdgeOrEndsTheStrokesLoo
     const auto top = (float) plot.getY(), bottom = (float) plot.getBottom(), middle = (float) plot.getCentreY();
     const auto xOf = [] (int i)
     { return (float) plot.getX() + traceWidth * (float) i / (float) (points - 1); };
-    std::array<float, points> ramp;
+    std::array<float, points> ramp, cliff;
     for (int i = 0; i < points; ++i)
+    {
         ramp[(size_t) i] = top + 20.0f + 0.5f * (float) i;
+        cliff[(size_t) i] = std::clamp (middle + 12.0f * (float) (i - points / 2), top + 10.0f, bottom - 10.0f);
+    }
     struct Case
     {
         const char* name;
@@ -210,6 +213,8 @@ TEST (ScopeHistoryStrokes, WhereTheCurveRunsAlongTheAreasEdgeOrEndsTheStrokesLoo
         { "level along the bottom edge", level (bottom), plot.toFloat() },
         { "level half a pixel off a row's edge", level (middle + 0.5f), plot.toFloat() },
         { "the trace's right end", ramp, { xOf (points - 1) - 8.0f, top, 16.0f, bottom - top } },
+        // Across a near-upright flank a pixel columns away lies nearest a segment of the flank, not its neighbours.
+        { "a steep flank", cliff, { xOf (points / 2 - 3) - 4.0f, middle - 30.0f, xOf (points / 2 + 3) - xOf (points / 2 - 3) + 8.0f, 60.0f } },
     };
     for (const auto scale : { 1.0f, 2.0f })
         for (const auto& strokes : strokeSets)

@@ -137,6 +137,18 @@ void paintGlow (juce::Graphics& g, const LevelBarsLayout& layout, const std::arr
     drawBloom (g, bars[0], levels[0], look);
     drawBloom (g, bars[1], levels[1], look);
 }
+/** Whole pixels holding both bars' glow; nothing where the debug look draws over the whole glow. */
+std::optional<juce::Rectangle<int>> glowReach (const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+{
+    if (look.debug || look.outlines)
+        return std::nullopt;
+    const auto place = GlowPlace::of (layout);
+    juce::Rectangle<int> reach;
+    for (size_t bar = 0; bar < 2; ++bar)
+        if (const auto fills = BloomFills::of (place.bars[bar], levels[bar], look))
+            reach = reach.isEmpty() ? fills->bounds() : reach.getUnion (fills->bounds());
+    return reach + place.origin;
+}
 } // namespace
 
 BloomStrength BloomStrength::of (const EffectiveLevels& levels, const LevelBarsLook& look)
@@ -203,7 +215,7 @@ void paintBloom (juce::Graphics& g, const LevelBarsLayout& layout, const std::ar
     paintWithinRounded (
         g, layout.barsArea.expanded (1.0f), layout.wellRadius() + 1.0f, [&] (juce::Graphics& well)
         { paintGlow (well, layout, levels, look); },
-        glowCorners);
+        glowCorners, glowReach (layout, levels, look));
 }
 
 juce::Colour laidTwice (juce::Colour colour, const LevelBarsLook& look)

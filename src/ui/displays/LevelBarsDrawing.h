@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -16,9 +17,35 @@
     be checked as numbers. Message thread only (they draw text and read no state). */
 namespace LevelBarsDrawing
 {
+/** How much of each pixel of the target a corner of a rounded outline covers, for one placement on the target. */
+struct CornerCoverage
+{
+    juce::Rectangle<int> pixels;     ///< the corner's square on the target
+    std::vector<juce::uint8> levels; ///< its rows: 255 within the outline, 0 beyond it
+};
+
 /** The outlines paintWithinRounded clips a rounded rectangle's corners by, each rounded at its own corner alone (top
-    left, top right, bottom left, bottom right), kept for the area and radius they were made for. */
-using KeptCornerOutlines = KeptMade<std::pair<juce::Rectangle<float>, float>, std::array<juce::Path, 4>>;
+    left, top right, bottom left, bottom right), with their coverage of the target for the placement last painted at
+    and room for the pixels beneath a corner. */
+struct CornerOutlines
+{
+    std::array<juce::Path, 4> paths;
+    std::optional<juce::AffineTransform> placement; ///< what the coverage was made for
+    std::array<CornerCoverage, 4> coverage;
+    std::vector<juce::PixelARGB> beneath;
+};
+
+/** The corners' outlines, kept for the area and radius they were made for. */
+using KeptCornerOutlines = KeptMade<std::pair<juce::Rectangle<float>, float>, CornerOutlines>;
+
+/** Paints within one corner's square (whole pixels) and lays what it painted over the pixels beneath at the corner's
+    coverage, made for the target's placement when it changed: where it was wholly covered as painted, beyond the
+    outline as it was, at the arc's part-covered pixels in between by their share. The renderer is spared a clip by the
+    outline (an edge table of the curve and of the clip, allocated at every paint, and fills that go through it); the
+    arc's pixels come out within a few levels of that clip's. False, painting nothing, where the target is not an ARGB
+    image of the software renderer or the square does not lie on whole pixels of it. */
+bool paintCornerThroughCoverage (juce::Graphics&, CornerOutlines&, size_t corner, juce::Rectangle<int> square,
+                                 const std::function<void (juce::Graphics&)>& paint);
 
 /** A horizontal line: from x0 to x1 at y. */
 struct Line
@@ -119,10 +146,11 @@ void paintBloom (juce::Graphics&, const LevelBarsLayout&, const std::array<Effec
 
 /** Runs paint clipped to a rounded rectangle. On whole pixels, its straight middle is clipped by rectangles and
     each corner by the outline apart, so that no clip is built over its whole height (an edge table allocated and
-    cleared at every paint); corners that the clip leaves out are not painted. The corners' outlines come from those
+    cleared at every paint); corners that the clip leaves out are not painted, nor, where `reach` is given (whole
+    pixels holding everything paint draws), corners that it does not reach. The corners' outlines come from those
     kept, where given, made only for a new area or radius. */
 void paintWithinRounded (juce::Graphics&, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint,
-                         KeptCornerOutlines* keptCorners = nullptr);
+                         KeptCornerOutlines* keptCorners = nullptr, std::optional<juce::Rectangle<int>> reach = std::nullopt);
 /** Where paintWithinRounded clips by the outline, in whole pixels: its four corners, or the whole area when it clips
     by the outline throughout. */
 std::vector<juce::Rectangle<int>> outlineClippedAreas (juce::Rectangle<float> area, float radius);

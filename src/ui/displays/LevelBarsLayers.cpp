@@ -99,7 +99,7 @@ std::vector<juce::Rectangle<int>> outlineClippedAreas (juce::Rectangle<float> ar
 }
 
 void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float radius, const std::function<void (juce::Graphics&)>& paint,
-                         KeptCornerOutlines* keptCorners)
+                         KeptCornerOutlines* keptCorners, std::optional<juce::Rectangle<int>> reach)
 {
     const auto bounds = area.toNearestInt();
     const auto corner = (int) std::ceil (radius);
@@ -123,13 +123,18 @@ void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float r
     // Within a corner's square the outline is that corner's curve alone: each corner is clipped by the outline with
     // only that corner rounded, the same curve, whose edge table is made of one curve rather than four.
     KeptCornerOutlines madeCorners;
-    const auto& outlines = (keptCorners != nullptr ? *keptCorners : madeCorners).at ({ area, radius }, [&]
-                                                                                     { return cornerOutlines (area, radius); });
+    auto& outlines = (keptCorners != nullptr ? *keptCorners : madeCorners).at ({ area, radius }, [&]
+                                                                               { return CornerOutlines { cornerOutlines (area, radius) }; });
+    // A fill that ends at a square's edge and one that starts there share a pixel of the target at a fractional scale:
+    // the reach is widened by at least one pixel of the target.
+    const auto spare = (int) std::ceil (1.0f / juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f));
     const auto squares = cornersOf (bounds, corner);
     for (size_t i = 0; i < squares.size(); ++i)
     {
+        if (reach && (reach->isEmpty() || ! reach->expanded (spare).intersects (squares[i])))
+            continue;
         const juce::Graphics::ScopedSaveState saved (g);
-        if (g.reduceClipRegion (squares[i]) && g.reduceClipRegion (outlines[i]))
+        if (g.reduceClipRegion (squares[i]) && ! paintCornerThroughCoverage (g, outlines, i, squares[i], paint) && g.reduceClipRegion (outlines.paths[i]))
             paint (g);
     }
 }

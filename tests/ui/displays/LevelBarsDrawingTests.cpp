@@ -504,6 +504,11 @@ TEST (LevelBarsPaint, WithinARoundedOutlineEachCornerShowsWhatTheWholeOutlinesCl
 {
     // The well's outline and the glow's (a pixel wider, rounded a pixel more), at scales 1 and 2; fills that reach
     // beyond the outline at every corner, on whole pixels and off them, part-alpha and opaque, and a line across.
+    // A corner is painted clipped by its square and laid over what lay beneath at the outline's coverage, where the
+    // clip by the outline lays each fill at that coverage in turn: at the arc's part-covered pixels an opaque fill
+    // under part-alpha ones shows through by the coverage once rather than once a layer, up to 36 levels apart here
+    // (the bars' markers at the well's top or foot, 28); every other pixel of a corner is within a level, that the
+    // outline's clip leaves fainter at its right bound.
     const auto paint = [] (juce::Graphics& g)
     {
         g.setColour (juce::Colour (0x5030c0a0));
@@ -515,6 +520,7 @@ TEST (LevelBarsPaint, WithinARoundedOutlineEachCornerShowsWhatTheWholeOutlinesCl
         g.setColour (juce::Colour (0x90ff0000));
         g.drawLine (55.0f, 5.0f, 120.0f, 140.0f, 3.0f);
     };
+    constexpr int arcBound = 36, elsewhereBound = 1;
     for (const auto& [area, radius] : { std::pair { juce::Rectangle<float> (62.0f, 8.0f, 46.0f, 125.0f), 10.0f },
                                         std::pair { juce::Rectangle<float> (61.0f, 7.0f, 48.0f, 127.0f), 11.0f } })
         for (const auto scale : { 1.0f, 2.0f })
@@ -522,9 +528,14 @@ TEST (LevelBarsPaint, WithinARoundedOutlineEachCornerShowsWhatTheWholeOutlinesCl
             const auto within = drawing (
                 130, 150, [&, area = area, radius = radius] (juce::Graphics& g)
                 { paintWithinRounded (g, area, radius, paint); },
-                {}, scale);
+                HeaderLook::metalBaseTop, scale);
             juce::Path outline;
             outline.addRoundedRectangle (area, radius);
+            const auto wholeOutline = drawing (
+                130, 150, [&] (juce::Graphics& g)
+                { g.fillPath (outline); },
+                juce::Colours::transparentBlack, scale);
+            int largest = 0, largestElsewhere = 0;
             for (const auto& corner : outlineClippedAreas (area, radius))
             {
                 const auto clippedByTheWholeOutline = drawing (
@@ -533,15 +544,22 @@ TEST (LevelBarsPaint, WithinARoundedOutlineEachCornerShowsWhatTheWholeOutlinesCl
                                                                    g.reduceClipRegion (corner);
                                                                    g.reduceClipRegion (outline);
                                                                    paint (g); },
-                    {}, scale);
+                    HeaderLook::metalBaseTop, scale);
                 for (int y = 0; y < (int) (corner.getHeight() * scale); ++y)
                     for (int x = 0; x < (int) (corner.getWidth() * scale); ++x)
                     {
                         const auto at = (corner.getPosition().toFloat() * scale).toInt() + juce::Point<int> (x, y);
-                        ASSERT_EQ (within.image.getPixelAt (at.x, at.y), clippedByTheWholeOutline.image.getPixelAt (at.x, at.y))
-                            << area.toString() << " at " << scale << " x, pixel " << at.toString();
+                        const auto a = within.image.getPixelAt (at.x, at.y), b = clippedByTheWholeOutline.image.getPixelAt (at.x, at.y);
+                        const auto covered = wholeOutline.image.getPixelAt (at.x, at.y).getAlpha();
+                        for (const auto difference : { a.getAlpha() - b.getAlpha(), a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue() })
+                        {
+                            auto& largestHere = covered == 0 || covered == 255 ? largestElsewhere : largest;
+                            largestHere = std::max (largestHere, std::abs (difference));
+                        }
                     }
             }
+            EXPECT_LE (largest, arcBound) << area.toString() << " at " << scale << " x";
+            EXPECT_LE (largestElsewhere, elsewhereBound) << area.toString() << " at " << scale << " x";
         }
 }
 
@@ -563,12 +581,59 @@ TEST (LevelBarsPaint, TheCornersOutlinesAreKeptAcrossPaintsAndMadeAgainOnlyForAN
     for (const auto& step : { Step { { 62.0f, 8.0f, 46.0f, 125.0f }, 10.0f, 1 }, Step { { 62.0f, 8.0f, 46.0f, 125.0f }, 10.0f, 1 },
                               Step { { 62.0f, 8.0f, 46.0f, 125.0f }, 11.0f, 2 }, Step { { 61.0f, 7.0f, 48.0f, 127.0f }, 11.0f, 3 },
                               Step { { 61.0f, 7.0f, 48.0f, 127.0f }, 11.0f, 3 } })
+        // The corners' coverage kept for one scale is made again for the other.
+        for (const auto scale : { 1.0f, 2.0f, 1.0f })
+        {
+            const auto throughKept = drawing (
+                130, 150, [&] (juce::Graphics& g)
+                { paintWithinRounded (g, step.area, step.radius, paint, &kept); },
+                {}, scale);
+            const auto madeAfresh = drawing (
+                130, 150, [&] (juce::Graphics& g)
+                { paintWithinRounded (g, step.area, step.radius, paint); },
+                {}, scale);
+            EXPECT_TRUE (samePixels (throughKept.image, madeAfresh.image)) << step.area.toString() << " rounded by " << step.radius << " at " << scale << " x";
+            EXPECT_EQ (kept.builds, step.builds) << step.area.toString() << " rounded by " << step.radius;
+        }
+}
+
+TEST (LevelBarsPaint, WithinARoundedOutlineOnlyTheCornersThatWhatIsDrawnReachesArePainted)
+{
+    // A fill off whole pixels, and the reach given for it: the corners it leaves out are not painted, and what is
+    // painted shows what a paint of every corner shows, also where a pixel of the target straddles a square's edge.
+    const juce::Rectangle<float> area (62.0f, 8.0f, 46.0f, 125.0f);
+    const struct
     {
-        const auto throughKept = drawing (130, 150, [&] (juce::Graphics& g)
-                                          { paintWithinRounded (g, step.area, step.radius, paint, &kept); });
-        const auto madeAfresh = drawing (130, 150, [&] (juce::Graphics& g)
-                                         { paintWithinRounded (g, step.area, step.radius, paint); });
-        EXPECT_TRUE (samePixels (throughKept.image, madeAfresh.image)) << step.area.toString() << " rounded by " << step.radius;
-        EXPECT_EQ (kept.builds, step.builds) << step.area.toString() << " rounded by " << step.radius;
-    }
+        juce::Rectangle<float> fill;
+        int paints; ///< the middle's and the corners'
+    } cases[] = {
+        { { 64.3f, 120.2f, 9.4f, 20.0f }, 2 },  // the bottom left corner alone
+        { { 64.3f, 118.0f, 40.0f, 20.0f }, 3 }, // both bottom corners
+        { { 73.0f, 40.0f, 24.0f, 30.0f }, 1 },  // the middle alone
+        { { 70.0f, 18.0f, 2.5f, 30.0f }, 2 },   // just below the top left corner's square: the pixel it shares
+        { { 60.0f, 0.0f, 50.0f, 140.0f }, 5 },
+    };
+    for (const auto& c : cases)
+        for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        {
+            int paints = 0;
+            const auto paint = [&] (juce::Graphics& g)
+            {
+                ++paints;
+                g.setColour (juce::Colour (0x9030c0a0));
+                g.fillRect (c.fill);
+            };
+            const auto everyCorner = drawing (
+                130, 150, [&] (juce::Graphics& g)
+                { paintWithinRounded (g, area, 10.0f, paint); },
+                {}, scale);
+            paints = 0;
+            const auto reached = drawing (
+                130, 150, [&] (juce::Graphics& g)
+                { paintWithinRounded (g, area, 10.0f, paint, nullptr, c.fill.getSmallestIntegerContainer()); },
+                {}, scale);
+            EXPECT_TRUE (samePixels (reached.image, everyCorner.image)) << c.fill.toString() << " at " << scale << " x";
+            if (scale != 1.5f)
+                EXPECT_EQ (paints, c.paints) << c.fill.toString() << " at " << scale << " x";
+        }
 }

@@ -55,4 +55,8 @@ void BM_HeaderPulseRepaint (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_HeaderPaint)->Unit (benchmark::kMillisecond);
+// Over a fixed number of paints in one run, for counting instructions under callgrind: the difference between the 20-
+// and the 10-paint runs is ten paints after the first.
+BENCHMARK (BM_HeaderPaint)->Name ("BM_HeaderPaints/10")->Iterations (10);
+BENCHMARK (BM_HeaderPaint)->Name ("BM_HeaderPaints/20")->Iterations (20);
 BENCHMARK (BM_HeaderPulseRepaint)->Unit (benchmark::kMillisecond);

@@ -333,6 +333,12 @@ BENCHMARK (BM_ScopePlotRepaint_BackdropKept)->Unit (benchmark::kMicrosecond)->Ap
 BENCHMARK (BM_ScopePlotRepaint_BackdropPainted)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeFullPaint)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
 BENCHMARK (BM_ScopeRestingFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);
+// Whole paints and resting frames over a fixed number of frames in one run, for counting instructions under callgrind:
+// the difference between the 20- and the 10-frame runs is ten frames after the first.
+BENCHMARK (BM_ScopeFullPaint)->Name ("BM_ScopeFullPaints/10")->Iterations (10);
+BENCHMARK (BM_ScopeFullPaint)->Name ("BM_ScopeFullPaints/20")->Iterations (20);
+BENCHMARK (BM_ScopeRestingFrame)->Name ("BM_ScopeRestingFrames/10")->Arg (0)->Arg (1)->Iterations (10);
+BENCHMARK (BM_ScopeRestingFrame)->Name ("BM_ScopeRestingFrames/20")->Arg (0)->Arg (1)->Iterations (20);
 BENCHMARK (BM_ScopeSineFrame)->Unit (benchmark::kMicrosecond)->Iterations (120)->Repetitions (5)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
 BENCHMARK (BM_ScopeTraceStrokes)->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Args ({ 2, 1 })->Args ({ 1, 2 })->Args ({ 2, 2 })->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (10)->ComputeStatistics ("max", worstOfRuns)->ReportAggregatesOnly (true);
 BENCHMARK (BM_ScopeLayerLaid)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->Apply (singleRunsWithWorst);

@@ -73,13 +73,17 @@ struct RowScaling
 
 /** Lays the image's `from` area on the target's pixels at `to` as the renderer would, row by row: an opaque image at
     full opacity replaces the target's pixels (the renderer's blend of a pixel of alpha 255 leaves nothing of the one
-    beneath), which is a copy of its rows, in one piece where both images' rows follow on from each other. */
-void copyRows (const RendererState& state, const juce::Image& image, ImageAlpha alpha, juce::Rectangle<int> from, juce::Point<int> to)
+    beneath), which is a copy of its rows, in one piece where both images' rows follow on from each other. The area's
+    first column is the first of the renderer's rows through the clip only where `startsRows`; elsewhere (a part of
+    them left of which only clear pixels lie) it is scaled as the rest. */
+void copyRows (const RendererState& state, const juce::Image& image, ImageAlpha alpha, juce::Rectangle<int> from, juce::Point<int> to, bool startsRows)
 {
     auto targetImage = state.image;
     const juce::Image::BitmapData target (targetImage, to.x, to.y, from.getWidth(), from.getHeight(), juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData source (image, from.getX(), from.getY(), from.getWidth(), from.getHeight());
-    const auto scaling = RowScaling::of (state.fillType.colour.getAlpha());
+    auto scaling = RowScaling::of (state.fillType.colour.getAlpha());
+    if (! startsRows)
+        scaling.first = scaling.rest;
     if (alpha == ImageAlpha::opaque && scaling.first == 256 && scaling.rest == 256)
     {
         PixelRows::copyPixels (source, target);
@@ -100,7 +104,8 @@ void copyRows (const RendererState& state, const juce::Image& image, ImageAlpha 
 }
 } // namespace
 
-bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within, ImageAlpha alpha)
+bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within, ImageAlpha alpha,
+                          const juce::RectangleList<int>* inked)
 {
     const auto* state = softwareRendererState (g.getInternalContext());
     if (state == nullptr || ! image.isValid())
@@ -125,10 +130,23 @@ bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
         if (part.isEmpty())
             return;
         const auto inImage = part - *origin;
-        if (ownRows)
-            copyRows (*state, image, alpha, inImage, part.getPosition());
-        else
+        if (! ownRows)
+        {
             g.drawImageTransformed (image.getClippedImage (inImage), juce::AffineTransform::translation ((float) inImage.getX(), (float) inImage.getY()).followedBy (placement));
+            return;
+        }
+        if (inked == nullptr)
+        {
+            copyRows (*state, image, alpha, inImage, part.getPosition(), true);
+            return;
+        }
+        // The renderer's rows through this part of the clip start at its left edge, whatever is clear there.
+        for (const auto& inkedArea : *inked)
+        {
+            const auto laid = inImage.getIntersection (inkedArea);
+            if (! laid.isEmpty())
+                copyRows (*state, image, alpha, laid, laid.getPosition() + *origin, laid.getX() == inImage.getX());
+        }
     };
     const auto copyWithin = [&] (juce::Rectangle<int> clipArea)
     {

@@ -27,9 +27,11 @@ enum class ImageAlpha
 /** layImage's copy by parts alone: false, with nothing drawn, where the placement does not lay the image's pixels one
     to one on whole pixels of a software-rendered target (or, with `within`, the context is not scaled by a whole
     number and shifted by whole pixels). An image known to be opaque (`alpha`) must be an ARGB one whose every pixel
-    has alpha 255. */
+    has alpha 255. With `inked` (rectangles in the image's pixels that do not overlap, outside which its every pixel
+    is clear: premultiplied 0, 0, 0, 0), where the image's rows are blended here only the parts within them are laid:
+    a clear pixel blended over another at any opacity leaves it as it was, so the pixels are the same. */
 bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within = nullptr,
-                          ImageAlpha alpha = ImageAlpha::any);
+                          ImageAlpha alpha = ImageAlpha::any, const juce::RectangleList<int>* inked = nullptr);
 
 /** g's target where layImage copies an image's rows onto it itself within rectangles, with nothing in between: a
     software-rendered premultiplied ARGB target at g's full opacity under a clip of rectangles, at a whole-number

@@ -2,6 +2,7 @@
 
 #include "ui/common/ClearedImage.h"
 #include "ui/common/ImageBlit.h"
+#include "ui/common/InkedParts.h"
 #include "ui/common/PixelRows.h"
 
 #include <cmath>
@@ -26,7 +27,16 @@ void PictureCache::startPicture (int width, int height, float scale)
 void PictureCache::finishPicture()
 {
     if (coverage != Coverage::opaque)
+    {
+        inked = inkedParts (image);
+        // Laid by its parts, a picture that holds something nearly everywhere costs more than laid whole.
+        juce::int64 inkedArea = 0;
+        for (const auto& part : inked)
+            inkedArea += (juce::int64) part.getWidth() * part.getHeight();
+        if (inkedArea * 4 > (juce::int64) image.getWidth() * image.getHeight() * 3)
+            inked = juce::RectangleList<int> (image.getBounds());
         return;
+    }
     // Painted over a clear image, made opaque: whatever the painting left part-covered shows over black, exactly as
     // in an image without an alpha channel.
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
@@ -42,7 +52,8 @@ void PictureCache::drawImage (juce::Graphics& g) const
     // paint, blurred; without resampling (the default) it is copied to the nearest whole pixel.
     g.setImageResamplingQuality (quality);
     const auto toLogical = juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(), (float) logicalHeight / (float) image.getHeight());
-    if (blitImageWithinClip (g, image, toLogical, nullptr, coverage == Coverage::opaque ? ImageAlpha::opaque : ImageAlpha::any))
+    const auto opaque = coverage == Coverage::opaque;
+    if (blitImageWithinClip (g, image, toLogical, nullptr, opaque ? ImageAlpha::opaque : ImageAlpha::any, opaque ? nullptr : &inked))
         return;
     const auto wholeScale = std::round (pixelScale);
     if (quality != juce::Graphics::lowResamplingQuality || wholeScale < 1.0f || std::abs (pixelScale - wholeScale) > 1.0e-4f * pixelScale)

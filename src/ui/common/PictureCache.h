@@ -5,7 +5,9 @@
 /** A picture that changes only with its size, kept as an image at the pixel density it is shown at: a paint draws the
     image, and paints the picture into it first only when the size or the pixel scale changed or after invalidate().
     At a whole-pixel position the image gives the pixels a direct paint would give on a clear background; at a
-    fractional one it is copied to the nearest whole pixel. Message thread only. */
+    fractional one it is copied to the nearest whole pixel. A picture that is not opaque is laid only where it holds
+    something (found once, when it is painted): most such pictures are clear over most of their area. Message thread
+    only. */
 class PictureCache
 {
 public:
@@ -80,7 +82,8 @@ private:
     Coverage coverage;
     juce::Graphics::ResamplingQuality quality;
     juce::Image image;
-    juce::Image spare; ///< the image before invalidate(), to be painted again
+    juce::Image spare;              ///< the image before invalidate(), to be painted again
+    juce::RectangleList<int> inked; ///< where a picture not opaque holds something, in the image's pixels
     int logicalWidth = 0;
     int logicalHeight = 0;
     float pixelScale = 0.0f;

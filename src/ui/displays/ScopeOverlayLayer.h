@@ -2,6 +2,7 @@
 
 #include "ui/common/ClearedImage.h"
 #include "ui/common/ImageBlit.h"
+#include "ui/common/InkedParts.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -55,9 +56,6 @@ void draw (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, flo
         { draw (target); });
 }
 
-/** The bands of `columns` columns of an ARGB image, each cut to the rows with any alpha. */
-juce::RectangleList<int> inkBands (const juce::Image& image, int columns);
-
 /** An overlay whose picture changes only with what it shows (its Key, which has ==), kept drawn in a layer of its own
     between frames. */
 template <typename Key>
@@ -65,14 +63,13 @@ struct Kept
 {
     juce::Image layer;
     std::optional<Key> key; ///< what the layer shows
-    /** The layer's bands of a few columns each, cut to the rows that hold ink, in the layer's pixels: only those are
-        laid over the plot. */
+    /** The layer's parts that hold ink (inkedParts), in the layer's pixels: only those are laid over the plot. */
     juce::RectangleList<int> ink;
     int builds = 0; ///< how often the layer was drawn
 };
 
 /** As draw(), through a kept layer (its pixels within a level of rounding): `draw` fills it anew only when the key or the area's size
-    changed, and only the layer's inked bands are laid over the plot. */
+    changed, and only the layer's inked parts are laid over the plot. */
 template <typename Key, typename Draw>
 void drawKept (juce::Graphics& g, Kept<Key>& kept, const Key& key, juce::Rectangle<int> area, float emphasis, Draw&& draw)
 {
@@ -92,7 +89,7 @@ void drawKept (juce::Graphics& g, Kept<Key>& kept, const Key& key, juce::Rectang
             draw (onLayer);
         }
         kept.key = key;
-        kept.ink = inkBands (kept.layer, 16);
+        kept.ink = inkedParts (kept.layer);
         ++kept.builds;
     }
     if (kept.ink.isEmpty())

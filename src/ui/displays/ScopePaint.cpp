@@ -1,6 +1,5 @@
 #include "ui/displays/ScopePanel.h"
 
-#include "ui/common/DrawWithinEach.h"
 #include "ui/common/ImageBlit.h"
 #include "ui/common/UiClock.h"
 #include "ui/displays/ScopeEqEditing.h"
@@ -305,9 +304,9 @@ void ScopePanel::drawGlass (juce::Graphics& g)
     if (caches.glassMode != currentMode)
         caches.glass.invalidate();
     caches.glassMode = currentMode;
-    drawWithinEach (g, ScopeScreen::glassArea (plotBounds), [this, &caches] (juce::Graphics& band) // most of the plot has no glass on it
-                    { drawInPlot (band, caches.glass, plotBounds, [this] (juce::Graphics& picture)
-                                  { ScopeScreen::paintGlass (picture, plotBounds, modeAccent()); }); });
+    // Most of the plot has no glass on it: the picture is laid only where it holds something.
+    drawInPlot (g, caches.glass, plotBounds, [this] (juce::Graphics& picture)
+                { ScopeScreen::paintGlass (picture, plotBounds, modeAccent()); });
 }
 
 void ScopePanel::drawHoverReadout (juce::Graphics& g) const

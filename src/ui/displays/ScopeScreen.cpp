@@ -249,28 +249,6 @@ void paintGlass (juce::Graphics& g, juce::Rectangle<int> plot, juce::Colour acce
     outline (g, parts.rim, rimRadius, 0.8f, tone (accent, 0x11));
 }
 
-juce::RectangleList<int> glassArea (juce::Rectangle<int> plot)
-{
-    const auto parts = glassParts (plot);
-    juce::RectangleList<int> area;
-    for (const auto& part : { parts.topReflection, parts.innerReflection, parts.bottomShade, parts.rightShade })
-        area.add (part.getSmallestIntegerContainer().expanded (1));
-
-    // The outline's thin stroke runs along the rim's edges and turns through its corners within a radius of them.
-    const auto rim = parts.rim.getSmallestIntegerContainer().expanded (1);
-    constexpr int edge = 3;
-    const auto corner = (int) rimRadius + 2;
-    area.add (rim.withHeight (edge));
-    area.add (rim.withTrimmedTop (rim.getHeight() - edge));
-    area.add (rim.withWidth (edge));
-    area.add (rim.withTrimmedLeft (rim.getWidth() - edge));
-    for (const auto& at : { rim.getTopLeft(), rim.getTopRight().translated (-corner, 0), rim.getBottomLeft().translated (0, -corner),
-                            rim.getBottomRight().translated (-corner, -corner) })
-        area.add ({ at.x, at.y, corner, corner });
-    area.clipTo (plot);
-    return area;
-}
-
 std::optional<float> bootStaticAmount (double seconds) noexcept
 {
     if (seconds >= 0.55)

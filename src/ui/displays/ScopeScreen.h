@@ -32,10 +32,6 @@ void paintGridLabels (juce::Graphics& g, juce::Rectangle<int> plot, double sampl
 /** The glass: two faint reflections at the top, shade along the bottom and right edges and an inner outline. */
 void paintGlass (juce::Graphics& g, juce::Rectangle<int> plot, juce::Colour accent);
 
-/** Where the glass puts any ink: a few bands along the plot's edges and under its top reflections, together about a
-    third of the plot. Drawing the glass only there leaves the pixels as they are. */
-juce::RectangleList<int> glassArea (juce::Rectangle<int> plot);
-
 /** The strength of the power-on static that many seconds after the screen started: 0.18 for the first 0.18 s, then
     falling straight to 0 at 0.55 s; nothing from 0.55 s on. */
 std::optional<float> bootStaticAmount (double seconds) noexcept;

@@ -2,6 +2,7 @@
 
 #include "ui/common/DrawWithinEach.h"
 #include "ui/common/ImageBlit.h"
+#include "ui/common/InkedParts.h"
 #include "ui/rig/ImageDifference.h"
 #include "ui/rig/Painting.h"
 
@@ -197,4 +198,64 @@ TEST (ImageBlit, AnOpaqueImageIsLaidAsTheRendererLaysItWhetherItsRowsFollowOnOrN
                         opacity);
                     EXPECT_EQ (largestChannelDifference (byRows, byRenderer), 0);
                 }
+}
+
+TEST (ImageBlit, AnImageLaidOnlyWhereItIsInkedShowsThePixelsOfLayingItWhole)
+{
+    // A mostly clear image with a few inked spots, laid through a clip whose rectangles start left of the spots (where
+    // the renderer scales a row's first pixel apart at an opacity), with and without areas to lay it within: by its
+    // inked parts alone it shows what laying all of it shows, at every opacity the renderer treats apart.
+    juce::RectangleList<int> clip ({ 3, 5, 40, 30 });
+    clip.add ({ 45, 2, 9, 60 });
+    clip.add ({ 0, 40, 90, 6 });
+    clip.add ({ 60, 50, 30, 20 });
+    juce::RectangleList<int> within ({ 2, 1, 16, 50 });
+    within.add ({ 20, 20, 60, 40 });
+    for (const auto alpha : { 77, 179, 253, 255 })
+        for (const auto scale : { 1.0f, 2.0f })
+            for (const auto* laidWithin : std::initializer_list<const juce::RectangleList<int>*> { nullptr, &within })
+            {
+                SCOPED_TRACE ("alpha " + juce::String (alpha) + ", scale " + juce::String (scale) + (laidWithin != nullptr ? ", within areas" : ""));
+                juce::Image image (juce::Image::ARGB, juce::roundToInt (64.0f * scale), juce::roundToInt (48.0f * scale), true);
+                {
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.setColour (juce::Colour (0xd0f0f0f0));
+                    g.fillEllipse (20.3f, 6.0f, 13.0f, 9.5f);
+                    g.setColour (juce::Colour (0xffe08530));
+                    g.fillRect (36.0f, 30.5f, 22.0f, 2.0f);
+                    g.fillRect (1.0f, 40.0f, 3.0f, 7.0f);
+                }
+                const auto inked = inkedParts (image);
+                const auto placement = juce::AffineTransform::scale (1.0f / scale).translated (12.0f, 9.0f);
+                const auto lay = [&] (const juce::RectangleList<int>* parts)
+                {
+                    return drawn (
+                        scale, {}, clip, [&] (juce::Graphics& g)
+                        { EXPECT_TRUE (blitImageWithinClip (g, image, placement, laidWithin, ImageAlpha::any, parts)); },
+                        (float) alpha / 255.0f);
+                };
+                EXPECT_EQ (largestChannelDifference (lay (&inked), lay (nullptr)), 0);
+            }
+}
+
+TEST (ImageBlit, AnImagesInkedPartsHoldAllItsInkAndLeaveOutItsClearStretches)
+{
+    // Strips of 8 rows, runs found in blocks of 16 columns, in an image 200 x 60: a dot, a pixel of colour with no
+    // alpha (not clear), dots far apart in one strip (two parts) and two blocks apart in another (one), the last pixel.
+    juce::Image image (juce::Image::ARGB, 200, 60, true);
+    for (const auto at : { juce::Point<int> (3, 2), { 150, 2 }, { 35, 10 }, { 90, 10 }, { 33, 50 }, { 199, 59 } })
+        image.setPixelAt (at.x, at.y, juce::Colour (0x40402010));
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        *reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (20, 30)) = 0x00000001;
+    }
+    const juce::Rectangle<int> expected[] { { 3, 0, 1, 8 }, { 150, 0, 1, 8 }, { 35, 8, 56, 8 }, { 20, 24, 1, 8 }, { 33, 48, 1, 8 }, { 199, 56, 1, 4 } };
+    const auto parts = inkedParts (image);
+    int area = 0;
+    for (const auto& part : parts)
+        area += part.getWidth() * part.getHeight();
+    EXPECT_EQ (area, 8 + 8 + 56 * 8 + 8 + 8 + 4) << "the parts hold nothing more than these";
+    for (const auto& part : expected)
+        EXPECT_TRUE (parts.containsRectangle (part)) << part.toString();
 }

@@ -79,42 +79,53 @@ TEST (PictureCache, AtAFractionalPositionTheImageIsCopiedToAWholePixelNotBlurred
 TEST (PictureCache, WithinAClipItShowsThePixelsOfTheWholeImage)
 {
     // A picture of many rows drawn through a clip of far-apart areas, at whole and fractional positions and scales:
-    // it shows, within the clip and nowhere else, what its whole image drawn at that place shows.
-    const auto paintPicture = [] (juce::Graphics& picture)
-    {
-        picture.setGradientFill (juce::ColourGradient (juce::Colour (0xc0f08530), 0.0f, 0.0f, juce::Colour (0x4000a896), 37.0f, 300.0f, false));
-        picture.fillRect (0, 0, 37, 300);
-        picture.setColour (juce::Colours::white.withAlpha (0.3f));
-        for (int y = 0; y < 300; y += 7)
-            picture.fillRect (0.0f, (float) y + 0.3f, 37.0f, 1.4f);
+    // it shows, within the clip and nowhere else, what its whole image drawn at that place shows. The same for a
+    // picture clear over most of its area, which is laid only where it holds something.
+    const std::function<void (juce::Graphics&)> pictures[] {
+        [] (juce::Graphics& picture)
+        {
+            picture.setGradientFill (juce::ColourGradient (juce::Colour (0xc0f08530), 0.0f, 0.0f, juce::Colour (0x4000a896), 37.0f, 300.0f, false));
+            picture.fillRect (0, 0, 37, 300);
+            picture.setColour (juce::Colours::white.withAlpha (0.3f));
+            for (int y = 0; y < 300; y += 7)
+                picture.fillRect (0.0f, (float) y + 0.3f, 37.0f, 1.4f);
+        },
+        [] (juce::Graphics& picture)
+        {
+            picture.setColour (juce::Colour (0xc0f08530));
+            picture.fillEllipse (4.3f, 20.0f, 11.0f, 40.5f);
+            picture.drawRect (0.5f, 150.0f, 36.0f, 40.0f, 0.7f);
+            picture.fillRect (30.0f, 260.2f, 6.0f, 39.8f);
+        },
     };
     juce::RectangleList<int> clip ({ 3, 5, 20, 40 });
     clip.add ({ 10, 180, 30, 90 });
     clip.add ({ 0, 299, 50, 1 });
-    for (const auto scale : { 1.0f, 2.0f, 0.65f })
-        for (const auto shift : { 0.0f, 0.33f })
-        {
-            SCOPED_TRACE (juce::String (scale) + " x, shifted by " + juce::String (shift));
-            PictureCache cache;
-            const auto paintWith = [&] (const std::function<void (juce::Graphics&)>& draw)
+    for (const auto& paintPicture : pictures)
+        for (const auto scale : { 1.0f, 2.0f, 0.65f })
+            for (const auto shift : { 0.0f, 0.33f })
             {
-                juce::Image target (juce::Image::ARGB, juce::roundToInt (60.0f * scale), juce::roundToInt (320.0f * scale), true);
-                juce::Graphics g (target);
-                g.addTransform (juce::AffineTransform::scale (scale));
-                g.addTransform (juce::AffineTransform::translation (shift, 0.0f));
-                g.reduceClipRegion (clip);
-                draw (g);
-                return target;
-            };
-            const auto banded = paintWith ([&] (juce::Graphics& g)
-                                           { cache.draw (g, 37, 300, paintPicture); });
-            const auto whole = paintWith ([&] (juce::Graphics& g)
-                                          {
+                SCOPED_TRACE (juce::String (scale) + " x, shifted by " + juce::String (shift));
+                PictureCache cache;
+                const auto paintWith = [&] (const std::function<void (juce::Graphics&)>& draw)
+                {
+                    juce::Image target (juce::Image::ARGB, juce::roundToInt (60.0f * scale), juce::roundToInt (320.0f * scale), true);
+                    juce::Graphics g (target);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.addTransform (juce::AffineTransform::translation (shift, 0.0f));
+                    g.reduceClipRegion (clip);
+                    draw (g);
+                    return target;
+                };
+                const auto banded = paintWith ([&] (juce::Graphics& g)
+                                               { cache.draw (g, 37, 300, paintPicture); });
+                const auto whole = paintWith ([&] (juce::Graphics& g)
+                                              {
                                               g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
                                               g.drawImageTransformed (cache.getImage(), juce::AffineTransform::scale (37.0f / (float) cache.getImage().getWidth(),
                                                                                                                     300.0f / (float) cache.getImage().getHeight())); });
-            EXPECT_TRUE (samePixels (banded, whole));
-        }
+                EXPECT_TRUE (samePixels (banded, whole));
+            }
 }
 
 TEST (PictureCache, APicturePaintedAgainShowsNothingOfTheOneBefore)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/common/InkedParts.h"
 #include "ui/common/PictureCache.h"
 #include "ui/displays/ScopeEqFixture.h"
 #include "ui/displays/ScopeHoverReadout.h"
@@ -165,32 +166,25 @@ TEST (ScopePaint, AFramePaintsThePlotWithNothingBeneathItWhileTheMouseStillReach
     EXPECT_EQ (editor.getComponentAt (plot.getCentre()), &scope) << "the plot's mouse events go to the panel";
 }
 
-TEST (ScopeScreen, TheGlassPutsInkOnlyWithinItsAreaAFewBandsAlongThePlotsEdges)
+TEST (ScopeScreen, TheGlassHoldsInkOnlyInAFewPartsAlongThePlotsEdges)
 {
-    for (const auto plot : { juce::Rectangle<int> { 20, 44, 528, 186 }, juce::Rectangle<int> { 20, 44, 1160, 540 }, juce::Rectangle<int> { 20, 44, 90, 30 },
-                             juce::Rectangle<int> { 20, 44, 30, 8 } })
-        for (const auto scale : { 1.0f, 2.0f, 0.65f })
+    // Kept as a picture of the plot, the glass is laid only where it holds something (inkedParts): a few strips along
+    // the plot's edges and under its top reflections, far less than the plot, at either pixel density.
+    for (const auto plot : { juce::Rectangle<int> { 20, 44, 528, 186 }, juce::Rectangle<int> { 20, 44, 1160, 540 } })
+        for (const auto scale : { 1.0f, 2.0f })
         {
-            const auto glass = drawing (
-                plot.getRight() + 20, plot.getBottom() + 20, [&] (juce::Graphics& g)
-                {
-                                            g.reduceClipRegion (ScopeScreen::screenShape (plot)); // as the scope draws it
-                                            ScopeScreen::paintGlass (g, plot, HeaderLook::accentOrange); },
-                {}, scale);
-            const auto area = ScopeScreen::glassArea (plot);
-            int outside = 0;
-            for (int y = 0; y < glass.image.getHeight(); ++y)
-                for (int x = 0; x < glass.image.getWidth(); ++x)
-                    if (glass.image.getPixelAt (x, y).getAlpha() > 0
-                        && ! area.intersects (juce::Rectangle<float> ((float) x, (float) y, 1.0f, 1.0f).transformedBy (juce::AffineTransform::scale (1.0f / scale)).getSmallestIntegerContainer()))
-                        ++outside;
-            EXPECT_EQ (outside, 0) << plot.toString() << " at scale " << scale;
+            juce::Image picture (juce::Image::ARGB, juce::roundToInt ((float) plot.getWidth() * scale), juce::roundToInt ((float) plot.getHeight() * scale), true);
+            {
+                juce::Graphics g (picture);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setOrigin (-plot.getPosition());
+                ScopeScreen::paintGlass (g, plot, HeaderLook::accentOrange);
+            }
+            juce::int64 laid = 0;
+            for (const auto& part : inkedParts (picture))
+                laid += (juce::int64) part.getWidth() * part.getHeight();
+            EXPECT_LT ((double) laid, 0.45 * picture.getWidth() * picture.getHeight()) << plot.toString() << " at scale " << scale;
         }
-    const juce::Rectangle<int> plot { 20, 44, 528, 186 };
-    juce::int64 covered = 0;
-    for (const auto& r : ScopeScreen::glassArea (plot))
-        covered += (juce::int64) r.getWidth() * r.getHeight();
-    EXPECT_LT ((double) covered, 0.45 * plot.getWidth() * plot.getHeight());
 }
 
 TEST (ScopeScreen, TheFaceLaidBackOutsideTheScreenGivesThePixelsOfDrawingClippedToTheScreenAndFollowsANewFace)

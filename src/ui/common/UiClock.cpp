@@ -13,6 +13,7 @@ public:
 
 const SystemUiClock systemClock;
 std::atomic<const UiClock*> clockInUse { &systemClock };
+UiClock::Replacement* newestReplacement = nullptr; // message thread only
 } // namespace
 
 const UiClock& UiClock::current()
@@ -21,11 +22,21 @@ const UiClock& UiClock::current()
 }
 
 UiClock::Replacement::Replacement (const UiClock& replacement)
-    : previous (clockInUse.exchange (&replacement, std::memory_order_acq_rel))
+    : clock (replacement), older (newestReplacement)
 {
+    if (older != nullptr)
+        older->newer = this;
+    newestReplacement = this;
+    clockInUse.store (&clock, std::memory_order_release);
 }
 
 UiClock::Replacement::~Replacement()
 {
-    clockInUse.store (previous, std::memory_order_release);
+    if (older != nullptr)
+        older->newer = newer;
+    if (newer != nullptr)
+        newer->older = older;
+    else
+        newestReplacement = older;
+    clockInUse.store (newestReplacement != nullptr ? &newestReplacement->clock : &systemClock, std::memory_order_release);
 }

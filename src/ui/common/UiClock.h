@@ -20,7 +20,8 @@ public:
     /** The clock in use. */
     static const UiClock& current();
 
-    /** Puts another clock in place of the one in use for the life of the guard. */
+    /** Puts another clock in place of the one in use for the life of the guard. Guards may end in any order: the clock
+        in use is always that of the newest guard still living, or the system's when none is. */
     class Replacement
     {
     public:
@@ -31,6 +32,8 @@ public:
         Replacement& operator= (const Replacement&) = delete;
 
     private:
-        const UiClock* previous;
+        const UiClock& clock;
+        Replacement* older = nullptr; ///< the guard made before this one that still lives
+        Replacement* newer = nullptr; ///< the guard made after this one that still lives
     };
 };

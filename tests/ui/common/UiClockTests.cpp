@@ -5,6 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <optional>
+
 namespace
 {
 /** A timer-driven component as the interface writes them: a private timer, a tick that reads the UI clock, a timer
@@ -95,4 +98,39 @@ TEST (UiTick, TheManualClockPlaysATimerUntilItStops)
     EXPECT_EQ (clock.runTicks (dot, 1000), 51) << "the tick at 2013 ms (61 x 33) stops the timer";
     EXPECT_FALSE (UiTick::isRunning (dot));
     EXPECT_EQ (clock.runTicks (dot, 5), 0);
+}
+
+TEST (UiClock, ClocksPutInPlaceEndInAnyOrderAndTheNewestLivingOneStaysInUse)
+{
+    // Kept pictures made one after another on clocks of their own and ended oldest first (a gallery's cards in a vector)
+    // must not leave an ended clock in use.
+    const auto* system = &UiClock::current();
+    struct Case
+    {
+        const char* name;
+        std::array<int, 3> endingOrder;
+    };
+    const Case cases[] = {
+        { "newest first", { 2, 1, 0 } },
+        { "oldest first", { 0, 1, 2 } },
+        { "the middle one first", { 1, 2, 0 } },
+        { "the middle one last", { 0, 2, 1 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::array<std::optional<ManualUiClock>, 3> clocks;
+        for (size_t i = 0; i < clocks.size(); ++i)
+            clocks[i].emplace (100.0 * (double) (i + 1));
+        EXPECT_EQ (&UiClock::current(), &*clocks[2]);
+        for (const auto ended : c.endingOrder)
+        {
+            clocks[(size_t) ended].reset();
+            const UiClock* newestLiving = system;
+            for (const auto& clock : clocks)
+                if (clock.has_value())
+                    newestLiving = &*clock;
+            EXPECT_EQ (&UiClock::current(), newestLiving) << "after clock " << ended << " ended";
+        }
+    }
 }

@@ -7,3 +7,6 @@
     out keeps what it showed), else a new one. Saves the allocation and the framework's set-up of an image that is made
     again and again at the same size. Returns `kept`. */
 juce::Image& clearedImage (juce::Image& kept, juce::Image::PixelFormat format, int width, int height);
+
+/** Clears the image's pixels within the rectangles (in its pixels; parts outside it are left out). */
+void clearWithin (juce::Image& image, const juce::RectangleList<int>& rectangles);

@@ -2,6 +2,8 @@
 
 #include "ui/common/UiTimer.h"
 
+#include <limits>
+
 RepaintAreas::Area RepaintAreas::joined (const Area& a, const Area& b) noexcept
 {
     // Where the two overlap, what they cover is counted once; the overlap may hold pixels neither covers, so the sum
@@ -28,40 +30,37 @@ void RepaintAreas::add (juce::Rectangle<int> area) noexcept
         if (area.contains (areas[(size_t) i].bounds))
             removeAt (i);
 
-    const Area taken { area, pixels (area) };
-    if (count < capacity)
-    {
-        areas[(size_t) count++] = taken;
-        return;
-    }
-    auto all = taken;
+    if (count == capacity)
+        mergeCheapestPair (std::numeric_limits<std::int64_t>::max());
+    areas[(size_t) count++] = { area, pixels (area) };
+}
+
+bool RepaintAreas::mergeCheapestPair (std::int64_t wastedPixels) noexcept
+{
+    int first = -1, second = -1;
+    auto leastWaste = wastedPixels;
     for (int i = 0; i < count; ++i)
-        all = joined (all, areas[(size_t) i]);
-    areas[0] = all;
-    count = 1;
+        for (int j = i + 1; j < count; ++j)
+        {
+            const auto both = joined (areas[(size_t) i], areas[(size_t) j]);
+            if (const auto waste = pixels (both.bounds) - both.covered; waste <= leastWaste)
+            {
+                leastWaste = waste;
+                first = i;
+                second = j;
+            }
+        }
+    if (first < 0)
+        return false;
+    areas[(size_t) first] = joined (areas[(size_t) first], areas[(size_t) second]);
+    removeAt (second);
+    return true;
 }
 
 void RepaintAreas::merge (std::int64_t wastedPixels) noexcept
 {
-    for (;;)
+    while (mergeCheapestPair (wastedPixels))
     {
-        int first = -1, second = -1;
-        auto leastWaste = wastedPixels;
-        for (int i = 0; i < count; ++i)
-            for (int j = i + 1; j < count; ++j)
-            {
-                const auto both = joined (areas[(size_t) i], areas[(size_t) j]);
-                if (const auto waste = pixels (both.bounds) - both.covered; waste <= leastWaste)
-                {
-                    leastWaste = waste;
-                    first = i;
-                    second = j;
-                }
-            }
-        if (first < 0)
-            return;
-        areas[(size_t) first] = joined (areas[(size_t) first], areas[(size_t) second]);
-        removeAt (second);
     }
 }
 

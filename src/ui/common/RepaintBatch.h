@@ -11,7 +11,8 @@
 class RepaintAreas
 {
 public:
-    /** At most this many areas are kept apart; one more folds them all into the rectangle around them. */
+    /** At most this many areas are kept apart; to take one more, the two whose surrounding rectangle wastes the
+        fewest pixels are merged first, so that areas far apart stay apart. */
     static constexpr int capacity = 32;
 
     /** Takes an area in; an empty one is ignored, one inside an area already taken adds nothing. */
@@ -35,6 +36,9 @@ private:
 
     static std::int64_t pixels (juce::Rectangle<int> r) noexcept { return (std::int64_t) r.getWidth() * r.getHeight(); }
     static Area joined (const Area& a, const Area& b) noexcept;
+    /** Merges the two areas whose surrounding rectangle wastes the fewest pixels, if that is at most
+        `wastedPixels`; false where no pair does. */
+    bool mergeCheapestPair (std::int64_t wastedPixels) noexcept;
     void removeAt (int index) noexcept;
 
     std::array<Area, (size_t) capacity> areas {};

@@ -156,6 +156,84 @@ BackdropKey backdropKeyOf (juce::Rectangle<int> area, const View& v) noexcept
     return { area, stageOn (v.peakAmount), stageOn (v.levelAmount), peakStageOf (v), levelStageOf (v) };
 }
 
+} // namespace
+
+namespace ScopeDynamicsOverlay
+{
+void tracesOf (const ScopeDynamicsHistory& d, juce::Rectangle<int> area, Traces& traces) noexcept
+{
+    constexpr auto n = ScopeDynamicsHistory::historySize;
+    const Layout a (area);
+    traces.count = 0;
+    const auto add = [&] (ScopeDynamicsHistory::Ring ring, auto&& heightOf)
+    {
+        const auto& values = d.dynamicsHistory[(size_t) ring];
+        auto& heights = traces.heights[(size_t) traces.count++];
+        for (int k = 0; k < n; ++k)
+            heights[(size_t) k] = heightOf (values[(size_t) ((d.dynamicsHistoryIndex + k) % n)]);
+    };
+    add (ScopeDynamicsHistory::levelRing, [&a] (float l)
+         { return a.y + a.h * (-juce::jlimit (-24.0f, 0.0f, 60.0f * l - 60.0f) / 24.0f); });
+    const auto reductionHeight = [&a] (float value)
+    { return a.y + a.h * value; };
+    add (ScopeDynamicsHistory::totalRing, reductionHeight);
+    const auto& v = d.dynamicsView;
+    const auto pOn = stageOn (v.peakAmount), lOn = stageOn (v.levelAmount);
+    if (pOn)
+        add (ScopeDynamicsHistory::peakRing, reductionHeight);
+    if (lOn || ! pOn)
+        add (ScopeDynamicsHistory::levelGrRing, reductionHeight);
+}
+
+void frameOf (const ScopeDynamicsHistory& d, juce::Rectangle<int> area, bool drawn, Frame& frame) noexcept
+{
+    const auto& v = d.dynamicsView;
+    frame.shows = drawn && layerShows (v) && ! area.isEmpty();
+    frame.still = backdropKeyOf (area, v);
+    frame.peakGrDb = d.dynPeakGrSmooth;
+    frame.levelGrDb = d.dynLevelGrSmooth;
+    frame.totalGrDb = d.dynTotalGrSmooth;
+    frame.holds = { d.dynamicsPeakHolds[0].value, d.dynamicsPeakHolds[1].value };
+    if (frame.shows)
+        tracesOf (d, area, frame.traces);
+    else
+        frame.traces.count = 0;
+}
+
+void addMovedParts (const Frame& before, const Frame& now, juce::RectangleList<int>& changed)
+{
+    const auto area = now.still.area;
+    const Layout a (area);
+    const auto add = [&] (juce::Rectangle<float> box)
+    {
+        changed.addWithoutMerging (box.getSmallestIntegerContainer().getIntersection (area));
+    };
+    // A disc is laid around its point at a quarter pixel, its glow 16 px across.
+    const auto addDiscs = [&] (const Stage& stage, float beforeDb, float nowDb)
+    {
+        for (const auto grDb : { beforeDb, nowDb })
+            if (const auto point = operatingPoint (stage, grDb, clamp01 (grDb / 24.0f) > 0.001f))
+                add (juce::Rectangle<float> (20.0f, 20.0f).withCentre (a.inPanel (point->x, point->y)));
+    };
+    const auto peakMoved = before.peakGrDb != now.peakGrDb, levelMoved = before.levelGrDb != now.levelGrDb;
+    const auto totalMoved = before.totalGrDb != now.totalGrDb;
+    if (peakMoved && now.still.peakOn)
+        addDiscs (now.still.peak, before.peakGrDb, now.peakGrDb);
+    if (levelMoved && now.still.levelOn)
+        addDiscs (now.still.level, before.levelGrDb, now.levelGrDb);
+    if (peakMoved || levelMoved || totalMoved)
+        add ({ std::floor (a.chipX()) - 1.0f, std::floor (a.y + 4.0f) - 1.0f, 76.0f, 3.0f * 15.0f + 2.0f });
+    if (peakMoved || levelMoved || before.holds != now.holds)
+        add ({ a.x + a.w - 23.0f, a.y, 18.0f, a.h });
+    const auto glows = [] (float totalDb)
+    { return clamp01 (totalDb / 24.0f) > 0.005f; };
+    if (totalMoved && (glows (before.totalGrDb) || glows (now.totalGrDb)))
+        add ({ a.x, a.y - 1.0f, a.w, 0.05f * a.h + 3.0f });
+}
+} // namespace ScopeDynamicsOverlay
+
+namespace
+{
 /** Draws the dynamics layer in the order it lies from back to front; every part works on the same area values. */
 class DynamicsPainter
 {
@@ -313,23 +391,6 @@ private:
             g.drawLine (xs, yT, std::min (xs + 5.0f, xe), yT, 0.6f);
     }
 
-    using Heights = std::array<float, ScopeDynamicsHistory::historySize>;
-
-    /** The ring's heights in the area from its oldest entry to its newest. */
-    template <typename HeightOf>
-    Heights heights (ScopeDynamicsHistory::Ring ring, HeightOf&& heightOf) const
-    {
-        constexpr auto n = ScopeDynamicsHistory::historySize;
-        const auto& values = d.dynamicsHistory[(size_t) ring];
-        Heights result;
-        for (int k = 0; k < n; ++k)
-            result[(size_t) k] = heightOf (values[(size_t) ((d.dynamicsHistoryIndex + k) % n)]);
-        return result;
-    }
-
-    /** The heights spread across the history's width. */
-    ScopeHistoryStrokes::Trace traceThrough (const Heights& h) const { return { a.x, a.traceWidth, h.data(), (int) h.size() }; }
-
     /** The traces with the areas under the level and over the total reduction, laid in that order through the
         scope's own stroking. */
     void drawTraces (ScopeHistoryStrokes::Layer& strokes)
@@ -337,27 +398,25 @@ private:
         using ScopeHistoryStrokes::Edge;
         using ScopeHistoryStrokes::Stroke;
         strokes.begin (g, area);
-        const auto level = heights (ScopeDynamicsHistory::levelRing, [this] (float l)
-                                    { return a.y + a.h * (-juce::jlimit (-24.0f, 0.0f, 60.0f * l - 60.0f) / 24.0f); });
-        strokes.fill (traceThrough (level), Edge::bottom, tone (HeaderLook::inkLight, 0x0d), tone (HeaderLook::inkLight, 0x04));
-        strokes.stroke (traceThrough (level), { Stroke { 0.8f, tone (HeaderLook::inkLight, 0x1a) } });
-
-        const auto reductionHeight = [this] (float value)
-        { return a.y + a.h * value; };
-        const auto total = heights (ScopeDynamicsHistory::totalRing, reductionHeight);
-        strokes.fill (traceThrough (total), Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
-        strokes.stroke (traceThrough (total), { Stroke { 4.0f, tone (totalColour, 0x1f) }, Stroke { 1.6f, tone (totalColour, 0xd9) } });
-        const auto stage = [&] (ScopeDynamicsHistory::Ring ring, juce::Colour c, int wideAlpha, float wide, int coreAlpha, float core)
-        { strokes.stroke (traceThrough (heights (ring, reductionHeight)), { Stroke { wide, tone (c, wideAlpha) }, Stroke { core, tone (c, coreAlpha) } }); };
+        Traces traces;
+        tracesOf (d, area, traces);
+        const auto trace = [&] (size_t i)
+        { return ScopeHistoryStrokes::Trace { a.x, a.traceWidth, traces.heights[i].data(), ScopeDynamicsHistory::historySize }; };
+        strokes.fill (trace (0), Edge::bottom, tone (HeaderLook::inkLight, 0x0d), tone (HeaderLook::inkLight, 0x04));
+        strokes.stroke (trace (0), { Stroke { 0.8f, tone (HeaderLook::inkLight, 0x1a) } });
+        strokes.fill (trace (1), Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
+        strokes.stroke (trace (1), { Stroke { 4.0f, tone (totalColour, 0x1f) }, Stroke { 1.6f, tone (totalColour, 0xd9) } });
+        const auto stage = [&] (size_t i, juce::Colour c, int wideAlpha, float wide, int coreAlpha, float core)
+        { strokes.stroke (trace (i), { Stroke { wide, tone (c, wideAlpha) }, Stroke { core, tone (c, coreAlpha) } }); };
         if (pOn && lOn)
         {
-            stage (ScopeDynamicsHistory::peakRing, peakColour, 0x14, 3.0f, 0x73, 1.0f);
-            stage (ScopeDynamicsHistory::levelGrRing, levelColour, 0x14, 3.0f, 0x66, 1.0f);
+            stage (2, peakColour, 0x14, 3.0f, 0x73, 1.0f);
+            stage (3, levelColour, 0x14, 3.0f, 0x66, 1.0f);
         }
         else if (pOn)
-            stage (ScopeDynamicsHistory::peakRing, peakColour, 0x1a, 3.5f, 0x8c, 1.2f);
+            stage (2, peakColour, 0x1a, 3.5f, 0x8c, 1.2f);
         else
-            stage (ScopeDynamicsHistory::levelGrRing, levelColour, 0x1a, 3.5f, 0x8c, 1.2f);
+            stage (2, levelColour, 0x1a, 3.5f, 0x8c, 1.2f);
         strokes.end (g);
     }
 
@@ -476,13 +535,13 @@ void ScopePanel::drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> ar
 void ScopePanel::drawDynamicsAtEmphasis (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis) const
 {
     ScopeOverlayLayer::drawOnBase (
-        g, layer, area, emphasis, [&] (juce::Image& onLayer)
-        { return layDynamicsBackdrop (onLayer, area); },
+        g, layer, area, emphasis, [&] (juce::Image& onLayer, const juce::RectangleList<int>* within)
+        { return layDynamicsBackdrop (onLayer, area, within); },
         [&] (juce::Graphics& target, bool backdropLaid)
         { drawDynamicsOverlay (target, area, backdropLaid); });
 }
 
-bool ScopePanel::layDynamicsBackdrop (juce::Image& layer, juce::Rectangle<int> area) const
+bool ScopePanel::layDynamicsBackdrop (juce::Image& layer, juce::Rectangle<int> area, const juce::RectangleList<int>* within) const
 {
     const auto& view = dynamicsHistory->dynamicsView;
     const auto& backdrop = paintCaches->dynamicsBackdrop;
@@ -491,8 +550,18 @@ bool ScopePanel::layDynamicsBackdrop (juce::Image& layer, juce::Rectangle<int> a
         || picture.getBounds() != layer.getBounds())
         return false;
     // Laid over a clear layer, the picture's premultiplied pixels are the layer's: a copy, row by row.
-    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (layer, juce::Image::BitmapData::writeOnly);
-    PixelRows::copyPixels (from, to);
+    const auto copy = [&] (juce::Rectangle<int> part)
+    {
+        if (part.isEmpty())
+            return;
+        const juce::Image::BitmapData from (picture, part.getX(), part.getY(), part.getWidth(), part.getHeight());
+        const juce::Image::BitmapData to (layer, part.getX(), part.getY(), part.getWidth(), part.getHeight(), juce::Image::BitmapData::writeOnly);
+        PixelRows::copyPixels (from, to);
+    };
+    if (within == nullptr)
+        copy (layer.getBounds());
+    else
+        for (const auto& part : *within)
+            copy (part.getIntersection (layer.getBounds()));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "ui/common/KeptMonoText.h"
 #include "ui/common/KeptPart.h"
 #include "ui/common/KeptPathFill.h"
+#include "ui/displays/ScopeDynamicsHistory.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -69,6 +70,39 @@ struct BackdropKey
         return area == o.area && peakOn == o.peakOn && levelOn == o.levelOn && peak == o.peak && level == o.level;
     }
 };
+
+/** The history traces the layer draws over an area, back to front: the level, the total reduction, then the peak
+    and the level stage's reductions where their stage is on (both or one). Each is its heights in the area's rows,
+    from the oldest entry to the newest, spread across the history's width from the area's left edge. */
+struct Traces
+{
+    using Heights = std::array<float, ScopeDynamicsHistory::historySize>;
+    std::array<Heights, 4> heights {};
+    int count = 0;
+};
+
+/** The traces the layer draws over the area from the history, as the frame would draw them now. */
+void tracesOf (const ScopeDynamicsHistory&, juce::Rectangle<int> area, Traces&) noexcept;
+
+/** Everything the layer draws from the readings, over an area: while two frames have the same, they draw the same
+    picture. Besides the traces, the smoothed reductions place the operating points and fill the value chips, the bars
+    and the top glow, and the holds place the bars' ticks. */
+struct Frame
+{
+    bool shows = false; ///< the layer is drawn at all
+    BackdropKey still;  ///< what its still part shows
+    float peakGrDb = 0.0f, levelGrDb = 0.0f, totalGrDb = 0.0f;
+    std::array<float, 2> holds {};
+    Traces traces;
+};
+
+/** The layer's frame over the area as the history has it now; `drawn` is whether the scope draws the layer at all. */
+void frameOf (const ScopeDynamicsHistory&, juce::Rectangle<int> area, bool drawn, Frame&) noexcept;
+
+/** Adds to `changed` (without merging) the parts of the area where two frames that show the same still part draw the
+    small parts differently: an operating point's discs where it lay and lies, the value chips, the bars with their
+    ticks, the top glow. The traces are left to the caller. */
+void addMovedParts (const Frame& before, const Frame& now, juce::RectangleList<int>& changed);
 
 /** The still part of the layer, kept as a picture of the area for the settings it shows. */
 using Backdrop = KeptPart<BackdropKey>;

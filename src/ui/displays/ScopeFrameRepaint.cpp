@@ -74,6 +74,7 @@ void ScopeFrameRepaint::prepare (juce::Rectangle<int> plot)
     for (auto* list : { &points, &lastPoints })
         list->reserve (numPoints);
     changed.ensureStorageAllocated ((int) numBands);
+    dynamics.prepare (plot);
 }
 
 void ScopeFrameRepaint::markMovedBands (const std::vector<float>& before, const std::vector<float>& now, juce::Rectangle<int> plot, std::vector<char>& moved)
@@ -141,11 +142,12 @@ void ScopePanel::repaintFrame()
     bool othersStill = plotSurface->isVisible() && ! bootActive && ! currentFocus.has_value() && ! masterAutoWorking
                        && ! o.hoverActive && o.hoverFade < 0.02f && draggedNode == DraggedNode::none
                        && ! (o.limiterView.active && (limiterLevel > 0.001f || o.limiterMeterPeak.value > 0.001f))
-                       && ! dynamicsHistory->dynamicsView.dynLive && o.tapeSmooth[0] <= 0.01f
+                       && o.tapeSmooth[0] <= 0.01f
                        && ! (eq.enabled && eqEditing->eqCurveDirty) && ! eqColourPictureLive()
                        && ! o.deEsserView.on && ! (o.micPreView.on && o.micPreView.drive > 0.02f) && ! micPreCurveShows();
     const auto cleanLook = ScopeCleanView::lookOf (o);
-    othersStill = othersStill && cleanLook.has_value();
+    const auto dynamicsInParts = r.dynamics.measure (*dynamicsHistory, plotBounds, o.layerEmphasis[ScopeOverlayAnimation::Layer::dynamicsLayer] > 0.01f);
+    othersStill = othersStill && cleanLook.has_value() && dynamicsInParts && ! r.dynamics.movedWidely();
     const ScopeFrameRepaint::Still still { plotBounds, currentMode, sampleRate, eq.hpfHz, eq.lpfHz, o.layerEmphasis, cleanLook.value_or (ScopeCleanView::Look {}), eq };
 
     r.points = spectrum->tracePoints.xy;
@@ -155,16 +157,25 @@ void ScopePanel::repaintFrame()
         repaintPlotArea();
         ++r.wholeRepaints;
     }
-    else if (r.points == r.lastPoints)
+    else if (r.points == r.lastPoints && r.dynamics.changed().isEmpty())
     {
         ++r.stillFrames;
     }
     else
     {
-        ScopeFrameRepaint::markMovedBands (r.lastPoints, r.points, plotBounds, r.movedBands);
-        ScopeFrameRepaint::changedArea (r.lastBands, r.bands, r.movedBands, plotBounds, r.changed);
-        for (const auto& area : r.changed)
-            plotSurface->repaint (area - plotBounds.getPosition());
+        r.asked.clear();
+        if (r.points != r.lastPoints)
+        {
+            ScopeFrameRepaint::markMovedBands (r.lastPoints, r.points, plotBounds, r.movedBands);
+            ScopeFrameRepaint::changedArea (r.lastBands, r.bands, r.movedBands, plotBounds, r.changed);
+            for (const auto& area : r.changed)
+                r.asked.add (area);
+        }
+        for (const auto& area : r.dynamics.changed())
+            r.asked.add (area);
+        r.asked.merge (ScopeFrameRepaint::wastedPerRectangle);
+        for (int i = 0; i < r.asked.size(); ++i)
+            plotSurface->repaint (r.asked[i] - plotBounds.getPosition());
         ++r.traceRepaints;
     }
     r.lastStill = othersStill ? std::optional<ScopeFrameRepaint::Still> (still) : std::nullopt;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ui/common/RepaintBatch.h"
 #include "ui/displays/ScopeCleanToolView.h"
+#include "ui/displays/ScopeDynamicsMotion.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePanel.h"
 
@@ -8,11 +10,12 @@
 #include <optional>
 #include <vector>
 
-/** What a tick asks to repaint of the plot. While nothing but the spectrum trace moves, only the bands of columns
-    where the trace lay in the last frame or lies now are repainted (the area beneath the trace changes only between
-    the two), and nothing when the trace stayed; anything else moving, or a change in what the still parts show (the
-    Clean tool view and the EQ view among them, while what they draw from stays), repaints the whole plot. Message
-    thread only. */
+/** What a tick asks to repaint of the plot. While nothing but the spectrum trace and the dynamics layer's readings
+    move, only the bands of columns where the trace lay in the last frame or lies now are repainted (the area beneath
+    the trace changes only between the two), with the parts of the dynamics layer that moved (ScopeDynamicsMotion),
+    and nothing when nothing moved; anything else moving, or a change in what the still parts show (the Clean tool
+    view, the EQ view and the dynamics layer's stages among them, while what they draw from stays), repaints the whole
+    plot. Message thread only. */
 struct ScopeFrameRepaint
 {
     /** What the still parts of the plot show (face, grid, filters' overlay, source label, glass): frames with the
@@ -61,8 +64,10 @@ struct ScopeFrameRepaint
     std::vector<float> lastPoints, points;
     std::vector<char> movedBands;
     juce::RectangleList<int> changed;
+    ScopeDynamicsMotion dynamics;
+    RepaintAreas asked; ///< what a frame that repaints parts of the plot asks for, merged
 
     int wholeRepaints = 0; ///< ticks that repainted the whole plot
-    int traceRepaints = 0; ///< ticks that repainted only where the trace moved
+    int traceRepaints = 0; ///< ticks that repainted only where the trace or the dynamics layer moved
     int stillFrames = 0;   ///< ticks that repainted nothing: nothing moved
 };

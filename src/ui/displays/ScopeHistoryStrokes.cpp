@@ -10,6 +10,7 @@
 #include "ui/displays/ScopeTraceSegment.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -226,15 +227,28 @@ float heightAt (const Trace& trace, float x) noexcept
 
 CurveSampler::CurveSampler (const Trace& t) noexcept : trace (t), pointsPerX ((float) (t.count - 1) / t.width) {}
 
-void CurveSampler::keepSegment (int j) noexcept
+/** Segment j's Bezier points (p0, p1, p2, p3) as the smooth path places them: from point j to j + 1, the ends
+    standing in for the points beyond them. */
+static std::array<float, 4> bezierOf (const Trace& trace, int j) noexcept
 {
-    // The segment's Bezier points (p0, p1, p2, p3) as the smooth path places them, in the cubic's powers of t.
     const auto n = trace.count;
     const auto* h = trace.heights;
     const auto at = [h, n] (int k)
     { return h[juce::jlimit (0, n - 1, k)]; };
     const auto p0 = at (j), p3 = at (j + 1);
-    const auto p1 = p0 + (p3 - at (j - 1)) / 6.0f, p2 = p3 - (at (j + 2) - p0) / 6.0f;
+    return { p0, p0 + (p3 - at (j - 1)) / 6.0f, p3 - (at (j + 2) - p0) / 6.0f, p3 };
+}
+
+juce::Range<float> heightsOfSegment (const Trace& trace, int j) noexcept
+{
+    const auto [p0, p1, p2, p3] = bezierOf (trace, j);
+    return { std::min ({ p0, p1, p2, p3 }), std::max ({ p0, p1, p2, p3 }) };
+}
+
+void CurveSampler::keepSegment (int j) noexcept
+{
+    // The segment's Bezier points in the cubic's powers of t.
+    const auto [p0, p1, p2, p3] = bezierOf (trace, j);
     segment = j;
     c0 = p0;
     c1 = 3.0f * (p1 - p0);

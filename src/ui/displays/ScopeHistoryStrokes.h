@@ -50,6 +50,10 @@ enum class Edge
     around it. */
 float heightAt (const Trace&, float x) noexcept;
 
+/** The least and greatest height the trace's curve takes over segment j (from point j to j + 1), or a little beyond:
+    those of the segment's Bezier points, between which the curve stays. */
+juce::Range<float> heightsOfSegment (const Trace&, int j) noexcept;
+
 /** heightAt for many x along one trace: the cubic of the segment last sampled is kept, so that samples column by
     column along the trace work out each segment's cubic once rather than at every column. Every sample is what
     heightAt gives, wherever the samples start. */

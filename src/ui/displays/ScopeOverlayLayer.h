@@ -14,9 +14,14 @@
 namespace ScopeOverlayLayer
 {
 /** As draw() (below), for an overlay whose backmost part covers the whole area: through the layer, `layBase (juce::Image&
-    layer)` may lay that part over every pixel of the layer itself, which then need not be cleared (true when it did;
-    the layer is the area's size). `draw (juce::Graphics&, bool baseLaid)` draws the rest, and the base too where it
-    was not laid. */
+    layer, const juce::RectangleList<int>* within)` may lay that part over every pixel of the layer itself (only
+    within the rectangles, in the layer's pixels, where given), which then need not be cleared (true when it did; the
+    layer is the area's size). `draw (juce::Graphics&, bool baseLaid)` draws the rest, and the base too where it was
+    not laid.
+
+    Under a clip of rectangles onto which the layer's pixels land one to one, only the layer's pixels within the clip
+    are laid over the plot, so only those are laid down, cleared and drawn: a frame that repaints a part of the area
+    costs about that part. */
 template <typename LayBase, typename Draw>
 void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis, LayBase&& layBase, Draw&& draw)
 {
@@ -27,19 +32,35 @@ void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> are
         draw (g, false);
         return;
     }
+    const auto placement = juce::AffineTransform::translation ((float) area.getX(), (float) area.getY());
+    juce::RectangleList<int> within;
+    const auto target = PixelTarget::of (g, placement);
+    if (target.has_value())
+    {
+        for (const auto& clipped : *target->clip)
+            within.addWithoutMerging ((clipped - target->origin).getIntersection (area.withZeroOrigin()));
+        if (within.isEmpty())
+            return;
+    }
+    const auto* part = target.has_value() ? &within : nullptr;
+
     // The base is laid only into a layer of the area's size that nobody else holds, as clearedImage would reuse it.
     const auto reusable = layer.isValid() && layer.getFormat() == juce::Image::ARGB && layer.getWidth() == area.getWidth()
                           && layer.getHeight() == area.getHeight() && layer.getReferenceCount() == 1;
-    const auto baseLaid = reusable && layBase (layer);
-    if (! baseLaid)
+    const auto baseLaid = reusable && layBase (layer, part);
+    if (! baseLaid && reusable && part != nullptr)
+        clearWithin (layer, *part);
+    else if (! baseLaid)
         clearedImage (layer, juce::Image::ARGB, area.getWidth(), area.getHeight());
     {
         juce::Graphics onLayer (layer);
+        if (part != nullptr)
+            onLayer.reduceClipRegion (*part);
         onLayer.setOrigin (-area.getPosition());
         draw (onLayer, baseLaid);
     }
     g.setOpacity (emphasis);
-    layImage (g, layer, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()));
+    layImage (g, layer, placement);
     g.setOpacity (1.0f);
 }
 
@@ -50,7 +71,7 @@ template <typename Draw>
 void draw (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis, Draw&& draw)
 {
     drawOnBase (
-        g, layer, area, emphasis, [] (juce::Image&)
+        g, layer, area, emphasis, [] (juce::Image&, const juce::RectangleList<int>*)
         { return false; },
         [&] (juce::Graphics& target, bool)
         { draw (target); });

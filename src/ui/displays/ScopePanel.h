@@ -310,9 +310,10 @@ public:
         already lies beneath, laid by layDynamicsBackdrop. */
     void drawDynamicsOverlay (juce::Graphics&, juce::Rectangle<int> area, bool backdropLaid) const;
     /** Copies the dynamics layer's still part, where its kept picture is at hand for the area at a layer's size, over
-        every pixel of the layer (which the picture covers whole): the pixels drawing it into the layer cleared
-        would give. False, with nothing laid, where the layer shows nothing or the picture is not at hand. */
-    bool layDynamicsBackdrop (juce::Image& layer, juce::Rectangle<int> area) const;
+        every pixel of the layer (which the picture covers whole), or only within the rectangles (in the layer's
+        pixels) where given: the pixels drawing it into the layer cleared would give. False, with nothing laid, where
+        the layer shows nothing or the picture is not at hand. */
+    bool layDynamicsBackdrop (juce::Image& layer, juce::Rectangle<int> area, const juce::RectangleList<int>* within = nullptr) const;
     /** The dynamics overlay over the area at an emphasis, as paint lays it: straight above 0.99, else through the
         layer (a plot-sized scratch image) at that opacity, its still part copied in where it is at hand. */
     void drawDynamicsAtEmphasis (juce::Graphics&, juce::Image& layer, juce::Rectangle<int> area, float emphasis) const;

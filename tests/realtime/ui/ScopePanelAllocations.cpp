@@ -4,6 +4,7 @@
 #include "realtime/support/AllocationCounter.h"
 #include "support/Signals.h"
 #include "ui/displays/PlacedScope.h"
+#include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeFrameRepaint.h"
 #include "ui/displays/ScopeSpectrum.h"
 
@@ -64,7 +65,7 @@ TEST (ScopePanelAllocations, SteadySpectrumAndMicPreUpdatesNeverAllocate)
     EXPECT_GT (spectrum.micPre.micPreGainSmooth[15], 1.5f) << "the curve was measured";
 }
 
-TEST (ScopePanelAllocations, FramesWhereOnlyTheTraceMovesNeverAllocate)
+TEST (ScopePanelAllocations, FramesWhereOnlyTheTraceAndTheDynamicsReadingsMoveNeverAllocate)
 {
     using Fifo = SpscSampleFifo<32768>;
     const auto output = std::make_unique<Fifo>();
@@ -72,23 +73,33 @@ TEST (ScopePanelAllocations, FramesWhereOnlyTheTraceMovesNeverAllocate)
     auto louder = voice;
     louder.applyGain (2.0f);
 
-    PlacedScope s;
-    s.scope.outputFifo = output.get();
-    s.clock.advance (2000.0);
-    int tick = 0;
-    const auto nextTick = [&]
+    for (const auto dynamicsLive : { false, true })
     {
-        pushMonoSummedToFifo (*output, ++tick % 2 == 0 ? voice : louder);
-        s.clock.advance (16.0);
-        UiTick::run (s.scope);
-    };
-    for (int i = 0; i < 8; ++i)
-        nextTick();
-    const auto traceOnly = s.scope.getFrameRepaint().traceRepaints;
+        PlacedScope s;
+        s.scope.outputFifo = output.get();
+        auto& dynamics = s.scope.getDynamicsHistory().dynamicsView;
+        dynamics.dynLive = dynamicsLive;
+        dynamics.peakAmount = dynamics.levelAmount = 0.5f;
+        dynamics.peakGrDb = 4.0f;
+        s.clock.advance (2000.0);
+        int tick = 0;
+        const auto nextTick = [&]
+        {
+            pushMonoSummedToFifo (*output, ++tick % 2 == 0 ? voice : louder);
+            s.clock.advance (16.0);
+            UiTick::run (s.scope);
+        };
+        // Long enough for the layer's emphasis and the reduction to settle and fill the history; then the reduction
+        // steps, and the step moves along the history.
+        for (int i = 0; i < (dynamicsLive ? 700 : 8); ++i)
+            nextTick();
+        dynamics.peakGrDb = 5.0f;
+        const auto inParts = s.scope.getFrameRepaint().traceRepaints;
 
-    ScopedAllocationCount allocations;
-    for (int i = 0; i < 100; ++i)
-        nextTick();
-    EXPECT_EQ (allocations.count(), 0u);
-    EXPECT_GT (s.scope.getFrameRepaint().traceRepaints - traceOnly, 50);
+        ScopedAllocationCount allocations;
+        for (int i = 0; i < 100; ++i)
+            nextTick();
+        EXPECT_EQ (allocations.count(), 0u) << "dynamics live: " << dynamicsLive;
+        EXPECT_GT (s.scope.getFrameRepaint().traceRepaints - inParts, 50) << "dynamics live: " << dynamicsLive;
+    }
 }

@@ -98,13 +98,30 @@ TEST (RepaintAreas, EveryAreaTakenInStaysCoveredAndNoMergeWastesMoreThanAllowed)
     }
 }
 
-TEST (RepaintAreas, MoreAreasThanItKeepsFoldIntoTheRectangleAroundThem)
+TEST (RepaintAreas, MoreAreasThanItKeepsMergeTheClosestWhileFarOnesStayApart)
 {
+    // A row of small areas along the top, and one far below them: the row's neighbours merge to make room, the far one
+    // is never drawn into a rectangle with them.
     RepaintAreas areas;
-    for (int i = 0; i <= RepaintAreas::capacity; ++i)
-        areas.add ({ 100 * i, 50 * (i % 3), 10, 10 });
-    ASSERT_EQ (areas.size(), 1);
-    EXPECT_EQ (areas[0], juce::Rectangle<int> (0, 0, 100 * RepaintAreas::capacity + 10, 110));
+    const juce::Rectangle<int> far { 0, 1000, 10, 10 };
+    areas.add (far);
+    for (int i = 0; i < 3 * RepaintAreas::capacity; ++i)
+        areas.add ({ 20 * i, 0, 10, 10 });
+    ASSERT_EQ (areas.size(), RepaintAreas::capacity);
+    juce::RectangleList<int> kept;
+    int farOnes = 0;
+    for (int i = 0; i < areas.size(); ++i)
+    {
+        kept.add (areas[i]);
+        farOnes += areas[i].intersects (far) ? 1 : 0;
+        if (areas[i].intersects (far))
+            EXPECT_EQ (areas[i], far);
+        else
+            EXPECT_LE (areas[i].getBottom(), 10) << areas[i].toString();
+    }
+    EXPECT_EQ (farOnes, 1);
+    for (int i = 0; i < 3 * RepaintAreas::capacity; ++i)
+        EXPECT_TRUE (kept.containsRectangle ({ 20 * i, 0, 10, 10 })) << i;
 }
 
 TEST (RepaintBatch, OffScreenRepaintsPassOnAtOnceAndPaintingIsTheComponentsOwn)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeEqEditing.h"
 #include "ui/displays/ScopeFrameRepaint.h"
 #include "ui/displays/ScopeSpectrumRig.h"
@@ -54,6 +55,21 @@ juce::Image paintedScope (ScopePanel& scope, float scale)
     scope.paintEntireComponent (g, true);
     return image;
 }
+
+/** The pixels where two whole paints of the scope at scale 1 differ that lie outside the areas asked to be repainted
+    (in the editor), as "x,y" texts; the first few only. */
+std::vector<juce::String> changesOutside (const juce::Image& before, const juce::Image& after, const std::vector<juce::Rectangle<int>>& asked, juce::Point<int> scopeInEditor)
+{
+    juce::RectangleList<int> repainted;
+    for (const auto& area : asked)
+        repainted.add (area - scopeInEditor);
+    std::vector<juce::String> outside;
+    for (int y = 0; y < after.getHeight() && outside.size() < 5; ++y)
+        for (int x = 0; x < after.getWidth() && outside.size() < 5; ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y) && ! repainted.containsPoint ({ x, y }))
+                outside.push_back (juce::String (x) + "," + juce::String (y));
+    return outside;
+}
 } // namespace
 
 TEST (ScopeFrameRepaint, WhileOnlyTheTraceMovesAFrameRepaintsWhereItMovedAndTheScreenEndsAsIfPaintedWhole)
@@ -81,6 +97,166 @@ TEST (ScopeFrameRepaint, WhileOnlyTheTraceMovesAFrameRepaintsWhereItMovedAndTheS
         }
         EXPECT_EQ (s.repaint().traceRepaints - before, 10) << "scale " << scale;
         EXPECT_LT (repainted / 10.0, 0.6 * plot.getWidth() * plot.getHeight()) << "scale " << scale;
+    }
+}
+
+/** The swelling trace with the Dynamics layer live over it: both stages reduce by amounts that wander from tick to
+    tick, as a voice's would, or stay. At rest the layer sits at a middle emphasis and is laid through a layer; with
+    its panel touched it is drawn at full emphasis, straight. */
+struct SwellingWithDynamics : SwellingTrace
+{
+    SwellingWithDynamics (bool touched, bool wandering) : steady (! wandering)
+    {
+        auto& view = scope.getDynamicsHistory().dynamicsView;
+        view.dynLive = true;
+        view.peakAmount = 0.6f;
+        view.levelAmount = 0.5f;
+        if (touched)
+            touch();
+    }
+
+    void touch()
+    {
+        auto& o = scope.getOverlayAnimation();
+        o.focusSection = SectionID::dynamics;
+        o.focusSectionTime = (ScopeInEditor::createdMs + ms) * 0.001;
+    }
+
+    void frame()
+    {
+        auto& view = scope.getDynamicsHistory().dynamicsView;
+        const auto wander = steady ? shift : (float) std::sin (0.37 * ticks);
+        view.peakGrDb = 6.0f + 4.0f * wander;
+        view.levelGrDb = 3.0f - 2.0f * wander;
+        view.totalGrDb = view.peakGrDb + view.levelGrDb;
+        view.dynLevelDb = -14.0f + 6.0f * wander;
+        SwellingTrace::frame();
+    }
+
+    /** Runs frames until the emphasis and the readings settled and the history holds nothing else. */
+    void settleLayer (bool touched)
+    {
+        for (int i = 0; i < 700; ++i)
+        {
+            if (touched && i % 60 == 0)
+                touch();
+            frame();
+        }
+    }
+
+    /** New readings: both stages reduce more, the level rises. */
+    void step()
+    {
+        shift = 1.0f;
+    }
+
+    /** A jump in every ring of the history, a little way back from the newest entry, which moves along the traces
+        a point per tick from then on. */
+    void addJump()
+    {
+        auto& d = scope.getDynamicsHistory();
+        for (auto& ring : d.dynamicsHistory)
+        {
+            auto& entry = ring[(size_t) ((d.dynamicsHistoryIndex + 200) % ScopeDynamicsHistory::historySize)];
+            entry = entry > 0.5f ? entry - 0.3f : entry + 0.3f;
+        }
+    }
+
+    const bool steady;
+    float shift = 0.0f;
+};
+
+TEST (ScopeFrameRepaint, WhileOnlyTheDynamicsReadingsMoveAFrameRepaintsWhereTheLayerMovedAndTheScreenEndsAsIfPaintedWhole)
+{
+    enum class Move
+    {
+        jump,
+        step,
+        wander
+    };
+    struct Case
+    {
+        const char* what;
+        bool touched;
+        Move move;
+        float scale;
+    };
+    const Case cases[] = {
+        { "at rest, readings steady, a jump passing along the history", false, Move::jump, 1.0f },
+        { "at rest, readings steady, a jump passing along the history, at a fractional scale", false, Move::jump, 0.65f },
+        { "touched, readings steady, a jump passing along the history", true, Move::jump, 1.0f },
+        { "at rest, readings stepping to new values", false, Move::step, 1.0f },
+        { "touched, readings stepping to new values", true, Move::step, 1.0f },
+        { "at rest, readings wandering", false, Move::wander, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SwellingWithDynamics s (c.touched, c.move == Move::wander);
+        s.settleLayer (c.touched);
+        if (c.move == Move::jump)
+            s.addJump();
+        if (c.move == Move::step)
+            s.step();
+        s.frame();
+        auto screen = paintedScope (s.scope, c.scale);
+        const auto inParts = s.repaint().traceRepaints, whole = s.repaint().wholeRepaints;
+        const auto plot = s.plotInEditor();
+        double repainted = 0.0;
+        for (int i = 0; i < 10; ++i)
+        {
+            const auto paintedBefore = paintedScope (s.scope, 1.0f);
+            s.repaints.clear();
+            s.frame();
+            for (const auto& area : s.repaints.areas())
+            {
+                EXPECT_TRUE (plot.contains (area)) << c.what << ": " << area.toString();
+                repainted += (double) area.getWidth() * area.getHeight();
+            }
+            // Whatever moved lies within what the frame asked to repaint, to the last level.
+            const auto outside = changesOutside (paintedBefore, paintedScope (s.scope, 1.0f), s.repaints.areas(), s.scope.getPosition());
+            EXPECT_TRUE (outside.empty()) << c.what << ", frame " << i << ": " << (outside.empty() ? juce::String() : outside.front());
+            paintAsked (s, screen, c.scale);
+            EXPECT_LE (largestChannelDifference (screen, paintedScope (s.scope, c.scale)), 3) << c.what << ", frame " << i;
+        }
+        if (c.move == Move::wander)
+        {
+            // Every point of the traces changes at every tick: the whole plot, in one piece.
+            EXPECT_EQ (s.repaint().wholeRepaints - whole, 10) << c.what;
+            continue;
+        }
+        EXPECT_EQ (s.repaint().traceRepaints - inParts, 10) << c.what;
+        EXPECT_LT (repainted / 10.0, 0.5 * plot.getWidth() * plot.getHeight()) << c.what;
+    }
+}
+
+TEST (ScopeFrameRepaint, TheDynamicsLayerAppearingOrChangingItsStagesRepaintsTheWholePlot)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (ScopeDynamicsHistory::View&)> change;
+    };
+    const Case cases[] = {
+        { "the layer goes", [] (ScopeDynamicsHistory::View& v)
+          { v.dynLive = false; } },
+        { "a threshold moves", [] (ScopeDynamicsHistory::View& v)
+          { v.peakThresholdDb -= 1.0f; } },
+        { "a stage goes off", [] (ScopeDynamicsHistory::View& v)
+          { v.levelAmount = 0.0f; } },
+    };
+    for (const auto& c : cases)
+    {
+        SwellingWithDynamics s (true, false);
+        s.settleLayer (true);
+        const auto traceOnly = s.repaint().traceRepaints;
+        s.frame();
+        ASSERT_EQ (s.repaint().traceRepaints, traceOnly + 1) << c.what << ": only the trace and the readings moved before";
+
+        c.change (s.scope.getDynamicsHistory().dynamicsView);
+        s.repaints.clear();
+        const auto whole = s.repaint().wholeRepaints;
+        s.frame();
+        EXPECT_EQ (s.repaint().wholeRepaints, whole + 1) << c.what;
     }
 }
 

@@ -72,12 +72,13 @@ float cover (float distance, float halfWidth) noexcept
 
 constexpr float stepsPerPixel = 128.0f; ///< the steps of distance from the curve at which the strokes' colours are found
 
-/** Where a trace's segments measure distances: the reach of its widest stroke, the layer's rows, the cells per column
-    and the columns the clip reaches. */
+/** Where a trace's segments measure distances: the reach of its widest stroke, the layer's rows, the cells per column,
+    the columns the clip reaches and, per column, the rows from the first to the last its clip takes (none: all). */
 struct Measuring
 {
     float reach;
     int rows, cells, firstColumn, lastColumn;
+    const juce::Range<int>* rowsClipped;
 };
 
 /** The pixels a segment measures: the columns whose centres lie within reach of its ends across, over its box grown by
@@ -97,6 +98,15 @@ __attribute__ ((always_inline)) inline SegmentBox boxOf (juce::Point<float> a, j
     const auto bottom = std::min (m.cells, top + (reached - top) / lanes * lanes + lanes) - 1;
     const auto left = std::max (m.firstColumn, WholePixels::floorToInt (a.x - m.reach - 0.5f) + 1);
     const auto right = std::min (m.lastColumn, WholePixels::ceilToInt (b.x + m.reach - 0.5f) - 1);
+    // A box wholly outside the clip is not measured: none of its pixels would be seen.
+    if (m.rowsClipped != nullptr)
+    {
+        auto seen = false;
+        for (int column = left; column <= right && ! seen; ++column)
+            seen = m.rowsClipped[column].intersects ({ top, bottom + 1 });
+        if (! seen)
+            return { 0, -1, 0, -1 };
+    }
     return { left, right, top, bottom };
 }
 
@@ -282,6 +292,7 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
         columnsCrossed.resize ((size_t) width);
         shades.resize ((size_t) height);
         rowsInClip.resize ((size_t) width);
+        rowsClipped.resize ((size_t) width);
     }
     layerRows = height;
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
@@ -300,12 +311,22 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
     const juce::Image::BitmapData targetPixels (direct->image, juce::Image::BitmapData::readWrite);
     targetCanvas = { targetPixels.data, targetPixels.lineStride };
     const juce::Rectangle<int> onTarget (direct->origin.x, direct->origin.y, width, height);
+    std::fill (rowsClipped.begin(), rowsClipped.end(), juce::Range<int>());
     for (const auto& clipArea : *direct->clip)
     {
-        const auto taken = clipArea.getIntersection (onTarget);
+        const auto taken = clipArea.getIntersection (onTarget) - onTarget.getPosition();
+        const juce::Range<int> rows (taken.getY(), taken.getBottom());
         for (int x = taken.getX(); x < taken.getRight(); ++x)
-            rowsInClip[(size_t) (x - onTarget.getX())] += taken.getHeight();
+        {
+            rowsInClip[(size_t) x] += taken.getHeight();
+            auto& clipped = rowsClipped[(size_t) x];
+            clipped = clipped.isEmpty() ? rows : clipped.getUnionWith (rows);
+        }
     }
+    const juce::Range<int> allRows (0, height);
+    clipTakesAll = firstColumn > lastColumn
+                   || std::all_of (rowsClipped.begin() + firstColumn, rowsClipped.begin() + lastColumn + 1, [&] (juce::Range<int> rows)
+                                   { return rows == allRows; });
 }
 
 void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCount)
@@ -338,7 +359,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
     const auto reach = 0.5f * widest * scale + 0.5f; // no stroke covers a pixel whose centre is further away
 
     // Each segment measures the pixels of its box grown by the reach, column by column, four or eight rows at a time.
-    const Measuring measuring { reach, height, stride, firstColumn, lastColumn };
+    const Measuring measuring { reach, height, stride, firstColumn, lastColumn, direct.has_value() && ! clipTakesAll ? rowsClipped.data() : nullptr };
 #if CORVANE_TRACE_ROWS_AVX
     if (ProcessorFeatures::hasAvx())
         measureSegmentsInEights (vertices, measuring, nearest.data(), touchedTop.data(), touchedBottom.data());

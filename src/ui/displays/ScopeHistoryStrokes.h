@@ -130,6 +130,8 @@ private:
     std::optional<PixelTarget> direct;          ///< from begin to end, where the context takes pixels laid onto it
     Canvas targetCanvas;                        ///< the direct target's
     std::vector<int> rowsInClip;                ///< per layer column, the rows of it the direct target's clip takes
+    std::vector<juce::Range<int>> rowsClipped;  ///< per layer column, from the first to the last row the direct target's clip takes
+    bool clipTakesAll = false;                  ///< whether that is every row of every column the clip reaches
     std::vector<juce::Point<float>> vertices;   ///< the curve sampled at every column, in layer pixels
     int firstColumn = 0, lastColumn = -1;       ///< the layer columns the clip reaches since begin
     int stride = 0;                             ///< cells per column in `nearest`: the rows, rounded up to whole fours

@@ -304,32 +304,47 @@ TEST (ScopeHistoryStrokes, NothingForATraceOfFewerThanTwoPointsOrAnEmptyArea)
 
 TEST (ScopeHistoryStrokes, APaintOfPartOfTheAreaLaysThereWhatAWholePaintLays)
 {
-    // A frame that repaints only a band of the plot (where the spectrum trace moved) pays only for that band, and
-    // shows there what the whole paint shows; the next whole paint is not disturbed by it.
+    // A frame that repaints only parts of the plot (bands where the spectrum trace moved, short stretches of rows where
+    // a history trace moved) pays only for those, and shows there what the whole paint shows; the next whole paint is
+    // not disturbed by it. Columns the clip takes only in part go through the layer, which rounds a level or two
+    // otherwise than laying them straight onto the target, as a whole paint does.
     const auto trace = voiceHistory();
-    const juce::Rectangle<int> band { plot.getX() + 200, plot.getY(), 48, plot.getHeight() };
-    for (const auto scale : { 1.0f, 1.5f })
+    juce::RectangleList<int> band { { plot.getX() + 200, plot.getY(), 48, plot.getHeight() } };
+    juce::RectangleList<int> pieces;
+    for (const auto& piece : { juce::Rectangle<int> (plot.getX() + 20, plot.getY() + 30, 60, 6), juce::Rectangle<int> (plot.getX() + 90, plot.getY() + 2, 30, 3),
+                               juce::Rectangle<int> (plot.getX() + 130, plot.getY() + 60, 70, 40), juce::Rectangle<int> (plot.getX() + 300, plot.getBottom() - 8, 90, 8) })
+        pieces.addWithoutMerging (piece);
+    struct Case
     {
-        const auto paint = [&] (ScopeHistoryStrokes::Layer& layer, std::optional<juce::Rectangle<int>> clip)
+        juce::RectangleList<int> clip;
+        int levels; ///< how far the part may lie from the whole paint
+    };
+    for (const auto& [clip, levels] : { Case { band, 0 }, Case { pieces, 2 } })
+        for (const auto scale : { 1.0f, 1.5f })
         {
-            return drawing (
-                568, 250, [&] (juce::Graphics& g)
-                {
-                    if (clip.has_value())
-                        g.reduceClipRegion (*clip);
-                    layer.begin (g, plot);
-                    layer.fill (traceOf (trace), ScopeHistoryStrokes::Edge::top, juce::Colours::white.withAlpha (0.1f), juce::Colours::white.withAlpha (0.3f));
-                    layer.stroke (traceOf (trace), strokeSets[0].data(), strokeSets[0].size());
-                    layer.end (g); },
-                HeaderLook::screenInner, scale);
-        };
-        ScopeHistoryStrokes::Layer layer, fresh;
-        const auto whole = paint (fresh, std::nullopt);
-        const auto part = paint (layer, band);
-        const auto inBand = part.pixelsOf (band.toFloat());
-        EXPECT_TRUE (samePixels (part.image.getClippedImage (inBand), whole.image.getClippedImage (inBand))) << "scale " << scale;
-        EXPECT_TRUE (samePixels (paint (layer, std::nullopt).image, whole.image)) << "scale " << scale << ": a whole paint after a part";
-    }
+            const auto paint = [&] (ScopeHistoryStrokes::Layer& layer, const juce::RectangleList<int>* within)
+            {
+                return drawing (
+                    568, 250, [&] (juce::Graphics& g)
+                    {
+                        if (within != nullptr)
+                            g.reduceClipRegion (*within);
+                        layer.begin (g, plot);
+                        layer.fill (traceOf (trace), ScopeHistoryStrokes::Edge::top, juce::Colours::white.withAlpha (0.1f), juce::Colours::white.withAlpha (0.3f));
+                        layer.stroke (traceOf (trace), strokeSets[0].data(), strokeSets[0].size());
+                        layer.end (g); },
+                    HeaderLook::screenInner, scale);
+            };
+            ScopeHistoryStrokes::Layer layer, fresh;
+            const auto whole = paint (fresh, nullptr);
+            const auto part = paint (layer, &clip);
+            for (const auto& piece : clip)
+            {
+                const auto inPiece = part.pixelsOf (piece.toFloat());
+                EXPECT_LE (largestChannelDifference (part.image.getClippedImage (inPiece), whole.image.getClippedImage (inPiece)), levels) << "scale " << scale << ", " << piece.toString();
+            }
+            EXPECT_TRUE (samePixels (paint (layer, nullptr).image, whole.image)) << "scale " << scale << ": a whole paint after a part";
+        }
 }
 
 TEST (ScopeHistoryStrokes, AreasLaidStraightOntoTheTargetLeaveWhatTheLayerLeaves)

@@ -1,6 +1,7 @@
 #include "ui/common/LanedColourFill.h"
 
 #include "platform/ProcessorFeatures.h"
+#include "ui/common/FractionalRectangleWithin.h"
 #include "ui/common/PixelBlendLanes.h"
 #include "ui/common/PixelRows.h"
 #include "ui/common/SoftwareRendererState.h"
@@ -8,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace
 {
@@ -74,7 +77,7 @@ private:
 
     /** An opaque colour replaces the pixels, any other is blended over them as PixelARGB::blend blends it: each of a
         pixel's channels scaled by 256 less the colour's alpha, shifted down a byte, added to the colour's, held at 255; in lanes,
-        eight pixels at a time where the processor has AVX2, four otherwise. */
+        eight pixels at a time where the processor has AVX2, four otherwise, the last two or three of a run together. */
     static void lay (juce::PixelARGB* dest, juce::PixelARGB colour, int width) noexcept
     {
         if (colour.getAlpha() >= 0xff)
@@ -97,6 +100,23 @@ private:
         {
             auto* at = reinterpret_cast<__m128i*> (dest + i);
             _mm_storeu_si128 (at, PixelBlendLanes::over (source, _mm_loadu_si128 (at), keep));
+        }
+        // Two or three left (a narrow column's rows are nothing else) take one step: the first two as the low half
+        // of a register, the third as its upper half.
+        if (const auto rest = width - i; rest >= 2)
+        {
+            auto* at = reinterpret_cast<__m128i*> (dest + i);
+            juce::uint32 third = 0;
+            if (rest == 3)
+                std::memcpy (&third, dest + i + 2, sizeof (third));
+            const auto laid = PixelBlendLanes::over (source, _mm_unpacklo_epi64 (_mm_loadl_epi64 (at), _mm_cvtsi32_si128 ((int) third)), keep);
+            _mm_storel_epi64 (at, laid);
+            if (rest == 3)
+            {
+                third = (juce::uint32) _mm_cvtsi128_si32 (_mm_srli_si128 (laid, 8));
+                std::memcpy (dest + i + 2, &third, sizeof (third));
+            }
+            return;
         }
 #endif
         for (; i < width; ++i)
@@ -144,6 +164,9 @@ class LanedVerticalGradient
 {
 public:
     LanedVerticalGradient (const juce::Image::BitmapData& target, LinearGradientRows& gradientRows) : rows (gradientRows), solid (target, {}) {}
+
+    /** Its rectangles are laid a row at a time, each row as the row's own calls lay it. */
+    static constexpr bool laysRectanglesRowByRow = true;
 
     void setEdgeTableYPos (int y) noexcept
     {
@@ -441,6 +464,33 @@ void fillColumns (juce::Graphics& g, std::span<const int> columns, float top, fl
     }
 }
 
+template <class Region>
+bool fillRegionWithVerticalGradient (const juce::Image::BitmapData& target, const Region& region, const juce::ColourGradient& placed,
+                                     const juce::AffineTransform& transform, const juce::PixelARGB* colours, int entries)
+{
+    if (target.pixelFormat != juce::Image::ARGB)
+        return false;
+    // As renderGradient's filler takes the table: its rows index entries up to the last.
+    LinearGradientRows rows (placed, transform, colours, entries - 1);
+    if (! rows.vertical)
+        return false;
+    LanedVerticalGradient filler (target, rows);
+    // A clip's rectangles are iterated a row at a time; laid a rectangle at a time, their rows are the same.
+    if constexpr (std::is_same_v<Region, ColourFillState::RectangleListRegionType>)
+        for (const auto& r : region.clip)
+            filler.handleEdgeTableRectangleFull (r.getX(), r.getY(), r.getWidth(), r.getHeight());
+    else
+        region.iterate (filler);
+    return true;
+}
+
+template bool fillRegionWithVerticalGradient (const juce::Image::BitmapData&, const juce::EdgeTable&, const juce::ColourGradient&,
+                                              const juce::AffineTransform&, const juce::PixelARGB*, int);
+template bool fillRegionWithVerticalGradient (const juce::Image::BitmapData&, const ColourFillState::RectangleListRegionType&,
+                                              const juce::ColourGradient&, const juce::AffineTransform&, const juce::PixelARGB*, int);
+template bool fillRegionWithVerticalGradient (const juce::Image::BitmapData&, const FractionalRectangleWithin&, const juce::ColourGradient&,
+                                              const juce::AffineTransform&, const juce::PixelARGB*, int);
+
 bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point<int> offset, juce::Colour colour)
 {
     const auto* state = softwareRendererState (g.getInternalContext());
@@ -550,12 +600,8 @@ void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const
         laid.iterate (filler);
         return;
     }
-    if (LinearGradientRows rows (placed, transform, colours, entries - 1); rows.vertical)
-    {
-        LanedVerticalGradient filler (target, rows);
-        laid.iterate (filler);
+    if (fillRegionWithVerticalGradient (target, laid, placed, transform, colours, entries))
         return;
-    }
     juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, LinearGradientRows> filler (target, placed, transform, colours, entries);
     laid.iterate (filler);
 }

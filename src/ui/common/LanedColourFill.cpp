@@ -159,11 +159,14 @@ using LinearGradientRows = juce::RenderingHelpers::GradientPixelIterators::Linea
 /** The renderer's linear gradient filler (EdgeTableFillers::Gradient with GradientPixelIterators::Linear) for a
     gradient that runs straight down the target, where each row takes one colour of its table: every row laid as the
     solid colour filler lays that colour, in lanes, but a run at a partial level blended as the gradient filler blends
-    it, pixel by pixel. */
+    it, pixel by pixel; a narrow rectangle's rows four at a time down its columns. */
 class LanedVerticalGradient
 {
 public:
-    LanedVerticalGradient (const juce::Image::BitmapData& target, LinearGradientRows& gradientRows) : rows (gradientRows), solid (target, {}) {}
+    LanedVerticalGradient (const juce::Image::BitmapData& target, LinearGradientRows& gradientRows)
+        : destData (target), rows (gradientRows), solid (target, {})
+    {
+    }
 
     /** Its rectangles are laid a row at a time, each row as the row's own calls lay it. */
     static constexpr bool laysRectanglesRowByRow = true;
@@ -190,6 +193,14 @@ public:
 
     void handleEdgeTableRectangle (int x, int y, int width, int height, int alphaLevel) noexcept
     {
+#if CORVANE_PIXEL_BLEND_LANES
+        // A narrow rectangle (a column of a meter, a pixel at either side of it) is laid down its columns, four rows
+        // at a time, each row's pixel blended in the row's colour as handleEdgeTableLine blends it; across its
+        // rows, a row of a few pixels costs more than blending them.
+        if (width <= 4)
+            for (; height >= 4; height -= 4, y += 4)
+                layFourRowsDown (x, y, width, alphaLevel);
+#endif
         for (; --height >= 0; ++y)
         {
             setEdgeTableYPos (y);
@@ -200,6 +211,36 @@ public:
     void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept { handleEdgeTableRectangle (x, y, width, height, 0xff); }
 
 private:
+#if CORVANE_PIXEL_BLEND_LANES
+    /** Four rows from y, `width` pixels from x: each column's four pixels blended together, each in its row's colour
+        at the level. */
+    void layFourRowsDown (int x, int y, int width, int alphaLevel) noexcept
+    {
+        std::array<juce::uint32, 4> lane;
+        for (int i = 0; i < 4; ++i)
+        {
+            rows.setY (y + i);
+            lane[(size_t) i] = rows.getPixel (0).getNativeARGB();
+        }
+        auto source = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lane.data()));
+        if (alphaLevel < 0xff)
+            source = PixelBlendLanes::scaled (source, _mm_set1_epi16 ((short) alphaLevel));
+        const auto keep = PixelBlendLanes::keepOf (source);
+        const auto stride = (size_t) destData.lineStride;
+        auto* column = destData.getLinePointer (y) + x * destData.pixelStride;
+        for (int i = 0; i < width; ++i, column += destData.pixelStride)
+        {
+            for (size_t row = 0; row < 4; ++row)
+                std::memcpy (&lane[row], column + row * stride, sizeof (juce::uint32));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (lane.data()),
+                              PixelBlendLanes::over (source, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lane.data())), keep));
+            for (size_t row = 0; row < 4; ++row)
+                std::memcpy (column + row * stride, &lane[row], sizeof (juce::uint32));
+        }
+    }
+#endif
+
+    const juce::Image::BitmapData& destData;
     LinearGradientRows& rows;
     LanedSolidColour solid;
 };

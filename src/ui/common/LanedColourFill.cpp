@@ -18,6 +18,28 @@ namespace
 {
 using ColourFillState = juce::RenderingHelpers::SoftwareRendererSavedState;
 
+#if CORVANE_PIXEL_BLEND_LANES
+/** A rectangle at most this wide is laid down its columns, four rows at a time (a column of a meter, a pixel at
+    either side of it): across its rows, a row of a few pixels costs more than blending them. */
+constexpr int widestLaidDown = 4;
+
+/** Four pixels down each of `width` columns from `column`, in rows `stride` bytes apart, blended together under four
+    sources (one a row), as PixelARGB::blend blends each; `keep` is PixelBlendLanes::keepOf (source). */
+void blendFourRowsDown (juce::uint8* column, size_t stride, int width, __m128i source, __m128i keep) noexcept
+{
+    std::array<juce::uint32, 4> lane;
+    for (int i = 0; i < width; ++i, column += sizeof (juce::uint32))
+    {
+        for (size_t row = 0; row < lane.size(); ++row)
+            std::memcpy (&lane[row], column + row * stride, sizeof (juce::uint32));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (lane.data()),
+                          PixelBlendLanes::over (source, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lane.data())), keep));
+        for (size_t row = 0; row < lane.size(); ++row)
+            std::memcpy (column + row * stride, &lane[row], sizeof (juce::uint32));
+    }
+}
+#endif
+
 /** The renderer's solid colour filler for ARGB pixels (EdgeTableFillers::SolidColour), its runs of pixels blended in
     vector lanes: each pixel is blended as PixelARGB::blend blends it. */
 class LanedSolidColour
@@ -45,6 +67,14 @@ public:
         p.multiplyAlpha (alphaLevel);
         setEdgeTableYPos (y);
         auto* row = reinterpret_cast<juce::uint8*> (pixelAt (x));
+#if CORVANE_PIXEL_BLEND_LANES
+        if (width <= widestLaidDown)
+        {
+            const auto source = _mm_set1_epi32 ((int) p.getNativeARGB());
+            for (; height >= 4; height -= 4, row += 4 * destData.lineStride)
+                blendFourRowsDown (row, (size_t) destData.lineStride, width, source, PixelBlendLanes::keepOf (source));
+        }
+#endif
 #if CORVANE_PIXEL_BLEND_WIDE_LANES
         if (width > 1 && p.getAlpha() < 0xff && ProcessorFeatures::hasAvx2())
         {
@@ -194,10 +224,8 @@ public:
     void handleEdgeTableRectangle (int x, int y, int width, int height, int alphaLevel) noexcept
     {
 #if CORVANE_PIXEL_BLEND_LANES
-        // A narrow rectangle (a column of a meter, a pixel at either side of it) is laid down its columns, four rows
-        // at a time, each row's pixel blended in the row's colour as handleEdgeTableLine blends it; across its
-        // rows, a row of a few pixels costs more than blending them.
-        if (width <= 4)
+        // Each row's pixels blended in the row's colour as handleEdgeTableLine blends them.
+        if (width <= widestLaidDown)
             for (; height >= 4; height -= 4, y += 4)
                 layFourRowsDown (x, y, width, alphaLevel);
 #endif
@@ -212,31 +240,20 @@ public:
 
 private:
 #if CORVANE_PIXEL_BLEND_LANES
-    /** Four rows from y, `width` pixels from x: each column's four pixels blended together, each in its row's colour
-        at the level. */
+    /** Four rows from y, `width` pixels from x, each in its row's colour at the level. */
     void layFourRowsDown (int x, int y, int width, int alphaLevel) noexcept
     {
-        std::array<juce::uint32, 4> lane;
-        for (int i = 0; i < 4; ++i)
+        std::array<juce::uint32, 4> colours;
+        for (size_t i = 0; i < colours.size(); ++i)
         {
-            rows.setY (y + i);
-            lane[(size_t) i] = rows.getPixel (0).getNativeARGB();
+            rows.setY (y + (int) i);
+            colours[i] = rows.getPixel (0).getNativeARGB();
         }
-        auto source = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lane.data()));
+        auto source = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (colours.data()));
         if (alphaLevel < 0xff)
             source = PixelBlendLanes::scaled (source, _mm_set1_epi16 ((short) alphaLevel));
-        const auto keep = PixelBlendLanes::keepOf (source);
-        const auto stride = (size_t) destData.lineStride;
-        auto* column = destData.getLinePointer (y) + x * destData.pixelStride;
-        for (int i = 0; i < width; ++i, column += destData.pixelStride)
-        {
-            for (size_t row = 0; row < 4; ++row)
-                std::memcpy (&lane[row], column + row * stride, sizeof (juce::uint32));
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (lane.data()),
-                              PixelBlendLanes::over (source, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lane.data())), keep));
-            for (size_t row = 0; row < 4; ++row)
-                std::memcpy (column + row * stride, &lane[row], sizeof (juce::uint32));
-        }
+        blendFourRowsDown (destData.getLinePointer (y) + x * destData.pixelStride, (size_t) destData.lineStride, width, source,
+                           PixelBlendLanes::keepOf (source));
     }
 #endif
 

@@ -27,15 +27,27 @@ constexpr int widestLaidDown = 4;
     sources (one a row), as PixelARGB::blend blends each; `keep` is PixelBlendLanes::keepOf (source). */
 void blendFourRowsDown (juce::uint8* column, size_t stride, int width, __m128i source, __m128i keep) noexcept
 {
-    std::array<juce::uint32, 4> lane;
+    // Each pixel moves between its row and its lane alone (gathered through memory, the four would be read back as
+    // one before the processor has them together).
+    const auto load = [stride] (const juce::uint8* at, size_t row)
+    {
+        int pixel = 0;
+        std::memcpy (&pixel, at + row * stride, sizeof (pixel));
+        return _mm_cvtsi32_si128 (pixel);
+    };
+    const auto store = [stride] (juce::uint8* at, size_t row, __m128i lane)
+    {
+        const auto pixel = _mm_cvtsi128_si32 (lane);
+        std::memcpy (at + row * stride, &pixel, sizeof (pixel));
+    };
     for (int i = 0; i < width; ++i, column += sizeof (juce::uint32))
     {
-        for (size_t row = 0; row < lane.size(); ++row)
-            std::memcpy (&lane[row], column + row * stride, sizeof (juce::uint32));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (lane.data()),
-                          PixelBlendLanes::over (source, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lane.data())), keep));
-        for (size_t row = 0; row < lane.size(); ++row)
-            std::memcpy (column + row * stride, &lane[row], sizeof (juce::uint32));
+        const auto beneath = _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (load (column, 0), load (column, 1)), _mm_unpacklo_epi32 (load (column, 2), load (column, 3)));
+        const auto laid = PixelBlendLanes::over (source, beneath, keep);
+        store (column, 0, laid);
+        store (column, 1, _mm_srli_si128 (laid, 4));
+        store (column, 2, _mm_srli_si128 (laid, 8));
+        store (column, 3, _mm_srli_si128 (laid, 12));
     }
 }
 #endif
@@ -243,13 +255,12 @@ private:
     /** Four rows from y, `width` pixels from x, each in its row's colour at the level. */
     void layFourRowsDown (int x, int y, int width, int alphaLevel) noexcept
     {
-        std::array<juce::uint32, 4> colours;
-        for (size_t i = 0; i < colours.size(); ++i)
+        const auto colourOfRow = [this] (int row)
         {
-            rows.setY (y + (int) i);
-            colours[i] = rows.getPixel (0).getNativeARGB();
-        }
-        auto source = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (colours.data()));
+            rows.setY (row);
+            return (int) rows.getPixel (0).getNativeARGB();
+        };
+        auto source = _mm_setr_epi32 (colourOfRow (y), colourOfRow (y + 1), colourOfRow (y + 2), colourOfRow (y + 3));
         if (alphaLevel < 0xff)
             source = PixelBlendLanes::scaled (source, _mm_set1_epi16 ((short) alphaLevel));
         blendFourRowsDown (destData.getLinePointer (y) + x * destData.pixelStride, (size_t) destData.lineStride, width, source,

@@ -82,12 +82,32 @@ public:
                     parts[runs++] = part;
             count = runs;
             for (; count > 0 && y < bandEnd; ++y)
+            {
+                // Whole rows between the first and the last are alike: a callback whose rectangles are laid row by
+                // row, each row as that row's calls would lay it, takes them as rectangles down the band.
+                if constexpr (requires { Callback::laysRectanglesRowByRow; })
+                    if (const auto alike = std::min (bandEnd, lastRow) - y; y > firstRow && alike > 1)
+                    {
+                        for (const auto& [from, to] : std::span (parts.data(), count))
+                            layRun (
+                                from, to, 255, [&callback, y, alike] (int x, int covered)
+                                { covered >= 255 ? callback.handleEdgeTableRectangleFull (x, y, 1, alike) : callback.handleEdgeTableRectangle (x, y, 1, alike, covered); },
+                                [&callback, y, alike] (int x, int width)
+                                { callback.handleEdgeTableRectangleFull (x, y, width, alike); });
+                        y += alike - 1;
+                        continue;
+                    }
                 if (const auto level = levelOfRow (y - top); level > 0)
                 {
                     callback.setEdgeTableYPos (y);
                     for (const auto& [from, to] : std::span (parts.data(), count))
-                        layRun (callback, from, to, level);
+                        layRun (
+                            from, to, level, [&callback] (int x, int covered)
+                            { covered >= 255 ? callback.handleEdgeTablePixelFull (x) : callback.handleEdgeTablePixel (x, covered); },
+                            [&callback, level] (int x, int width)
+                            { callback.handleEdgeTableLine (x, width, level); });
                 }
+            }
             y = bandEnd;
         }
     }
@@ -131,27 +151,25 @@ private:
     }
 
     /** A run from x1 to x2 (256ths of a pixel) at a level: its partly covered end pixels at the shares of them it
-        covers, the whole pixels between at the level. */
-    template <class Callback>
-    static void layRun (Callback& callback, int x1, int x2, int level) noexcept
+        covers by layPixel (x, covered), where they take any, the whole pixels between by layWhole (x, width). */
+    template <class LayPixel, class LayWhole>
+    static void layRun (int x1, int x2, int level, LayPixel&& layPixel, LayWhole&& layWhole) noexcept
     {
-        const auto layPixel = [&callback] (int x, int covered)
+        const auto layCovered = [&layPixel] (int x, int covered)
         {
-            if (covered >= 255)
-                callback.handleEdgeTablePixelFull (x);
-            else if (covered > 0)
-                callback.handleEdgeTablePixel (x, covered);
+            if (covered > 0)
+                layPixel (x, covered);
         };
         const auto firstPixel = x1 / 256, lastPixel = x2 / 256;
         if (firstPixel == lastPixel)
         {
-            layPixel (firstPixel, (x2 - x1) * level / 256);
+            layCovered (firstPixel, (x2 - x1) * level / 256);
             return;
         }
-        layPixel (firstPixel, (256 - (x1 & 255)) * level / 256);
+        layCovered (firstPixel, (256 - (x1 & 255)) * level / 256);
         if (const auto whole = lastPixel - (firstPixel + 1); whole > 0)
-            callback.handleEdgeTableLine (firstPixel + 1, whole, level);
-        layPixel (lastPixel, (x2 & 255) * level / 256);
+            layWhole (firstPixel + 1, whole);
+        layCovered (lastPixel, (x2 & 255) * level / 256);
     }
 
     int top, left, right;

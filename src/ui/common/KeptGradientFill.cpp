@@ -1,6 +1,7 @@
 #include "ui/common/KeptGradientFill.h"
 
 #include "ui/common/FractionalRectangleWithin.h"
+#include "ui/common/LanedColourFill.h"
 #include "ui/common/SoftwareRendererState.h"
 
 #include <array>
@@ -79,6 +80,8 @@ void fillRegion (const GradientRendererState& state, const Region& region, const
     const auto* table = keptTableFor (placed, transform, numEntries);
 
     const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
+    if (LanedColourFill::fillRegionWithVerticalGradient (target, region, placed, transform, table, numEntries))
+        return;
     if (target.pixelFormat == juce::Image::ARGB)
         EdgeTableFillers::renderGradient (region, target, placed, transform, table, numEntries, isIdentity, (juce::PixelARGB*) nullptr);
     else if (target.pixelFormat == juce::Image::RGB)

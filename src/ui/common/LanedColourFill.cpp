@@ -1,6 +1,7 @@
 #include "ui/common/LanedColourFill.h"
 
 #include "platform/ProcessorFeatures.h"
+#include "ui/common/FractionalRectangleWithin.h"
 #include "ui/common/PixelBlendLanes.h"
 #include "ui/common/PixelRows.h"
 #include "ui/common/SoftwareRendererState.h"
@@ -8,12 +9,48 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace
 {
 using ColourFillState = juce::RenderingHelpers::SoftwareRendererSavedState;
+
+#if CORVANE_PIXEL_BLEND_LANES
+/** A rectangle at most this wide is laid down its columns, four rows at a time (a column of a meter, a pixel at
+    either side of it): across its rows, a row of a few pixels costs more than blending them. */
+constexpr int widestLaidDown = 4;
+
+/** Four pixels down each of `width` columns from `column`, in rows `stride` bytes apart, blended together under four
+    sources (one a row), as PixelARGB::blend blends each; `keep` is PixelBlendLanes::keepOf (source). */
+void blendFourRowsDown (juce::uint8* column, size_t stride, int width, __m128i source, __m128i keep) noexcept
+{
+    // Each pixel moves between its row and its lane alone (gathered through memory, the four would be read back as
+    // one before the processor has them together).
+    const auto load = [stride] (const juce::uint8* at, size_t row)
+    {
+        int pixel = 0;
+        std::memcpy (&pixel, at + row * stride, sizeof (pixel));
+        return _mm_cvtsi32_si128 (pixel);
+    };
+    const auto store = [stride] (juce::uint8* at, size_t row, __m128i lane)
+    {
+        const auto pixel = _mm_cvtsi128_si32 (lane);
+        std::memcpy (at + row * stride, &pixel, sizeof (pixel));
+    };
+    for (int i = 0; i < width; ++i, column += sizeof (juce::uint32))
+    {
+        const auto beneath = _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (load (column, 0), load (column, 1)), _mm_unpacklo_epi32 (load (column, 2), load (column, 3)));
+        const auto laid = PixelBlendLanes::over (source, beneath, keep);
+        store (column, 0, laid);
+        store (column, 1, _mm_srli_si128 (laid, 4));
+        store (column, 2, _mm_srli_si128 (laid, 8));
+        store (column, 3, _mm_srli_si128 (laid, 12));
+    }
+}
+#endif
 
 /** The renderer's solid colour filler for ARGB pixels (EdgeTableFillers::SolidColour), its runs of pixels blended in
     vector lanes: each pixel is blended as PixelARGB::blend blends it. */
@@ -42,6 +79,14 @@ public:
         p.multiplyAlpha (alphaLevel);
         setEdgeTableYPos (y);
         auto* row = reinterpret_cast<juce::uint8*> (pixelAt (x));
+#if CORVANE_PIXEL_BLEND_LANES
+        if (width <= widestLaidDown)
+        {
+            const auto source = _mm_set1_epi32 ((int) p.getNativeARGB());
+            for (; height >= 4; height -= 4, row += 4 * destData.lineStride)
+                blendFourRowsDown (row, (size_t) destData.lineStride, width, source, PixelBlendLanes::keepOf (source));
+        }
+#endif
 #if CORVANE_PIXEL_BLEND_WIDE_LANES
         if (width > 1 && p.getAlpha() < 0xff && ProcessorFeatures::hasAvx2())
         {
@@ -74,7 +119,7 @@ private:
 
     /** An opaque colour replaces the pixels, any other is blended over them as PixelARGB::blend blends it: each of a
         pixel's channels scaled by 256 less the colour's alpha, shifted down a byte, added to the colour's, held at 255; in lanes,
-        eight pixels at a time where the processor has AVX2, four otherwise. */
+        eight pixels at a time where the processor has AVX2, four otherwise, the last two or three of a run together. */
     static void lay (juce::PixelARGB* dest, juce::PixelARGB colour, int width) noexcept
     {
         if (colour.getAlpha() >= 0xff)
@@ -97,6 +142,23 @@ private:
         {
             auto* at = reinterpret_cast<__m128i*> (dest + i);
             _mm_storeu_si128 (at, PixelBlendLanes::over (source, _mm_loadu_si128 (at), keep));
+        }
+        // Two or three left (a narrow column's rows are nothing else) take one step: the first two as the low half
+        // of a register, the third as its upper half.
+        if (const auto rest = width - i; rest >= 2)
+        {
+            auto* at = reinterpret_cast<__m128i*> (dest + i);
+            juce::uint32 third = 0;
+            if (rest == 3)
+                std::memcpy (&third, dest + i + 2, sizeof (third));
+            const auto laid = PixelBlendLanes::over (source, _mm_unpacklo_epi64 (_mm_loadl_epi64 (at), _mm_cvtsi32_si128 ((int) third)), keep);
+            _mm_storel_epi64 (at, laid);
+            if (rest == 3)
+            {
+                third = (juce::uint32) _mm_cvtsi128_si32 (_mm_srli_si128 (laid, 8));
+                std::memcpy (dest + i + 2, &third, sizeof (third));
+            }
+            return;
         }
 #endif
         for (; i < width; ++i)
@@ -139,11 +201,17 @@ using LinearGradientRows = juce::RenderingHelpers::GradientPixelIterators::Linea
 /** The renderer's linear gradient filler (EdgeTableFillers::Gradient with GradientPixelIterators::Linear) for a
     gradient that runs straight down the target, where each row takes one colour of its table: every row laid as the
     solid colour filler lays that colour, in lanes, but a run at a partial level blended as the gradient filler blends
-    it, pixel by pixel. */
+    it, pixel by pixel; a narrow rectangle's rows four at a time down its columns. */
 class LanedVerticalGradient
 {
 public:
-    LanedVerticalGradient (const juce::Image::BitmapData& target, LinearGradientRows& gradientRows) : rows (gradientRows), solid (target, {}) {}
+    LanedVerticalGradient (const juce::Image::BitmapData& target, LinearGradientRows& gradientRows)
+        : destData (target), rows (gradientRows), solid (target, {})
+    {
+    }
+
+    /** Its rectangles are laid a row at a time, each row as the row's own calls lay it. */
+    static constexpr bool laysRectanglesRowByRow = true;
 
     void setEdgeTableYPos (int y) noexcept
     {
@@ -167,6 +235,12 @@ public:
 
     void handleEdgeTableRectangle (int x, int y, int width, int height, int alphaLevel) noexcept
     {
+#if CORVANE_PIXEL_BLEND_LANES
+        // Each row's pixels blended in the row's colour as handleEdgeTableLine blends them.
+        if (width <= widestLaidDown)
+            for (; height >= 4; height -= 4, y += 4)
+                layFourRowsDown (x, y, width, alphaLevel);
+#endif
         for (; --height >= 0; ++y)
         {
             setEdgeTableYPos (y);
@@ -177,6 +251,24 @@ public:
     void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept { handleEdgeTableRectangle (x, y, width, height, 0xff); }
 
 private:
+#if CORVANE_PIXEL_BLEND_LANES
+    /** Four rows from y, `width` pixels from x, each in its row's colour at the level. */
+    void layFourRowsDown (int x, int y, int width, int alphaLevel) noexcept
+    {
+        const auto colourOfRow = [this] (int row)
+        {
+            rows.setY (row);
+            return (int) rows.getPixel (0).getNativeARGB();
+        };
+        auto source = _mm_setr_epi32 (colourOfRow (y), colourOfRow (y + 1), colourOfRow (y + 2), colourOfRow (y + 3));
+        if (alphaLevel < 0xff)
+            source = PixelBlendLanes::scaled (source, _mm_set1_epi16 ((short) alphaLevel));
+        blendFourRowsDown (destData.getLinePointer (y) + x * destData.pixelStride, (size_t) destData.lineStride, width, source,
+                           PixelBlendLanes::keepOf (source));
+    }
+#endif
+
+    const juce::Image::BitmapData& destData;
     LinearGradientRows& rows;
     LanedSolidColour solid;
 };
@@ -441,6 +533,33 @@ void fillColumns (juce::Graphics& g, std::span<const int> columns, float top, fl
     }
 }
 
+template <class Region>
+bool fillRegionWithVerticalGradient (const juce::Image::BitmapData& target, const Region& region, const juce::ColourGradient& placed,
+                                     const juce::AffineTransform& transform, const juce::PixelARGB* colours, int entries)
+{
+    if (target.pixelFormat != juce::Image::ARGB)
+        return false;
+    // As renderGradient's filler takes the table: its rows index entries up to the last.
+    LinearGradientRows rows (placed, transform, colours, entries - 1);
+    if (! rows.vertical)
+        return false;
+    LanedVerticalGradient filler (target, rows);
+    // A clip's rectangles are iterated a row at a time; laid a rectangle at a time, their rows are the same.
+    if constexpr (std::is_same_v<Region, ColourFillState::RectangleListRegionType>)
+        for (const auto& r : region.clip)
+            filler.handleEdgeTableRectangleFull (r.getX(), r.getY(), r.getWidth(), r.getHeight());
+    else
+        region.iterate (filler);
+    return true;
+}
+
+template bool fillRegionWithVerticalGradient (const juce::Image::BitmapData&, const juce::EdgeTable&, const juce::ColourGradient&,
+                                              const juce::AffineTransform&, const juce::PixelARGB*, int);
+template bool fillRegionWithVerticalGradient (const juce::Image::BitmapData&, const ColourFillState::RectangleListRegionType&,
+                                              const juce::ColourGradient&, const juce::AffineTransform&, const juce::PixelARGB*, int);
+template bool fillRegionWithVerticalGradient (const juce::Image::BitmapData&, const FractionalRectangleWithin&, const juce::ColourGradient&,
+                                              const juce::AffineTransform&, const juce::PixelARGB*, int);
+
 bool fillEdgeTable (juce::Graphics& g, const juce::EdgeTable& table, juce::Point<int> offset, juce::Colour colour)
 {
     const auto* state = softwareRendererState (g.getInternalContext());
@@ -550,12 +669,8 @@ void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const
         laid.iterate (filler);
         return;
     }
-    if (LinearGradientRows rows (placed, transform, colours, entries - 1); rows.vertical)
-    {
-        LanedVerticalGradient filler (target, rows);
-        laid.iterate (filler);
+    if (fillRegionWithVerticalGradient (target, laid, placed, transform, colours, entries))
         return;
-    }
     juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, LinearGradientRows> filler (target, placed, transform, colours, entries);
     laid.iterate (filler);
 }

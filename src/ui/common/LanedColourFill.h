@@ -32,6 +32,15 @@ void fillColumns (juce::Graphics& g, std::span<const int> columns, float top, fl
     before. g's fill is left as it was. */
 void fillRectWithGradient (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient);
 
+/** Lays a linear gradient over a region as the renderer's gradient filler lays it on a premultiplied ARGB image
+    (EdgeTableFillers::renderGradient), from the table of `entries` colours made for it and the transform that places
+    it on the target after its points, the same pixels bit for bit, where it runs straight down the target: each row
+    one colour of the table, laid in vector lanes. Anywhere else it lays nothing and returns false. The region is one
+    that takes the renderer's fillers: an edge table, a clip's rectangles or a FractionalRectangleWithin. */
+template <class Region>
+bool fillRegionWithVerticalGradient (const juce::Image::BitmapData& target, const Region& region, const juce::ColourGradient& placed,
+                                     const juce::AffineTransform& transform, const juce::PixelARGB* colours, int entries);
+
 /** Fills an edge table made in the target's pixels, moved on the target by whole pixels, with a colour within g's
     clip, as the renderer fills the table it makes of a path: clipped as its clip clips that table and laid with its
     solid colour filler, its runs blended in lanes as fillRect blends them. A table that lies within one of the clip's

@@ -2,6 +2,7 @@
 
 #include "ui/common/HorizontalLineFill.h"
 #include "ui/common/KeptGradientFill.h"
+#include "ui/common/LanedColourFill.h"
 
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/MeterLook.h"
@@ -194,9 +195,8 @@ void drawFillColumn (juce::Graphics& g, juce::Rectangle<float> bar, const Effect
     KeptGradientFill::fillRect (g, juce::Rectangle<float> (coreX, top, coreW, fillH).toNearestInt(), body);
 
     const auto edgeW = juce::jlimit (1.0f, 3.5f, 0.18f * coreW);
-    g.setColour (juce::Colour (0x17000000));
-    g.fillRect (coreX, top, edgeW, fillH);
-    g.fillRect (coreX + coreW - edgeW, top, edgeW, fillH);
+    for (const auto edgeX : { coreX, coreX + coreW - edgeW })
+        LanedColourFill::fillRect (g, { edgeX, top, edgeW, fillH }, juce::Colour (0x17000000));
 
     const auto hot = juce::jlimit (0.0f, 1.0f, (levels.barDb + 48.0f) / 48.0f);
     const auto highlightW = juce::jlimit (1.0f, 2.0f, 0.1f * coreW);

@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr double sessionRate = 48000.0;
+constexpr int sessionBlockSize = 512;
 
 using Clock = std::chrono::steady_clock;
 
@@ -31,8 +31,8 @@ struct ActionsOnProcessor
 
     ActionsOnProcessor()
     {
-        processor.setPlayConfigDetails (2, 2, rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
+        processor.setPlayConfigDetails (2, 2, sessionRate, sessionBlockSize);
+        processor.prepareToPlay (sessionRate, sessionBlockSize);
     }
 
     ZuvovIvez::TrackAnalyzerBase& status (TrackAnalysisKind kind)
@@ -62,7 +62,7 @@ const std::vector<TrackMediaInfo>& longMedia()
     {
         const auto folder = folderName.getFile();
         folder.createDirectory();
-        const auto file = writeWavFile (folder.getChildFile ("long.wav"), Signals::speechLikeBursts (2, 48000 * 60, rate, 3), rate, 16);
+        const auto file = writeWavFile (folder.getChildFile ("long.wav"), Signals::speechLikeBursts (2, 48000 * 60, sessionRate, 3), sessionRate, 16);
         std::vector<TrackMediaInfo> list;
         for (int i = 0; i < 20; ++i)
             list.push_back ({ file.getFullPathName(), 70.0 * i, 0.0, 60.0 });
@@ -115,9 +115,9 @@ void BM_CleanAnalysisOfTheSpokenVoice (benchmark::State& state)
     auto* cleanOn = on.processor.parameters.getParameter ("cleanOn");
     cleanOn->setValueNotifyingHost (1.0f);
     auto& analyzer = on.status (kind);
-    for (int start = 0; start < voice->getNumSamples(); start += blockSize)
+    for (int start = 0; start < voice->getNumSamples(); start += sessionBlockSize)
     {
-        const auto n = std::min (blockSize, voice->getNumSamples() - start);
+        const auto n = std::min (sessionBlockSize, voice->getNumSamples() - start);
         // What the audio thread appends for an Idle analyzer, at the voice's place on the timeline.
         analyzer.appendChunk (voice->getReadPointer (0, start), voice->getReadPointer (1, start), n, start);
     }

@@ -11,14 +11,14 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double cleanupRate = 48000.0;
 
 /** One chunk through the cleanup stage in POST: the gate alone (arg 1 = 0) or every tool (arg 1 = 1). */
 void cleanupStage (benchmark::State& state)
 {
     const auto blockSize = (int) state.range (0);
     DspEngineCore core;
-    core.prepareCleanup (rate, blockSize, 2);
+    core.prepareCleanup (cleanupRate, blockSize, 2);
     core.setUpForMode (false);
     core.cleanEnabled = core.gateEnabled = true;
     core.declickEnabled = core.denoiseEnabled = core.debreathEnabled = core.deroomEnabled = state.range (1) != 0;
@@ -51,7 +51,7 @@ void denoise (benchmark::State& state)
     DenoiseFixture::publish (analyzer, profile);
 
     ZuvovIvez::ProDenoise tool;
-    DenoiseFixture::follow (tool, analyzer, rate, 2, 0.8f);
+    DenoiseFixture::follow (tool, analyzer, cleanupRate, 2, 0.8f);
     tool.presence = 0.5f;
 
     juce::AudioBuffer<float> deltaBus (2, blockSize);
@@ -74,7 +74,7 @@ void declick (benchmark::State& state)
     const auto blockSize = (int) state.range (0);
     const bool mapMode = state.range (1) != 0;
     constexpr int length = 1 << 18;
-    auto source = Signals::speechLikeBursts (2, length, rate, 5);
+    auto source = Signals::speechLikeBursts (2, length, cleanupRate, 5);
     auto map = std::make_unique<ZuvovIvez::ClickMap>();
 
     for (int at = 500; at < length - 64; at += 960)
@@ -89,7 +89,7 @@ void declick (benchmark::State& state)
     analyzer.publishResult (std::move (map));
 
     ZuvovIvez::ProDeclick stage;
-    stage.prepare (rate, 2);
+    stage.prepare (cleanupRate, 2);
     stage.clickAnalyzer = &analyzer;
     timeBlocks (state, source, blockSize,
                 [&] (auto& block, int start)
@@ -109,7 +109,7 @@ void deroom (benchmark::State& state)
     constexpr int64_t spacing = 24000;
 
     ZuvovIvez::ProDeroom deroom;
-    deroom.prepare (rate, blockSize, 2);
+    deroom.prepare (cleanupRate, blockSize, 2);
     deroom.amount.setCurrentAndTargetValue (0.7f);
     deroom.tailMs.setCurrentAndTargetValue (250.0f);
     deroom.presence = 0.6f;
@@ -128,7 +128,7 @@ void deroom (benchmark::State& state)
     deroom.deltaBus = &deltaBus;
     int64_t position = 0;
 
-    timeBlocks (state, Signals::speechLikeBursts (2, 96000, rate, 3), blockSize,
+    timeBlocks (state, Signals::speechLikeBursts (2, 96000, cleanupRate, 3), blockSize,
                 [&] (auto& chunk, int)
                 {
                     deltaBus.clear();
@@ -147,7 +147,7 @@ void debreath (benchmark::State& state)
     const auto blockSize = (int) state.range (0);
     const bool mapMode = state.range (1) != 0;
 
-    static const auto take = BreathTakes::makeTake (rate, 20.0, 9);
+    static const auto take = BreathTakes::makeTake (cleanupRate, 20.0, 9);
     const auto length = (int) take.samples.size();
     juce::AudioBuffer<float> voice (2, length);
     for (int ch = 0; ch < 2; ++ch)
@@ -162,7 +162,7 @@ void debreath (benchmark::State& state)
     breath.publishResult (std::move (map));
 
     ZuvovIvez::ProDeBreath tool;
-    tool.prepare (rate, blockSize, 2);
+    tool.prepare (cleanupRate, blockSize, 2);
     tool.amount.setCurrentAndTargetValue (1.0f);
     tool.sensitivity.setCurrentAndTargetValue (0.5f);
     tool.analyzer = &breath;
@@ -199,7 +199,7 @@ void analyzerCapture (benchmark::State& state)
             state.PauseTiming();
             for (ZuvovIvez::TrackAnalyzerBase* a : { (ZuvovIvez::TrackAnalyzerBase*) &breath, (ZuvovIvez::TrackAnalyzerBase*) &room,
                                                      (ZuvovIvez::TrackAnalyzerBase*) &noiseAnalyzer, (ZuvovIvez::TrackAnalyzerBase*) &click })
-                a->prepareForCapture (rate, 2);
+                a->prepareForCapture (cleanupRate, 2);
             state.ResumeTiming();
         }
 

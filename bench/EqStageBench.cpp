@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double eqRate = 48000.0;
 
 /** One stereo block through the EQ stage: every sub-stage at work (arg 1 = 1: three tone bands, eight parametric
     bands, the four colour bands with "Dirty", the MUD and BOX cleanup with its delta copy) or the stage off (arg 1 = 0:
@@ -15,7 +15,7 @@ void eqStage (benchmark::State& state)
 {
     const auto blockSize = (int) state.range (0);
     EqStage stage;
-    stage.prepare ({ rate, (juce::uint32) blockSize, 2 });
+    stage.prepare ({ eqRate, (juce::uint32) blockSize, 2 });
     stage.enabled = state.range (1) != 0;
     stage.cleanupMode = stage.cleanupDelta = true;
     stage.setToneParams (0.3f, -0.2f, 0.4f);

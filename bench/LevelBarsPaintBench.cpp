@@ -32,7 +32,7 @@ void settleAtMinusSix (LevelBarsComponent& bars)
 }
 
 template <typename Paint>
-void paintRuns (benchmark::State& state, Paint&& paint)
+void timeBarsPaints (benchmark::State& state, Paint&& paint)
 {
     juce::Image image (juce::Image::ARGB, 140, 653, true);
     {
@@ -54,8 +54,8 @@ void BM_LevelBarsPaint_FromImages (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI framework;
     LevelBarsComponent bars;
     settleAtMinusSix (bars);
-    paintRuns (state, [&bars] (juce::Graphics& g)
-               { bars.paintEntireComponent (g, true); });
+    timeBarsPaints (state, [&bars] (juce::Graphics& g)
+                    { bars.paintEntireComponent (g, true); });
 }
 
 void BM_LevelBarsPaint_Direct (benchmark::State& state)
@@ -66,8 +66,8 @@ void BM_LevelBarsPaint_Direct (benchmark::State& state)
     const auto layout = LevelBarsLayout::forSize (140, 653);
     const auto look = LevelBarsLook::fromEnvironment();
     const auto levels = LevelBarsComponent::effectiveLevels (look, { bars.getChannel (0), bars.getChannel (1) });
-    paintRuns (state, [&] (juce::Graphics& g)
-               { LevelBarsDrawing::paintAll (g, layout, levels, look); });
+    timeBarsPaints (state, [&] (juce::Graphics& g)
+                    { LevelBarsDrawing::paintAll (g, layout, levels, look); });
 }
 void BM_LevelBarsPlaying (benchmark::State& state)
 {

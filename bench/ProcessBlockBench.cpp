@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double hostRate = 48000.0;
 
 /** Prepares the processor again in a mode with the default settings, or with every section on (in POST). */
 void prepareIn (PreparedProcessor& processor, float mode, bool everySectionOn = false)
@@ -33,7 +33,7 @@ void blockCallback (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const int blockSize = (int) state.range (0);
-    PreparedProcessor processor (blockSize, rate);
+    PreparedProcessor processor (blockSize, hostRate);
     prepareIn (processor, (float) state.range (1), state.range (2) != 0);
 
     const auto noise = Signals::noise (1, 2, blockSize, 0.5f);
@@ -68,18 +68,18 @@ void blockCallbackWithTuning (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const int blockSize = (int) state.range (0);
-    PreparedProcessor processor (blockSize, rate);
+    PreparedProcessor processor (blockSize, hostRate);
     prepareIn (processor, (float) state.range (1));
     processor.set (ParameterIds::tuningOn, 1.0f);
     processor.set (ParameterIds::tuningAmount, 1.0f);
     processor.set (ParameterIds::tuningHumanize, 0.0f);
 
-    const auto voice = Signals::harmonicComplex (2, 2 * (int) rate, 447.7, rate, 0.4f);
+    const auto voice = Signals::harmonicComplex (2, 2 * (int) hostRate, 447.7, hostRate, 0.4f);
     juce::AudioBuffer<float> buffer (2, blockSize);
     int position = 0;
     auto nextBlock = [&]
     { copyNextStretch (voice, buffer, position); };
-    for (int warmUp = 0; warmUp < (int) rate / blockSize; ++warmUp) // one second: the correction has settled
+    for (int warmUp = 0; warmUp < (int) hostRate / blockSize; ++warmUp) // one second: the correction has settled
     {
         nextBlock();
         processor.process (buffer);

@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr double rate = ReverberantVoice::rate;
-constexpr int seconds = 60;
+constexpr double roomTakeRate = ReverberantVoice::rate;
+constexpr int roomTakeSeconds = 60;
 
 /** A minute of vowel bursts in a room of RT60 0.6 s. */
 const std::vector<float>& minuteInARoom()
@@ -20,9 +20,9 @@ const std::vector<float>& minuteInARoom()
         const auto dry = ReverberantVoice::vowelBursts();
         const auto room = ReverberantVoice::wet (dry, ReverberantVoice::reverberationOf (dry, 0.6));
         std::vector<float> samples;
-        while (samples.size() < (size_t) (seconds * rate))
+        while (samples.size() < (size_t) (roomTakeSeconds * roomTakeRate))
             samples.insert (samples.end(), room.begin(), room.end());
-        samples.resize ((size_t) (seconds * rate));
+        samples.resize ((size_t) (roomTakeSeconds * roomTakeRate));
         return samples;
     }();
     return take;
@@ -33,8 +33,8 @@ const std::vector<float>& minuteInARoom()
 void roomAnalysis (benchmark::State& state)
 {
     ZuvovIvez::RoomAnalyzer analyzer;
-    PlayedCapture::capture (analyzer, minuteInARoom(), rate, (int) state.range (0));
-    timeWholeAnalysis (state, analyzer, seconds * (int) rate, [&]
+    PlayedCapture::capture (analyzer, minuteInARoom(), roomTakeRate, (int) state.range (0));
+    timeWholeAnalysis (state, analyzer, roomTakeSeconds * (int) roomTakeRate, [&]
                        { return analyzer.avgRT60.load(); });
     state.counters["rt60_s"] = analyzer.avgRT60.load();
     state.counters["regions"] = analyzer.regionCount.load();

@@ -154,7 +154,7 @@ struct ShowingScope : ScopeOverBackdrop
 };
 
 template <typename Paint>
-void paintRuns (benchmark::State& state, Paint&& paint)
+void timeScopePaints (benchmark::State& state, Paint&& paint)
 {
     juce::Image image (juce::Image::ARGB, 840, 1140, true);
     {
@@ -175,8 +175,8 @@ void plotRepaint (benchmark::State& state, bool backdropKept)
     const juce::ScopedJuceInitialiser_GUI framework;
     ShowingScope showing;
     showing.backdrop.kept = backdropKept;
-    paintRuns (state, [&] (juce::Graphics& g)
-               {
+    timeScopePaints (state, [&] (juce::Graphics& g)
+                     {
                    g.reduceClipRegion (showing.plotInEditor());
                    showing.backdrop.paintEntireComponent (g, true); });
 }
@@ -188,8 +188,8 @@ void BM_ScopeFullPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     ShowingScope showing;
-    paintRuns (state, [&] (juce::Graphics& g)
-               {
+    timeScopePaints (state, [&] (juce::Graphics& g)
+                     {
                    g.setOrigin (showing.placed.scope.getPosition());
                    showing.placed.scope.paintEntireComponent (g, true); });
 }
@@ -240,8 +240,8 @@ void BM_ScopeRestingFrame (benchmark::State& state)
             otherTrace = s.getSpectrum().spectrumPath;
     }
     const auto moved = resting.movedArea (points[0], points[1]);
-    paintRuns (state, [&] (juce::Graphics& g)
-               {
+    timeScopePaints (state, [&] (juce::Graphics& g)
+                     {
                    s.getSpectrum().spectrumPath.swapWithPath (otherTrace);
                    if (onlyWhereTheTraceMoved)
                        g.reduceClipRegion (moved);
@@ -260,8 +260,8 @@ void BM_ScopeSineFrame (benchmark::State& state)
     for (size_t k = 0; k < sine.points.size(); ++k)
         moved.push_back (resting.movedArea (sine.points[k == 0 ? sine.points.size() - 1 : k - 1], sine.points[k]));
     size_t frame = 0;
-    paintRuns (state, [&] (juce::Graphics& g)
-               {
+    timeScopePaints (state, [&] (juce::Graphics& g)
+                     {
                    frame = (frame + 1) % sine.traces.size();
                    s.getSpectrum().spectrumPath.swapWithPath (sine.traces[frame]);
                    g.reduceClipRegion (moved[frame]);

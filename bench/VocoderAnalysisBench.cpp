@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr int rate = 44100;
+constexpr int analysisRate = 44100;
 
 /** A voiced sound: 150 Hz with a slow vibrato, harmonics at 1/k up to 5 kHz. */
 std::vector<double> vowel (int length)
@@ -23,10 +23,10 @@ std::vector<double> vowel (int length)
     double cycles = 0.0;
     for (int i = 0; i < length; ++i)
     {
-        const double f0 = 150.0 * (1.0 + 0.02 * std::sin (2.0 * std::numbers::pi * 5.5 * i / rate));
+        const double f0 = 150.0 * (1.0 + 0.02 * std::sin (2.0 * std::numbers::pi * 5.5 * i / analysisRate));
         for (int k = 1; k * 150.0 < 5000.0; ++k)
             x[(size_t) i] += 0.1 / k * std::sin (2.0 * std::numbers::pi * k * cycles);
-        cycles += f0 / rate;
+        cycles += f0 / analysisRate;
     }
     return x;
 }
@@ -37,14 +37,14 @@ void analyse (benchmark::State& state, bool refine)
     const auto x = vowel (length);
     vocoder::F0EstimateOption option {};
     vocoder::InitializeF0EstimateOption (&option);
-    const int frames = vocoder::GetFrameCountForF0 (rate, length, option.frame_period);
+    const int frames = vocoder::GetFrameCountForF0 (analysisRate, length, option.frame_period);
     std::vector<double> times ((size_t) frames), f0 ((size_t) frames), refined ((size_t) frames);
 
     for (auto _ : state)
     {
-        vocoder::EstimateF0 (x.data(), length, rate, &option, times.data(), f0.data());
+        vocoder::EstimateF0 (x.data(), length, analysisRate, &option, times.data(), f0.data());
         if (refine)
-            vocoder::RefineF0 (x.data(), length, rate, times.data(), f0.data(), frames, refined.data());
+            vocoder::RefineF0 (x.data(), length, analysisRate, times.data(), f0.data(), frames, refined.data());
         benchmark::DoNotOptimize (refined.data());
         benchmark::DoNotOptimize (f0.data());
     }
@@ -66,7 +66,7 @@ void estimateAndRefineF0 (benchmark::State& state)
 struct SpectralFrames
 {
     explicit SpectralFrames (int count)
-        : x (vowel (rate)), times ((size_t) count), f0 ((size_t) count, 150.0)
+        : x (vowel (analysisRate)), times ((size_t) count), f0 ((size_t) count, 150.0)
     {
         for (int i = 0; i < count; ++i)
             times[(size_t) i] = count == 1 ? 0.5 : i * 0.005;
@@ -90,12 +90,12 @@ void estimateEnvelope (benchmark::State& state)
 {
     SpectralFrames frames ((int) state.range (0));
     vocoder::EnvelopeOption option {};
-    vocoder::InitializeEnvelopeOption (rate, &option);
+    vocoder::InitializeEnvelopeOption (analysisRate, &option);
     auto** rows = frames.rows (option.fft_size);
 
     for (auto _ : state)
     {
-        vocoder::EstimateEnvelope (frames.x.data(), rate, rate, frames.times.data(), frames.f0.data(), (int) frames.times.size(), &option, rows);
+        vocoder::EstimateEnvelope (frames.x.data(), analysisRate, analysisRate, frames.times.data(), frames.f0.data(), (int) frames.times.size(), &option, rows);
         benchmark::DoNotOptimize (rows[0]);
     }
 
@@ -112,7 +112,7 @@ void estimateAperiodicity (benchmark::State& state)
 
     for (auto _ : state)
     {
-        vocoder::EstimateAperiodicity (frames.x.data(), rate, rate, frames.times.data(), frames.f0.data(), (int) frames.times.size(), fftSize,
+        vocoder::EstimateAperiodicity (frames.x.data(), analysisRate, analysisRate, frames.times.data(), frames.f0.data(), (int) frames.times.size(), fftSize,
                                        &option, rows);
         benchmark::DoNotOptimize (rows[0]);
     }
@@ -121,7 +121,7 @@ void estimateAperiodicity (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (estimateF0)->Arg (8192)->Arg (rate)->Unit (benchmark::kMillisecond);
-BENCHMARK (estimateAndRefineF0)->Arg (8192)->Arg (rate)->Unit (benchmark::kMillisecond);
+BENCHMARK (estimateF0)->Arg (8192)->Arg (analysisRate)->Unit (benchmark::kMillisecond);
+BENCHMARK (estimateAndRefineF0)->Arg (8192)->Arg (analysisRate)->Unit (benchmark::kMillisecond);
 BENCHMARK (estimateEnvelope)->Arg (1)->Arg (201)->Unit (benchmark::kMillisecond);
 BENCHMARK (estimateAperiodicity)->Arg (1)->Arg (201)->Unit (benchmark::kMillisecond);

@@ -14,20 +14,20 @@
 
 namespace
 {
-constexpr int rate = 44100;
+constexpr int synthesisRate = 44100;
 constexpr int fftSize = 2048;
 constexpr int framesPerSecond = 200;
 
 void renderOneSecond (benchmark::State& state, bool voiced)
 {
     vocoder::VocoderSynthesizer synth;
-    vocoder::InitializeSynthesizer (rate, 5.0, fftSize, 64, 100, &synth);
+    vocoder::InitializeSynthesizer (synthesisRate, 5.0, fftSize, 64, 100, &synth);
 
     const int bins = synth.bins();
     std::vector<double> envelope ((size_t) bins), aperiodicity ((size_t) bins);
     for (int k = 0; k < bins; ++k)
     {
-        const double hz = (double) k * rate / fftSize;
+        const double hz = (double) k * synthesisRate / fftSize;
         envelope[(size_t) k] = 1.0e-3 / (1.0 + std::pow (hz / 800.0, 2.0));
         aperiodicity[(size_t) k] = std::min (0.9, 0.05 + hz / 20000.0);
     }

@@ -13,6 +13,9 @@ namespace breathmodel
 
 using Samples = std::vector<float>;
 
+/** A full turn in radians, for the oscillators of the synthetic sounds. */
+inline constexpr double twoPi = 6.283185307179586;
+
 /** Second-order sections in series, run in single precision. */
 class FilterChain
 {

@@ -7,8 +7,6 @@ namespace breathmodel
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-
 /** The derivative of a Rosenberg glottal pulse at phase 0..1 of a period: opening over 40 %, closing over 16 %. */
 double glottalSlope (double phase) noexcept
 {

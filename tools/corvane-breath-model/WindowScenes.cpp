@@ -9,8 +9,6 @@ namespace breathmodel
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-
 /** Shares of the kinds, in the order of WindowKind. */
 constexpr double kindShares[numWindowKinds] = { 40, 8, 5, 10, 5, 3, 6, 4, 5, 5, 4, 8 };
 

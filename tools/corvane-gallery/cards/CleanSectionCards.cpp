@@ -52,7 +52,7 @@ public:
     CardAnalyses analyses;
 };
 
-std::function<std::unique_ptr<juce::Component>()> panel (CleanTool tool, bool live = false, Analysis analysis = {})
+std::function<std::unique_ptr<juce::Component>()> cleanPanel (CleanTool tool, bool live = false, Analysis analysis = {})
 {
     return [=]
     { return std::make_unique<CleanPanelCard> (tool, live, analysis); };
@@ -71,13 +71,13 @@ std::unique_ptr<juce::Component> deroomWaitingForPlayback()
 
 void addCleanSectionCards (GalleryCards& cards)
 {
-    SectionPanelCards::addRow (cards, "Clean tools: Gate, Deroom, Denoise (analyses ready)", { panel (CleanTool::gate), panel (CleanTool::deroom), panel (CleanTool::denoise) });
-    SectionPanelCards::addRow (cards, "Clean tools: Click, De-Breath (analyses ready)", { panel (CleanTool::click), panel (CleanTool::deBreath) });
+    SectionPanelCards::addRow (cards, "Clean tools: Gate, Deroom, Denoise (analyses ready)", { cleanPanel (CleanTool::gate), cleanPanel (CleanTool::deroom), cleanPanel (CleanTool::denoise) });
+    SectionPanelCards::addRow (cards, "Clean tools: Click, De-Breath (analyses ready)", { cleanPanel (CleanTool::click), cleanPanel (CleanTool::deBreath) });
     SectionPanelCards::addRow (cards,
                                "Clean veils: POST ONLY (Denoise in LIVE), RUN AUTO (Deroom without a map), ANALYZING (De-Breath)",
-                               { panel (CleanTool::denoise, true), panel (CleanTool::deroom, false, { AnalyzerState::Idle, 0, 0.0f }), panel (CleanTool::deBreath, false, { AnalyzerState::Analysing, 0, 0.3f }) });
+                               { cleanPanel (CleanTool::denoise, true), cleanPanel (CleanTool::deroom, false, { AnalyzerState::Idle, 0, 0.0f }), cleanPanel (CleanTool::deBreath, false, { AnalyzerState::Analysing, 0, 0.3f }) });
     SectionPanelCards::addRow (cards,
                                "Clean Deroom AUTO: waiting for playback (REC 4s), analysing (42%), ready (3 FOUND)",
-                               { deroomWaitingForPlayback, panel (CleanTool::deroom, false, { AnalyzerState::Analysing, 0, 0.42f }), panel (CleanTool::deroom, false, { AnalyzerState::Ready, 3, 1.0f }) });
-    SectionPanelCards::addRow (cards, "Clean De-Breath AUTO: ready and unlocked (12 FOUND)", { panel (CleanTool::deBreath, false, { AnalyzerState::Ready, 12, 1.0f }) });
+                               { deroomWaitingForPlayback, cleanPanel (CleanTool::deroom, false, { AnalyzerState::Analysing, 0, 0.42f }), cleanPanel (CleanTool::deroom, false, { AnalyzerState::Ready, 3, 1.0f }) });
+    SectionPanelCards::addRow (cards, "Clean De-Breath AUTO: ready and unlocked (12 FOUND)", { cleanPanel (CleanTool::deBreath, false, { AnalyzerState::Ready, 12, 1.0f }) });
 }

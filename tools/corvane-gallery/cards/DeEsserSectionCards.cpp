@@ -29,7 +29,7 @@ public:
     }
 };
 
-std::function<std::unique_ptr<juce::Component>()> panel (DeEsserValues v, float listenedFraction = 0.0f)
+std::function<std::unique_ptr<juce::Component>()> deEsserPanel (DeEsserValues v, float listenedFraction = 0.0f)
 {
     return [=]
     { return std::make_unique<DeEsserPanelCard> (v, listenedFraction); };
@@ -38,6 +38,6 @@ std::function<std::unique_ptr<juce::Component>()> panel (DeEsserValues v, float 
 
 void addDeEsserSectionCards (GalleryCards& cards)
 {
-    SectionPanelCards::addRow (cards, "De-Esser: closed, advanced view open with DELTA lit, AUTO listening", { panel ({}), panel ({ true, true, true }), panel ({}, 0.45f) });
-    SectionPanelCards::addRow (cards, "De-Esser switched off: closed, advanced view open", { panel ({ false }), panel ({ false, true }) });
+    SectionPanelCards::addRow (cards, "De-Esser: closed, advanced view open with DELTA lit, AUTO listening", { deEsserPanel ({}), deEsserPanel ({ true, true, true }), deEsserPanel ({}, 0.45f) });
+    SectionPanelCards::addRow (cards, "De-Esser switched off: closed, advanced view open", { deEsserPanel ({ false }), deEsserPanel ({ false, true }) });
 }

@@ -9,7 +9,7 @@ namespace
 {
 using namespace ParameterIds;
 
-std::function<std::unique_ptr<juce::Component>()> panel (bool on, bool advanced, bool peakFirst)
+std::function<std::unique_ptr<juce::Component>()> dynamicsPanel (bool on, bool advanced, bool peakFirst)
 {
     return [=]
     {
@@ -29,6 +29,6 @@ std::function<std::unique_ptr<juce::Component>()> panel (bool on, bool advanced,
 
 void addDynamicsSectionCards (GalleryCards& cards)
 {
-    SectionPanelCards::addRow (cards, "Dynamics: Peak first, Level first (Input Push Hot), advanced view", { panel (true, false, true), panel (true, false, false), panel (true, true, true) });
-    SectionPanelCards::addRow (cards, "Dynamics switched off: normal and advanced view", { panel (false, false, true), panel (false, true, true) });
+    SectionPanelCards::addRow (cards, "Dynamics: Peak first, Level first (Input Push Hot), advanced view", { dynamicsPanel (true, false, true), dynamicsPanel (true, false, false), dynamicsPanel (true, true, true) });
+    SectionPanelCards::addRow (cards, "Dynamics switched off: normal and advanced view", { dynamicsPanel (false, false, true), dynamicsPanel (false, true, true) });
 }

@@ -10,8 +10,8 @@ namespace
 {
 namespace Id = ParameterIds;
 
-constexpr int panelWidth = 760;
-constexpr int panelHeight = 280;
+constexpr int effectsPanelWidth = 760;
+constexpr int effectsPanelHeight = 280;
 constexpr int panelGap = 12;
 /** The dark of the Vocal Tools window around the panel. */
 const juce::Colour windowBackdrop { 0xff0e141a };
@@ -60,14 +60,14 @@ private:
 void addStack (GalleryCards& cards, const juce::String& title, std::vector<PanelState> panels)
 {
     const auto count = (int) panels.size();
-    cards.push_back ({ title, panelWidth, count * panelHeight + (count - 1) * panelGap, [panels]
+    cards.push_back ({ title, effectsPanelWidth, count * effectsPanelHeight + (count - 1) * panelGap, [panels]
                        {
                            auto card = std::make_unique<ThemedCard>();
                            int y = 0;
                            for (const auto& state : panels)
                            {
-                               card->add (std::make_unique<EffectsPanelOnItsTree> (state), { 0, y, panelWidth, panelHeight });
-                               y += panelHeight + panelGap;
+                               card->add (std::make_unique<EffectsPanelOnItsTree> (state), { 0, y, effectsPanelWidth, effectsPanelHeight });
+                               y += effectsPanelHeight + panelGap;
                            }
                            return card;
                        },

@@ -25,7 +25,7 @@ public:
     }
 };
 
-std::function<std::unique_ptr<juce::Component>()> panel (EqJob job, bool on = true, float listeningProgress = -1.0f)
+std::function<std::unique_ptr<juce::Component>()> eqPanel (EqJob job, bool on = true, float listeningProgress = -1.0f)
 {
     return [=]
     { return std::make_unique<EqPanelCard> (job, on, listeningProgress); };
@@ -34,7 +34,7 @@ std::function<std::unique_ptr<juce::Component>()> panel (EqJob job, bool on = tr
 
 void addEqSectionCards (GalleryCards& cards)
 {
-    SectionPanelCards::addRow (cards, "EQ jobs: Tone, Cleanup, Colour (Dirty)", { panel (EqJob::tone), panel (EqJob::cleanup), panel (EqJob::colour) });
-    SectionPanelCards::addRow (cards, "EQ switched off: Tone, Cleanup, Colour", { panel (EqJob::tone, false), panel (EqJob::cleanup, false), panel (EqJob::colour, false) });
-    SectionPanelCards::addRow (cards, "EQ AUTO listening: Tone at 40 %, Cleanup swept full, Colour switched off", { panel (EqJob::tone, true, 0.4f), panel (EqJob::cleanup, true, 1.0f), panel (EqJob::colour, false, 0.4f) });
+    SectionPanelCards::addRow (cards, "EQ jobs: Tone, Cleanup, Colour (Dirty)", { eqPanel (EqJob::tone), eqPanel (EqJob::cleanup), eqPanel (EqJob::colour) });
+    SectionPanelCards::addRow (cards, "EQ switched off: Tone, Cleanup, Colour", { eqPanel (EqJob::tone, false), eqPanel (EqJob::cleanup, false), eqPanel (EqJob::colour, false) });
+    SectionPanelCards::addRow (cards, "EQ AUTO listening: Tone at 40 %, Cleanup swept full, Colour switched off", { eqPanel (EqJob::tone, true, 0.4f), eqPanel (EqJob::cleanup, true, 1.0f), eqPanel (EqJob::colour, false, 0.4f) });
 }

@@ -11,7 +11,7 @@
 namespace
 {
 template <typename Widget>
-void addStopped (
+void addStoppedHeaderWidget (
     GalleryCards& cards, juce::String title, int width, int height, double paintedAfterMs, typename OnStoppedClock<Widget>::Preparation prepare = {})
 {
     cards.push_back ({ std::move (title), width, height, [paintedAfterMs, prepare]
@@ -55,28 +55,28 @@ private:
 
 void addHeaderWidgetCards (GalleryCards& cards)
 {
-    addStopped<StatusScreenComponent> (cards, "Status screen, LIVE", 180, 44, settledMs);
-    addStopped<StatusScreenComponent> (cards, "Status screen, POST, hovered", 180, 44, settledMs, [] (StatusScreenComponent& screen, StoppedClock&)
-                                       {
+    addStoppedHeaderWidget<StatusScreenComponent> (cards, "Status screen, LIVE", 180, 44, settledMs);
+    addStoppedHeaderWidget<StatusScreenComponent> (cards, "Status screen, POST, hovered", 180, 44, settledMs, [] (StatusScreenComponent& screen, StoppedClock&)
+                                                   {
                                            screen.primaryText = "HIGH QUALITY";
                                            screen.secondaryText = "OS 2X";
                                            screen.clickable = true;
                                            hover (screen); });
-    addStopped<StatusScreenComponent> (cards, "Status screen, channel-mode overlay", 180, 44, 300.0, [] (StatusScreenComponent& screen, StoppedClock& clock)
-                                       {
+    addStoppedHeaderWidget<StatusScreenComponent> (cards, "Status screen, channel-mode overlay", 180, 44, 300.0, [] (StatusScreenComponent& screen, StoppedClock& clock)
+                                                   {
                                            clock.nowMs += settledMs;
                                            screen.showOverlay ("MODE: MONO", 800); });
-    addStopped<StatusScreenComponent> (cards, "Status screen, mid-ramp (150 ms)", 180, 44, 150.0);
+    addStoppedHeaderWidget<StatusScreenComponent> (cards, "Status screen, mid-ramp (150 ms)", 180, 44, 150.0);
 
     for (const auto height : { 200, 160, 120 })
-        addStopped<PocketComponent> (cards, "Pocket, " + juce::String (height) + " px", 240, height, settledMs);
+        addStoppedHeaderWidget<PocketComponent> (cards, "Pocket, " + juce::String (height) + " px", 240, height, settledMs);
 
-    addStopped<RockerSwitch> (cards, "Rocker, channel style, left", 180, 30, 0.0, [] (RockerSwitch& rocker, StoppedClock&)
-                              {
+    addStoppedHeaderWidget<RockerSwitch> (cards, "Rocker, channel style, left", 180, 30, 0.0, [] (RockerSwitch& rocker, StoppedClock&)
+                                          {
                                   rocker.leftLabel = "MONO";
                                   rocker.rightLabel = "STEREO"; });
-    addStopped<RockerSwitch> (cards, "Rocker, mode style, right", 180, 30, 0.0, [] (RockerSwitch& rocker, StoppedClock&)
-                              {
+    addStoppedHeaderWidget<RockerSwitch> (cards, "Rocker, mode style, right", 180, 30, 0.0, [] (RockerSwitch& rocker, StoppedClock&)
+                                          {
                                   rocker.leftLabel = "LIVE";
                                   rocker.rightLabel = "POST";
                                   rocker.variant = 1;

@@ -8,7 +8,7 @@ namespace
 {
 using namespace ParameterIds;
 
-std::function<std::unique_ptr<juce::Component>()> panel (bool on, float type, float focus, float drive, float mix, bool autoGain)
+std::function<std::unique_ptr<juce::Component>()> micPrePanel (bool on, float type, float focus, float drive, float mix, bool autoGain)
 {
     return [=]
     {
@@ -27,5 +27,5 @@ void addMicPreSectionCards (GalleryCards& cards)
 {
     SectionPanelCards::addRow (cards,
                                "Mic Pre: on (Transformer, High, drive 45%, mix 80%), on (Solid State, AUTO GAIN off), switched off",
-                               { panel (true, 1.0f, 2.0f, 0.45f, 0.8f, true), panel (true, 2.0f, 0.0f, 0.2f, 1.0f, false), panel (false, 0.0f, 1.0f, 0.3f, 1.0f, true) });
+                               { micPrePanel (true, 1.0f, 2.0f, 0.45f, 0.8f, true), micPrePanel (true, 2.0f, 0.0f, 0.2f, 1.0f, false), micPrePanel (false, 0.0f, 1.0f, 0.3f, 1.0f, true) });
 }

@@ -88,7 +88,7 @@ public:
     }
 };
 
-std::function<std::unique_ptr<juce::Component>()> panel (bool on, bool advanced, float reductionDb = 0.0f)
+std::function<std::unique_ptr<juce::Component>()> outputPanel (bool on, bool advanced, float reductionDb = 0.0f)
 {
     return [=]
     { return std::make_unique<OutputPanelCard> (SectionPanelCards::Values { { outputOn, on ? 1.0f : 0.0f }, { limiterAdvOpen, advanced ? 1.0f : 0.0f }, { outputGainDb, -1.5f }, { outputLoudness, 3.0f } }, reductionDb); };
@@ -98,5 +98,5 @@ std::function<std::unique_ptr<juce::Component>()> panel (bool on, bool advanced,
 void addOutputSectionCards (GalleryCards& cards)
 {
     addWells (cards);
-    SectionPanelCards::addRow (cards, "Output: basic view limiting 6 dB, advanced view, switched off", { panel (true, false, 6.0f), panel (true, true), panel (false, false) });
+    SectionPanelCards::addRow (cards, "Output: basic view limiting 6 dB, advanced view, switched off", { outputPanel (true, false, 6.0f), outputPanel (true, true), outputPanel (false, false) });
 }

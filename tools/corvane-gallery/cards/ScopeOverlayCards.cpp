@@ -18,14 +18,14 @@
 namespace
 {
 using Routine = void (ScopePanel::*) (juce::Graphics&, juce::Rectangle<int>) const;
-using Preparation = std::function<void (ScopePanel&)>;
+using OverlayPreparation = std::function<void (ScopePanel&)>;
 
 /** A scope of the editor's size (568 x 250, so its plot is 528 x 186) set up by the card on a stopped clock, of which
     only the routines are drawn, over its plot, on the screen's colour. */
 class OverlayPlate final : public juce::Component
 {
 public:
-    OverlayPlate (const Preparation& prepare, std::vector<Routine> routinesToDraw) : routines (std::move (routinesToDraw))
+    OverlayPlate (const OverlayPreparation& prepare, std::vector<Routine> routinesToDraw) : routines (std::move (routinesToDraw))
     {
         holder.setBounds (0, 0, 568, 250);
         holder.addAndMakeVisible (scope);
@@ -51,7 +51,7 @@ private:
     std::vector<Routine> routines;
 };
 
-void addPlate (GalleryCards& cards, const juce::String& title, std::initializer_list<Routine> routines, Preparation prepare)
+void addOverlayPlate (GalleryCards& cards, const juce::String& title, std::initializer_list<Routine> routines, OverlayPreparation prepare)
 {
     std::vector<Routine> drawn (routines);
     cards.push_back ({ "Scope overlay, 528 x 186: " + title, 528, 186, [drawn, prepare]
@@ -59,7 +59,7 @@ void addPlate (GalleryCards& cards, const juce::String& title, std::initializer_
                        HeaderLook::screenInner });
 }
 
-Preparation filters (float hpfHz, float lpfHz)
+OverlayPreparation filters (float hpfHz, float lpfHz)
 {
     return [hpfHz, lpfHz] (ScopePanel& scope)
     {
@@ -70,7 +70,7 @@ Preparation filters (float hpfHz, float lpfHz)
     };
 }
 
-Preparation micPre (int mode)
+OverlayPreparation micPre (int mode)
 {
     return [mode] (ScopePanel& scope)
     {
@@ -103,7 +103,7 @@ void showEq (ScopePanel& scope, const ScopePanel::EqOverlayState& state, ScopePa
         scope.mouseDown (SyntheticMouse::at (scope, scope.getEqNodePosition (pressed)));
 }
 
-Preparation deEsser (float grDb, bool analysing)
+OverlayPreparation deEsser (float grDb, bool analysing)
 {
     return [grDb, analysing] (ScopePanel& scope)
     {
@@ -117,7 +117,7 @@ Preparation deEsser (float grDb, bool analysing)
 
 /** The Dynamics view with the stages asked for, after a few seconds of a voice pushing them: the history moves in
     syllables, the smoothed reductions and the holds stand where such a voice leaves them. */
-Preparation dynamics (bool peakOn, bool levelOn)
+OverlayPreparation dynamics (bool peakOn, bool levelOn)
 {
     return [peakOn, levelOn] (ScopePanel& scope)
     {
@@ -166,25 +166,25 @@ public:
 
 void addScopeOverlayCards (GalleryCards& cards)
 {
-    addPlate (cards, "high-pass 120 Hz", { &ScopePanel::drawFilterOverlay }, filters (120.0f, 20000.0f));
-    addPlate (cards, "low-pass 9 kHz", { &ScopePanel::drawFilterOverlay }, filters (20.0f, 9000.0f));
-    addPlate (cards, "both filters, 120 Hz and 9 kHz", { &ScopePanel::drawFilterOverlay }, filters (120.0f, 9000.0f));
-    addPlate (cards, "tape at 15 ips, push +6 dB, bump 150 %, tone 0.6",
-              { &ScopePanel::drawTapeTiltOverlay, &ScopePanel::drawTapeHazeOverlay, &ScopePanel::drawTapeDriveIndicator },
-              [] (ScopePanel& scope)
-              {
-                  auto& o = scope.getOverlayAnimation();
-                  o.tapeSmooth = { 1.0f, 0.5f, 6.0f, 1.5f };
-                  o.tapeSmooth2 = { 0.6f, 0.3f };
-                  o.tapeView.speedIndex = 1;
-              });
-    addPlate (cards, "Mic Pre LOW, drive 50 %", { &ScopePanel::drawMicPreFocusOverlay }, micPre (0));
-    addPlate (cards, "Mic Pre FULL, drive 50 %", { &ScopePanel::drawMicPreFocusOverlay }, micPre (1));
-    addPlate (cards, "Mic Pre HIGH, drive 50 %", { &ScopePanel::drawMicPreFocusOverlay }, micPre (2));
-    addPlate (cards, "EQ tone page, Body dragged", { &ScopePanel::drawEqOverlay }, [] (ScopePanel& scope)
-              { showEq (scope, toneBands(), ScopePanel::DraggedNode::body); });
-    addPlate (cards, "EQ cleanup page with the AUTO's markers", { &ScopePanel::drawEqOverlay }, [] (ScopePanel& scope)
-              {
+    addOverlayPlate (cards, "high-pass 120 Hz", { &ScopePanel::drawFilterOverlay }, filters (120.0f, 20000.0f));
+    addOverlayPlate (cards, "low-pass 9 kHz", { &ScopePanel::drawFilterOverlay }, filters (20.0f, 9000.0f));
+    addOverlayPlate (cards, "both filters, 120 Hz and 9 kHz", { &ScopePanel::drawFilterOverlay }, filters (120.0f, 9000.0f));
+    addOverlayPlate (cards, "tape at 15 ips, push +6 dB, bump 150 %, tone 0.6",
+                     { &ScopePanel::drawTapeTiltOverlay, &ScopePanel::drawTapeHazeOverlay, &ScopePanel::drawTapeDriveIndicator },
+                     [] (ScopePanel& scope)
+                     {
+                         auto& o = scope.getOverlayAnimation();
+                         o.tapeSmooth = { 1.0f, 0.5f, 6.0f, 1.5f };
+                         o.tapeSmooth2 = { 0.6f, 0.3f };
+                         o.tapeView.speedIndex = 1;
+                     });
+    addOverlayPlate (cards, "Mic Pre LOW, drive 50 %", { &ScopePanel::drawMicPreFocusOverlay }, micPre (0));
+    addOverlayPlate (cards, "Mic Pre FULL, drive 50 %", { &ScopePanel::drawMicPreFocusOverlay }, micPre (1));
+    addOverlayPlate (cards, "Mic Pre HIGH, drive 50 %", { &ScopePanel::drawMicPreFocusOverlay }, micPre (2));
+    addOverlayPlate (cards, "EQ tone page, Body dragged", { &ScopePanel::drawEqOverlay }, [] (ScopePanel& scope)
+                     { showEq (scope, toneBands(), ScopePanel::DraggedNode::body); });
+    addOverlayPlate (cards, "EQ cleanup page with the AUTO's markers", { &ScopePanel::drawEqOverlay }, [] (ScopePanel& scope)
+                     {
                   auto state = toneBands();
                   state.cleanupView = true;
                   state.mudAmount = 0.6f;
@@ -196,8 +196,8 @@ void addScopeOverlayCards (GalleryCards& cards)
                   state.autoMarkerFade = 0.8f;
                   scope.getOverlayAnimation().cleanupCutSmooth = { -5.0f, -3.0f };
                   showEq (scope, state); });
-    addPlate (cards, "EQ colour page, live", { &ScopePanel::drawEqOverlay }, [] (ScopePanel& scope)
-              {
+    addOverlayPlate (cards, "EQ colour page, live", { &ScopePanel::drawEqOverlay }, [] (ScopePanel& scope)
+                     {
                   auto state = toneBands();
                   state.colourView = true;
                   state.colourAmounts = { 0.6f, 0.4f, 0.5f, 0.7f };
@@ -207,11 +207,11 @@ void addScopeOverlayCards (GalleryCards& cards)
                   o.colourReadingsSmooth = { 3.0f, 2.0f, 2.5f, 3.0f };
                   o.eqPulsePhase = 1.3f;
                   showEq (scope, state); });
-    addPlate (cards, "de-esser at 7 kHz reducing 6 dB", { &ScopePanel::drawDeEsserOverlay }, deEsser (-6.0f, false));
-    addPlate (cards, "de-esser AUTO analysing", { &ScopePanel::drawDeEsserOverlay }, deEsser (0.0f, true));
-    addPlate (cards, "dynamics, both stages reducing", { &ScopePanel::drawDynamicsOverlay }, dynamics (true, true));
-    addPlate (cards, "dynamics, level stage only", { &ScopePanel::drawDynamicsOverlay }, dynamics (false, true));
-    addPlate (cards, "dynamics, peak stage only", { &ScopePanel::drawDynamicsOverlay }, dynamics (true, false));
+    addOverlayPlate (cards, "de-esser at 7 kHz reducing 6 dB", { &ScopePanel::drawDeEsserOverlay }, deEsser (-6.0f, false));
+    addOverlayPlate (cards, "de-esser AUTO analysing", { &ScopePanel::drawDeEsserOverlay }, deEsser (0.0f, true));
+    addOverlayPlate (cards, "dynamics, both stages reducing", { &ScopePanel::drawDynamicsOverlay }, dynamics (true, true));
+    addOverlayPlate (cards, "dynamics, level stage only", { &ScopePanel::drawDynamicsOverlay }, dynamics (false, true));
+    addOverlayPlate (cards, "dynamics, peak stage only", { &ScopePanel::drawDynamicsOverlay }, dynamics (true, false));
     cards.push_back ({ "Scope overlay, 528 x 186: readout chips near each edge", 528, 186, []
                        { return std::make_unique<ReadoutChipsPlate>(); },
                        HeaderLook::screenInner });

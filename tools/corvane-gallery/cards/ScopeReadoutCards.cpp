@@ -11,7 +11,7 @@
 // limiter meter on a tall plot and on one 34 px high, each alone over the dark screen of its plot.
 namespace
 {
-using Preparation = std::function<void (ScopePanel&, StoppedClock&)>;
+using ReadoutPreparation = std::function<void (ScopePanel&, StoppedClock&)>;
 using Draw = std::function<void (ScopePanel&, juce::Graphics&)>;
 
 /** A scope 568 px wide (a 528 px plot) and as high as the plot asks, set up on a stopped clock, of which only the
@@ -19,7 +19,7 @@ using Draw = std::function<void (ScopePanel&, juce::Graphics&)>;
 class ReadoutPlate final : public juce::Component
 {
 public:
-    ReadoutPlate (int plotHeight, const Preparation& prepare, Draw drawing) : draw (std::move (drawing))
+    ReadoutPlate (int plotHeight, const ReadoutPreparation& prepare, Draw drawing) : draw (std::move (drawing))
     {
         holder.setBounds (0, 0, 568, plotHeight + 64);
         holder.addAndMakeVisible (scope);
@@ -43,7 +43,7 @@ private:
     Draw draw;
 };
 
-void addPlate (GalleryCards& cards, const juce::String& title, int plotHeight, Preparation prepare, Draw draw)
+void addReadoutPlate (GalleryCards& cards, const juce::String& title, int plotHeight, ReadoutPreparation prepare, Draw draw)
 {
     cards.push_back ({ "Scope readout, 528 x " + juce::String (plotHeight) + ": " + title, 528, plotHeight, [plotHeight, prepare, draw]
                        { return std::make_unique<ReadoutPlate> (plotHeight, prepare, draw); },
@@ -51,7 +51,7 @@ void addPlate (GalleryCards& cards, const juce::String& title, int plotHeight, P
 }
 
 /** Sends the report and lets the readout rise for half a second at 60 frames a second, as the scope's paints do. */
-Preparation focus (ScopePanel::OverlayKind kind, const juce::String& label, float loHz = 0.0f, float hiHz = 0.0f, float norm = 0.6f)
+ReadoutPreparation focus (ScopePanel::OverlayKind kind, const juce::String& label, float loHz = 0.0f, float hiHz = 0.0f, float norm = 0.6f)
 {
     return [=] (ScopePanel& scope, StoppedClock& clock)
     {
@@ -78,7 +78,7 @@ void drawFocus (ScopePanel& scope, juce::Graphics& g)
 }
 
 /** A Clean tool at work on a voice: readings, peaks and a history that moves. */
-Preparation cleanTool (int tool, float reductionDb, float openness = 0.35f)
+ReadoutPreparation cleanTool (int tool, float reductionDb, float openness = 0.35f)
 {
     return [=] (ScopePanel& scope, StoppedClock&)
     {
@@ -109,7 +109,7 @@ void drawLimiter (ScopePanel& scope, juce::Graphics& g)
     scope.drawLimiterMeter (g, juce::jlimit (0.0f, 1.0f, scope.getOverlayAnimation().limiterGrSmooth / 24.0f));
 }
 
-Preparation limiter (float grDb)
+ReadoutPreparation limiter (float grDb)
 {
     return [grDb] (ScopePanel& scope, StoppedClock&)
     {
@@ -123,18 +123,18 @@ Preparation limiter (float grDb)
 
 void addScopeReadoutCards (GalleryCards& cards)
 {
-    addPlate (cards, "focus, input high-pass 80 Hz", 186, focus (ScopePanel::inputHighPass, "", 0.0f, 80.0f), drawFocus);
-    addPlate (cards, "focus, input low-pass 12 kHz", 186, focus (ScopePanel::inputLowPass, "", 12000.0f), drawFocus);
-    addPlate (cards, "focus, Clarity band 2.2 to 4.8 kHz", 186, focus (ScopePanel::frequencyBand, "CLARITY +2.5 dB", 2200.0f, 4800.0f), drawFocus);
-    addPlate (cards, "focus, dynamics PEAK -> LEVEL", 186, focus (ScopePanel::dynamics, "PEAK -> LEVEL"), drawFocus);
-    addPlate (cards, "focus, mic pre drive", 186, focus (ScopePanel::micPreAndTape, "DRIVE 45%", 0.0f, 0.0f, 0.45f), drawFocus);
-    addPlate (cards, "focus, Clean gate without a label", 186, focus (ScopePanel::cleanGate, ""), drawFocus);
-    addPlate (cards, "focus, a level", 186, focus (ScopePanel::levelOrAutoText, "GAIN +3.0 dB"), drawFocus);
-    addPlate (cards, "Clean gate reducing 9 dB", 186, cleanTool (1, -9.0f), drawClean);
-    addPlate (cards, "Clean gate open", 186, cleanTool (1, 0.0f, 0.95f), drawClean);
-    addPlate (cards, "Clean de-room reducing 4.5 dB", 186, cleanTool (2, -4.5f), drawClean);
-    addPlate (cards, "Clean de-noise reducing 6 dB", 186, cleanTool (3, -6.0f), drawClean);
-    addPlate (
+    addReadoutPlate (cards, "focus, input high-pass 80 Hz", 186, focus (ScopePanel::inputHighPass, "", 0.0f, 80.0f), drawFocus);
+    addReadoutPlate (cards, "focus, input low-pass 12 kHz", 186, focus (ScopePanel::inputLowPass, "", 12000.0f), drawFocus);
+    addReadoutPlate (cards, "focus, Clarity band 2.2 to 4.8 kHz", 186, focus (ScopePanel::frequencyBand, "CLARITY +2.5 dB", 2200.0f, 4800.0f), drawFocus);
+    addReadoutPlate (cards, "focus, dynamics PEAK -> LEVEL", 186, focus (ScopePanel::dynamics, "PEAK -> LEVEL"), drawFocus);
+    addReadoutPlate (cards, "focus, mic pre drive", 186, focus (ScopePanel::micPreAndTape, "DRIVE 45%", 0.0f, 0.0f, 0.45f), drawFocus);
+    addReadoutPlate (cards, "focus, Clean gate without a label", 186, focus (ScopePanel::cleanGate, ""), drawFocus);
+    addReadoutPlate (cards, "focus, a level", 186, focus (ScopePanel::levelOrAutoText, "GAIN +3.0 dB"), drawFocus);
+    addReadoutPlate (cards, "Clean gate reducing 9 dB", 186, cleanTool (1, -9.0f), drawClean);
+    addReadoutPlate (cards, "Clean gate open", 186, cleanTool (1, 0.0f, 0.95f), drawClean);
+    addReadoutPlate (cards, "Clean de-room reducing 4.5 dB", 186, cleanTool (2, -4.5f), drawClean);
+    addReadoutPlate (cards, "Clean de-noise reducing 6 dB", 186, cleanTool (3, -6.0f), drawClean);
+    addReadoutPlate (
         cards, "Clean de-click with three marks", 186, [] (ScopePanel& scope, StoppedClock& clock)
         {
                   cleanTool (4, 0.0f) (scope, clock);
@@ -144,7 +144,7 @@ void addScopeReadoutCards (GalleryCards& cards)
                   for (const auto& [age, level, x] : { std::tuple { 0.05, 0.9f, 0.3f }, std::tuple { 0.5, 0.5f, 0.55f }, std::tuple { 1.0, 0.2f, 0.8f } })
                       scope.appendClickMarker ({ now - age, level, x }); },
         drawClean);
-    addPlate (
+    addReadoutPlate (
         cards, "Clean de-breath with a breath map", 186, [] (ScopePanel& scope, StoppedClock& clock)
         {
                   cleanTool (5, -7.5f) (scope, clock);
@@ -155,13 +155,13 @@ void addScopeReadoutCards (GalleryCards& cards)
                   view.breathMapPeak = 0.25f;
                   view.breathMapTime = 48000; },
         drawClean);
-    addPlate (
+    addReadoutPlate (
         cards, "Clean de-breath in LIVE, POST ONLY", 186, [] (ScopePanel& scope, StoppedClock& clock)
         {
                   cleanTool (5, 0.0f) (scope, clock);
                   scope.getOverlayAnimation().cleanView.postOnly = true; },
         drawClean);
-    addPlate (cards, "Clean fading out, no tool", 186, cleanTool (0, 0.0f), drawClean);
-    addPlate (cards, "limiter reducing 6 dB", 186, limiter (6.0f), drawLimiter);
-    addPlate (cards, "limiter reducing 6 dB", 34, limiter (6.0f), drawLimiter);
+    addReadoutPlate (cards, "Clean fading out, no tool", 186, cleanTool (0, 0.0f), drawClean);
+    addReadoutPlate (cards, "limiter reducing 6 dB", 186, limiter (6.0f), drawLimiter);
+    addReadoutPlate (cards, "limiter reducing 6 dB", 34, limiter (6.0f), drawLimiter);
 }

@@ -9,8 +9,8 @@
 // Section panels, chips and header rows as the panels show them.
 namespace
 {
-constexpr int panelWidth = 278;
-constexpr int panelHeight = 153;
+constexpr int switchedPanelWidth = 278;
+constexpr int switchedPanelHeight = 153;
 constexpr int shadowRoom = 12;
 
 /** A section panel with its own on-parameter value. */
@@ -19,7 +19,7 @@ struct SwitchedPanel : SectionBase
     SwitchedPanel (const juce::String& title, bool on) : SectionBase (title), onValue (on ? 1.0f : 0.0f)
     {
         onParam = &onValue;
-        setSize (panelWidth, panelHeight);
+        setSize (switchedPanelWidth, switchedPanelHeight);
     }
 
     /** The mouse resting on the power LED, as the panel hears it. */
@@ -34,11 +34,11 @@ struct SwitchedPanel : SectionBase
 
 void addPanels (GalleryCards& cards, const juce::String& title)
 {
-    cards.push_back ({ title + ": on, off with the LED hovered", 2 * panelWidth + 3 * shadowRoom, panelHeight + shadowRoom, [title]
+    cards.push_back ({ title + ": on, off with the LED hovered", 2 * switchedPanelWidth + 3 * shadowRoom, switchedPanelHeight + shadowRoom, [title]
                        {
                            auto card = std::make_unique<ThemedCard>();
-                           card->add (std::make_unique<SwitchedPanel> (title, true), { shadowRoom, 0, panelWidth, panelHeight });
-                           auto& off = card->add (std::make_unique<SwitchedPanel> (title, false), { panelWidth + 2 * shadowRoom, 0, panelWidth, panelHeight });
+                           card->add (std::make_unique<SwitchedPanel> (title, true), { shadowRoom, 0, switchedPanelWidth, switchedPanelHeight });
+                           auto& off = card->add (std::make_unique<SwitchedPanel> (title, false), { switchedPanelWidth + 2 * shadowRoom, 0, switchedPanelWidth, switchedPanelHeight });
                            off.hoverLed();
                            return card;
                        },

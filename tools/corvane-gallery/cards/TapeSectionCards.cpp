@@ -8,7 +8,7 @@ namespace
 {
 using namespace ParameterIds;
 
-std::function<std::unique_ptr<juce::Component>()> panel (bool on, bool advanced, bool linked = false)
+std::function<std::unique_ptr<juce::Component>()> tapePanel (bool on, bool advanced, bool linked = false)
 {
     return [=]
     {
@@ -32,6 +32,6 @@ std::function<std::unique_ptr<juce::Component>()> panel (bool on, bool advanced,
 
 void addTapeSectionCards (GalleryCards& cards)
 {
-    SectionPanelCards::addRow (cards, "Tape: basic view, advanced view, advanced with LINK on", { panel (true, false), panel (true, true), panel (true, true, true) });
-    SectionPanelCards::addRow (cards, "Tape: switched off (basic, advanced)", { panel (false, false), panel (false, true) });
+    SectionPanelCards::addRow (cards, "Tape: basic view, advanced view, advanced with LINK on", { tapePanel (true, false), tapePanel (true, true), tapePanel (true, true, true) });
+    SectionPanelCards::addRow (cards, "Tape: switched off (basic, advanced)", { tapePanel (false, false), tapePanel (false, true) });
 }

@@ -14,7 +14,7 @@ namespace
 {
 namespace Id = ParameterIds;
 
-constexpr int contentHeight = 620;
+constexpr int toolsContentHeight = 620;
 constexpr int bandTop = 60; // the band of the content the cards show: the tuning panel and a little around it
 constexpr int bandHeight = 222;
 
@@ -43,7 +43,7 @@ public:
         bus.tuningActivity = scene.activity;
 
         content = std::make_unique<EffectsWindowContent> (host.tree, bus);
-        content->setBounds (0, -bandTop, width, contentHeight);
+        content->setBounds (0, -bandTop, width, toolsContentHeight);
         if (scene.findKey)
             content->findKeyButton.onClick();
         for (double ms = 0.0; ms < scene.listenedMs || ms == 0.0; ms += 50.0)

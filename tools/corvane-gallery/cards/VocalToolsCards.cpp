@@ -20,14 +20,14 @@ namespace Id = ParameterIds;
 constexpr int contentWidth = 818;
 constexpr int contentHeight = 620;
 
-using Preparation = std::function<void (EffectsWindowContent&)>;
+using ContentPreparation = std::function<void (EffectsWindowContent&)>;
 
 /** The content over a parameter tree of its own: tuning on, Delay shown and on with the suite master, Reverb on; the
     preparation runs before it is shown. */
 class VocalToolsOnItsTree : public juce::Component
 {
 public:
-    explicit VocalToolsOnItsTree (bool advanced, const Preparation& prepare = nullptr)
+    explicit VocalToolsOnItsTree (bool advanced, const ContentPreparation& prepare = nullptr)
     {
         for (const auto* id : { Id::tuningOn, Id::effectOn, Id::effectDelayOn, Id::effectReverbOn })
             host.parameter (id).setValueNotifyingHost (1.0f);
@@ -68,7 +68,7 @@ private:
     FloatingToolsWindow window; // lets go of the content before it goes
 };
 
-void addContent (GalleryCards& cards, const juce::String& title, bool advanced, int height = contentHeight, Preparation prepare = nullptr)
+void addContent (GalleryCards& cards, const juce::String& title, bool advanced, int height = contentHeight, ContentPreparation prepare = nullptr)
 {
     cards.push_back ({ title, contentWidth, height, [advanced, prepare]
                        {
@@ -80,7 +80,7 @@ void addContent (GalleryCards& cards, const juce::String& title, bool advanced, 
 
 /** Runs the content's ticks on a stopped clock that moves with them: the sweep's first ticks, then a few on the
     downbeat of a transport playing at 120 bpm. */
-Preparation ticks (int sweepTicks, int beatTicks)
+ContentPreparation ticks (int sweepTicks, int beatTicks)
 {
     return [sweepTicks, beatTicks] (EffectsWindowContent& content)
     {

@@ -33,13 +33,6 @@ public:
         anywhere along the plot. */
     bool movedWidely() const noexcept { return wide; }
 
-    /** Per band of the plot's columns, the rows the trace's curve reaches, grown by the reach of its strokes. */
-    static void measureRows (const float* heights, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand);
-
-    /** Per band, whether the trace can look different there between two frames' heights: a band within reach of
-        the curve's segments that follow from a point that changed. */
-    static void markMovedBands (const float* before, const float* now, juce::Rectangle<int> plot, std::vector<char>& moved);
-
 private:
     ScopeDynamicsOverlay::Frame last, now;
     bool measured = false, wide = false;

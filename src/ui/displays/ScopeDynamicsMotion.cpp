@@ -15,24 +15,12 @@ namespace
 using Bands = ScopeFrameRepaint;
 constexpr auto historyPoints = ScopeDynamicsHistory::historySize;
 
-int numBandsOf (juce::Rectangle<int> plot) noexcept
-{
-    return std::max (0, (plot.getWidth() + Bands::bandColumns - 1) / Bands::bandColumns);
-}
-
 /** Where the history's points lie across the plot, as the layer spreads them. */
 struct Spread
 {
     explicit Spread (juce::Rectangle<int> plot) noexcept : layout (plot), step (layout.traceWidth / (float) (historyPoints - 1)) {}
 
     float xOf (int point) const noexcept { return layout.x + (float) point * step; }
-
-    /** The bands within reach of the columns from x = left to right. */
-    std::pair<int, int> bandsAround (float left, float right, juce::Rectangle<int> plot) const noexcept
-    {
-        return { std::max (0, (WholePixels::floorToInt (left) - Bands::reach - plot.getX()) / Bands::bandColumns),
-                 std::min (numBandsOf (plot) - 1, (WholePixels::ceilToInt (right) + Bands::reach - plot.getX()) / Bands::bandColumns) };
-    }
 
     ScopeDynamicsOverlay::Layout layout;
     float step;
@@ -41,14 +29,14 @@ struct Spread
 /** Per band of the plot's columns, the rows the trace's curve reaches, grown by the reach of its strokes. */
 void measureTraceRows (const float* heights, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand)
 {
-    rowsPerBand.assign ((size_t) numBandsOf (plot), {});
+    rowsPerBand.assign ((size_t) Bands::numBandsOf (plot), {});
     const Spread spread (plot);
     const ScopeHistoryStrokes::Trace trace { spread.layout.x, spread.layout.traceWidth, heights, historyPoints };
     for (int j = 0; j + 1 < historyPoints; ++j)
     {
         const auto heightsOver = ScopeHistoryStrokes::heightsOfSegment (trace, j);
         const juce::Range<int> reached (WholePixels::floorToInt (heightsOver.getStart()) - Bands::reach, WholePixels::ceilToInt (heightsOver.getEnd()) + Bands::reach + 1);
-        const auto [first, last] = spread.bandsAround (spread.xOf (j), spread.xOf (j + 1), plot);
+        const auto [first, last] = Bands::bandsAround (spread.xOf (j), spread.xOf (j + 1), plot);
         for (auto band = first; band <= last; ++band)
         {
             auto& r = rowsPerBand[(size_t) band];
@@ -61,13 +49,13 @@ void measureTraceRows (const float* heights, juce::Rectangle<int> plot, std::vec
     curve's segments that follow from a point that changed. */
 void markTraceMovedBands (const float* before, const float* now, juce::Rectangle<int> plot, std::vector<char>& moved)
 {
-    moved.assign ((size_t) numBandsOf (plot), 0);
+    moved.assign ((size_t) Bands::numBandsOf (plot), 0);
     const Spread spread (plot);
     for (int k = 0; k < historyPoints; ++k)
     {
         if (before[k] == now[k])
             continue;
-        const auto [first, last] = spread.bandsAround (spread.xOf (std::max (0, k - 2)), spread.xOf (std::min (historyPoints - 1, k + 2)), plot);
+        const auto [first, last] = Bands::bandsAround (spread.xOf (std::max (0, k - 2)), spread.xOf (std::min (historyPoints - 1, k + 2)), plot);
         for (auto band = first; band <= last; ++band)
             moved[(size_t) band] = 1;
     }
@@ -76,7 +64,7 @@ void markTraceMovedBands (const float* before, const float* now, juce::Rectangle
 
 void ScopeDynamicsMotion::prepare (juce::Rectangle<int> plot)
 {
-    const auto numBands = (size_t) numBandsOf (plot);
+    const auto numBands = (size_t) Bands::numBandsOf (plot);
     for (auto* list : { &lastRows, &rows })
         list->reserve (numBands);
     movedBands.reserve (numBands);

@@ -10,9 +10,20 @@
 #include <algorithm>
 #include <utility>
 
+int ScopeFrameRepaint::numBandsOf (juce::Rectangle<int> plot) noexcept
+{
+    return std::max (0, (plot.getWidth() + bandColumns - 1) / bandColumns);
+}
+
+std::pair<int, int> ScopeFrameRepaint::bandsAround (float left, float right, juce::Rectangle<int> plot) noexcept
+{
+    return { std::max (0, (WholePixels::floorToInt (left) - reach - plot.getX()) / bandColumns),
+             std::min (numBandsOf (plot) - 1, (WholePixels::ceilToInt (right) + reach - plot.getX()) / bandColumns) };
+}
+
 void ScopeFrameRepaint::measure (const std::vector<float>& points, juce::Rectangle<int> plot, std::vector<juce::Range<int>>& rowsPerBand)
 {
-    rowsPerBand.assign ((size_t) std::max (0, (plot.getWidth() + bandColumns - 1) / bandColumns), {});
+    rowsPerBand.assign ((size_t) numBandsOf (plot), {});
     const auto lastBandOfPlot = (int) rowsPerBand.size() - 1;
 
     // A point's whole pixels are found once, for both segments it ends: those of a segment's extremes are the
@@ -66,7 +77,7 @@ void ScopeFrameRepaint::measure (const std::vector<float>& points, juce::Rectang
 
 void ScopeFrameRepaint::prepare (juce::Rectangle<int> plot)
 {
-    const auto numBands = (size_t) std::max (0, (plot.getWidth() + bandColumns - 1) / bandColumns);
+    const auto numBands = (size_t) numBandsOf (plot);
     const auto numPoints = 2 * (size_t) std::max (plot.getWidth(), 1024); // a point per column, and more
     for (auto* list : { &bands, &lastBands })
         list->reserve (numBands);
@@ -79,7 +90,7 @@ void ScopeFrameRepaint::prepare (juce::Rectangle<int> plot)
 
 void ScopeFrameRepaint::markMovedBands (const std::vector<float>& before, const std::vector<float>& now, juce::Rectangle<int> plot, std::vector<char>& moved)
 {
-    const auto numBands = std::max (0, (plot.getWidth() + bandColumns - 1) / bandColumns);
+    const auto numBands = numBandsOf (plot);
     if (before.size() != now.size())
     {
         moved.assign ((size_t) numBands, 1);
@@ -92,8 +103,7 @@ void ScopeFrameRepaint::markMovedBands (const std::vector<float>& before, const 
     { return juce::Point<float> { now[2 * k], now[2 * k + 1] }; };
     const auto markBands = [&] (float lowX, float highX)
     {
-        const auto firstBand = std::max (0, (WholePixels::floorToInt (lowX) - reach - plot.getX()) / bandColumns);
-        const auto lastBand = std::min (numBands - 1, (WholePixels::ceilToInt (highX) + reach - plot.getX()) / bandColumns);
+        const auto [firstBand, lastBand] = bandsAround (lowX, highX, plot);
         for (auto band = firstBand; band <= lastBand; ++band)
             moved[(size_t) band] = 1;
     };

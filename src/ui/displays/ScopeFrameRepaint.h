@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 /** What a tick asks to repaint of the plot. While nothing but the spectrum trace and the dynamics layer's readings
@@ -37,6 +38,12 @@ struct ScopeFrameRepaint
     /** How far the trace's strokes and the edge of the area beneath it reach from its segments, in the plot's pixels,
         with room for rounding to the display's pixels. */
     static constexpr int reach = 6;
+
+    /** How many bands of bandColumns columns the plot holds, from its left edge. */
+    static int numBandsOf (juce::Rectangle<int> plot) noexcept;
+
+    /** The first and last band within reach of the columns from x = left to right. */
+    static std::pair<int, int> bandsAround (float left, float right, juce::Rectangle<int> plot) noexcept;
 
     /** Per band of bandColumns columns of the plot, from its left edge, the rows reached by the trace through these
         points (x and y in turn); empty where it does not come. */

@@ -2,26 +2,28 @@
 
 #include <cstring>
 
-juce::Image& clearedImage (juce::Image& kept, juce::Image::PixelFormat format, int width, int height)
+namespace
+{
+/** Clears the pixels' rows within the rectangle. */
+void clearRows (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area) noexcept
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        std::memset (pixels.getPixelPointer (area.getX(), y), 0, (size_t) area.getWidth() * (size_t) pixels.pixelStride);
+}
+} // namespace
+
+juce::Image& clearedImage (juce::Image& kept, juce::Image::PixelFormat format, int width, int height, const juce::RectangleList<int>* within)
 {
     if (! kept.isValid() || kept.getFormat() != format || kept.getWidth() != width || kept.getHeight() != height || kept.getReferenceCount() != 1)
     {
         kept = juce::Image (format, width, height, true);
         return kept;
     }
-    const juce::Image::BitmapData pixels (kept, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < height; ++y)
-        std::memset (pixels.getLinePointer (y), 0, (size_t) width * (size_t) pixels.pixelStride);
+    const juce::Image::BitmapData pixels (kept, juce::Image::BitmapData::readWrite);
+    if (within == nullptr)
+        clearRows (pixels, kept.getBounds());
+    else
+        for (const auto& area : *within)
+            clearRows (pixels, area.getIntersection (kept.getBounds()));
     return kept;
-}
-
-void clearWithin (juce::Image& image, const juce::RectangleList<int>& rectangles)
-{
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-    for (const auto& rectangle : rectangles)
-    {
-        const auto part = rectangle.getIntersection (image.getBounds());
-        for (int y = part.getY(); y < part.getBottom(); ++y)
-            std::memset (pixels.getPixelPointer (part.getX(), y), 0, (size_t) part.getWidth() * (size_t) pixels.pixelStride);
-    }
 }

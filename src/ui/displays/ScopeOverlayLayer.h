@@ -48,10 +48,8 @@ void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> are
     const auto reusable = layer.isValid() && layer.getFormat() == juce::Image::ARGB && layer.getWidth() == area.getWidth()
                           && layer.getHeight() == area.getHeight() && layer.getReferenceCount() == 1;
     const auto baseLaid = reusable && layBase (layer, part);
-    if (! baseLaid && reusable && part != nullptr)
-        clearWithin (layer, *part);
-    else if (! baseLaid)
-        clearedImage (layer, juce::Image::ARGB, area.getWidth(), area.getHeight());
+    if (! baseLaid)
+        clearedImage (layer, juce::Image::ARGB, area.getWidth(), area.getHeight(), part);
     {
         juce::Graphics onLayer (layer);
         if (part != nullptr)

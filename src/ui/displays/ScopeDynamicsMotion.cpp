@@ -5,8 +5,6 @@
 #include "ui/displays/ScopeHistoryStrokes.h"
 
 #include <algorithm>
-#include <functional>
-#include <numeric>
 #include <utility>
 
 namespace
@@ -46,19 +44,22 @@ void measureTraceRows (const float* heights, juce::Rectangle<int> plot, std::vec
 }
 
 /** Per band, whether the trace can look different there between two frames' heights: a band within reach of the
-    curve's segments that follow from a point that changed. */
-void markTraceMovedBands (const float* before, const float* now, juce::Rectangle<int> plot, std::vector<char>& moved)
+    curve's segments that follow from a point that changed. Returns how many points changed. */
+int markTraceMovedBands (const float* before, const float* now, juce::Rectangle<int> plot, std::vector<char>& moved)
 {
     moved.assign ((size_t) Bands::numBandsOf (plot), 0);
     const Spread spread (plot);
+    int changed = 0;
     for (int k = 0; k < historyPoints; ++k)
     {
         if (before[k] == now[k])
             continue;
+        ++changed;
         const auto [first, last] = Bands::bandsAround (spread.xOf (std::max (0, k - 2)), spread.xOf (std::min (historyPoints - 1, k + 2)), plot);
         for (auto band = first; band <= last; ++band)
             moved[(size_t) band] = 1;
     }
+    return changed;
 }
 } // namespace
 
@@ -86,11 +87,10 @@ bool ScopeDynamicsMotion::measure (const ScopeDynamicsHistory& history, juce::Re
         {
             const auto& before = last.traces.heights[t];
             const auto& after = now.traces.heights[t];
-            const auto changedPoints = std::inner_product (before.begin(), before.end(), after.begin(), 0, std::plus<>(), std::not_equal_to<>());
+            const auto changedPoints = markTraceMovedBands (before.data(), after.data(), plot, movedBands);
             wide = changedPoints > historyPoints / 2;
             if (changedPoints == 0 || wide)
                 continue;
-            markTraceMovedBands (before.data(), after.data(), plot, movedBands);
             measureTraceRows (before.data(), plot, lastRows);
             measureTraceRows (after.data(), plot, rows);
             ScopeFrameRepaint::changedArea (lastRows, rows, movedBands, plot, traceArea);

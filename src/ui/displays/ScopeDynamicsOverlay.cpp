@@ -35,6 +35,14 @@ juce::Path disc (float diameter)
 }
 
 const std::array<float, 3> discDiameters { 16.0f, 8.0f, 3.0f };
+
+/** The value chips: each this wide and high, a row this far below the last, up to three rows. */
+constexpr int chipWidth = 74, chipHeight = 13, chipStep = 15, chipRows = 3;
+
+/** Whether a stage's operating point shows at that reduction, and the top glow at that total reduction: above a
+    thousandth and above 0.005 of the 24 dB scale. */
+bool pointShows (float grDb) noexcept { return clamp01 (grDb / 24.0f) > 0.001f; }
+bool glowShows (float totalDb) noexcept { return clamp01 (totalDb / 24.0f) > 0.005f; }
 } // namespace
 
 namespace ScopeDynamicsOverlay
@@ -208,12 +216,12 @@ void addMovedParts (const Frame& before, const Frame& now, juce::RectangleList<i
     {
         changed.addWithoutMerging (box.getSmallestIntegerContainer().getIntersection (area));
     };
-    // A disc is laid around its point at a quarter pixel, its glow 16 px across.
+    // A disc is laid around its point at a quarter pixel, its glow the widest of it.
     const auto addDiscs = [&] (const Stage& stage, float beforeDb, float nowDb)
     {
         for (const auto grDb : { beforeDb, nowDb })
-            if (const auto point = operatingPoint (stage, grDb, clamp01 (grDb / 24.0f) > 0.001f))
-                add (juce::Rectangle<float> (20.0f, 20.0f).withCentre (a.inPanel (point->x, point->y)));
+            if (const auto point = operatingPoint (stage, grDb, pointShows (grDb)))
+                add (juce::Rectangle<float> (discDiameters[0] + 4.0f, discDiameters[0] + 4.0f).withCentre (a.inPanel (point->x, point->y)));
     };
     const auto peakMoved = before.peakGrDb != now.peakGrDb, levelMoved = before.levelGrDb != now.levelGrDb;
     const auto totalMoved = before.totalGrDb != now.totalGrDb;
@@ -222,13 +230,11 @@ void addMovedParts (const Frame& before, const Frame& now, juce::RectangleList<i
     if (levelMoved && now.still.levelOn)
         addDiscs (now.still.level, before.levelGrDb, now.levelGrDb);
     if (peakMoved || levelMoved || totalMoved)
-        add ({ std::floor (a.chipX()) - 1.0f, std::floor (a.y + 4.0f) - 1.0f, 76.0f, 3.0f * 15.0f + 2.0f });
+        add ({ std::floor (a.chipX()) - 1.0f, std::floor (a.chipTop()) - 1.0f, (float) chipWidth + 2.0f, (float) (chipRows * chipStep) + 2.0f });
     if (peakMoved || levelMoved || before.holds != now.holds)
-        add ({ a.x + a.w - 23.0f, a.y, 18.0f, a.h });
-    const auto glows = [] (float totalDb)
-    { return clamp01 (totalDb / 24.0f) > 0.005f; };
-    if (totalMoved && (glows (before.totalGrDb) || glows (now.totalGrDb)))
-        add ({ a.x, a.y - 1.0f, a.w, 0.05f * a.h + 3.0f });
+        add (juce::Rectangle<float>::leftTopRightBottom (a.peakBarX() - 2.0f, a.y, a.levelBarX() + 8.0f, a.bottom));
+    if (totalMoved && (glowShows (before.totalGrDb) || glowShows (now.totalGrDb)))
+        add ({ a.x, a.y - 1.0f, a.w, a.glowDepth() + 3.0f });
 }
 } // namespace ScopeDynamicsOverlay
 
@@ -257,9 +263,9 @@ public:
                 [&] (juce::Graphics& picture)
                 { DynamicsPainter (picture, area, d).drawStill(); });
         if (pOn)
-            drawOperatingPoint (peakStage(), d.dynPeakGrSmooth, peakColour, pn > 0.001f);
+            drawOperatingPoint (peakStage(), d.dynPeakGrSmooth, peakColour, pointShows (d.dynPeakGrSmooth));
         if (lOn)
-            drawOperatingPoint (levelStage(), d.dynLevelGrSmooth, levelColour, vn > 0.001f);
+            drawOperatingPoint (levelStage(), d.dynLevelGrSmooth, levelColour, pointShows (d.dynLevelGrSmooth));
         drawTraces (strokes);
         drawValueChips();
         drawBars();
@@ -422,13 +428,13 @@ private:
 
     void drawValueChips()
     {
-        auto rowY = (int) (a.y + 4.0f);
+        auto rowY = (int) a.chipTop();
         size_t row = 0;
         const auto drawValueChip = [&] (const char* label, float value, juce::Colour c)
         {
             if (std::abs (value) < 0.05f)
                 return;
-            const juce::Rectangle<int> chip ((int) a.chipX(), rowY, 74, 13);
+            const juce::Rectangle<int> chip ((int) a.chipX(), rowY, chipWidth, chipHeight);
             const auto box = chip.toFloat();
             kept->chips[row].at ({ box.getX(), box.getY(), box.getWidth(), box.getHeight(), 4.0f }, [&]
                                  {
@@ -440,7 +446,7 @@ private:
             std::array<char, 24> text {};
             OneDecimalText::write (text, label, value, " dB");
             kept->texts.draw (g, text.data(), chip, c);
-            rowY += 15;
+            rowY += chipStep;
             ++row;
         };
         if (pOn)
@@ -503,13 +509,13 @@ private:
 
     void drawTopGlow()
     {
-        if (tn <= 0.005f)
+        if (! glowShows (d.dynTotalGrSmooth))
             return;
         const auto k = std::min (1.0f, 2.0f * tn);
         strokeKeptLine (g, kept->lines[3], a.x, a.y + 0.5f, a.x + a.w, a.y + 0.5f, 1.5f, faded (totalColour, 0.4f * k));
         // The glow fades out down to its depth: each pixel row in one colour, the gradient's at the row's top edge, as
         // the renderer samples a vertical gradient (a gradient fill costs several times as much), blended in lanes.
-        const auto depth = 0.05f * a.h;
+        const auto depth = a.glowDepth();
         for (auto row = 0.0f; row < depth; row += 1.0f)
             LanedColourFill::fillRect (g, juce::Rectangle<float> (a.x, a.y + row, a.w, std::min (1.0f, depth - row)), faded (totalColour, 0.07f * k * (1.0f - row / depth)));
     }

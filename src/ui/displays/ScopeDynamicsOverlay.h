@@ -45,12 +45,16 @@ struct Layout
     /** A level pair (input, output dB, each held within -48..0) in the transfer panel. */
     juce::Point<float> inPanel (float inputDb, float outputDb) const noexcept;
 
-    /** The left edge of a value chip, and of the peak and level stages' bars. */
+    /** The left edge and the first row's top of the value chips, and the left edges of the peak and level stages'
+        bars. */
     float chipX() const noexcept { return x + w - 23.0f - 74.0f - 4.0f; }
+    float chipTop() const noexcept { return y + 4.0f; }
     float peakBarX() const noexcept { return x + w - 21.0f; }
     float levelBarX() const noexcept { return x + w - 13.0f; }
     float barTop() const noexcept { return y + 4.0f; }
     float barHeight() const noexcept { return h - 18.0f; }
+    /** How far down the top glow fades out. */
+    float glowDepth() const noexcept { return 0.05f * h; }
 
     float x, y, w, h, bottom;
     float traceWidth; ///< W: the history's width

@@ -104,6 +104,20 @@ void copyRows (const RendererState& state, const juce::Image& image, ImageAlpha 
 }
 } // namespace
 
+std::optional<juce::AffineTransform> nearestWholePixelPlacement (juce::Graphics& g)
+{
+    const auto* state = softwareRendererState (g.getInternalContext());
+    if (state == nullptr)
+        return std::nullopt;
+    const auto device = state->transform.getTransform();
+    if (device.mat01 != 0.0f || device.mat10 != 0.0f || device.mat00 <= 0.0f || device.mat11 <= 0.0f)
+        return std::nullopt;
+    // The renderer's rounding of a shift to whole pixels, in 256ths of a pixel.
+    const auto nearest = [] (float at)
+    { return (float) (((int) (at * 256.0f) + 128) >> 8); };
+    return juce::AffineTransform::translation (nearest (device.mat02), nearest (device.mat12)).followedBy (device.inverted());
+}
+
 bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within, ImageAlpha alpha,
                           const juce::RectangleList<int>* inked)
 {

@@ -33,6 +33,13 @@ enum class ImageAlpha
 bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within = nullptr,
                           ImageAlpha alpha = ImageAlpha::any, const juce::RectangleList<int>* inked = nullptr);
 
+/** For an image kept at g's pixel density: the placement (from the image's pixels to g's logical units) that lays its
+    pixels one to one on the target's, from the whole pixel nearest to where g's origin lands, rounded as the renderer
+    rounds an image's shift. Sharp, and laid by copied rows, where drawing the image over the logical size it was made
+    for would resample it to a fraction of a pixel more or less (a scale like 0.65 lands almost nothing on whole
+    pixels). None where g is not a software renderer's, or its transform turns or mirrors. */
+std::optional<juce::AffineTransform> nearestWholePixelPlacement (juce::Graphics& g);
+
 /** g's target where layImage copies an image's rows onto it itself within rectangles, with nothing in between: a
     software-rendered premultiplied ARGB target at g's full opacity under a clip of rectangles, at a whole-number
     scale, the image placed by `placement` landing one to one on whole pixels of it. There, rows can be laid onto the

@@ -48,12 +48,22 @@ void PictureCache::drawImage (juce::Graphics& g) const
 {
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
-    // A component at a fractional pixel position (at a scale like 0.65) would have its image resampled at every
-    // paint, blurred; without resampling (the default) it is copied to the nearest whole pixel.
     g.setImageResamplingQuality (quality);
-    const auto toLogical = juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(), (float) logicalHeight / (float) image.getHeight());
     const auto opaque = coverage == Coverage::opaque;
-    if (blitImageWithinClip (g, image, toLogical, nullptr, opaque ? ImageAlpha::opaque : ImageAlpha::any, opaque ? nullptr : &inked))
+    const auto alpha = opaque ? ImageAlpha::opaque : ImageAlpha::any;
+    const auto* inkedParts = opaque ? nullptr : &inked;
+    // A component at a fractional pixel position (at a scale like 0.65) would have its image resampled at every
+    // paint, blurred: without resampling (the default) the image, made at the target's density, is laid one to one
+    // from the nearest whole pixel, as the renderer lays an image placed within a rounding of that.
+    if (quality == juce::Graphics::lowResamplingQuality)
+        if (const auto placement = nearestWholePixelPlacement (g))
+        {
+            if (! blitImageWithinClip (g, image, *placement, nullptr, alpha, inkedParts))
+                g.drawImageTransformed (image, *placement);
+            return;
+        }
+    const auto toLogical = juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(), (float) logicalHeight / (float) image.getHeight());
+    if (blitImageWithinClip (g, image, toLogical, nullptr, alpha, inkedParts))
         return;
     const auto wholeScale = std::round (pixelScale);
     if (quality != juce::Graphics::lowResamplingQuality || wholeScale < 1.0f || std::abs (pixelScale - wholeScale) > 1.0e-4f * pixelScale)

@@ -5,7 +5,7 @@
 /** A picture that changes only with its size, kept as an image at the pixel density it is shown at: a paint draws the
     image, and paints the picture into it first only when the size or the pixel scale changed or after invalidate().
     At a whole-pixel position the image gives the pixels a direct paint would give on a clear background; at a
-    fractional one it is copied to the nearest whole pixel. A picture that is not opaque is laid only where it holds
+    fractional one (any position, at a scale like 0.65) it is laid one to one from the nearest whole pixel. A picture that is not opaque is laid only where it holds
     something (found once, when it is painted): most such pictures are clear over most of their area. Message thread
     only. */
 class PictureCache

@@ -5,6 +5,7 @@
 #include "ui/rig/Drawing.h"
 #include "ui/rig/Painting.h"
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -23,6 +24,13 @@ struct CachedBackdrop final : juce::Component
     PictureCache cache { PictureCache::Coverage::opaque };
     int pictures = 0;
 };
+
+/** Where a picture's kept image belongs on a target drawn at a scale and shifted right by `shift` (logical units): one
+    to one on its pixels, from the whole pixel nearest to where the picture's origin lands. */
+juce::AffineTransform atNearestWholePixel (float scale, float shift)
+{
+    return juce::AffineTransform::translation (std::round (shift * scale), 0.0f).scaled (1.0f / scale).translated (-shift, 0.0f);
+}
 } // namespace
 
 TEST (PictureCache, ShowsWhatADirectPaintShowsAndPaintsOnlyWhenSizeOrScaleChange)
@@ -120,10 +128,7 @@ TEST (PictureCache, WithinAClipItShowsThePixelsOfTheWholeImage)
                 const auto banded = paintWith ([&] (juce::Graphics& g)
                                                { cache.draw (g, 37, 300, paintPicture); });
                 const auto whole = paintWith ([&] (juce::Graphics& g)
-                                              {
-                                              g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-                                              g.drawImageTransformed (cache.getImage(), juce::AffineTransform::scale (37.0f / (float) cache.getImage().getWidth(),
-                                                                                                                    300.0f / (float) cache.getImage().getHeight())); });
+                                              { g.drawImageTransformed (cache.getImage(), atNearestWholePixel (scale, shift)); });
                 EXPECT_TRUE (samePixels (banded, whole));
             }
 }
@@ -213,11 +218,11 @@ juce::Image drawnOn (juce::Image::PixelFormat format, float scale, float shift, 
     return target;
 }
 
-/** The renderer's own drawing of a picture's kept image, placed as the cache places it. */
-void drawByRenderer (juce::Graphics& g, const juce::Image& image)
+/** The renderer's own drawing of a picture's kept image, where the cache places it on a target drawn at that scale and
+    shift. */
+void drawByRenderer (juce::Graphics& g, const juce::Image& image, float scale, float shift)
 {
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (37.0f / (float) image.getWidth(), 300.0f / (float) image.getHeight()));
+    g.drawImageTransformed (image, atNearestWholePixel (scale, shift));
 }
 } // namespace
 
@@ -242,19 +247,19 @@ TEST (PictureCache, AnOpaquePictureLaidByCopiedRowsShowsWhatTheRendererDrawsOfIt
                 const auto& kept = cache.getImage();
                 const auto withoutAlpha = kept.convertedToFormat (juce::Image::RGB);
                 EXPECT_TRUE (samePixels (laid, drawnOn (format, scale, shift, [&] (juce::Graphics& g)
-                                                        { drawByRenderer (g, kept); })));
+                                                        { drawByRenderer (g, kept, scale, shift); })));
                 EXPECT_TRUE (samePixels (laid, drawnOn (format, scale, shift, [&] (juce::Graphics& g)
-                                                        { drawByRenderer (g, withoutAlpha); })));
+                                                        { drawByRenderer (g, withoutAlpha, scale, shift); })));
 
                 // The cache draws at full opacity only; the renderer would draw either kind alike at an opacity.
                 for (const auto opacity : { 0.5f, 0.996f })
                     EXPECT_TRUE (samePixels (drawnOn (
                                                  format, scale, shift, [&] (juce::Graphics& g)
-                                                 { drawByRenderer (g, kept); },
+                                                 { drawByRenderer (g, kept, scale, shift); },
                                                  opacity),
                                              drawnOn (
                                                  format, scale, shift, [&] (juce::Graphics& g)
-                                                 { drawByRenderer (g, withoutAlpha); },
+                                                 { drawByRenderer (g, withoutAlpha, scale, shift); },
                                                  opacity)))
                         << "at opacity " << opacity;
             }
@@ -277,7 +282,7 @@ TEST (PictureCache, APictureWithAPartNotOpaqueIsLaidOpaqueOnlyWhenKeptOpaque)
                                          { opaque.draw (g, 37, 300, paint); });
 
         EXPECT_TRUE (samePixels (laidAsItIs, drawnOn (juce::Image::ARGB, scale, 0.0f, [&] (juce::Graphics& g)
-                                                      { drawByRenderer (g, asItIs.getImage()); })));
+                                                      { drawByRenderer (g, asItIs.getImage(), scale, 0.0f); })));
         const auto inClearPart = juce::Point<int> (juce::roundToInt (30.0f * scale), juce::roundToInt (200.0f * scale));
         const auto background = drawnOn (juce::Image::ARGB, scale, 0.0f, [] (juce::Graphics&) {});
         EXPECT_EQ (laidAsItIs.getPixelAt (inClearPart.x, inClearPart.y), background.getPixelAt (inClearPart.x, inClearPart.y));

@@ -3,6 +3,7 @@
 #include "ui/common/ClearedImage.h"
 #include "ui/common/ImageBlit.h"
 #include "ui/common/InkedParts.h"
+#include "ui/common/LayerGrid.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -16,8 +17,8 @@ namespace ScopeOverlayLayer
 /** As draw() (below), for an overlay whose backmost part covers the whole area: through the layer, `layBase (juce::Image&
     layer, const juce::RectangleList<int>* within)` may lay that part over every pixel of the layer itself (only
     within the rectangles, in the layer's pixels, where given), which then need not be cleared (true when it did; the
-    layer is the area's size). `draw (juce::Graphics&, bool baseLaid)` draws the rest, and the base too where it was
-    not laid.
+    layer covers the area on the target's pixel grid, LayerGrid). `draw (juce::Graphics&, bool baseLaid)` draws the
+    rest, and the base too where it was not laid.
 
     Under a clip of rectangles onto which the layer's pixels land one to one, only the layer's pixels within the clip
     are laid over the plot, so only those are laid down, cleared and drawn: a frame that repaints a part of the area
@@ -32,29 +33,30 @@ void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> are
         draw (g, false);
         return;
     }
-    const auto placement = juce::AffineTransform::translation ((float) area.getX(), (float) area.getY());
+    const auto grid = LayerGrid::of (g, area);
+    const auto placement = grid.placement();
+    const juce::Rectangle<int> layerBounds (grid.width, grid.height);
     juce::RectangleList<int> within;
     const auto target = PixelTarget::of (g, placement);
     if (target.has_value())
     {
         for (const auto& clipped : *target->clip)
-            within.addWithoutMerging ((clipped - target->origin).getIntersection (area.withZeroOrigin()));
+            within.addWithoutMerging ((clipped - target->origin).getIntersection (layerBounds));
         if (within.isEmpty())
             return;
     }
     const auto* part = target.has_value() ? &within : nullptr;
 
-    // The base is laid only into a layer of the area's size that nobody else holds, as clearedImage would reuse it.
-    const auto reusable = layer.isValid() && layer.getFormat() == juce::Image::ARGB && layer.getWidth() == area.getWidth()
-                          && layer.getHeight() == area.getHeight() && layer.getReferenceCount() == 1;
+    // The base is laid only into a layer of the grid's size that nobody else holds, as clearedImage would reuse it.
+    const auto reusable = layer.isValid() && layer.getFormat() == juce::Image::ARGB && layer.getBounds() == layerBounds && layer.getReferenceCount() == 1;
     const auto baseLaid = reusable && layBase (layer, part);
     if (! baseLaid)
-        clearedImage (layer, juce::Image::ARGB, area.getWidth(), area.getHeight(), part);
+        clearedImage (layer, juce::Image::ARGB, grid.width, grid.height, part);
     {
         juce::Graphics onLayer (layer);
         if (part != nullptr)
             onLayer.reduceClipRegion (*part);
-        onLayer.setOrigin (-area.getPosition());
+        onLayer.addTransform (grid.toLayer());
         draw (onLayer, baseLaid);
     }
     g.setOpacity (emphasis);
@@ -63,7 +65,7 @@ void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> are
 }
 
 /** Runs `draw (juce::Graphics&)`, which draws in the area's coordinates, straight into g at an emphasis above 0.99,
-    through the layer from 0.01 up. The layer is made anew (cleared, ARGB) when it is missing or not the area's size,
+    through the layer from 0.01 up. The layer is made anew (cleared, ARGB) when it is missing or not the grid's size,
     and its rows cleared before each use otherwise. */
 template <typename Draw>
 void draw (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis, Draw&& draw)
@@ -81,14 +83,15 @@ template <typename Key>
 struct Kept
 {
     juce::Image layer;
-    std::optional<Key> key; ///< what the layer shows
+    std::optional<Key> key;        ///< what the layer shows
+    std::optional<LayerGrid> grid; ///< where it was drawn
     /** The layer's parts that hold ink (inkedParts), in the layer's pixels: only those are laid over the plot. */
     juce::RectangleList<int> ink;
     int builds = 0; ///< how often the layer was drawn
 };
 
-/** As draw(), through a kept layer (its pixels within a level of rounding): `draw` fills it anew only when the key or the area's size
-    changed, and only the layer's inked parts are laid over the plot. */
+/** As draw(), through a kept layer (its pixels within a level of rounding): `draw` fills it anew only when the key or
+    how the area lies on the target's pixels changed, and only the layer's inked parts are laid over the plot. */
 template <typename Key, typename Draw>
 void drawKept (juce::Graphics& g, Kept<Key>& kept, const Key& key, juce::Rectangle<int> area, float emphasis, Draw&& draw)
 {
@@ -99,24 +102,27 @@ void drawKept (juce::Graphics& g, Kept<Key>& kept, const Key& key, juce::Rectang
         draw (g);
         return;
     }
-    if (! (kept.key.has_value() && *kept.key == key) || ! kept.layer.isValid() || kept.layer.getWidth() != area.getWidth() || kept.layer.getHeight() != area.getHeight())
+    const auto grid = LayerGrid::of (g, area);
+    if (! (kept.key.has_value() && *kept.key == key) || ! kept.grid.has_value() || ! kept.grid->drawsAlike (grid) || ! kept.layer.isValid())
     {
-        kept.layer = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        kept.layer = juce::Image (juce::Image::ARGB, grid.width, grid.height, true);
         {
             juce::Graphics onLayer (kept.layer);
-            onLayer.setOrigin (-area.getPosition());
+            onLayer.addTransform (grid.toLayer());
             draw (onLayer);
         }
         kept.key = key;
+        kept.grid = grid;
         kept.ink = inkedParts (kept.layer);
         ++kept.builds;
     }
     if (kept.ink.isEmpty())
         return;
-    auto inked = kept.ink;
-    inked.offsetAll (area.getPosition());
     g.setOpacity (emphasis);
-    layImage (g, kept.layer, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()), &inked);
+    const auto placement = grid.placement();
+    if (! blitImageWithinClip (g, kept.layer, placement, nullptr, ImageAlpha::any, &kept.ink))
+        for (const auto& part : kept.ink)
+            g.drawImageTransformed (kept.layer.getClippedImage (part), juce::AffineTransform::translation (part.getPosition().toFloat()).followedBy (placement));
     g.setOpacity (1.0f);
 }
 } // namespace ScopeOverlayLayer

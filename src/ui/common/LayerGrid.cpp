@@ -4,16 +4,23 @@
 
 #include <cmath>
 
-LayerGrid LayerGrid::of (juce::Graphics& g, juce::Rectangle<int> area)
+std::optional<LayerGrid> LayerGrid::onTarget (juce::Graphics& g, juce::Rectangle<int> area)
 {
     const auto* state = softwareRendererState (g.getInternalContext());
-    const auto device = state != nullptr ? state->transform.getTransform() : juce::AffineTransform();
-    if (state == nullptr || device.mat01 != 0.0f || device.mat10 != 0.0f || device.mat00 <= 0.0f || device.mat00 != device.mat11)
-        return { area, 1.0f, {}, area.getPosition(), area.getWidth(), area.getHeight(), {} };
+    if (state == nullptr)
+        return std::nullopt;
+    const auto device = state->transform.getTransform();
+    if (device.mat01 != 0.0f || device.mat10 != 0.0f || device.mat00 <= 0.0f || device.mat00 != device.mat11)
+        return std::nullopt;
     const auto corner = area.getPosition().toFloat().transformedBy (device);
-    const juce::Point<int> origin ((int) std::floor (corner.x), (int) std::floor (corner.y));
-    const auto phase = corner - origin.toFloat();
+    const juce::Point<float> origin (std::floor (corner.x), std::floor (corner.y));
+    const auto phase = corner - origin;
     const auto scale = device.mat00;
-    return { area, scale, phase, origin, std::max (1, (int) std::ceil (phase.x + (float) area.getWidth() * scale)),
-             std::max (1, (int) std::ceil (phase.y + (float) area.getHeight() * scale)), device };
+    return LayerGrid { area, scale, phase, std::max (1, (int) std::ceil (phase.x + (float) area.getWidth() * scale)),
+                       std::max (1, (int) std::ceil (phase.y + (float) area.getHeight() * scale)), juce::AffineTransform::translation (origin).followedBy (device.inverted()) };
+}
+
+LayerGrid LayerGrid::ofArea (juce::Rectangle<int> area, float scale)
+{
+    return { area, scale, {}, std::max (1, juce::roundToInt ((float) area.getWidth() * scale)), std::max (1, juce::roundToInt ((float) area.getHeight() * scale)), juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()) };
 }

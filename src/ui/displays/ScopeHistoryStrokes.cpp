@@ -268,14 +268,12 @@ void CurveSampler::keepSegment (int j) noexcept
 
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
 {
-    area = newArea;
-    scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto width = std::max (1, juce::roundToInt ((float) area.getWidth() * scale));
-    const auto height = std::max (1, juce::roundToInt ((float) area.getHeight() * scale));
+    grid = LayerGrid::onTarget (g, newArea).value_or (LayerGrid::ofArea (newArea, g.getInternalContext().getPhysicalPixelScaleFactor()));
+    const auto width = grid.width, height = grid.height;
     // The clip's columns, a pixel wider on each side for the rounding between the two densities.
     const auto clip = g.getClipBounds();
-    firstColumn = std::max (0, (int) std::floor ((float) (clip.getX() - area.getX()) * scale) - 1);
-    lastColumn = std::min (width - 1, (int) std::ceil ((float) (clip.getRight() - area.getX()) * scale));
+    firstColumn = std::max (0, (int) std::floor (grid.toLayerX ((float) clip.getX())) - 1);
+    lastColumn = std::min (width - 1, (int) std::ceil (grid.toLayerX ((float) clip.getRight())));
     if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
     {
         image = juce::Image (juce::Image::ARGB, width, height, true);
@@ -305,7 +303,7 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
     // The columns laid straight onto the target: those whose rows its clip's rectangles (which do not overlap, and lie
     // within the target's image) take whole.
     std::fill (rowsInClip.begin(), rowsInClip.end(), 0);
-    direct = PixelTarget::of (g, placement());
+    direct = PixelTarget::of (g, grid.placement);
     if (! direct.has_value())
         return;
     const juce::Image::BitmapData targetPixels (direct->image, juce::Image::BitmapData::readWrite);
@@ -331,11 +329,11 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
 
 void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCount)
 {
-    if (trace.count < 2 || trace.width <= 0.0f || area.isEmpty() || strokeCount == 0)
+    if (trace.count < 2 || trace.width <= 0.0f || grid.area.isEmpty() || strokeCount == 0)
         return;
     const auto width = image.getWidth(), height = image.getHeight();
     const auto toLayerY = [this] (float y)
-    { return (y - (float) area.getY()) * scale; };
+    { return grid.toLayerY (y); };
 
     // The curve from its start through every column's centre to its end.
     const auto [from, to] = columnsOf (trace);
@@ -349,14 +347,14 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
             continue;
         if (centre >= to)
             break;
-        vertices.push_back ({ centre, toLayerY (curve.heightAt ((float) area.getX() + centre / scale)) });
+        vertices.push_back ({ centre, toLayerY (curve.heightAt (grid.toLogicalX (centre))) });
     }
     vertices.push_back ({ to, toLayerY (trace.heights[trace.count - 1]) });
 
     auto widest = 0.0f;
     for (size_t i = 0; i < strokeCount; ++i)
         widest = std::max (widest, strokes[i].width);
-    const auto reach = 0.5f * widest * scale + 0.5f; // no stroke covers a pixel whose centre is further away
+    const auto reach = 0.5f * widest * grid.scale + 0.5f; // no stroke covers a pixel whose centre is further away
 
     // Each segment measures the pixels of its box grown by the reach, column by column, four or eight rows at a time.
     const Measuring measuring { reach, height, stride, firstColumn, lastColumn, direct.has_value() && ! clipTakesAll ? rowsClipped.data() : nullptr };
@@ -420,13 +418,13 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
 
 void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colour atBottom)
 {
-    if (trace.count < 2 || trace.width <= 0.0f || area.isEmpty())
+    if (trace.count < 2 || trace.width <= 0.0f || grid.area.isEmpty())
         return;
     const auto height = image.getHeight();
     const auto [from, to] = columnsOf (trace);
     CurveSampler curve (trace);
     const auto heightAtLayerX = [&] (float x)
-    { return (curve.heightAt ((float) area.getX() + x / scale) - (float) area.getY()) * scale; };
+    { return grid.toLayerY (curve.heightAt (grid.toLogicalX (x))); };
 
     // The gradient's colour at each row's centre, tweened as the renderer tweens its premultiplied colours.
     const auto top = atTop.getPixelARGB(), bottom = atBottom.getPixelARGB();
@@ -581,17 +579,12 @@ Layer::Canvas Layer::columnOf (int column) const noexcept
     return { layerCanvas.pixels + column * (int) sizeof (juce::PixelARGB), layerCanvas.lineStride };
 }
 
-juce::AffineTransform Layer::placement() const noexcept
-{
-    return juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY());
-}
-
 const std::vector<juce::PixelARGB>& Layer::compositesOf (const Stroke* strokes, size_t count, int lastStep)
 {
     const auto sameStrokes = [&] (const Look& look)
     {
-        return look.scale == scale && std::equal (look.strokes.begin(), look.strokes.end(), strokes, strokes + count, [] (const Stroke& a, const Stroke& b)
-                                                  { return a.width == b.width && a.colour == b.colour; });
+        return look.scale == grid.scale && std::equal (look.strokes.begin(), look.strokes.end(), strokes, strokes + count, [] (const Stroke& a, const Stroke& b)
+                                                       { return a.width == b.width && a.colour == b.colour; });
     };
     for (const auto& look : looks)
         if (sameStrokes (look))
@@ -600,12 +593,12 @@ const std::vector<juce::PixelARGB>& Layer::compositesOf (const Stroke* strokes, 
     // What the strokes, laid in turn, leave on a clear pixel at each step of distance from the curve.
     auto& look = looks.size() < keptLooks ? looks.emplace_back() : looks[nextLook++ % keptLooks];
     look.strokes.assign (strokes, strokes + count);
-    look.scale = scale;
+    look.scale = grid.scale;
     look.composites.assign ((size_t) lastStep + 1, juce::PixelARGB (0, 0, 0, 0));
     for (size_t i = 0; i < count; ++i)
     {
         const auto colour = strokes[i].colour.getPixelARGB();
-        const auto halfWidth = 0.5f * strokes[i].width * scale;
+        const auto halfWidth = 0.5f * strokes[i].width * grid.scale;
         const auto reachedStep = std::min (lastStep, (int) std::ceil ((halfWidth + 0.5f) * stepsPerPixel));
         for (int step = 0; step <= reachedStep; ++step)
             layOn (look.composites[(size_t) step], colour, cover ((float) step / stepsPerPixel, halfWidth));
@@ -615,9 +608,7 @@ const std::vector<juce::PixelARGB>& Layer::compositesOf (const Stroke* strokes, 
 
 std::pair<float, float> Layer::columnsOf (const Trace& trace) const noexcept
 {
-    const auto toLayerX = [this] (float x)
-    { return (x - (float) area.getX()) * scale; };
-    return { toLayerX (trace.left), toLayerX (trace.left + trace.width) };
+    return { grid.toLayerX (trace.left), grid.toLayerX (trace.left + trace.width) };
 }
 
 void Layer::markDrawn (int column, int top, int bottom)
@@ -632,11 +623,8 @@ void Layer::markDrawn (int column, int top, int bottom)
 
 void Layer::end (juce::Graphics& g)
 {
-    // Neighbouring bands are laid as one box while that adds little; each box is the area in logical units around the
-    // layer's part under it.
+    // Neighbouring bands are laid as one box while that adds little; outside the boxes the layer is clear.
     drawn.clear();
-    const auto addBox = [&] (juce::Rectangle<int> box)
-    { drawn.add ((box.toFloat() / scale).getSmallestIntegerContainer().getIntersection (area.withZeroOrigin()) + area.getPosition()); };
     const auto size = [] (juce::Rectangle<int> r)
     { return r.getWidth() * r.getHeight(); };
     juce::Rectangle<int> box;
@@ -647,12 +635,13 @@ void Layer::end (juce::Graphics& g)
         if (box.isEmpty() || size (box.getUnion (band)) <= (size (box) + size (band)) * 5 / 4)
             box = box.isEmpty() ? band : box.getUnion (band);
         else
-            addBox (std::exchange (box, band));
+            drawn.add (std::exchange (box, band));
     }
     if (! box.isEmpty())
-        addBox (box);
-    if (! drawn.isEmpty())
-        layImage (g, image, placement(), &drawn);
+        drawn.add (box);
+    if (! drawn.isEmpty() && ! blitImageWithinClip (g, image, grid.placement, nullptr, ImageAlpha::any, &drawn))
+        for (const auto& part : drawn)
+            g.drawImageTransformed (image.getClippedImage (part), juce::AffineTransform::translation (part.getPosition().toFloat()).followedBy (grid.placement));
     direct.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/ImageBlit.h"
+#include "ui/common/LayerGrid.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -17,8 +18,8 @@
     curve (measured across the curve), so joints and ends are round; the strokes are laid over each other in the order
     given, trace after trace. Where the context is a software-rendered image at a whole scale, whole pixels off the
     area, the columns whose rows its clip takes whole are laid straight onto its pixels; every other column into a
-    layer at the context's pixel density that is drawn over the area at the end, only in the bands of columns that
-    were drawn in. The two ways differ by the rounding of blending in another order, a level or two. An area takes,
+    layer on the target's own pixels (LayerGrid) that is laid over the area at the end, only in the bands of columns
+    that were drawn in. The two ways differ by the rounding of blending in another order, a level or two. An area takes,
     per pixel, the share of it on the area's side of the curve (the curve taken as straight across each pixel
     column) in the colour of a vertical gradient at the pixel's row, laid in turn with the strokes. Message thread
     only. */
@@ -122,8 +123,7 @@ private:
         int lineStride = 0;
     };
 
-    juce::Rectangle<int> area;
-    float scale = 1.0f;
+    LayerGrid grid; ///< the area and where the layer lies
     juce::Image image;
     int layerRows = 0; ///< the image's height
     Canvas layerCanvas;
@@ -155,7 +155,7 @@ private:
     static constexpr size_t keptLooks = 8;
     std::vector<Look> looks;
     size_t nextLook = 0;            ///< the kept look replaced next once all are in use
-    juce::RectangleList<int> drawn; ///< where end lays the layer, in logical units, none overlapping
+    juce::RectangleList<int> drawn; ///< where end lays the layer, in its pixels, none overlapping
 
     /** The trace's horizontal extent in layer pixels. */
     std::pair<float, float> columnsOf (const Trace&) const noexcept;
@@ -169,7 +169,5 @@ private:
     void markDrawn (int column, int top, int bottom);
     /** Lays the shared rows of an area onto the target, in the area's shades. */
     void layShared();
-    /** Where the layer's pixels lie in the area's logical units. */
-    juce::AffineTransform placement() const noexcept;
 };
 } // namespace ScopeHistoryStrokes

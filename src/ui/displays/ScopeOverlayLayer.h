@@ -33,8 +33,8 @@ void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> are
         draw (g, false);
         return;
     }
-    const auto grid = LayerGrid::of (g, area);
-    const auto placement = grid.placement();
+    const auto grid = LayerGrid::onTarget (g, area).value_or (LayerGrid::ofArea (area, 1.0f));
+    const auto& placement = grid.placement;
     const juce::Rectangle<int> layerBounds (grid.width, grid.height);
     juce::RectangleList<int> within;
     const auto target = PixelTarget::of (g, placement);
@@ -102,7 +102,7 @@ void drawKept (juce::Graphics& g, Kept<Key>& kept, const Key& key, juce::Rectang
         draw (g);
         return;
     }
-    const auto grid = LayerGrid::of (g, area);
+    const auto grid = LayerGrid::onTarget (g, area).value_or (LayerGrid::ofArea (area, 1.0f));
     if (! (kept.key.has_value() && *kept.key == key) || ! kept.grid.has_value() || ! kept.grid->drawsAlike (grid) || ! kept.layer.isValid())
     {
         kept.layer = juce::Image (juce::Image::ARGB, grid.width, grid.height, true);
@@ -119,7 +119,7 @@ void drawKept (juce::Graphics& g, Kept<Key>& kept, const Key& key, juce::Rectang
     if (kept.ink.isEmpty())
         return;
     g.setOpacity (emphasis);
-    const auto placement = grid.placement();
+    const auto& placement = grid.placement;
     if (! blitImageWithinClip (g, kept.layer, placement, nullptr, ImageAlpha::any, &kept.ink))
         for (const auto& part : kept.ink)
             g.drawImageTransformed (kept.layer.getClippedImage (part), juce::AffineTransform::translation (part.getPosition().toFloat()).followedBy (placement));

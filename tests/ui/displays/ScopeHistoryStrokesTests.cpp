@@ -167,18 +167,26 @@ TEST (ScopeHistoryStrokes, ASamplerGivesTheCurvesHeightsInAnyOrder)
 
 TEST (ScopeHistoryStrokes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
 {
+    // The strokes measure coverage across the curve, the renderer the area: on steep flanks a narrow, strong stroke's
+    // edge pixels differ most, and most at a scale like 0.65, where the strongest stroke's core is a pixel wide. At a
+    // fractional scale the strokes go through a layer on the target's own pixels, laid where it holds ink (laid
+    // through boxes in logical units, which the scale's rounding narrowed, they lost ink at the boxes' edges: 8 to 12
+    // levels from the renderer's at 0.65, a tenth of the pixels far off).
+    struct Case
+    {
+        float scale;
+        double mean, farShare; ///< how far our strokes may lie from the renderer's
+    };
     const auto heights = voiceHistory();
-    for (const auto scale : { 1.0f, 2.0f })
+    for (const auto& c : { Case { 1.0f, 4.0, 0.02 }, Case { 2.0f, 4.0, 0.02 }, Case { 1.5f, 4.0, 0.02 }, Case { 0.65f, 6.0, 0.07 } })
         for (const auto& strokes : strokeSets)
         {
             ScopeHistoryStrokes::Layer layer;
-            const auto mine = ours (heights, strokes, scale, layer);
-            const auto difference = differenceOver (mine, theRenderers (heights, strokes, scale));
+            const auto mine = ours (heights, strokes, c.scale, layer);
+            const auto difference = differenceOver (mine, theRenderers (heights, strokes, c.scale));
             ASSERT_GT (difference.inked, 500);
-            EXPECT_LT (difference.mean, 4.0) << "scale " << scale << ", over the pixels either inks";
-            // The strokes measure coverage across the curve, the renderer the area: on steep flanks a narrow, strong
-            // stroke's edge pixels differ most.
-            EXPECT_LT (difference.farShare, 0.02) << "scale " << scale;
+            EXPECT_LT (difference.mean, c.mean) << "scale " << c.scale << ", over the pixels either inks";
+            EXPECT_LT (difference.farShare, c.farShare) << "scale " << c.scale;
             EXPECT_TRUE (nothingOutside (mine, plot.toFloat()));
         }
 }

@@ -3,6 +3,7 @@
 #include "dsp/common/FloatLanes.h"
 #include "platform/ProcessorFeatures.h"
 #include "ui/common/ImageBlit.h"
+#include "ui/common/LayerGrid.h"
 #include "ui/common/WholePixels.h"
 #include "ui/displays/ScopeTraceMotion.h"
 #include "ui/displays/ScopeTraceSegment.h"
@@ -197,31 +198,11 @@ void clearRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const juce::Image
     }
 }
 
-/** Adds a band (its left edge at or right of every earlier band's) to the drawn area as juce::RectangleList::add
-    merges it, but against the last bands' parts alone. The parts at the front of the list that lie wholly left of the
-    band meet neither it nor any band after it: they go to the drawn area as they are, in their order, instead of
-    being compared with every band to come. The drawn area gets the same rectangles in the same order as adding every
-    band to one list (the order counts: where the context's scale is fractional, the rectangles' edges are widened to
-    whole pixels, so neighbours lay the layer twice along their seam). */
-void addDrawnBand (ScopeTraceStrokes::Scratch& scratch, juce::Rectangle<int> band)
-{
-    bool settled = true;
-    for (const auto& part : scratch.recentParts)
-    {
-        settled = settled && part.getRight() <= band.getX();
-        (settled ? scratch.drawn : scratch.spareParts).addWithoutMerging (part);
-    }
-    scratch.recentParts.swapWith (scratch.spareParts);
-    scratch.spareParts.clear();
-    scratch.recentParts.add (band);
-}
-
-/** Collects the drawn area: bands of a few columns each with the rows the layer holds strokes in, each taken to the
-    context's logical units and widened by a unit. */
-void collectDrawnBands (ScopeTraceStrokes::Scratch& scratch, int width, float scale, juce::Point<int> plotPosition)
+/** Collects the drawn area: bands of a few columns each with the rows the layer holds strokes in, in its pixels.
+    Outside them the layer is clear. */
+void collectDrawnBands (ScopeTraceStrokes::Scratch& scratch, int width)
 {
     scratch.drawn.clear();
-    scratch.recentParts.clear();
     juce::Rectangle<int> band;
     for (int column = 0; column < width; ++column)
     {
@@ -230,11 +211,10 @@ void collectDrawnBands (ScopeTraceStrokes::Scratch& scratch, int width, float sc
             band = band.isEmpty() ? juce::Rectangle<int> (column, from, 1, to + 1 - from)
                                   : band.getUnion ({ column, from, 1, to + 1 - from });
         if (! band.isEmpty() && (column % bandColumns == bandColumns - 1 || column == width - 1))
-            addDrawnBand (scratch, (std::exchange (band, {}).toFloat() / scale).getSmallestIntegerContainer().expanded (1) + plotPosition);
+            scratch.drawn.addWithoutMerging (std::exchange (band, {}));
     }
-    for (const auto& part : scratch.recentParts)
-        scratch.drawn.addWithoutMerging (part);
 }
+
 /** What a frame's measuring and laying of the columns drawn anew works with, in the layer's pixels. */
 struct Frame
 {
@@ -392,9 +372,9 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
 {
     if (trace.isEmpty() || plot.isEmpty())
         return;
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto width = std::max (1, juce::roundToInt ((float) plot.getWidth() * scale));
-    const auto height = std::max (1, juce::roundToInt ((float) plot.getHeight() * scale));
+    const auto grid = LayerGrid::onTarget (g, plot).value_or (LayerGrid::ofArea (plot, g.getInternalContext().getPhysicalPixelScaleFactor()));
+    const auto scale = grid.scale;
+    const auto width = grid.width, height = grid.height;
     auto& layer = scratch.layer;
     const bool newLayer = ! layer.isValid() || layer.getWidth() != width || layer.getHeight() != height;
     if (newLayer)
@@ -404,7 +384,7 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
     points.clear();
     for (juce::Path::Iterator i (trace); i.next();)
         if (i.elementType == juce::Path::Iterator::startNewSubPath || i.elementType == juce::Path::Iterator::lineTo)
-            points.push_back ({ (i.x1 - (float) plot.getX()) * scale, (i.y1 - (float) plot.getY()) * scale });
+            points.push_back ({ grid.toLayerX (i.x1), grid.toLayerY (i.y1) });
     scratch.reaching.reserve (points.size()); // at most a segment per point
 
     // A stroke covers nothing of a pixel whose centre lies half its width and half a pixel or more from the trace;
@@ -444,11 +424,10 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
 #endif
         measureAndLayRedrawnColumns (frame, false);
 
-    collectDrawnBands (scratch, width, scale, plot.getPosition());
-    if (scratch.drawn.isEmpty())
-        return;
-    const auto placed = juce::AffineTransform::scale (1.0f / scale).translated ((float) plot.getX(), (float) plot.getY());
+    collectDrawnBands (scratch, width);
     g.setOpacity (1.0f);
-    layImage (g, layer, placed, &scratch.drawn);
+    if (! scratch.drawn.isEmpty() && ! blitImageWithinClip (g, layer, grid.placement, nullptr, ImageAlpha::any, &scratch.drawn))
+        for (const auto& part : scratch.drawn)
+            g.drawImageTransformed (layer.getClippedImage (part), juce::AffineTransform::translation (part.getPosition().toFloat()).followedBy (grid.placement));
 }
 } // namespace ScopeTraceStrokes

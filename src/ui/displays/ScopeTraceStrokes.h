@@ -26,7 +26,7 @@ struct ReachingSegment
 struct Scratch
 {
     std::vector<juce::Point<float>> points; ///< the trace in the layer's pixels
-    juce::Image layer;                      ///< the strokes at the context's pixel density, plot-sized
+    juce::Image layer;                      ///< the strokes over the plot, on the target's own pixels (LayerGrid)
     /** Per pixel of the column being drawn, the squared distance to the trace and to the ghost's trace; infinite
         wherever no segment came near (the rows a column measured are put back once it is laid). */
     std::vector<float> nearest, nearestGhost;
@@ -39,11 +39,9 @@ struct Scratch
     std::vector<juce::Point<float>> lastPoints; ///< the trace the layer shows, in its pixels
     std::vector<juce::Colour> glow;             ///< per column of the layer, the glow's colour
     juce::Colour lastAccent;
-    /** Bands of a few columns each with the rows the layer holds strokes in, in the context's logical units and
-        merged so that none overlaps another: only those are laid over the plot. `recentParts` holds the parts of the
-        last bands, which a band still being added may meet; `spareParts` takes the parts kept as recent while
-        the settled ones move on to `drawn`. */
-    juce::RectangleList<int> drawn, recentParts, spareParts;
+    /** Bands of a few columns each with the rows the layer holds strokes in, in its pixels: only those are laid over
+        the plot. */
+    juce::RectangleList<int> drawn;
 };
 
 /** Draws the strokes of the trace (a path of line segments with x rising, as the spectrum builds it) over the plot;

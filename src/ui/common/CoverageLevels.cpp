@@ -1,5 +1,6 @@
 #include "ui/common/CoverageLevels.h"
 
+#include "ui/common/EdgeTableNotes.h"
 #include "ui/common/PixelRows.h"
 
 #include <algorithm>
@@ -8,32 +9,8 @@ namespace
 {
 constexpr juce::uint16 whole = 256;
 
-/** Takes note of the multiplier the solid colour filler would blend each pixel with, and of pixels noted twice. */
-struct LevelNotes
-{
-    juce::Rectangle<int> bounds;
-    std::vector<juce::uint16>& multipliers;
-    juce::uint16* row = nullptr;
-    bool twice = false;
-
-    void setEdgeTableYPos (int y) noexcept
-    {
-        row = juce::isPositiveAndBelow (y - bounds.getY(), bounds.getHeight()) ? multipliers.data() + (y - bounds.getY()) * bounds.getWidth() : nullptr;
-    }
-    void note (int x, int width, int multiplier) noexcept
-    {
-        for (auto i = std::max (x, bounds.getX()); i < std::min (x + width, bounds.getRight()); ++i)
-        {
-            auto& at = row[i - bounds.getX()];
-            twice = twice || at != 0;
-            at = (juce::uint16) multiplier;
-        }
-    }
-    void handleEdgeTablePixel (int x, int alphaLevel) noexcept { note (x, 1, alphaLevel); }
-    void handleEdgeTablePixelFull (int x) noexcept { note (x, 1, whole); }
-    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept { note (x, width, alphaLevel + 1); }
-    void handleEdgeTableLineFull (int x, int width) noexcept { note (x, width, whole); }
-};
+/** Notes the multiplier the solid colour filler blends each pixel with: a run at coverage L by L + 1. */
+using MultiplierNotes = EdgeTableNotes<juce::uint16, whole, 1>;
 } // namespace
 
 CoverageLevels::CoverageLevels (const std::vector<const juce::EdgeTable*>& tables)
@@ -44,7 +21,7 @@ CoverageLevels::CoverageLevels (const std::vector<const juce::EdgeTable*>& table
     // A table that reaches left of column 0 does not tell its columns there as it lays them on a target: such
     // tables are told moved right by whole pixels, to where they lie at columns of 0 and more.
     const auto lift = std::max (0, -bounds.getX());
-    LevelNotes notes { bounds.translated (lift, 0), multipliers };
+    MultiplierNotes notes { bounds.translated (lift, 0), multipliers.data() };
     for (const auto* table : tables)
     {
         if (lift == 0)

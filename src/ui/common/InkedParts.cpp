@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-juce::RectangleList<int> inkedParts (const juce::Image& image)
+juce::RectangleList<int> inkedParts (const juce::Image& image, juce::int64* inkedArea)
 {
     constexpr int stripRows = 8, blockColumns = 16;
     constexpr int joinedBlocks = 4; // clear blocks between two runs of a strip that are laid rather than split there
@@ -15,6 +15,7 @@ juce::RectangleList<int> inkedParts (const juce::Image& image)
     };
     std::vector<Block> inked ((size_t) blocks);
     juce::RectangleList<int> parts;
+    juce::int64 area = 0;
     for (int top = 0; top < pixels.height; top += stripRows)
     {
         const auto bottom = std::min (pixels.height, top + stripRows);
@@ -33,8 +34,9 @@ juce::RectangleList<int> inkedParts (const juce::Image& image)
         int runStart = -1, runEnd = -1; // the run gathered so far: its first block and its last inked one
         const auto addRun = [&]
         {
-            const auto left = inked[(size_t) runStart].first;
-            parts.addWithoutMerging ({ left, top, inked[(size_t) runEnd].last + 1 - left, bottom - top });
+            const auto left = inked[(size_t) runStart].first, width = inked[(size_t) runEnd].last + 1 - left;
+            parts.addWithoutMerging ({ left, top, width, bottom - top });
+            area += (juce::int64) width * (bottom - top);
         };
         for (int block = 0; block < blocks; ++block)
         {
@@ -52,5 +54,7 @@ juce::RectangleList<int> inkedParts (const juce::Image& image)
         if (runStart >= 0)
             addRun();
     }
+    if (inkedArea != nullptr)
+        *inkedArea = area;
     return parts;
 }

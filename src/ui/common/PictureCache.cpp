@@ -28,11 +28,9 @@ void PictureCache::finishPicture()
 {
     if (coverage != Coverage::opaque)
     {
-        inked = inkedParts (image);
-        // Laid by its parts, a picture that holds something nearly everywhere costs more than laid whole.
         juce::int64 inkedArea = 0;
-        for (const auto& part : inked)
-            inkedArea += (juce::int64) part.getWidth() * part.getHeight();
+        inked = inkedParts (image, &inkedArea);
+        // Laid by its parts, a picture that holds something nearly everywhere costs more than laid whole.
         if (inkedArea * 4 > (juce::int64) image.getWidth() * image.getHeight() * 3)
             inked = juce::RectangleList<int> (image.getBounds());
         return;

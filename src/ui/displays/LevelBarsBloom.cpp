@@ -102,11 +102,50 @@ struct BloomFills
     }
 };
 
+/** One bar's glow as drawBloom lays it: its fills in their colours, and the whole pixels covering them. */
+struct LaidBloom
+{
+    juce::Rectangle<int> bounds;
+    std::array<std::optional<BloomFills::Laid>, 4> fills;
+
+    /** Nothing where the bar shows no glow. */
+    static std::optional<LaidBloom> of (juce::Rectangle<float> bar, const EffectiveLevels& levels, const LevelBarsLook& look)
+    {
+        const auto fills = BloomFills::of (bar, levels, look);
+        if (! fills)
+            return std::nullopt;
+        return LaidBloom { fills->bounds(), fills->laid (levels, look) };
+    }
+
+    void draw (juce::Graphics& g) const
+    {
+        if (! g.clipRegionIntersects (bounds))
+            return;
+        for (const auto& fill : fills)
+            if (fill)
+                LanedColourFill::fillRect (g, fill->area, fill->colour);
+    }
+};
+
+/** Both bars' glow as it is laid out, worked out once for every part of the well it is painted in: its place and
+    each bar's laid glow. */
+struct Glow
+{
+    GlowPlace place;
+    std::array<std::optional<LaidBloom>, 2> blooms;
+
+    static Glow of (const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+    {
+        const auto place = GlowPlace::of (layout);
+        return { place, { LaidBloom::of (place.bars[0], levels[0], look), LaidBloom::of (place.bars[1], levels[1], look) } };
+    }
+};
+
 /** Both bars' glow. */
-void paintGlow (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+void paintGlow (juce::Graphics& g, const Glow& glow, const LevelBarsLook& look)
 {
     const juce::Graphics::ScopedSaveState saved (g);
-    const auto place = GlowPlace::of (layout);
+    const auto& place = glow.place;
     g.setOrigin (place.origin);
     const auto w = place.w, h = place.h;
     if (look.debug)
@@ -134,20 +173,20 @@ void paintGlow (juce::Graphics& g, const LevelBarsLayout& layout, const std::arr
         for (const auto& bar : bars)
             g.drawRect (whole (bar), 1);
     }
-    drawBloom (g, bars[0], levels[0], look);
-    drawBloom (g, bars[1], levels[1], look);
+    for (const auto& bloom : glow.blooms)
+        if (bloom)
+            bloom->draw (g);
 }
 /** Whole pixels holding both bars' glow; nothing where the debug look draws over the whole glow. */
-std::optional<juce::Rectangle<int>> glowReach (const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look)
+std::optional<juce::Rectangle<int>> glowReach (const Glow& glow, const LevelBarsLook& look)
 {
     if (look.debug || look.outlines)
         return std::nullopt;
-    const auto place = GlowPlace::of (layout);
     juce::Rectangle<int> reach;
-    for (size_t bar = 0; bar < 2; ++bar)
-        if (const auto fills = BloomFills::of (place.bars[bar], levels[bar], look))
-            reach = reach.isEmpty() ? fills->bounds() : reach.getUnion (fills->bounds());
-    return reach + place.origin;
+    for (const auto& bloom : glow.blooms)
+        if (bloom)
+            reach = reach.isEmpty() ? bloom->bounds : reach.getUnion (bloom->bounds);
+    return reach + glow.place.origin;
 }
 } // namespace
 
@@ -163,12 +202,8 @@ BloomStrength BloomStrength::of (const EffectiveLevels& levels, const LevelBarsL
 
 void drawBloom (juce::Graphics& g, juce::Rectangle<float> bar, const EffectiveLevels& levels, const LevelBarsLook& look)
 {
-    const auto fills = BloomFills::of (bar, levels, look);
-    if (! fills || ! g.clipRegionIntersects (fills->bounds()))
-        return;
-    for (const auto& fill : fills->laid (levels, look))
-        if (fill)
-            LanedColourFill::fillRect (g, fill->area, fill->colour);
+    if (const auto bloom = LaidBloom::of (bar, levels, look))
+        bloom->draw (g);
 }
 
 juce::RectangleList<int> bloomChange (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& was, const EffectiveLevels& now, const LevelBarsLook& look)
@@ -212,10 +247,11 @@ juce::RectangleList<int> bloomChange (const LevelBarsLayout& layout, size_t bar,
 void paintBloom (juce::Graphics& g, const LevelBarsLayout& layout, const std::array<EffectiveLevels, 2>& levels, const LevelBarsLook& look,
                  KeptCornerOutlines* glowCorners)
 {
+    const auto glow = Glow::of (layout, levels, look);
     paintWithinRounded (
         g, layout.barsArea.expanded (1.0f), layout.wellRadius() + 1.0f, [&] (juce::Graphics& well)
-        { paintGlow (well, layout, levels, look); },
-        glowCorners, glowReach (layout, levels, look));
+        { paintGlow (well, glow, look); },
+        glowCorners, glowReach (glow, look));
 }
 
 juce::Colour laidTwice (juce::Colour colour, const LevelBarsLook& look)

@@ -1,5 +1,6 @@
 #include "ui/displays/LevelBarsDrawing.h"
 
+#include "ui/common/EdgeTableNotes.h"
 #include "ui/common/SoftwareRendererState.h"
 
 #include <algorithm>
@@ -8,28 +9,8 @@ namespace LevelBarsDrawing
 {
 namespace
 {
-/** Takes note of the level a table lays each pixel of an area at. */
-struct LevelNotes
-{
-    juce::Rectangle<int> area;
-    std::vector<juce::uint8>& levels;
-    juce::uint8* row = nullptr;
-
-    void setEdgeTableYPos (int y) noexcept
-    {
-        row = juce::isPositiveAndBelow (y - area.getY(), area.getHeight()) ? levels.data() + (y - area.getY()) * area.getWidth() : nullptr;
-    }
-    void note (int x, int width, int level) noexcept
-    {
-        if (row != nullptr)
-            for (auto i = std::max (x, area.getX()); i < std::min (x + width, area.getRight()); ++i)
-                row[i - area.getX()] = (juce::uint8) level;
-    }
-    void handleEdgeTablePixel (int x, int level) noexcept { note (x, 1, level); }
-    void handleEdgeTablePixelFull (int x) noexcept { note (x, 1, 255); }
-    void handleEdgeTableLine (int x, int width, int level) noexcept { note (x, width, level); }
-    void handleEdgeTableLineFull (int x, int width) noexcept { note (x, width, 255); }
-};
+/** Notes the level a table lays each pixel at, 0 to 255. */
+using LevelNotes = EdgeTableNotes<juce::uint8, 255, 0>;
 
 /** The outline's coverage of the pixels: its table made over a pixel more on every side, so that no bound of the table
     cuts the outline within them. */
@@ -37,7 +18,7 @@ CornerCoverage coverageOf (const juce::Path& outline, juce::Rectangle<int> pixel
 {
     CornerCoverage coverage { pixels, std::vector<juce::uint8> ((size_t) (pixels.getWidth() * pixels.getHeight()), 0) };
     const juce::EdgeTable table (pixels.expanded (1), outline, placement);
-    LevelNotes notes { pixels, coverage.levels };
+    LevelNotes notes { pixels, coverage.levels.data() };
     table.iterate (notes);
     return coverage;
 }

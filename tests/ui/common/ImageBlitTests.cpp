@@ -251,11 +251,13 @@ TEST (ImageBlit, AnImagesInkedPartsHoldAllItsInkAndLeaveOutItsClearStretches)
         *reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (20, 30)) = 0x00000001;
     }
     const juce::Rectangle<int> expected[] { { 3, 0, 1, 8 }, { 150, 0, 1, 8 }, { 35, 8, 56, 8 }, { 20, 24, 1, 8 }, { 33, 48, 1, 8 }, { 199, 56, 1, 4 } };
-    const auto parts = inkedParts (image);
+    juce::int64 told = -1;
+    const auto parts = inkedParts (image, &told);
     int area = 0;
     for (const auto& part : parts)
         area += part.getWidth() * part.getHeight();
     EXPECT_EQ (area, 8 + 8 + 56 * 8 + 8 + 8 + 4) << "the parts hold nothing more than these";
+    EXPECT_EQ (told, area) << "the area told with the parts is theirs";
     for (const auto& part : expected)
         EXPECT_TRUE (parts.containsRectangle (part)) << part.toString();
 }

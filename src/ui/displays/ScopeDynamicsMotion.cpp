@@ -99,13 +99,6 @@ bool ScopeDynamicsMotion::measure (const ScopeDynamicsHistory& history, juce::Re
         }
     }
     std::swap (last, now);
-    if (last.shows)
-        lastSource.take (history, plot);
     measured = true;
     return inParts;
-}
-
-const ScopeDynamicsOverlay::Traces* ScopeDynamicsMotion::measuredTraces (const ScopeDynamicsHistory& history, juce::Rectangle<int> plot) const noexcept
-{
-    return measured && last.shows && lastSource.holds (history, plot) ? &last.traces : nullptr;
 }

@@ -33,13 +33,8 @@ public:
         anywhere along the plot. */
     bool movedWidely() const noexcept { return wide; }
 
-    /** The last measured frame's traces, where the layer drawn now from the history over the plot draws those: it
-        showed, over that plot, and the history holds what they were made from. Nothing otherwise. */
-    const ScopeDynamicsOverlay::Traces* measuredTraces (const ScopeDynamicsHistory&, juce::Rectangle<int> plot) const noexcept;
-
 private:
     ScopeDynamicsOverlay::Frame last, now;
-    ScopeDynamicsOverlay::TracesSource lastSource; ///< what the last measured frame's traces were made from, while it showed
     bool measured = false, wide = false;
     std::vector<juce::Range<int>> lastRows, rows; ///< a trace's, as it was and as it is
     std::vector<char> movedBands;

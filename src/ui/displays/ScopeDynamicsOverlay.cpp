@@ -5,7 +5,6 @@
 #include "ui/common/OneDecimalText.h"
 #include "ui/common/PixelRows.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
-#include "ui/displays/ScopeFrameRepaint.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/displays/ScopePaintCaches.h"
@@ -16,7 +15,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -195,21 +193,6 @@ void tracesOf (const ScopeDynamicsHistory& d, juce::Rectangle<int> area, Traces&
         add (ScopeDynamicsHistory::levelGrRing, reductionHeight);
 }
 
-void TracesSource::take (const ScopeDynamicsHistory& d, juce::Rectangle<int> tracesArea) noexcept
-{
-    area = tracesArea;
-    peakOn = stageOn (d.dynamicsView.peakAmount);
-    levelOn = stageOn (d.dynamicsView.levelAmount);
-    historyIndex = d.dynamicsHistoryIndex;
-    rings = d.dynamicsHistory;
-}
-
-bool TracesSource::holds (const ScopeDynamicsHistory& d, juce::Rectangle<int> tracesArea) const noexcept
-{
-    return area == tracesArea && peakOn == stageOn (d.dynamicsView.peakAmount) && levelOn == stageOn (d.dynamicsView.levelAmount)
-           && historyIndex == d.dynamicsHistoryIndex && std::memcmp (rings.data(), d.dynamicsHistory.data(), sizeof (rings)) == 0;
-}
-
 void frameOf (const ScopeDynamicsHistory& d, juce::Rectangle<int> area, bool drawn, Frame& frame) noexcept
 {
     const auto& v = d.dynamicsView;
@@ -269,8 +252,8 @@ public:
     bool shows() const noexcept { return layerShows (v); }
 
     /** The still part from the backdrop's picture (painted first when the settings it shows changed), then what
-        moves; the traces those given, made from the history where none are. */
-    void draw (Backdrop& backdrop, bool backdropLaid, ScopeHistoryStrokes::Layer& strokes, MovingParts& moving, const Traces* traces)
+        moves. */
+    void draw (Backdrop& backdrop, bool backdropLaid, ScopeHistoryStrokes::Layer& strokes, MovingParts& moving)
     {
         kept = &moving;
         if (! backdropLaid)
@@ -283,7 +266,7 @@ public:
             drawOperatingPoint (peakStage(), d.dynPeakGrSmooth, peakColour, pointShows (d.dynPeakGrSmooth));
         if (lOn)
             drawOperatingPoint (levelStage(), d.dynLevelGrSmooth, levelColour, pointShows (d.dynLevelGrSmooth));
-        drawTraces (strokes, traces);
+        drawTraces (strokes);
         drawValueChips();
         drawBars();
         drawTopGlow();
@@ -416,15 +399,13 @@ private:
 
     /** The traces with the areas under the level and over the total reduction, laid in that order through the
         scope's own stroking. */
-    void drawTraces (ScopeHistoryStrokes::Layer& strokes, const Traces* given)
+    void drawTraces (ScopeHistoryStrokes::Layer& strokes)
     {
         using ScopeHistoryStrokes::Edge;
         using ScopeHistoryStrokes::Stroke;
         strokes.begin (g, area);
-        std::optional<Traces> made;
-        if (given == nullptr)
-            tracesOf (d, area, made.emplace());
-        const auto& traces = given != nullptr ? *given : *made;
+        Traces traces;
+        tracesOf (d, area, traces);
         const auto trace = [&] (size_t i)
         { return ScopeHistoryStrokes::Trace { a.x, a.traceWidth, traces.heights[i].data(), ScopeDynamicsHistory::historySize }; };
         strokes.fill (trace (0), Edge::bottom, tone (HeaderLook::inkLight, 0x0d), tone (HeaderLook::inkLight, 0x04));
@@ -554,8 +535,7 @@ void ScopePanel::drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> ar
 {
     DynamicsPainter painter (g, area, *dynamicsHistory);
     if (painter.shows())
-        painter.draw (paintCaches->dynamicsBackdrop, backdropLaid, paintCaches->historyStrokes, paintCaches->dynamicsParts,
-                      frameRepaint->dynamics.measuredTraces (*dynamicsHistory, area));
+        painter.draw (paintCaches->dynamicsBackdrop, backdropLaid, paintCaches->historyStrokes, paintCaches->dynamicsParts);
 }
 
 void ScopePanel::drawDynamicsAtEmphasis (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis) const

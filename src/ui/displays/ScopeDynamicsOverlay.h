@@ -88,22 +88,6 @@ struct Traces
 /** The traces the layer draws over the area from the history, as the frame would draw them now. */
 void tracesOf (const ScopeDynamicsHistory&, juce::Rectangle<int> area, Traces&) noexcept;
 
-/** What tracesOf makes the traces over an area from: the area, which stages are on, and the history's rings with
-    their next write position. Traces made from the same are the same. */
-struct TracesSource
-{
-    juce::Rectangle<int> area;
-    bool peakOn = false, levelOn = false;
-    int historyIndex = 0;
-    decltype (ScopeDynamicsHistory::dynamicsHistory) rings {};
-
-    /** Takes what the traces over the area are made from now. */
-    void take (const ScopeDynamicsHistory&, juce::Rectangle<int> area) noexcept;
-
-    /** Whether the traces over the area are made from this now (the rings the same to the bit). */
-    bool holds (const ScopeDynamicsHistory&, juce::Rectangle<int> area) const noexcept;
-};
-
 /** Everything the layer draws from the readings, over an area: while two frames have the same, they draw the same
     picture. Besides the traces, the smoothed reductions place the operating points and fill the value chips, the bars
     and the top glow, and the holds place the bars' ticks. */

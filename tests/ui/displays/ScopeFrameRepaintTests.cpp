@@ -260,50 +260,6 @@ TEST (ScopeFrameRepaint, TheDynamicsLayerAppearingOrChangingItsStagesRepaintsThe
     }
 }
 
-TEST (ScopeFrameRepaint, AFrameDrawsTheDynamicsTracesTheTickMadeOnlyWhileTheHistoryAndAreaAreThoseTheyWereMadeFrom)
-{
-    // The tick makes the layer's traces to measure them; the frame that draws the layer over the plot from the same
-    // history draws those rather than making them again, and any other draws its own: each is drawn as a scope that
-    // never ticked draws it from that history.
-    SwellingWithDynamics s (true, false);
-    s.settleLayer (true);
-    PlacedScope unticked;
-    const auto plot = s.scope.getPlotBounds();
-    const auto drawn = [] (const ScopePanel& scope, juce::Rectangle<int> area)
-    {
-        juce::Image image (juce::Image::ARGB, scope.getWidth(), scope.getHeight(), true);
-        juce::Graphics g (image);
-        scope.drawDynamicsOverlay (g, area);
-        return image;
-    };
-    struct Case
-    {
-        const char* what;
-        std::function<void (SwellingWithDynamics&)> change;
-        bool overThePlot, drawsTheTicks;
-    };
-    const Case cases[] = {
-        { "as the tick left it", [] (SwellingWithDynamics&) {}, true, true },
-        { "over another area", [] (SwellingWithDynamics&) {}, false, false },
-        { "the history changed since the tick", [] (SwellingWithDynamics& d)
-          { d.addJump(); },
-          true, false },
-        { "a stage went off since the tick", [] (SwellingWithDynamics& d)
-          { d.scope.getDynamicsHistory().dynamicsView.levelAmount = 0.0f; },
-          true, false },
-    };
-    for (const auto& c : cases)
-    {
-        s.frame();
-        c.change (s);
-        const auto area = c.overThePlot ? plot : plot.withTrimmedRight (40);
-        const auto& history = s.scope.getDynamicsHistory();
-        EXPECT_EQ (s.repaint().dynamics.measuredTraces (history, area) != nullptr, c.drawsTheTicks) << c.what;
-        unticked.scope.getDynamicsHistory() = history;
-        EXPECT_EQ (largestChannelDifference (drawn (s.scope, area), drawn (unticked.scope, area)), 0) << c.what;
-    }
-}
-
 TEST (ScopeFrameRepaint, ATickWhereTheTraceStaysRepaintsNothing)
 {
     SwellingTrace s;

@@ -196,11 +196,12 @@ std::optional<PixelTarget> PixelTarget::of (juce::Graphics& g, const juce::Affin
     const auto* state = softwareRendererState (g.getInternalContext());
     if (state == nullptr || state->clip == nullptr)
         return std::nullopt;
-    // As layImage copies the image's rows within rectangles itself: at a whole-number scale, shifted by whole pixels.
+    // As layImage copies the image's rows within rectangles itself: the image's pixels on the target's, shifted by
+    // whole pixels.
     const auto device = state->transform.getTransform();
     const auto origin = wholeShift (placement.followedBy (device));
     const auto* rectangles = dynamic_cast<const RendererState::RectangleListRegionType*> (state->clip.get());
-    if (! origin.has_value() || ! WholeDeviceMapping::of (device).has_value() || rectangles == nullptr || state->image.getFormat() != juce::Image::ARGB || state->fillType.colour.getAlpha() != 0xff
+    if (! origin.has_value() || rectangles == nullptr || state->image.getFormat() != juce::Image::ARGB || state->fillType.colour.getAlpha() != 0xff
         || ! state->image.getBounds().contains (state->clip->getClipBounds()))
         return std::nullopt;
     return PixelTarget { state->image, *origin, &rectangles->clip };

@@ -41,9 +41,9 @@ bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
 std::optional<juce::AffineTransform> nearestWholePixelPlacement (juce::Graphics& g);
 
 /** g's target where layImage copies an image's rows onto it itself within rectangles, with nothing in between: a
-    software-rendered premultiplied ARGB target at g's full opacity under a clip of rectangles, at a whole-number
-    scale, the image placed by `placement` landing one to one on whole pixels of it. There, rows can be laid onto the
-    target directly. */
+    software-rendered premultiplied ARGB target at g's full opacity under a clip of rectangles, the image placed by
+    `placement` landing one to one on whole pixels of it (at any scale, for an image on the target's own pixel grid,
+    LayerGrid). There, rows can be laid onto the target directly. */
 struct PixelTarget
 {
     juce::Image image;                              ///< the target

@@ -68,10 +68,11 @@ void ScopePanel::paintPlot (juce::Graphics& g)
 {
     drawPlotFace (g);
 
-    // While the face is one picture, everything over the face is drawn clipped to the plot's rectangle, which keeps
-    // the renderer's blits on their fast path, and the face is laid back over the corners that the screen's rounding
-    // leaves out.
-    const auto facePicture = ! micPreCurveShows();
+    // While the face is one picture and the plot's edges lie on whole pixels, everything over the face is drawn
+    // clipped to the plot's rectangle, which keeps the renderer's blits on their fast path, and the face is laid
+    // back over the corners that the screen's rounding leaves out.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto facePicture = ! micPreCurveShows() && scale == std::round (scale);
     {
         const juce::Graphics::ScopedSaveState onScreen (g);
         if (facePicture)

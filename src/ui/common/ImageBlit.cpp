@@ -106,16 +106,24 @@ void copyRows (const RendererState& state, const juce::Image& image, ImageAlpha 
 
 std::optional<juce::AffineTransform> nearestWholePixelPlacement (juce::Graphics& g)
 {
-    const auto* state = softwareRendererState (g.getInternalContext());
-    if (state == nullptr)
-        return std::nullopt;
-    const auto device = state->transform.getTransform();
-    if (device.mat01 != 0.0f || device.mat10 != 0.0f || device.mat00 <= 0.0f || device.mat11 <= 0.0f)
+    const auto device = uprightDeviceTransform (g.getInternalContext());
+    if (! device.has_value())
         return std::nullopt;
     // The renderer's rounding of a shift to whole pixels, in 256ths of a pixel.
     const auto nearest = [] (float at)
     { return (float) (((int) (at * 256.0f) + 128) >> 8); };
-    return juce::AffineTransform::translation (nearest (device.mat02), nearest (device.mat12)).followedBy (device.inverted());
+    return juce::AffineTransform::translation (nearest (device->mat02), nearest (device->mat12)).followedBy (device->inverted());
+}
+
+void layInkedImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>& inked)
+{
+    if (inked.isEmpty() || blitImageWithinClip (g, image, placement, nullptr, ImageAlpha::any, &inked))
+        return;
+    juce::RectangleList<int> around;
+    for (const auto& part : inked)
+        around.add (part.toFloat().transformedBy (placement).getSmallestIntegerContainer());
+    drawWithinEach (g, around, [&] (juce::Graphics& within)
+                    { within.drawImageTransformed (image, placement); });
 }
 
 bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within, ImageAlpha alpha,

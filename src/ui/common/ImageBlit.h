@@ -7,13 +7,19 @@
 /** Draws `image` as g.drawImageTransformed (image, placement) does (`placement` takes its pixels to g's logical
     units), at g's opacity; with `within` (rectangles in logical units that do not overlap), only within them.
 
-    Where the placement lays the image's pixels one to one on whole pixels of a software-rendered target (the usual
-    case at scales 1 and 2), the image is copied as its parts within each rectangle of the clip (and of `within`),
-    each part lying wholly inside the clip. Drawn whole under a clip smaller than it, the renderer would first
-    intersect the image's whole area with the clip as an edge table, excluding every gap between the clip's
-    rectangles row by row: most of the cost of laying a kept picture under a partial repaint. Anywhere else (a
-    fractional scale, a turned context, another renderer) the image is drawn through the clip as it always was. */
+    Where the placement lays the image's pixels one to one on whole pixels of a software-rendered target (at scales 1
+    and 2, and at any scale for an image on the target's own pixel grid, LayerGrid), the image is copied as its parts
+    within each rectangle of the clip (and of `within`, which asks for a whole-number scale), each part lying wholly
+    inside the clip. Drawn whole under a clip smaller than it, the renderer would first intersect the image's whole
+    area with the clip as an edge table, excluding every gap between the clip's rectangles row by row: most of the
+    cost of laying a kept picture under a partial repaint. Anywhere else (a resampled image, a turned context,
+    another renderer) the image is drawn through the clip. */
 void layImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within = nullptr);
+
+/** Draws `image`, clear outside `inked` (rectangles in its pixels that do not overlap), as g.drawImageTransformed
+    (image, placement) does, at g's opacity: copied by its inked parts where blitImageWithinClip copies it, elsewhere
+    drawn whole through the clip narrowed to the logical area around each part. */
+void layInkedImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>& inked);
 
 /** What is known of an image's alpha: where every pixel of it is opaque (alpha 255), laid at full opacity on a
     premultiplied ARGB target it replaces the target's pixels, as the renderer's blend of it does, and its rows are

@@ -4,26 +4,29 @@
 
 #include <cmath>
 
-std::optional<LayerGrid> LayerGrid::onTarget (juce::Graphics& g, juce::Rectangle<int> area)
+namespace
 {
-    const auto* state = softwareRendererState (g.getInternalContext());
-    if (state == nullptr)
-        return std::nullopt;
-    const auto device = state->transform.getTransform();
-    if (device.mat01 != 0.0f || device.mat10 != 0.0f || device.mat00 <= 0.0f || device.mat00 != device.mat11)
-        return std::nullopt;
-    // A corner a rounding error short of a whole pixel (as 0.65 times a whole number often lands) is taken as on it,
-    // so that the grid stays the same from one repaint to the next, wherever the repainted part of the window lies.
-    constexpr float rounding = 1.0f / 256.0f;
-    const auto corner = area.getPosition().toFloat().transformedBy (device);
-    const juce::Point<float> origin (std::floor (corner.x + rounding), std::floor (corner.y + rounding));
-    const auto phase = corner - origin;
-    const auto scale = device.mat00;
-    return LayerGrid { area, scale, phase, std::max (1, (int) std::ceil (phase.x + (float) area.getWidth() * scale)),
-                       std::max (1, (int) std::ceil (phase.y + (float) area.getHeight() * scale)), juce::AffineTransform::translation (origin).followedBy (device.inverted()) };
-}
+/** The renderer places pixels to 256ths of a pixel: the corner is taken to that, so that the grid, the layer's size
+    and what is drawn into it stay the same from one repaint to the next, whichever part of the window is repainted
+    (the target's shift moves with it, and with it the float rounding of the corner's place). */
+constexpr float placing = 256.0f;
+} // namespace
 
-LayerGrid LayerGrid::ofArea (juce::Rectangle<int> area, float scale)
+LayerGrid LayerGrid::of (juce::Graphics& g, juce::Rectangle<int> area)
 {
-    return { area, scale, {}, std::max (1, juce::roundToInt ((float) area.getWidth() * scale)), std::max (1, juce::roundToInt ((float) area.getHeight() * scale)), juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()) };
+    const auto device = uprightDeviceTransform (g.getInternalContext());
+    if (! device.has_value())
+    {
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        return { area, scale, {}, std::max (1, juce::roundToInt ((float) area.getWidth() * scale)), std::max (1, juce::roundToInt ((float) area.getHeight() * scale)), juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()) };
+    }
+    const auto corner = area.getPosition().toFloat().transformedBy (*device);
+    const juce::Point<float> placed (std::round (corner.x * placing) / placing, std::round (corner.y * placing) / placing);
+    const juce::Point<float> origin (std::floor (placed.x), std::floor (placed.y));
+    const auto phase = placed - origin;
+    const auto scale = device->mat00;
+    // The far edge taken as the corner is: a pixel reached by less than the placing's step is not the layer's.
+    const auto extent = [&] (float start, int length)
+    { return std::max (1, (int) std::ceil (start + (float) length * scale - 1.0f / placing)); };
+    return { area, scale, phase, extent (phase.x, area.getWidth()), extent (phase.y, area.getHeight()), juce::AffineTransform::translation (origin).followedBy (device->inverted()) };
 }

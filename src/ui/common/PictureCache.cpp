@@ -70,9 +70,10 @@ void PictureCache::drawImage (juce::Graphics& g) const
         return;
     }
 
-    // Drawing an image first builds an edge table over all of its rows, however little of it is clipped: memory of
-    // its height's size, allocated and cleared at every paint. At a whole-number scale the image is drawn in bands
-    // of rows within the clip instead, each band to the same whole pixels as the whole image.
+    // Another renderer, or a turned context, at a whole-number scale. Drawing an image first builds an edge table over
+    // all of its rows, however little of it is clipped: memory of its height's size, allocated and cleared at every
+    // paint. The image is drawn in bands of rows within the clip instead, each band to the same whole pixels as the
+    // whole image.
     constexpr int bandRows = 64;
     const auto visible = (g.getClipBounds().toFloat() * wholeScale).getSmallestIntegerContainer().expanded (1).getIntersection (image.getBounds());
     for (auto top = visible.getY(); top < visible.getBottom(); top += bandRows)

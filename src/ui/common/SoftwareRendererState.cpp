@@ -17,3 +17,14 @@ const juce::RenderingHelpers::SoftwareRendererSavedState* softwareRendererState 
 {
     return StateOfRenderer::of (context);
 }
+
+std::optional<juce::AffineTransform> uprightDeviceTransform (juce::LowLevelGraphicsContext& context)
+{
+    const auto* state = softwareRendererState (context);
+    if (state == nullptr)
+        return std::nullopt;
+    const auto device = state->transform.getTransform();
+    if (device.mat01 != 0.0f || device.mat10 != 0.0f || device.mat00 <= 0.0f || device.mat00 != device.mat11)
+        return std::nullopt;
+    return device;
+}

@@ -268,7 +268,7 @@ void CurveSampler::keepSegment (int j) noexcept
 
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
 {
-    grid = LayerGrid::onTarget (g, newArea).value_or (LayerGrid::ofArea (newArea, g.getInternalContext().getPhysicalPixelScaleFactor()));
+    grid = LayerGrid::of (g, newArea);
     const auto width = grid.width, height = grid.height;
     // The clip's columns, a pixel wider on each side for the rounding between the two densities.
     const auto clip = g.getClipBounds();
@@ -426,12 +426,14 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
     const auto heightAtLayerX = [&] (float x)
     { return grid.toLayerY (curve.heightAt (grid.toLogicalX (x))); };
 
-    // The gradient's colour at each row's centre, tweened as the renderer tweens its premultiplied colours.
+    // The gradient's colour at each row's centre (from the area's top, where it lies within the layer's first row),
+    // tweened as the renderer tweens its premultiplied colours.
     const auto top = atTop.getPixelARGB(), bottom = atBottom.getPixelARGB();
     for (int row = 0; row < height; ++row)
     {
         auto shade = top;
-        shade.tween (bottom, (juce::uint32) juce::roundToInt (256.0f * ((float) row + 0.5f) / (float) height));
+        const auto down = 256.0f * ((float) row + 0.5f - grid.phase.y) / ((float) grid.area.getHeight() * grid.scale);
+        shade.tween (bottom, (juce::uint32) juce::jlimit (0, 256, juce::roundToInt (down)));
         shades[(size_t) row] = shade;
     }
 
@@ -639,9 +641,7 @@ void Layer::end (juce::Graphics& g)
     }
     if (! box.isEmpty())
         drawn.add (box);
-    if (! drawn.isEmpty() && ! blitImageWithinClip (g, image, grid.placement, nullptr, ImageAlpha::any, &drawn))
-        for (const auto& part : drawn)
-            g.drawImageTransformed (image.getClippedImage (part), juce::AffineTransform::translation (part.getPosition().toFloat()).followedBy (grid.placement));
+    layInkedImage (g, image, grid.placement, drawn);
     direct.reset();
 }
 

@@ -16,10 +16,10 @@
     filling, which cost several times as much for a curve of a point every two pixels. A trace is the smooth curve through evenly spread points that ScopeDynamicsOverlay::addSmoothCurve makes,
     sampled at every pixel column. Each pixel takes, per stroke, the share of it within half the stroke's width of the
     curve (measured across the curve), so joints and ends are round; the strokes are laid over each other in the order
-    given, trace after trace. Where the context is a software-rendered image at a whole scale, whole pixels off the
-    area, the columns whose rows its clip takes whole are laid straight onto its pixels; every other column into a
-    layer on the target's own pixels (LayerGrid) that is laid over the area at the end, only in the bands of columns
-    that were drawn in. The two ways differ by the rounding of blending in another order, a level or two. An area takes,
+    given, trace after trace. The strokes are measured on the target's own pixels (LayerGrid). Where the context is a
+    software-rendered image under a clip of rectangles, the columns whose rows its clip takes whole are laid straight
+    onto its pixels; every other column into a layer that is laid over the area at the end, only in the bands of
+    columns that were drawn in. The two ways differ by the rounding of blending in another order, a level or two. An area takes,
     per pixel, the share of it on the area's side of the curve (the curve taken as straight across each pixel
     column) in the colour of a vertical gradient at the pixel's row, laid in turn with the strokes. Message thread
     only. */

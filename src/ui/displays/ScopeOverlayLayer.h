@@ -17,8 +17,9 @@ namespace ScopeOverlayLayer
 /** As draw() (below), for an overlay whose backmost part covers the whole area: through the layer, `layBase (juce::Image&
     layer, const juce::RectangleList<int>* within)` may lay that part over every pixel of the layer itself (only
     within the rectangles, in the layer's pixels, where given), which then need not be cleared (true when it did; the
-    layer covers the area on the target's pixel grid, LayerGrid). `draw (juce::Graphics&, bool baseLaid)` draws the
-    rest, and the base too where it was not laid.
+    layer covers the area on the target's pixel grid, LayerGrid, and is offered the base only where the area's corner
+    lies on the corner of the layer's first pixel). `draw (juce::Graphics&, bool baseLaid)` draws the rest, and the
+    base too where it was not laid.
 
     Under a clip of rectangles onto which the layer's pixels land one to one, only the layer's pixels within the clip
     are laid over the plot, so only those are laid down, cleared and drawn: a frame that repaints a part of the area
@@ -33,7 +34,7 @@ void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> are
         draw (g, false);
         return;
     }
-    const auto grid = LayerGrid::onTarget (g, area).value_or (LayerGrid::ofArea (area, 1.0f));
+    const auto grid = LayerGrid::of (g, area);
     const auto& placement = grid.placement;
     const juce::Rectangle<int> layerBounds (grid.width, grid.height);
     juce::RectangleList<int> within;
@@ -49,7 +50,7 @@ void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> are
 
     // The base is laid only into a layer of the grid's size that nobody else holds, as clearedImage would reuse it.
     const auto reusable = layer.isValid() && layer.getFormat() == juce::Image::ARGB && layer.getBounds() == layerBounds && layer.getReferenceCount() == 1;
-    const auto baseLaid = reusable && layBase (layer, part);
+    const auto baseLaid = reusable && grid.phase == juce::Point<float>() && layBase (layer, part);
     if (! baseLaid)
         clearedImage (layer, juce::Image::ARGB, grid.width, grid.height, part);
     {
@@ -102,7 +103,7 @@ void drawKept (juce::Graphics& g, Kept<Key>& kept, const Key& key, juce::Rectang
         draw (g);
         return;
     }
-    const auto grid = LayerGrid::onTarget (g, area).value_or (LayerGrid::ofArea (area, 1.0f));
+    const auto grid = LayerGrid::of (g, area);
     if (! (kept.key.has_value() && *kept.key == key) || ! kept.grid.has_value() || ! kept.grid->drawsAlike (grid) || ! kept.layer.isValid())
     {
         kept.layer = juce::Image (juce::Image::ARGB, grid.width, grid.height, true);
@@ -119,10 +120,7 @@ void drawKept (juce::Graphics& g, Kept<Key>& kept, const Key& key, juce::Rectang
     if (kept.ink.isEmpty())
         return;
     g.setOpacity (emphasis);
-    const auto& placement = grid.placement;
-    if (! blitImageWithinClip (g, kept.layer, placement, nullptr, ImageAlpha::any, &kept.ink))
-        for (const auto& part : kept.ink)
-            g.drawImageTransformed (kept.layer.getClippedImage (part), juce::AffineTransform::translation (part.getPosition().toFloat()).followedBy (placement));
+    layInkedImage (g, kept.layer, grid.placement, kept.ink);
     g.setOpacity (1.0f);
 }
 } // namespace ScopeOverlayLayer

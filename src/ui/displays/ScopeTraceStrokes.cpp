@@ -372,7 +372,7 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
 {
     if (trace.isEmpty() || plot.isEmpty())
         return;
-    const auto grid = LayerGrid::onTarget (g, plot).value_or (LayerGrid::ofArea (plot, g.getInternalContext().getPhysicalPixelScaleFactor()));
+    const auto grid = LayerGrid::of (g, plot);
     const auto scale = grid.scale;
     const auto width = grid.width, height = grid.height;
     auto& layer = scratch.layer;
@@ -426,8 +426,6 @@ void draw (juce::Graphics& g, const juce::Path& trace, juce::Rectangle<int> plot
 
     collectDrawnBands (scratch, width);
     g.setOpacity (1.0f);
-    if (! scratch.drawn.isEmpty() && ! blitImageWithinClip (g, layer, grid.placement, nullptr, ImageAlpha::any, &scratch.drawn))
-        for (const auto& part : scratch.drawn)
-            g.drawImageTransformed (layer.getClippedImage (part), juce::AffineTransform::translation (part.getPosition().toFloat()).followedBy (grid.placement));
+    layInkedImage (g, layer, grid.placement, scratch.drawn);
 }
 } // namespace ScopeTraceStrokes

@@ -168,10 +168,9 @@ TEST (ScopeHistoryStrokes, ASamplerGivesTheCurvesHeightsInAnyOrder)
 TEST (ScopeHistoryStrokes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
 {
     // The strokes measure coverage across the curve, the renderer the area: on steep flanks a narrow, strong stroke's
-    // edge pixels differ most, and most at a scale like 0.65, where the strongest stroke's core is a pixel wide. At a
-    // fractional scale the strokes go through a layer on the target's own pixels, laid where it holds ink (laid
-    // through boxes in logical units, which the scale's rounding narrowed, they lost ink at the boxes' edges: 8 to 12
-    // levels from the renderer's at 0.65, a tenth of the pixels far off).
+    // edge pixels differ most, and most at a scale like 0.65, where the strongest stroke's core is a pixel wide. Ink
+    // lost at the edges of the parts the strokes are laid in (or a resampling of them) shows as 8 to 12 levels apart
+    // at 0.65, a tenth of the pixels far off.
     struct Case
     {
         float scale;

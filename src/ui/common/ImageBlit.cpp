@@ -27,29 +27,6 @@ std::optional<juce::Point<int>> wholeShift (const juce::AffineTransform& t) noex
     return juce::Point<int> (juce::roundToInt (t.mat02), juce::roundToInt (t.mat12));
 }
 
-/** Maps logical rectangles to device pixels where the context is a whole-number scale and a whole-pixel shift. */
-struct WholeDeviceMapping
-{
-    int scale = 1;
-    juce::Point<int> shift;
-
-    static std::optional<WholeDeviceMapping> of (const juce::AffineTransform& device) noexcept
-    {
-        const auto scale = std::round (device.mat00);
-        if (scale < 1.0f)
-            return std::nullopt;
-        const auto shift = wholeShift (device.followedBy (juce::AffineTransform::scale (1.0f / scale, 1.0f / scale, device.mat02, device.mat12)));
-        if (! shift.has_value())
-            return std::nullopt;
-        return WholeDeviceMapping { (int) scale, *shift };
-    }
-
-    juce::Rectangle<int> operator() (juce::Rectangle<int> logical) const noexcept
-    {
-        return { logical.getX() * scale + shift.x, logical.getY() * scale + shift.y, logical.getWidth() * scale, logical.getHeight() * scale };
-    }
-};
-
 /** Whether the renderer's laying of the image's pixels over its target's is one that `copyRows` does: an ARGB
     image over a premultiplied ARGB target, at any opacity. */
 bool copiesRowsItself (const RendererState& state, const juce::Image& image) noexcept
@@ -117,7 +94,7 @@ std::optional<juce::AffineTransform> nearestWholePixelPlacement (juce::Graphics&
 
 void layInkedImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>& inked)
 {
-    if (inked.isEmpty() || blitImageWithinClip (g, image, placement, nullptr, ImageAlpha::any, &inked))
+    if (inked.isEmpty() || blitImageWithinClip (g, image, placement, ImageAlpha::any, &inked))
         return;
     juce::RectangleList<int> around;
     for (const auto& part : inked)
@@ -126,16 +103,13 @@ void layInkedImage (juce::Graphics& g, const juce::Image& image, const juce::Aff
                     { within.drawImageTransformed (image, placement); });
 }
 
-bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within, ImageAlpha alpha,
-                          const juce::RectangleList<int>* inked)
+bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, ImageAlpha alpha, const juce::RectangleList<int>* inked)
 {
     const auto* state = softwareRendererState (g.getInternalContext());
     if (state == nullptr || ! image.isValid())
         return false;
-    const auto device = state->transform.getTransform();
-    const auto origin = wholeShift (placement.followedBy (device));
-    const auto mapping = within == nullptr ? std::optional<WholeDeviceMapping> (WholeDeviceMapping {}) : WholeDeviceMapping::of (device);
-    if (! origin.has_value() || ! mapping.has_value())
+    const auto origin = wholeShift (placement.followedBy (state->transform.getTransform()));
+    if (! origin.has_value())
         return false;
     if (state->clip == nullptr)
         return true;
@@ -170,33 +144,18 @@ bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
                 copyRows (*state, image, alpha, laid, laid.getPosition() + *origin, laid.getX() == inImage.getX());
         }
     };
-    const auto copyWithin = [&] (juce::Rectangle<int> clipArea)
-    {
-        const auto visible = clipArea.getIntersection (imageArea);
-        if (within == nullptr)
-            copyPart (visible);
-        else if (! visible.isEmpty())
-            for (const auto& area : *within)
-                copyPart (visible.getIntersection ((*mapping) (area)));
-    };
-
     if (rectangles != nullptr)
         for (const auto& clipArea : rectangles->clip)
-            copyWithin (clipArea);
+            copyPart (clipArea.getIntersection (imageArea));
     else
-        copyWithin (state->clip->getClipBounds());
+        copyPart (state->clip->getClipBounds().getIntersection (imageArea));
     return true;
 }
 
-void layImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>* within)
+void layImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement)
 {
-    if (blitImageWithinClip (g, image, placement, within))
-        return;
-    if (within == nullptr)
+    if (! blitImageWithinClip (g, image, placement))
         g.drawImageTransformed (image, placement);
-    else
-        drawWithinEach (g, *within, [&] (juce::Graphics& area)
-                        { area.drawImageTransformed (image, placement); });
 }
 
 std::optional<PixelTarget> PixelTarget::of (juce::Graphics& g, const juce::AffineTransform& placement)

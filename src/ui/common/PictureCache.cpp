@@ -56,12 +56,12 @@ void PictureCache::drawImage (juce::Graphics& g) const
     if (quality == juce::Graphics::lowResamplingQuality)
         if (const auto placement = nearestWholePixelPlacement (g))
         {
-            if (! blitImageWithinClip (g, image, *placement, nullptr, alpha, inkedParts))
+            if (! blitImageWithinClip (g, image, *placement, alpha, inkedParts))
                 g.drawImageTransformed (image, *placement);
             return;
         }
     const auto toLogical = juce::AffineTransform::scale ((float) logicalWidth / (float) image.getWidth(), (float) logicalHeight / (float) image.getHeight());
-    if (blitImageWithinClip (g, image, toLogical, nullptr, alpha, inkedParts))
+    if (blitImageWithinClip (g, image, toLogical, alpha, inkedParts))
         return;
     const auto wholeScale = std::round (pixelScale);
     if (quality != juce::Graphics::lowResamplingQuality || wholeScale < 1.0f || std::abs (pixelScale - wholeScale) > 1.0e-4f * pixelScale)

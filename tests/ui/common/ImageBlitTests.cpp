@@ -68,9 +68,6 @@ TEST (ImageBlit, LaidByPartsTheImageShowsThePixelsOfDrawingItWholeThroughTheSame
         }(),
         juce::RectangleList<int> ({ 50, 30, 60, 60 }),
     };
-    juce::RectangleList<int> within ({ 2, 1, 16, 30 });
-    within.add ({ 34, 20, 16, 9 });
-    within.add ({ 60, 0, 16, 70 });
     const Case cases[] {
         { "scale 1", 1.0f, {}, true },
         { "scale 2", 2.0f, {}, true },
@@ -107,13 +104,6 @@ TEST (ImageBlit, LaidByPartsTheImageShowsThePixelsOfDrawingItWholeThroughTheSame
                                                                        { g.drawImageTransformed (image, placement); })),
                                        levels);
                             EXPECT_EQ (byParts, c.wholePixels);
-
-                            EXPECT_LE (largestChannelDifference (draw ([&] (juce::Graphics& g)
-                                                                       { layImage (g, image, placement, &within); }),
-                                                                 draw ([&] (juce::Graphics& g)
-                                                                       { drawWithinEach (g, within, [&] (juce::Graphics& area)
-                                                                                         { area.drawImageTransformed (image, placement); }); })),
-                                       levels);
                         }
 }
 
@@ -189,7 +179,7 @@ TEST (ImageBlit, AnOpaqueImageIsLaidAsTheRendererLaysItWhetherItsRowsFollowOnOrN
                     const auto placement = juce::AffineTransform::scale (1.0f / scale).translated (0.0f, 9.0f);
                     const auto byRows = drawn (
                         scale, {}, clip, [&] (juce::Graphics& g)
-                        { EXPECT_TRUE (blitImageWithinClip (g, opaque, placement, nullptr, ImageAlpha::opaque)); },
+                        { EXPECT_TRUE (blitImageWithinClip (g, opaque, placement, ImageAlpha::opaque)); },
                         opacity);
                     const auto byRenderer = drawn (
                         scale, {}, clip, [&] (juce::Graphics& g)
@@ -203,40 +193,37 @@ TEST (ImageBlit, AnOpaqueImageIsLaidAsTheRendererLaysItWhetherItsRowsFollowOnOrN
 TEST (ImageBlit, AnImageLaidOnlyWhereItIsInkedShowsThePixelsOfLayingItWhole)
 {
     // A mostly clear image with a few inked spots, laid through a clip whose rectangles start left of the spots (where
-    // the renderer scales a row's first pixel apart at an opacity), with and without areas to lay it within: by its
-    // inked parts alone it shows what laying all of it shows, at every opacity the renderer treats apart.
+    // the renderer scales a row's first pixel apart at an opacity): by its inked parts alone it shows what laying all
+    // of it shows, at every opacity the renderer treats apart.
     juce::RectangleList<int> clip ({ 3, 5, 40, 30 });
     clip.add ({ 45, 2, 9, 60 });
     clip.add ({ 0, 40, 90, 6 });
     clip.add ({ 60, 50, 30, 20 });
-    juce::RectangleList<int> within ({ 2, 1, 16, 50 });
-    within.add ({ 20, 20, 60, 40 });
     for (const auto alpha : { 77, 179, 253, 255 })
         for (const auto scale : { 1.0f, 2.0f })
-            for (const auto* laidWithin : std::initializer_list<const juce::RectangleList<int>*> { nullptr, &within })
+        {
+            SCOPED_TRACE ("alpha " + juce::String (alpha) + ", scale " + juce::String (scale));
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (64.0f * scale), juce::roundToInt (48.0f * scale), true);
             {
-                SCOPED_TRACE ("alpha " + juce::String (alpha) + ", scale " + juce::String (scale) + (laidWithin != nullptr ? ", within areas" : ""));
-                juce::Image image (juce::Image::ARGB, juce::roundToInt (64.0f * scale), juce::roundToInt (48.0f * scale), true);
-                {
-                    juce::Graphics g (image);
-                    g.addTransform (juce::AffineTransform::scale (scale));
-                    g.setColour (juce::Colour (0xd0f0f0f0));
-                    g.fillEllipse (20.3f, 6.0f, 13.0f, 9.5f);
-                    g.setColour (juce::Colour (0xffe08530));
-                    g.fillRect (36.0f, 30.5f, 22.0f, 2.0f);
-                    g.fillRect (1.0f, 40.0f, 3.0f, 7.0f);
-                }
-                const auto inked = inkedParts (image);
-                const auto placement = juce::AffineTransform::scale (1.0f / scale).translated (12.0f, 9.0f);
-                const auto lay = [&] (const juce::RectangleList<int>* parts)
-                {
-                    return drawn (
-                        scale, {}, clip, [&] (juce::Graphics& g)
-                        { EXPECT_TRUE (blitImageWithinClip (g, image, placement, laidWithin, ImageAlpha::any, parts)); },
-                        (float) alpha / 255.0f);
-                };
-                EXPECT_EQ (largestChannelDifference (lay (&inked), lay (nullptr)), 0);
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setColour (juce::Colour (0xd0f0f0f0));
+                g.fillEllipse (20.3f, 6.0f, 13.0f, 9.5f);
+                g.setColour (juce::Colour (0xffe08530));
+                g.fillRect (36.0f, 30.5f, 22.0f, 2.0f);
+                g.fillRect (1.0f, 40.0f, 3.0f, 7.0f);
             }
+            const auto inked = inkedParts (image);
+            const auto placement = juce::AffineTransform::scale (1.0f / scale).translated (12.0f, 9.0f);
+            const auto lay = [&] (const juce::RectangleList<int>* parts)
+            {
+                return drawn (
+                    scale, {}, clip, [&] (juce::Graphics& g)
+                    { EXPECT_TRUE (blitImageWithinClip (g, image, placement, ImageAlpha::any, parts)); },
+                    (float) alpha / 255.0f);
+            };
+            EXPECT_EQ (largestChannelDifference (lay (&inked), lay (nullptr)), 0);
+        }
 }
 
 TEST (ImageBlit, AnImagesInkedPartsHoldAllItsInkAndLeaveOutItsClearStretches)

@@ -84,8 +84,9 @@ void BM_ScopeDeEsserOverlay (benchmark::State& state)
     drawFrames (state, s.scope, { &ScopePanel::drawDeEsserOverlay });
 }
 
-/** The dynamics layer's frames; wavering, the smoothed reductions move among a few tenths of a decibel from frame
-    to frame, as they do under a steady sine, so that the chips' texts change. */
+/** The dynamics layer's frames, the history moving on by an entry at each, as it does at every tick of the scope;
+    wavering, the smoothed reductions move among a few tenths of a decibel from frame to frame, as they do under a
+    steady sine, so that the chips' texts change. */
 void dynamicsFrames (benchmark::State& state, bool wavering)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
@@ -99,20 +100,27 @@ void dynamicsFrames (benchmark::State& state, bool wavering)
     d.dynTotalGrSmooth = 6.7f;
     d.dynamicsPeakHolds[0].value = 0.3f;
     d.dynamicsPeakHolds[1].value = 0.12f;
-    for (size_t i = 0; i < ScopeDynamicsHistory::historySize; ++i)
+    int entry = 0;
+    const auto moveOn = [&]
     {
-        const auto syllables = 0.5f + 0.5f * (float) std::sin (0.21 * (double) i) * (float) std::sin (0.047 * (double) i);
-        d.dynamicsHistory[ScopeDynamicsHistory::peakRing][i] = 0.25f * syllables * syllables;
-        d.dynamicsHistory[ScopeDynamicsHistory::levelGrRing][i] = 0.1f * syllables;
-        d.dynamicsHistory[ScopeDynamicsHistory::totalRing][i] = 0.25f * syllables * syllables + 0.1f * syllables;
-        d.dynamicsHistory[ScopeDynamicsHistory::levelRing][i] = 0.55f + 0.4f * syllables;
-    }
-    d.dynamicsHistoryIndex = 77;
+        const auto i = (double) entry++;
+        const auto syllables = 0.5f + 0.5f * (float) std::sin (0.21 * i) * (float) std::sin (0.047 * i);
+        const auto at = (size_t) d.dynamicsHistoryIndex;
+        d.dynamicsHistory[ScopeDynamicsHistory::peakRing][at] = 0.25f * syllables * syllables;
+        d.dynamicsHistory[ScopeDynamicsHistory::levelGrRing][at] = 0.1f * syllables;
+        d.dynamicsHistory[ScopeDynamicsHistory::totalRing][at] = 0.25f * syllables * syllables + 0.1f * syllables;
+        d.dynamicsHistory[ScopeDynamicsHistory::levelRing][at] = 0.55f + 0.4f * syllables;
+        d.dynamicsHistoryIndex = (d.dynamicsHistoryIndex + 1) % ScopeDynamicsHistory::historySize;
+        ++d.dynamicsHistoryWritten;
+    };
+    for (int i = 0; i < ScopeDynamicsHistory::historySize; ++i)
+        moveOn();
     const auto emphasis = (float) state.range (0) / 100.0f;
     juce::Image layer;
     int frame = 0;
     timePlotFrames (state, s.scope, [&] (juce::Graphics& g, juce::Rectangle<int> plot)
                     {
+                        moveOn();
                         if (wavering)
                         {
                             const auto step = 0.1f * (float) (frame++ % 5);

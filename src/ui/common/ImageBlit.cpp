@@ -121,28 +121,27 @@ bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
     const bool ownRows = rectangles != nullptr && copiesRowsItself (*state, image)
                          && state->image.getBounds().contains (state->clip->getClipBounds());
     const juce::Rectangle<int> imageArea (origin->x, origin->y, image.getWidth(), image.getHeight());
+    const auto layPart = [&] (juce::Rectangle<int> inImage, bool fromClipEdge)
+    {
+        if (ownRows)
+            copyRows (*state, image, alpha, inImage, inImage.getPosition() + *origin, fromClipEdge);
+        else
+            g.drawImageTransformed (image.getClippedImage (inImage), juce::AffineTransform::translation ((float) inImage.getX(), (float) inImage.getY()).followedBy (placement));
+    };
     const auto copyPart = [&] (juce::Rectangle<int> part)
     {
         if (part.isEmpty())
             return;
         const auto inImage = part - *origin;
-        if (! ownRows)
-        {
-            g.drawImageTransformed (image.getClippedImage (inImage), juce::AffineTransform::translation ((float) inImage.getX(), (float) inImage.getY()).followedBy (placement));
-            return;
-        }
         if (inked == nullptr)
         {
-            copyRows (*state, image, alpha, inImage, part.getPosition(), true);
+            layPart (inImage, true);
             return;
         }
         // The renderer's rows through this part of the clip start at its left edge, whatever is clear there.
         for (const auto& inkedArea : *inked)
-        {
-            const auto laid = inImage.getIntersection (inkedArea);
-            if (! laid.isEmpty())
-                copyRows (*state, image, alpha, laid, laid.getPosition() + *origin, laid.getX() == inImage.getX());
-        }
+            if (const auto laid = inImage.getIntersection (inkedArea); ! laid.isEmpty())
+                layPart (laid, laid.getX() == inImage.getX());
     };
     if (rectangles != nullptr)
         for (const auto& clipArea : rectangles->clip)

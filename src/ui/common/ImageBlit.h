@@ -31,9 +31,10 @@ enum class ImageAlpha
 
 /** layImage's copy by parts alone: false, with nothing drawn, where the placement does not lay the image's pixels one
     to one on whole pixels of a software-rendered target. An image known to be opaque (`alpha`) must be an ARGB one
-    whose every pixel has alpha 255. With `inked` (rectangles in the image's pixels that do not overlap, outside which
-    its every pixel is clear: premultiplied 0, 0, 0, 0), where the image's rows are blended here only the parts within
-    them are laid: a clear pixel blended over another at any opacity leaves it as it was, so the pixels are the same. */
+    whose every pixel has alpha 255. With `inked` (rectangles in the image's pixels that do not overlap), only the parts
+    of the image within them are laid: where its every pixel outside them is clear (premultiplied 0, 0, 0, 0), the
+    pixels are the same as the whole image's, as a clear pixel blended over another at any opacity leaves it as it
+    was. */
 bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, ImageAlpha alpha = ImageAlpha::any,
                           const juce::RectangleList<int>* inked = nullptr);
 

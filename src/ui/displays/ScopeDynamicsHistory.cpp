@@ -35,4 +35,5 @@ void ScopePanel::updateDynamicsHistory()
     for (size_t ring = 0; ring < d.dynamicsHistory.size(); ++ring)
         d.dynamicsHistory[ring][(size_t) d.dynamicsHistoryIndex] = entries[ring];
     d.dynamicsHistoryIndex = (d.dynamicsHistoryIndex + 1) % ScopeDynamicsHistory::historySize;
+    ++d.dynamicsHistoryWritten;
 }

@@ -3,6 +3,7 @@
 #include "ui/common/UiSmoothing.h"
 
 #include <array>
+#include <cstdint>
 
 /** The Dynamics section's view, written by the editor on each of its ticks, and what the scope's tick keeps of it
     for the dynamics overlay: the smoothed reductions and level, the stages' peak holds and the last 256 ticks of
@@ -47,5 +48,6 @@ struct ScopeDynamicsHistory
     double dynLastTime = 0.0;
     std::array<HeldPeak, 2> dynamicsPeakHolds {}; ///< the peak and level stages' reductions, 0..1
     std::array<std::array<float, historySize>, 4> dynamicsHistory {};
-    int dynamicsHistoryIndex = 0; ///< the next write position
+    int dynamicsHistoryIndex = 0;            ///< the next write position
+    std::int64_t dynamicsHistoryWritten = 0; ///< how many entries were written: the newest is numbered one less
 };

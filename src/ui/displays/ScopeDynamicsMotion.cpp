@@ -43,6 +43,15 @@ void measureTraceRows (const float* heights, juce::Rectangle<int> plot, std::vec
     }
 }
 
+/** The columns of the trace's newest segment, grown by the reach of its strokes, down the whole plot: the shaded
+    areas reach its edges. */
+juce::Rectangle<int> newestSegmentColumns (juce::Rectangle<int> plot)
+{
+    const Spread spread (plot);
+    const auto left = WholePixels::floorToInt (spread.xOf (historyPoints - 2)) - Bands::reach, right = WholePixels::ceilToInt (spread.xOf (historyPoints - 1)) + Bands::reach;
+    return juce::Rectangle<int>::leftTopRightBottom (left, plot.getY(), right, plot.getBottom()).getIntersection (plot);
+}
+
 /** Per band, whether the trace can look different there between two frames' heights: a band within reach of the
     curve's segments that follow from a point that changed. Returns how many points changed. */
 int markTraceMovedBands (const float* before, const float* now, juce::Rectangle<int> plot, std::vector<char>& moved)
@@ -83,6 +92,11 @@ bool ScopeDynamicsMotion::measure (const ScopeDynamicsHistory& history, juce::Re
     if (inParts && now.shows)
     {
         ScopeDynamicsOverlay::addMovedParts (last, now, moved);
+        // As the history moves on, its window on the strip the traces are kept on lands on the nearest whole pixel:
+        // the newest entry's strokes and the shaded areas' ends can move by a pixel across, even where the traces
+        // hold still.
+        if (now.written != last.written)
+            moved.addWithoutMerging (newestSegmentColumns (plot));
         for (size_t t = 0; t < (size_t) now.traces.count && ! wide; ++t)
         {
             const auto& before = last.traces.heights[t];

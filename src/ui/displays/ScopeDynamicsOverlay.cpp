@@ -5,6 +5,7 @@
 #include "ui/common/OneDecimalText.h"
 #include "ui/common/PixelRows.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
+#include "ui/displays/ScopeDynamicsTape.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/displays/ScopePaintCaches.h"
@@ -202,6 +203,7 @@ void frameOf (const ScopeDynamicsHistory& d, juce::Rectangle<int> area, bool dra
     frame.levelGrDb = d.dynLevelGrSmooth;
     frame.totalGrDb = d.dynTotalGrSmooth;
     frame.holds = { d.dynamicsPeakHolds[0].value, d.dynamicsPeakHolds[1].value };
+    frame.written = d.dynamicsHistoryWritten;
     if (frame.shows)
         tracesOf (d, area, frame.traces);
     else
@@ -236,6 +238,27 @@ void addMovedParts (const Frame& before, const Frame& now, juce::RectangleList<i
     if (totalMoved && (glowShows (before.totalGrDb) || glowShows (now.totalGrDb)))
         add ({ a.x, a.y - 1.0f, a.w, a.glowDepth() + 3.0f });
 }
+
+void layTraces (ScopeHistoryStrokes::Layer& strokes, const std::array<ScopeHistoryStrokes::Trace, 4>& traces, bool peakOn, bool levelOn)
+{
+    using ScopeHistoryStrokes::Edge;
+    using ScopeHistoryStrokes::Stroke;
+    strokes.fill (traces[0], Edge::bottom, tone (HeaderLook::inkLight, 0x0d), tone (HeaderLook::inkLight, 0x04));
+    strokes.stroke (traces[0], { Stroke { 0.8f, tone (HeaderLook::inkLight, 0x1a) } });
+    strokes.fill (traces[1], Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
+    strokes.stroke (traces[1], { Stroke { 4.0f, tone (totalColour, 0x1f) }, Stroke { 1.6f, tone (totalColour, 0xd9) } });
+    const auto stage = [&] (int i, juce::Colour c, int wideAlpha, float wide, int coreAlpha, float core)
+    { strokes.stroke (traces[(size_t) i], { Stroke { wide, tone (c, wideAlpha) }, Stroke { core, tone (c, coreAlpha) } }); };
+    if (peakOn && levelOn)
+    {
+        stage (2, peakColour, 0x14, 3.0f, 0x73, 1.0f);
+        stage (3, levelColour, 0x14, 3.0f, 0x66, 1.0f);
+    }
+    else if (peakOn)
+        stage (2, peakColour, 0x1a, 3.5f, 0x8c, 1.2f);
+    else
+        stage (2, levelColour, 0x1a, 3.5f, 0x8c, 1.2f);
+}
 } // namespace ScopeDynamicsOverlay
 
 namespace
@@ -253,7 +276,7 @@ public:
 
     /** The still part from the backdrop's picture (painted first when the settings it shows changed), then what
         moves. */
-    void draw (Backdrop& backdrop, bool backdropLaid, ScopeHistoryStrokes::Layer& strokes, MovingParts& moving)
+    void draw (Backdrop& backdrop, bool backdropLaid, ScopeHistoryStrokes::Layer& strokes, ScopeDynamicsTape& tape, MovingParts& moving)
     {
         kept = &moving;
         if (! backdropLaid)
@@ -266,7 +289,7 @@ public:
             drawOperatingPoint (peakStage(), d.dynPeakGrSmooth, peakColour, pointShows (d.dynPeakGrSmooth));
         if (lOn)
             drawOperatingPoint (levelStage(), d.dynLevelGrSmooth, levelColour, pointShows (d.dynLevelGrSmooth));
-        drawTraces (strokes);
+        drawTraces (strokes, tape);
         drawValueChips();
         drawBars();
         drawTopGlow();
@@ -399,30 +422,18 @@ private:
 
     /** The traces with the areas under the level and over the total reduction, laid in that order through the
         scope's own stroking. */
-    void drawTraces (ScopeHistoryStrokes::Layer& strokes)
+    /** The traces from the tape where it lays them, else drawn here. */
+    void drawTraces (ScopeHistoryStrokes::Layer& strokes, ScopeDynamicsTape& tape)
     {
-        using ScopeHistoryStrokes::Edge;
-        using ScopeHistoryStrokes::Stroke;
-        strokes.begin (g, area);
         Traces traces;
         tracesOf (d, area, traces);
-        const auto trace = [&] (size_t i)
-        { return ScopeHistoryStrokes::Trace { a.x, a.traceWidth, traces.heights[i].data(), ScopeDynamicsHistory::historySize }; };
-        strokes.fill (trace (0), Edge::bottom, tone (HeaderLook::inkLight, 0x0d), tone (HeaderLook::inkLight, 0x04));
-        strokes.stroke (trace (0), { Stroke { 0.8f, tone (HeaderLook::inkLight, 0x1a) } });
-        strokes.fill (trace (1), Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
-        strokes.stroke (trace (1), { Stroke { 4.0f, tone (totalColour, 0x1f) }, Stroke { 1.6f, tone (totalColour, 0xd9) } });
-        const auto stage = [&] (size_t i, juce::Colour c, int wideAlpha, float wide, int coreAlpha, float core)
-        { strokes.stroke (trace (i), { Stroke { wide, tone (c, wideAlpha) }, Stroke { core, tone (c, coreAlpha) } }); };
-        if (pOn && lOn)
-        {
-            stage (2, peakColour, 0x14, 3.0f, 0x73, 1.0f);
-            stage (3, levelColour, 0x14, 3.0f, 0x66, 1.0f);
-        }
-        else if (pOn)
-            stage (2, peakColour, 0x1a, 3.5f, 0x8c, 1.2f);
-        else
-            stage (2, levelColour, 0x1a, 3.5f, 0x8c, 1.2f);
+        if (tape.lay (g, area, traces, pOn, lOn, d.dynamicsHistoryWritten))
+            return;
+        std::array<ScopeHistoryStrokes::Trace, 4> spread {};
+        for (int t = 0; t < traces.count; ++t)
+            spread[(size_t) t] = { a.x, a.traceWidth, traces.heights[(size_t) t].data(), ScopeDynamicsHistory::historySize };
+        strokes.begin (g, area);
+        layTraces (strokes, spread, pOn, lOn);
         strokes.end (g);
     }
 
@@ -535,7 +546,7 @@ void ScopePanel::drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> ar
 {
     DynamicsPainter painter (g, area, *dynamicsHistory);
     if (painter.shows())
-        painter.draw (paintCaches->dynamicsBackdrop, backdropLaid, paintCaches->historyStrokes, paintCaches->dynamicsParts);
+        painter.draw (paintCaches->dynamicsBackdrop, backdropLaid, paintCaches->historyStrokes, paintCaches->dynamicsTape, paintCaches->dynamicsParts);
 }
 
 void ScopePanel::drawDynamicsAtEmphasis (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis) const

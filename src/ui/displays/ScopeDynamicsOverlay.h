@@ -4,10 +4,12 @@
 #include "ui/common/KeptPart.h"
 #include "ui/common/KeptPathFill.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
+#include "ui/displays/ScopeHistoryStrokes.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 /** The numbers behind the scope's dynamics overlay: a compressor stage's static curve and operating point, where the
@@ -88,6 +90,11 @@ struct Traces
 /** The traces the layer draws over the area from the history, as the frame would draw them now. */
 void tracesOf (const ScopeDynamicsHistory&, juce::Rectangle<int> area, Traces&) noexcept;
 
+/** Lays the layer's traces (those tracesOf makes for the stages on, in its order, each spread across as given) in
+    their looks, back to front: the level's shaded area and line, the total reduction's shaded area and strokes, then the stages' strokes,
+    thinner where both stages are on. */
+void layTraces (ScopeHistoryStrokes::Layer&, const std::array<ScopeHistoryStrokes::Trace, 4>& traces, bool peakOn, bool levelOn);
+
 /** Everything the layer draws from the readings, over an area: while two frames have the same, they draw the same
     picture. Besides the traces, the smoothed reductions place the operating points and fill the value chips, the bars
     and the top glow, and the holds place the bars' ticks. */
@@ -97,6 +104,7 @@ struct Frame
     BackdropKey still;  ///< what its still part shows
     float peakGrDb = 0.0f, levelGrDb = 0.0f, totalGrDb = 0.0f;
     std::array<float, 2> holds {};
+    std::int64_t written = 0; ///< how many entries the history had
     Traces traces;
 };
 

@@ -190,6 +190,36 @@ TEST (ImageBlit, AnOpaqueImageIsLaidAsTheRendererLaysItWhetherItsRowsFollowOnOrN
                 }
 }
 
+TEST (ImageBlit, OnlyThePartsAskedForAreLaidWhetherItsRowsAreCopiedOrDrawnThroughAPathClip)
+{
+    // Parts of an image inked all over: what lies outside them stays out, under a clip of rectangles (rows copied)
+    // and under a path's (drawn through the clip) alike.
+    const auto image = picture (juce::Image::ARGB, 64, 48);
+    juce::RectangleList<int> parts ({ 2, 3, 20, 30 });
+    parts.add ({ 40, 10, 16, 25 });
+    juce::Image partsOnly (juce::Image::ARGB, 64, 48, true);
+    {
+        juce::Graphics g (partsOnly);
+        for (const auto& part : parts)
+            g.drawImageAt (image.getClippedImage (part), part.getX(), part.getY());
+    }
+    juce::Path round;
+    round.addRoundedRectangle (5.0f, 4.0f, 70.0f, 50.0f, 12.0f);
+    const auto placement = juce::AffineTransform::translation (10.0f, 12.0f);
+    for (const auto throughPath : { false, true })
+    {
+        const auto lay = [&] (const juce::Image& laid, const juce::RectangleList<int>* within)
+        {
+            return drawn (1.0f, {}, juce::RectangleList<int> ({ 0, 0, 90, 70 }), [&] (juce::Graphics& g)
+                          {
+                              if (throughPath)
+                                  g.reduceClipRegion (round);
+                              EXPECT_TRUE (blitImageWithinClip (g, laid, placement, ImageAlpha::any, within)); });
+        };
+        EXPECT_EQ (largestChannelDifference (lay (image, &parts), lay (partsOnly, nullptr)), 0) << (throughPath ? "under a path" : "under rectangles");
+    }
+}
+
 TEST (ImageBlit, AnImageLaidOnlyWhereItIsInkedShowsThePixelsOfLayingItWhole)
 {
     // A mostly clear image with a few inked spots, laid through a clip whose rectangles start left of the spots (where

@@ -105,13 +105,7 @@ void dynamicsFrames (benchmark::State& state, bool wavering)
     {
         const auto i = (double) entry++;
         const auto syllables = 0.5f + 0.5f * (float) std::sin (0.21 * i) * (float) std::sin (0.047 * i);
-        const auto at = (size_t) d.dynamicsHistoryIndex;
-        d.dynamicsHistory[ScopeDynamicsHistory::peakRing][at] = 0.25f * syllables * syllables;
-        d.dynamicsHistory[ScopeDynamicsHistory::levelGrRing][at] = 0.1f * syllables;
-        d.dynamicsHistory[ScopeDynamicsHistory::totalRing][at] = 0.25f * syllables * syllables + 0.1f * syllables;
-        d.dynamicsHistory[ScopeDynamicsHistory::levelRing][at] = 0.55f + 0.4f * syllables;
-        d.dynamicsHistoryIndex = (d.dynamicsHistoryIndex + 1) % ScopeDynamicsHistory::historySize;
-        ++d.dynamicsHistoryWritten;
+        d.push ({ 0.25f * syllables * syllables, 0.1f * syllables, 0.25f * syllables * syllables + 0.1f * syllables, 0.55f + 0.4f * syllables });
     };
     for (int i = 0; i < ScopeDynamicsHistory::historySize; ++i)
         moveOn();

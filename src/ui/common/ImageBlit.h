@@ -33,8 +33,9 @@ enum class ImageAlpha
     to one on whole pixels of a software-rendered target. An image known to be opaque (`alpha`) must be an ARGB one
     whose every pixel has alpha 255. With `inked` (rectangles in the image's pixels that do not overlap), only the parts
     of the image within them are laid: where its every pixel outside them is clear (premultiplied 0, 0, 0, 0), the
-    pixels are the same as the whole image's, as a clear pixel blended over another at any opacity leaves it as it
-    was. */
+    pixels are those of the whole image, as a clear pixel blended over another at any opacity leaves it as it was
+    (through a clip that is not of rectangles, below full opacity, the renderer scales the first pixel of each
+    part's rows apart: a level at most). */
 bool blitImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, ImageAlpha alpha = ImageAlpha::any,
                           const juce::RectangleList<int>* inked = nullptr);
 

@@ -5,6 +5,14 @@
 
 using namespace UiSmoothing;
 
+void ScopeDynamicsHistory::push (const std::array<float, 4>& entries) noexcept
+{
+    for (size_t ring = 0; ring < dynamicsHistory.size(); ++ring)
+        dynamicsHistory[ring][(size_t) dynamicsHistoryIndex] = entries[ring];
+    dynamicsHistoryIndex = (dynamicsHistoryIndex + 1) % historySize;
+    ++dynamicsHistoryWritten;
+}
+
 void ScopePanel::updateDynamicsHistory()
 {
     auto& d = *dynamicsHistory;
@@ -32,8 +40,5 @@ void ScopePanel::updateDynamicsHistory()
     d.dynamicsPeakHolds[0].follow (entries[ScopeDynamicsHistory::peakRing], now, 0.3, fall);
     d.dynamicsPeakHolds[1].follow (entries[ScopeDynamicsHistory::levelGrRing], now, 0.3, fall);
 
-    for (size_t ring = 0; ring < d.dynamicsHistory.size(); ++ring)
-        d.dynamicsHistory[ring][(size_t) d.dynamicsHistoryIndex] = entries[ring];
-    d.dynamicsHistoryIndex = (d.dynamicsHistoryIndex + 1) % ScopeDynamicsHistory::historySize;
-    ++d.dynamicsHistoryWritten;
+    d.push (entries);
 }

@@ -39,6 +39,9 @@ struct ScopeDynamicsHistory
         levelRing
     };
 
+    /** Writes an entry into each ring, in the rings' order, at the next write position, and moves on. */
+    void push (const std::array<float, 4>& entries) noexcept;
+
     View dynamicsView;
 
     float dynPeakGrSmooth = 0.0f;

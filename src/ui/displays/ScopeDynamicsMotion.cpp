@@ -43,12 +43,12 @@ void measureTraceRows (const float* heights, juce::Rectangle<int> plot, std::vec
     }
 }
 
-/** The columns of the trace's newest segment, grown by the reach of its strokes, down the whole plot: the shaded
-    areas reach its edges. */
-juce::Rectangle<int> newestSegmentColumns (juce::Rectangle<int> plot)
+/** The columns of the segment from that point to the next, grown by the reach of the traces' strokes, down the whole
+    plot: the shaded areas reach its edges. */
+juce::Rectangle<int> segmentColumns (int point, juce::Rectangle<int> plot)
 {
     const Spread spread (plot);
-    const auto left = WholePixels::floorToInt (spread.xOf (historyPoints - 2)) - Bands::reach, right = WholePixels::ceilToInt (spread.xOf (historyPoints - 1)) + Bands::reach;
+    const auto left = WholePixels::floorToInt (spread.xOf (point)) - Bands::reach, right = WholePixels::ceilToInt (spread.xOf (point + 1)) + Bands::reach;
     return juce::Rectangle<int>::leftTopRightBottom (left, plot.getY(), right, plot.getBottom()).getIntersection (plot);
 }
 
@@ -93,10 +93,11 @@ bool ScopeDynamicsMotion::measure (const ScopeDynamicsHistory& history, juce::Re
     {
         ScopeDynamicsOverlay::addMovedParts (last, now, moved);
         // As the history moves on, its window on the strip the traces are kept on lands on the nearest whole pixel:
-        // the newest entry's strokes and the shaded areas' ends can move by a pixel across, even where the traces
-        // hold still.
+        // the traces' ends (the newest entry's strokes, the end of the shaded areas, the strokes reaching in from
+        // before the oldest entry) can move by a pixel across, even where the traces hold still.
         if (now.written != last.written)
-            moved.addWithoutMerging (newestSegmentColumns (plot));
+            for (const auto point : { 0, historyPoints - 2 })
+                moved.addWithoutMerging (segmentColumns (point, plot));
         for (size_t t = 0; t < (size_t) now.traces.count && ! wide; ++t)
         {
             const auto& before = last.traces.heights[t];

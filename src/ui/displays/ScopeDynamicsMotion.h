@@ -10,9 +10,10 @@
     where the layer's picture can differ from the last one's. A trace can differ only near the points of it that
     changed (a segment of its curve follows from the four points around it), and there only in the rows between where
     its curve lay and where it lies (the area it shades changes only between the two); the small parts (operating
-    points, value chips, bars, top glow) where their readings changed. While the readings wander, every point of a
-    trace changes as the history moves on, and the layer moves widely: it is not measured further. Message thread
-    only. */
+    points, value chips, bars, top glow) where their readings changed; the traces' two ends wherever the history moved
+    on, since the strip the traces are kept on (ScopeDynamicsStrip) is laid from the nearest whole pixel. While the
+    readings wander, every point of a trace changes as the history moves on, and the layer moves widely: it is not
+    measured further. Message thread only. */
 class ScopeDynamicsMotion
 {
 public:

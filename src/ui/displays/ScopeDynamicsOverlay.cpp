@@ -5,7 +5,7 @@
 #include "ui/common/OneDecimalText.h"
 #include "ui/common/PixelRows.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
-#include "ui/displays/ScopeDynamicsTape.h"
+#include "ui/displays/ScopeDynamicsStrip.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopeOverlayLayer.h"
 #include "ui/displays/ScopePaintCaches.h"
@@ -239,16 +239,18 @@ void addMovedParts (const Frame& before, const Frame& now, juce::RectangleList<i
         add ({ a.x, a.y - 1.0f, a.w, a.glowDepth() + 3.0f });
 }
 
-void layTraces (ScopeHistoryStrokes::Layer& strokes, const std::array<ScopeHistoryStrokes::Trace, 4>& traces, bool peakOn, bool levelOn)
+void layTraces (ScopeHistoryStrokes::Layer& strokes, const Spread& spread, bool peakOn, bool levelOn)
 {
     using ScopeHistoryStrokes::Edge;
     using ScopeHistoryStrokes::Stroke;
-    strokes.fill (traces[0], Edge::bottom, tone (HeaderLook::inkLight, 0x0d), tone (HeaderLook::inkLight, 0x04));
-    strokes.stroke (traces[0], { Stroke { 0.8f, tone (HeaderLook::inkLight, 0x1a) } });
-    strokes.fill (traces[1], Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
-    strokes.stroke (traces[1], { Stroke { 4.0f, tone (totalColour, 0x1f) }, Stroke { 1.6f, tone (totalColour, 0xd9) } });
+    const auto trace = [&] (int t)
+    { return ScopeHistoryStrokes::Trace { spread.left, spread.step * (float) (spread.count - 1), spread.heights[(size_t) t], spread.count }; };
+    strokes.fill (trace (0), Edge::bottom, tone (HeaderLook::inkLight, 0x0d), tone (HeaderLook::inkLight, 0x04));
+    strokes.stroke (trace (0), { Stroke { 0.8f, tone (HeaderLook::inkLight, 0x1a) } });
+    strokes.fill (trace (1), Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
+    strokes.stroke (trace (1), { Stroke { widestTraceStroke, tone (totalColour, 0x1f) }, Stroke { 1.6f, tone (totalColour, 0xd9) } });
     const auto stage = [&] (int i, juce::Colour c, int wideAlpha, float wide, int coreAlpha, float core)
-    { strokes.stroke (traces[(size_t) i], { Stroke { wide, tone (c, wideAlpha) }, Stroke { core, tone (c, coreAlpha) } }); };
+    { strokes.stroke (trace (i), { Stroke { wide, tone (c, wideAlpha) }, Stroke { core, tone (c, coreAlpha) } }); };
     if (peakOn && levelOn)
     {
         stage (2, peakColour, 0x14, 3.0f, 0x73, 1.0f);
@@ -276,7 +278,7 @@ public:
 
     /** The still part from the backdrop's picture (painted first when the settings it shows changed), then what
         moves. */
-    void draw (Backdrop& backdrop, bool backdropLaid, ScopeHistoryStrokes::Layer& strokes, ScopeDynamicsTape& tape, MovingParts& moving)
+    void draw (Backdrop& backdrop, bool backdropLaid, ScopeHistoryStrokes::Layer& strokes, ScopeDynamicsStrip& strip, MovingParts& moving)
     {
         kept = &moving;
         if (! backdropLaid)
@@ -289,7 +291,7 @@ public:
             drawOperatingPoint (peakStage(), d.dynPeakGrSmooth, peakColour, pointShows (d.dynPeakGrSmooth));
         if (lOn)
             drawOperatingPoint (levelStage(), d.dynLevelGrSmooth, levelColour, pointShows (d.dynLevelGrSmooth));
-        drawTraces (strokes, tape);
+        drawTraces (strokes, strip);
         drawValueChips();
         drawBars();
         drawTopGlow();
@@ -420,20 +422,18 @@ private:
             g.drawLine (xs, yT, std::min (xs + 5.0f, xe), yT, 0.6f);
     }
 
-    /** The traces with the areas under the level and over the total reduction, laid in that order through the
-        scope's own stroking. */
-    /** The traces from the tape where it lays them, else drawn here. */
-    void drawTraces (ScopeHistoryStrokes::Layer& strokes, ScopeDynamicsTape& tape)
+    /** The traces from the strip they are kept on, where it takes the target; else drawn here, whole. */
+    void drawTraces (ScopeHistoryStrokes::Layer& strokes, ScopeDynamicsStrip& strip)
     {
         Traces traces;
         tracesOf (d, area, traces);
-        if (tape.lay (g, area, traces, pOn, lOn, d.dynamicsHistoryWritten))
+        if (strip.lay (g, area, traces, pOn, lOn, d.dynamicsHistoryWritten))
             return;
-        std::array<ScopeHistoryStrokes::Trace, 4> spread {};
+        std::array<const float*, 4> heights {};
         for (int t = 0; t < traces.count; ++t)
-            spread[(size_t) t] = { a.x, a.traceWidth, traces.heights[(size_t) t].data(), ScopeDynamicsHistory::historySize };
+            heights[(size_t) t] = traces.heights[(size_t) t].data();
         strokes.begin (g, area);
-        layTraces (strokes, spread, pOn, lOn);
+        layTraces (strokes, { a.x, a.traceWidth / (float) (ScopeDynamicsHistory::historySize - 1), heights, ScopeDynamicsHistory::historySize }, pOn, lOn);
         strokes.end (g);
     }
 
@@ -546,7 +546,7 @@ void ScopePanel::drawDynamicsOverlay (juce::Graphics& g, juce::Rectangle<int> ar
 {
     DynamicsPainter painter (g, area, *dynamicsHistory);
     if (painter.shows())
-        painter.draw (paintCaches->dynamicsBackdrop, backdropLaid, paintCaches->historyStrokes, paintCaches->dynamicsTape, paintCaches->dynamicsParts);
+        painter.draw (paintCaches->dynamicsBackdrop, backdropLaid, paintCaches->historyStrokes, paintCaches->dynamicsStrip, paintCaches->dynamicsParts);
 }
 
 void ScopePanel::drawDynamicsAtEmphasis (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis) const

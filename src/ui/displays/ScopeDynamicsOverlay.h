@@ -13,7 +13,7 @@
 #include <optional>
 
 /** The numbers behind the scope's dynamics overlay: a compressor stage's static curve and operating point, where the
-    overlay's parts lie in the plot, and the smooth path its history traces follow. */
+    overlay's parts lie in the plot, and the smooth path its history traces follow; and the traces' looks. */
 namespace ScopeDynamicsOverlay
 {
 /** A compressor stage's static curve: threshold and knee width in dB, ratio. */
@@ -90,10 +90,22 @@ struct Traces
 /** The traces the layer draws over the area from the history, as the frame would draw them now. */
 void tracesOf (const ScopeDynamicsHistory&, juce::Rectangle<int> area, Traces&) noexcept;
 
-/** Lays the layer's traces (those tracesOf makes for the stages on, in its order, each spread across as given) in
-    their looks, back to front: the level's shaded area and line, the total reduction's shaded area and strokes, then the stages' strokes,
-    thinner where both stages are on. */
-void layTraces (ScopeHistoryStrokes::Layer&, const std::array<ScopeHistoryStrokes::Trace, 4>& traces, bool peakOn, bool levelOn);
+/** Where a run of the traces' entries lies: the first at x = left, the next a step to the right, `count` of them;
+    per trace (in tracesOf's order), its heights from the first on. */
+struct Spread
+{
+    float left = 0.0f, step = 0.0f;
+    std::array<const float*, 4> heights {};
+    int count = 0;
+};
+
+/** The widest of the traces' strokes, in logical units. */
+inline constexpr float widestTraceStroke = 4.0f;
+
+/** Lays the layer's traces, those tracesOf makes for the stages on, spread as given, in their looks, back to front: the
+    level's shaded area and line, the total reduction's shaded area and strokes, then the stages' strokes, thinner
+    where both stages are on. */
+void layTraces (ScopeHistoryStrokes::Layer&, const Spread&, bool peakOn, bool levelOn);
 
 /** Everything the layer draws from the readings, over an area: while two frames have the same, they draw the same
     picture. Besides the traces, the smoothed reductions place the operating points and fill the value chips, the bars

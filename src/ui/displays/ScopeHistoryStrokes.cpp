@@ -268,12 +268,25 @@ void CurveSampler::keepSegment (int j) noexcept
 
 void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
 {
-    grid = LayerGrid::of (g, newArea);
-    const auto width = grid.width, height = grid.height;
+    const auto onGrid = LayerGrid::of (g, newArea);
     // The clip's columns, a pixel wider on each side for the rounding between the two densities.
     const auto clip = g.getClipBounds();
-    firstColumn = std::max (0, (int) std::floor (grid.toLayerX ((float) clip.getX())) - 1);
-    lastColumn = std::min (width - 1, (int) std::ceil (grid.toLayerX ((float) clip.getRight())));
+    start (onGrid, (int) std::floor (onGrid.toLayerX ((float) clip.getX())) - 1, (int) std::ceil (onGrid.toLayerX ((float) clip.getRight())), PixelTarget::of (g, onGrid.placement));
+}
+
+void Layer::beginOnPixels (const juce::Image& pixels, const LayerGrid& onGrid, int first, int last)
+{
+    pixelsClip.clear();
+    pixelsClip.add (juce::Rectangle<int>::leftTopRightBottom (first, 0, last + 1, onGrid.height).getIntersection (pixels.getBounds()));
+    start (onGrid, first, last, PixelTarget { pixels, {}, &pixelsClip });
+}
+
+void Layer::start (const LayerGrid& onGrid, int first, int last, std::optional<PixelTarget> target)
+{
+    grid = onGrid;
+    const auto width = grid.width, height = grid.height;
+    firstColumn = std::max (0, first);
+    lastColumn = std::min (width - 1, last);
     if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
     {
         image = juce::Image (juce::Image::ARGB, width, height, true);
@@ -303,7 +316,7 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
     // The columns laid straight onto the target: those whose rows its clip's rectangles (which do not overlap, and lie
     // within the target's image) take whole.
     std::fill (rowsInClip.begin(), rowsInClip.end(), 0);
-    direct = PixelTarget::of (g, grid.placement);
+    direct = std::move (target);
     if (! direct.has_value())
         return;
     const juce::Image::BitmapData targetPixels (direct->image, juce::Image::BitmapData::readWrite);

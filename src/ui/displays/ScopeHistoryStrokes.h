@@ -31,7 +31,9 @@ struct Stroke
     juce::Colour colour; ///< with the stroke's alpha
 };
 
-/** Points at heights[0..count) (y, in the area's coordinates), spread evenly from x = left to left + width. */
+/** Points at heights[0..count) (y, in the area's coordinates), spread evenly from x = left to left + width. A run of
+    a longer trace's points draws the same curve but for its first and last segments, whose ends stand in for the
+    points beyond them. */
 struct Trace
 {
     float left = 0.0f;
@@ -108,6 +110,13 @@ public:
     /** Draws what was laid since begin over the area. */
     void end (juce::Graphics& g);
 
+    /** Starts laying strokes straight onto the pixels of an ARGB image on the grid (a layer on it lies where the image
+        does), in its columns first..last, every row of them: nothing goes through a context or into the layer, so
+        nothing is allocated once the grid's size is steady. Until endOnPixels, the image stays as it is but for
+        what is laid. */
+    void beginOnPixels (const juce::Image& pixels, const LayerGrid& onGrid, int first, int last);
+    void endOnPixels() { direct.reset(); }
+
 private:
     /** Where the curve crosses a column, the column's share of its width within the trace and the rows it crosses. */
     struct Crossing
@@ -169,5 +178,9 @@ private:
     void markDrawn (int column, int top, int bottom);
     /** Lays the shared rows of an area onto the target, in the area's shades. */
     void layShared();
+    /** Starts on the grid, within the layer's columns first..last, laying straight onto the target where it takes
+        them. */
+    void start (const LayerGrid& onGrid, int first, int last, std::optional<PixelTarget> target);
+    juce::RectangleList<int> pixelsClip; ///< beginOnPixels's columns, as a clip of the image
 };
 } // namespace ScopeHistoryStrokes

@@ -4,7 +4,7 @@
 #include "ui/common/PictureCache.h"
 #include "ui/displays/ScopeCleanToolView.h"
 #include "ui/displays/ScopeDynamicsOverlay.h"
-#include "ui/displays/ScopeDynamicsTape.h"
+#include "ui/displays/ScopeDynamicsStrip.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
 #include "ui/displays/ScopeMasterAutoScreen.h"
 #include "ui/displays/ScopeOverlayLayer.h"
@@ -95,8 +95,8 @@ struct ScopePaintCaches
     KeptPart<SourceLabelKey> sourceLabel;            ///< "INPUT" or "OUTPUT" in the plot's bottom left corner
     ScopeDynamicsOverlay::Backdrop dynamicsBackdrop; ///< the still part of the dynamics layer, in the plot
     ScopeDynamicsOverlay::MovingParts dynamicsParts; ///< the dynamics layer's small moving parts, kept as tables
-    ScopeHistoryStrokes::Layer historyStrokes;       ///< the Clean view's and the dynamics layer's history traces
-    ScopeDynamicsTape dynamicsTape;                  ///< the dynamics layer's history traces, kept drawn as the history scrolls
+    ScopeHistoryStrokes::Layer historyStrokes;       ///< the Clean view's history traces, and the dynamics layer's where its strip does not take the target
+    ScopeDynamicsStrip dynamicsStrip;                ///< the dynamics layer's history traces, kept drawn as the history scrolls
     ScopeCleanView::KeptScale cleanScale;            ///< the Clean view's reduction scale, in the plot
     ScopeCleanView::KeptCaption cleanCaption;        ///< the Clean view's caption chip, in the plot
     ScopeCleanView::KeptMeter cleanMeter;            ///< the still part of the Clean view's reduction meter, in the plot

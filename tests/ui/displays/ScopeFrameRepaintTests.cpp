@@ -150,14 +150,14 @@ struct SwellingWithDynamics : SwellingTrace
         shift = 1.0f;
     }
 
-    /** A jump in every ring of the history, a little way back from the newest entry, which moves along the traces
-        a point per tick from then on. */
-    void addJump()
+    /** A jump in every ring of the history, that many entries after the oldest, which moves along the traces a point
+        per tick from then on. */
+    void addJump (int afterOldest)
     {
         auto& d = scope.getDynamicsHistory();
         for (auto& ring : d.dynamicsHistory)
         {
-            auto& entry = ring[(size_t) ((d.dynamicsHistoryIndex + 200) % ScopeDynamicsHistory::historySize)];
+            auto& entry = ring[(size_t) ((d.dynamicsHistoryIndex + afterOldest) % ScopeDynamicsHistory::historySize)];
             entry = entry > 0.5f ? entry - 0.3f : entry + 0.3f;
         }
     }
@@ -171,6 +171,7 @@ TEST (ScopeFrameRepaint, WhileOnlyTheDynamicsReadingsMoveAFrameRepaintsWhereTheL
     enum class Move
     {
         jump,
+        jumpLeaving, ///< a jump near the oldest entry, which leaves the plot at its left edge
         step,
         wander
     };
@@ -185,6 +186,7 @@ TEST (ScopeFrameRepaint, WhileOnlyTheDynamicsReadingsMoveAFrameRepaintsWhereTheL
         { "at rest, readings steady, a jump passing along the history", false, Move::jump, 1.0f },
         { "at rest, readings steady, a jump passing along the history, at a fractional scale", false, Move::jump, 0.65f },
         { "touched, readings steady, a jump passing along the history", true, Move::jump, 1.0f },
+        { "at rest, readings steady, a jump leaving at the left edge", false, Move::jumpLeaving, 1.0f },
         { "at rest, readings stepping to new values", false, Move::step, 1.0f },
         { "touched, readings stepping to new values", true, Move::step, 1.0f },
         { "at rest, readings wandering", false, Move::wander, 1.0f },
@@ -193,8 +195,8 @@ TEST (ScopeFrameRepaint, WhileOnlyTheDynamicsReadingsMoveAFrameRepaintsWhereTheL
     {
         SwellingWithDynamics s (c.touched, c.move == Move::wander);
         s.settleLayer (c.touched);
-        if (c.move == Move::jump)
-            s.addJump();
+        if (c.move == Move::jump || c.move == Move::jumpLeaving)
+            s.addJump (c.move == Move::jump ? 200 : 4);
         if (c.move == Move::step)
             s.step();
         s.frame();

@@ -391,7 +391,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
     const auto& composites = compositesOf (strokes, strokeCount, lastStep);
 
     [[maybe_unused]] const auto eightRows = ProcessorFeatures::hasAvx2() && stride >= 8;
-    for (int column = 0; column < width; ++column)
+    for (int column = firstColumn; column <= lastColumn; ++column) // no segment measures beyond the clip's columns
     {
         auto& first = touchedTop[(size_t) column];
         auto& last = touchedBottom[(size_t) column];

@@ -72,7 +72,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     wireEqOverlay();
     inputAutoPass.install();
     scopeNodeHandlers.installOn (scopePanel);
-    dynamicsStripOutputHooks.installOn (panels.dynamics, panels.tape, panels.output);
+    dynamicsTapeOutputHooks.installOn (panels.dynamics, panels.tape, panels.output);
     wireSectionViews();
     micPreAutoPass.install();
     mirrorGateAmount();

@@ -282,7 +282,7 @@ private:
     MicPreAutoPass micPreAutoPass { panels.micPre, context.parameters, masterAuto, autoPassEditorSide() };
     std::unique_ptr<EqAutoPasses> eqAutoPasses;
     std::unique_ptr<DeEsserAutoHooks> deEsserAutoHooks;
-    DynamicsTapeOutputHooks dynamicsStripOutputHooks { context.parameters, context.actions, masterAuto, autoPassEditorSide() };
+    DynamicsTapeOutputHooks dynamicsTapeOutputHooks { context.parameters, context.actions, masterAuto, autoPassEditorSide() };
 
     PictureCache backdrop { PictureCache::Coverage::opaque }; // painted once per size and scale
     bool headerShowsModes = false;                            // the header has been shown the parameters' modes once

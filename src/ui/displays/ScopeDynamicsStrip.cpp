@@ -61,7 +61,7 @@ void ScopeDynamicsStrip::restart (const Key& newKey, const LayerGrid& onLayer, s
     first = oldest;
     filled = 0;
     step = ScopeDynamicsOverlay::Layout (newKey.area).traceWidth / (float) (entriesShown - 1);
-    reach = 0.5f * ScopeDynamicsOverlay::widestTraceStroke * newKey.scale + 0.5f; // no stroke covers a pixel whose centre is further
+    reach = ScopeHistoryStrokes::reachOf (ScopeDynamicsOverlay::widestTraceStroke, newKey.scale);
     // The strip lies on a grid as the layer's, from the history's oldest entry: the first window is drawn exactly
     // where the layer's grid places it.
     grid = onLayer;

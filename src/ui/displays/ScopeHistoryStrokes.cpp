@@ -367,7 +367,7 @@ void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCoun
     auto widest = 0.0f;
     for (size_t i = 0; i < strokeCount; ++i)
         widest = std::max (widest, strokes[i].width);
-    const auto reach = 0.5f * widest * grid.scale + 0.5f; // no stroke covers a pixel whose centre is further away
+    const auto reach = reachOf (widest, grid.scale);
 
     // Each segment measures the pixels of its box grown by the reach, column by column, four or eight rows at a time.
     const Measuring measuring { reach, height, stride, firstColumn, lastColumn, direct.has_value() && ! clipTakesAll ? rowsClipped.data() : nullptr };

@@ -49,6 +49,13 @@ enum class Edge
     bottom
 };
 
+/** How far from the curve a stroke of that width reaches, in pixels at that density: no stroke covers a pixel whose
+    centre is further away. */
+inline float reachOf (float width, float scale) noexcept
+{
+    return 0.5f * width * scale + 0.5f;
+}
+
 /** The height of the trace's curve at x (within left..left + width), on the cubic segment between the two points
     around it. */
 float heightAt (const Trace&, float x) noexcept;

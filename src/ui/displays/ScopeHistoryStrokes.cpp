@@ -287,9 +287,11 @@ void Layer::start (const LayerGrid& onGrid, int first, int last, std::optional<P
     const auto width = grid.width, height = grid.height;
     firstColumn = std::max (0, first);
     lastColumn = std::min (width - 1, last);
-    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
+    if (width != layerColumns || height != layerRows)
     {
-        image = juce::Image (juce::Image::ARGB, width, height, true);
+        layerColumns = width;
+        layerRows = height;
+        image = {};
         stride = (height + lanes - 1) / lanes * lanes;
         nearest.assign ((size_t) width * (size_t) stride, infinite);
         touchedTop.assign ((size_t) width, height);
@@ -305,46 +307,61 @@ void Layer::start (const LayerGrid& onGrid, int first, int last, std::optional<P
         rowsInClip.resize ((size_t) width);
         rowsClipped.resize ((size_t) width);
     }
-    layerRows = height;
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-    layerCanvas = { pixels.data, pixels.lineStride };
-    for (auto& band : bands)
-        if (const auto drawn = std::exchange (band, {}); ! drawn.isEmpty())
-            for (int row = drawn.getY(); row < drawn.getBottom(); ++row)
-                std::memset (pixels.getPixelPointer (drawn.getX(), row), 0, (size_t) drawn.getWidth() * (size_t) pixels.pixelStride);
+    if (image.isValid())
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+        for (auto& band : bands)
+            if (const auto laid = std::exchange (band, {}); ! laid.isEmpty())
+                for (int row = laid.getY(); row < laid.getBottom(); ++row)
+                    std::memset (pixels.getPixelPointer (laid.getX(), row), 0, (size_t) laid.getWidth() * (size_t) pixels.pixelStride);
+    }
 
     // The columns laid straight onto the target: those whose rows its clip's rectangles (which do not overlap, and lie
     // within the target's image) take whole.
     std::fill (rowsInClip.begin(), rowsInClip.end(), 0);
     direct = std::move (target);
-    if (! direct.has_value())
-        return;
-    const juce::Image::BitmapData targetPixels (direct->image, juce::Image::BitmapData::readWrite);
-    targetCanvas = { targetPixels.data, targetPixels.lineStride };
-    const juce::Rectangle<int> onTarget (direct->origin.x, direct->origin.y, width, height);
-    std::fill (rowsClipped.begin(), rowsClipped.end(), juce::Range<int>());
-    for (const auto& clipArea : *direct->clip)
+    if (direct.has_value())
     {
-        const auto taken = clipArea.getIntersection (onTarget) - onTarget.getPosition();
-        const juce::Range<int> rows (taken.getY(), taken.getBottom());
-        for (int x = taken.getX(); x < taken.getRight(); ++x)
+        const juce::Image::BitmapData targetPixels (direct->image, juce::Image::BitmapData::readWrite);
+        targetCanvas = { targetPixels.data, targetPixels.lineStride };
+        const juce::Rectangle<int> onTarget (direct->origin.x, direct->origin.y, width, height);
+        std::fill (rowsClipped.begin(), rowsClipped.end(), juce::Range<int>());
+        for (const auto& clipArea : *direct->clip)
         {
-            rowsInClip[(size_t) x] += taken.getHeight();
-            auto& clipped = rowsClipped[(size_t) x];
-            clipped = clipped.isEmpty() ? rows : clipped.getUnionWith (rows);
+            const auto taken = clipArea.getIntersection (onTarget) - onTarget.getPosition();
+            const juce::Range<int> rows (taken.getY(), taken.getBottom());
+            for (int x = taken.getX(); x < taken.getRight(); ++x)
+            {
+                rowsInClip[(size_t) x] += taken.getHeight();
+                auto& clipped = rowsClipped[(size_t) x];
+                clipped = clipped.isEmpty() ? rows : clipped.getUnionWith (rows);
+            }
         }
+        const juce::Range<int> allRows (0, height);
+        clipTakesAll = firstColumn > lastColumn
+                       || std::all_of (rowsClipped.begin() + firstColumn, rowsClipped.begin() + lastColumn + 1, [&] (juce::Range<int> rows)
+                                       { return rows == allRows; });
     }
-    const juce::Range<int> allRows (0, height);
-    clipTakesAll = firstColumn > lastColumn
-                   || std::all_of (rowsClipped.begin() + firstColumn, rowsClipped.begin() + lastColumn + 1, [&] (juce::Range<int> rows)
-                                   { return rows == allRows; });
+
+    // The layer itself is made only once a column goes into it: laid straight onto pixels, it never does.
+    bool anyIntoLayer = false;
+    for (auto column = firstColumn; column <= lastColumn && ! anyIntoLayer; ++column)
+        anyIntoLayer = ! isDirect (column);
+    if (anyIntoLayer && ! image.isValid())
+        image = juce::Image (juce::Image::ARGB, width, height, true);
+    layerCanvas = {};
+    if (image.isValid())
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+        layerCanvas = { pixels.data, pixels.lineStride };
+    }
 }
 
 void Layer::stroke (const Trace& trace, const Stroke* strokes, size_t strokeCount)
 {
     if (trace.count < 2 || trace.width <= 0.0f || grid.area.isEmpty() || strokeCount == 0)
         return;
-    const auto width = image.getWidth(), height = image.getHeight();
+    const auto width = layerColumns, height = layerRows;
     const auto toLayerY = [this] (float y)
     { return grid.toLayerY (y); };
 
@@ -433,7 +450,7 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
 {
     if (trace.count < 2 || trace.width <= 0.0f || grid.area.isEmpty())
         return;
-    const auto height = image.getHeight();
+    const auto height = layerRows;
     const auto [from, to] = columnsOf (trace);
     CurveSampler curve (trace);
     const auto heightAtLayerX = [&] (float x)
@@ -475,7 +492,7 @@ void Layer::fill (const Trace& trace, Edge edge, juce::Colour atTop, juce::Colou
     // target meet them in the order they were drawn. The rest of a column goes where the column goes.
     for (size_t run = 0; run < sharedRows.size(); ++run)
     {
-        const auto runFirst = (int) run * shareColumns, runLast = std::min (image.getWidth(), runFirst + shareColumns) - 1;
+        const auto runFirst = (int) run * shareColumns, runLast = std::min (layerColumns, runFirst + shareColumns) - 1;
         const auto& laid = bands[(size_t) (runFirst / bandColumns)];
         auto shared = laid.isEmpty() ? juce::Range<int> (0, height) : edge == Edge::bottom ? juce::Range<int> (laid.getBottom(), height)
                                                                                            : juce::Range<int> (0, laid.getY());
@@ -564,7 +581,7 @@ void Layer::layShared()
         }
     std::sort (rowEvents.begin(), rowEvents.end());
     std::fill (sharing.begin(), sharing.end(), 0);
-    const auto columns = image.getWidth();
+    const auto columns = layerColumns;
     const auto count = (int) sharedRows.size();
     for (size_t event = 0; event < rowEvents.size();)
     {
@@ -654,7 +671,8 @@ void Layer::end (juce::Graphics& g)
     }
     if (! box.isEmpty())
         drawn.add (box);
-    layInkedImage (g, image, grid.placement, drawn);
+    if (! drawn.isEmpty())
+        layInkedImage (g, image, grid.placement, drawn);
     direct.reset();
 }
 

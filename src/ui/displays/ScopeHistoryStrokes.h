@@ -139,9 +139,9 @@ private:
         int lineStride = 0;
     };
 
-    LayerGrid grid; ///< the area and where the layer lies
-    juce::Image image;
-    int layerRows = 0; ///< the image's height
+    LayerGrid grid;                      ///< the area and where the layer lies
+    int layerColumns = 0, layerRows = 0; ///< the grid's size, for which the scratch below is sized
+    juce::Image image;                   ///< the layer: made once a column goes into it
     Canvas layerCanvas;
     std::optional<PixelTarget> direct;          ///< from begin to end, where the context takes pixels laid onto it
     Canvas targetCanvas;                        ///< the direct target's

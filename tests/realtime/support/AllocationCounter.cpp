@@ -15,23 +15,26 @@ void __libc_free (void*);
 namespace
 {
 thread_local int allocationCountingDepth = 0;
-thread_local std::size_t allocations = 0;
+thread_local std::size_t allocations = 0, allocatedBytes = 0;
 
-void noteAllocation() noexcept
+void noteAllocation (std::size_t size) noexcept
 {
     if (allocationCountingDepth > 0)
+    {
         ++allocations;
+        allocatedBytes += size;
+    }
 }
 
 void* allocate (std::size_t size) noexcept
 {
-    noteAllocation();
+    noteAllocation (size);
     return __libc_malloc (size == 0 ? 1 : size);
 }
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
 {
-    noteAllocation();
+    noteAllocation (size);
     return __libc_memalign (static_cast<std::size_t> (alignment), size == 0 ? 1 : size);
 }
 
@@ -43,9 +46,10 @@ void* orThrow (void* p)
 }
 } // namespace
 
-ScopedAllocationCount::ScopedAllocationCount() : startCount (allocations) { ++allocationCountingDepth; }
+ScopedAllocationCount::ScopedAllocationCount() : startCount (allocations), startBytes (allocatedBytes) { ++allocationCountingDepth; }
 ScopedAllocationCount::~ScopedAllocationCount() { --allocationCountingDepth; }
 std::size_t ScopedAllocationCount::count() const { return allocations - startCount; }
+std::size_t ScopedAllocationCount::bytes() const { return allocatedBytes - startBytes; }
 
 // C allocation entry points: forwarded to glibc's own allocator after counting.
 extern "C"
@@ -53,12 +57,12 @@ extern "C"
 void* malloc (std::size_t size) { return allocate (size); }
 void* calloc (std::size_t n, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (n * size);
     return __libc_calloc (n, size);
 }
 void* realloc (void* p, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (size);
     return __libc_realloc (p, size);
 }
 }

@@ -16,10 +16,12 @@ public:
     ~ScopedAllocationCount();
 
     std::size_t count() const;
+    /** The bytes asked for by those allocations. */
+    std::size_t bytes() const;
 
     ScopedAllocationCount (const ScopedAllocationCount&) = delete;
     ScopedAllocationCount& operator= (const ScopedAllocationCount&) = delete;
 
 private:
-    std::size_t startCount;
+    std::size_t startCount, startBytes;
 };

@@ -45,3 +45,29 @@ TEST (ScopeHistoryStrokesAllocations, SteadyFramesLaidOntoTheTargetAndIntoTheLay
         EXPECT_EQ (allocations.count(), 0u) << "scale " << scale;
     }
 }
+
+TEST (ScopeHistoryStrokesAllocations, StrokesLaidStraightOntoPixelsMakeNoLayerOfTheirOwn)
+{
+    // Every column goes straight onto the pixels, so the layer is never needed: the first frame sizes the distances
+    // (an image's worth) and the per-column lists, and no second image's worth.
+    using ScopeHistoryStrokes::Stroke;
+    const juce::Rectangle<int> area { 0, 0, 1056, 372 };
+    std::array<float, 256> heights;
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = 150.0f * std::abs (std::sin (0.21f * (float) i));
+    const ScopeHistoryStrokes::Trace trace { 0.0f, 1000.0f, heights.data(), (int) heights.size() };
+    const Stroke strokes[] = { { 4.0f, juce::Colour (0x1fff6b35) }, { 1.6f, juce::Colour (0xd9ff6b35) } };
+    juce::Image pixels (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics onPixels (pixels);
+    const auto grid = LayerGrid::of (onPixels, area);
+
+    ScopeHistoryStrokes::Layer layer;
+    ScopedAllocationCount allocations;
+    layer.beginOnPixels (pixels, grid, 0, grid.width - 1);
+    layer.fill (trace, ScopeHistoryStrokes::Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
+    layer.stroke (trace, strokes, std::size (strokes));
+    layer.endOnPixels();
+    const auto imageBytes = (size_t) grid.width * (size_t) grid.height * sizeof (juce::PixelARGB);
+    EXPECT_LT (allocations.bytes(), imageBytes * 3 / 2);
+    EXPECT_GT (pixels.getPixelAt (500, (int) heights[128]).getAlpha(), 0) << "the strokes were laid";
+}

@@ -271,17 +271,17 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
     const auto onGrid = LayerGrid::of (g, newArea);
     // The clip's columns, a pixel wider on each side for the rounding between the two densities.
     const auto clip = g.getClipBounds();
-    start (onGrid, (int) std::floor (onGrid.toLayerX ((float) clip.getX())) - 1, (int) std::ceil (onGrid.toLayerX ((float) clip.getRight())), PixelTarget::of (g, onGrid.placement));
+    start (onGrid, (int) std::floor (onGrid.toLayerX ((float) clip.getX())) - 1, (int) std::ceil (onGrid.toLayerX ((float) clip.getRight())), PixelTarget::of (g, onGrid.placement), true);
 }
 
 void Layer::beginOnPixels (const juce::Image& pixels, const LayerGrid& onGrid, int first, int last)
 {
     pixelsClip.clear();
     pixelsClip.add (juce::Rectangle<int>::leftTopRightBottom (first, 0, last + 1, onGrid.height).getIntersection (pixels.getBounds()));
-    start (onGrid, first, last, PixelTarget { pixels, {}, &pixelsClip });
+    start (onGrid, first, last, PixelTarget { pixels, {}, &pixelsClip }, false);
 }
 
-void Layer::start (const LayerGrid& onGrid, int first, int last, std::optional<PixelTarget> target)
+void Layer::start (const LayerGrid& onGrid, int first, int last, std::optional<PixelTarget> target, bool throughContext)
 {
     grid = onGrid;
     const auto width = grid.width, height = grid.height;
@@ -298,6 +298,7 @@ void Layer::start (const LayerGrid& onGrid, int first, int last, std::optional<P
         touchedBottom.assign ((size_t) width, -1);
         vertices.reserve ((size_t) width + 2);
         bands.assign ((size_t) (width + bandColumns - 1) / bandColumns, {});
+        drawn.ensureStorageAllocated ((int) bands.size());
         sharedRows.resize ((size_t) (width + shareColumns - 1) / shareColumns);
         rowEvents.reserve (2 * sharedRows.size());
         sharing.resize ((sharedRows.size() + 63) / 64);
@@ -343,11 +344,16 @@ void Layer::start (const LayerGrid& onGrid, int first, int last, std::optional<P
                                        { return rows == allRows; });
     }
 
-    // The layer itself is made only once a column goes into it: laid straight onto pixels, it never does.
-    bool anyIntoLayer = false;
-    for (auto column = firstColumn; column <= lastColumn && ! anyIntoLayer; ++column)
-        anyIntoLayer = ! isDirect (column);
-    if (anyIntoLayer && ! image.isValid())
+    // Through a context, any later frame's clip may send columns into the layer, so it is made with the scratch; laid
+    // straight onto pixels that hold the grid, every column goes onto them and it is never needed.
+    const auto anyIntoLayer = [this]
+    {
+        for (auto column = firstColumn; column <= lastColumn; ++column)
+            if (! isDirect (column))
+                return true;
+        return false;
+    };
+    if (! image.isValid() && (throughContext || anyIntoLayer()))
         image = juce::Image (juce::Image::ARGB, width, height, true);
     layerCanvas = {};
     if (image.isValid())

@@ -141,7 +141,7 @@ private:
 
     LayerGrid grid;                      ///< the area and where the layer lies
     int layerColumns = 0, layerRows = 0; ///< the grid's size, for which the scratch below is sized
-    juce::Image image;                   ///< the layer: made once a column goes into it
+    juce::Image image;                   ///< the layer: made once laid through a context
     Canvas layerCanvas;
     std::optional<PixelTarget> direct;          ///< from begin to end, where the context takes pixels laid onto it
     Canvas targetCanvas;                        ///< the direct target's
@@ -186,8 +186,8 @@ private:
     /** Lays the shared rows of an area onto the target, in the area's shades. */
     void layShared();
     /** Starts on the grid, within the layer's columns first..last, laying straight onto the target where it takes
-        them. */
-    void start (const LayerGrid& onGrid, int first, int last, std::optional<PixelTarget> target);
+        them; the layer is made for a context (`throughContext`), whose clip may send columns into it. */
+    void start (const LayerGrid& onGrid, int first, int last, std::optional<PixelTarget> target, bool throughContext);
     juce::RectangleList<int> pixelsClip; ///< beginOnPixels's columns, as a clip of the image
 };
 } // namespace ScopeHistoryStrokes

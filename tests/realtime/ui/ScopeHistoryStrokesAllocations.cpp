@@ -5,13 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 TEST (ScopeHistoryStrokesAllocations, SteadyFramesLaidOntoTheTargetAndIntoTheLayerAllocateNothing)
 {
     // Under a clip with a hole, the columns around it are laid straight onto the target and those through it into
-    // the layer: once the first frame has sized everything, neither way allocates.
+    // the layer: once the first frame has sized everything, neither way allocates, even where that first frame laid
+    // every column straight onto the target.
     using ScopeHistoryStrokes::Edge;
     using ScopeHistoryStrokes::Stroke;
     const juce::Rectangle<int> area { 20, 30, 528, 186 };
@@ -24,24 +26,25 @@ TEST (ScopeHistoryStrokesAllocations, SteadyFramesLaidOntoTheTargetAndIntoTheLay
     for (const auto scale : { 1.0f, 2.0f })
     {
         juce::Image image (juce::Image::ARGB, 600 * (int) scale, 250 * (int) scale, true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
+        juce::Graphics whole (image), withHole (image);
+        for (auto* g : { &whole, &withHole })
+            g->addTransform (juce::AffineTransform::scale (scale));
         juce::RectangleList<int> holed (area);
         holed.subtract ({ area.getX() + 200, area.getY() + 30, 60, 60 });
-        g.reduceClipRegion (holed);
+        withHole.reduceClipRegion (holed);
         ScopeHistoryStrokes::Layer layer;
-        const auto frame = [&]
+        const auto frame = [&] (juce::Graphics& g)
         {
             layer.begin (g, area);
             layer.fill (trace, Edge::top, juce::Colour (0x08ff6b35), juce::Colour (0x33ff6b35));
             layer.stroke (trace, strokes, std::size (strokes));
             layer.end (g);
         };
-        frame();
+        frame (whole);
 
         ScopedAllocationCount allocations;
         for (int i = 0; i < 10; ++i)
-            frame();
+            frame (i % 2 == 0 ? withHole : whole);
         EXPECT_EQ (allocations.count(), 0u) << "scale " << scale;
     }
 }
@@ -69,5 +72,9 @@ TEST (ScopeHistoryStrokesAllocations, StrokesLaidStraightOntoPixelsMakeNoLayerOf
     layer.endOnPixels();
     const auto imageBytes = (size_t) grid.width * (size_t) grid.height * sizeof (juce::PixelARGB);
     EXPECT_LT (allocations.bytes(), imageBytes * 3 / 2);
-    EXPECT_GT (pixels.getPixelAt (500, (int) heights[128]).getAlpha(), 0) << "the strokes were laid";
+    // Above the curve the area's shade is faint (alpha 0x19 or so); across the curve the strokes' core is not.
+    juce::uint8 acrossCurve = 0;
+    for (auto row = juce::roundToInt (heights[128]) - 2; row <= juce::roundToInt (heights[128]) + 2; ++row)
+        acrossCurve = std::max (acrossCurve, pixels.getPixelAt (juce::roundToInt (128.0f * 1000.0f / 255.0f), row).getAlpha());
+    EXPECT_GT (acrossCurve, 0xa0) << "the strokes were laid";
 }

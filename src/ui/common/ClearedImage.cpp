@@ -2,15 +2,13 @@
 
 #include <cstring>
 
-namespace
-{
-/** Clears the pixels' rows within the rectangle. */
 void clearRows (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area) noexcept
 {
+    if (area.getWidth() <= 0)
+        return;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         std::memset (pixels.getPixelPointer (area.getX(), y), 0, (size_t) area.getWidth() * (size_t) pixels.pixelStride);
 }
-} // namespace
 
 juce::Image& clearedImage (juce::Image& kept, juce::Image::PixelFormat format, int width, int height, const juce::RectangleList<int>* within)
 {

@@ -16,7 +16,7 @@ constexpr auto historyPoints = ScopeDynamicsHistory::historySize;
 /** Where the history's points lie across the plot, as the layer spreads them. */
 struct Spread
 {
-    explicit Spread (juce::Rectangle<int> plot) noexcept : layout (plot), step (layout.traceWidth / (float) (historyPoints - 1)) {}
+    explicit Spread (juce::Rectangle<int> plot) noexcept : layout (plot), step (layout.traceStep()) {}
 
     float xOf (int point) const noexcept { return layout.x + (float) point * step; }
 

@@ -433,7 +433,7 @@ private:
         for (int t = 0; t < traces.count; ++t)
             heights[(size_t) t] = traces.heights[(size_t) t].data();
         strokes.begin (g, area);
-        layTraces (strokes, { a.x, a.traceWidth / (float) (ScopeDynamicsHistory::historySize - 1), heights, ScopeDynamicsHistory::historySize }, pOn, lOn);
+        layTraces (strokes, { a.x, a.traceStep(), heights, ScopeDynamicsHistory::historySize }, pOn, lOn);
         strokes.end (g);
     }
 

@@ -57,6 +57,8 @@ struct Layout
     float barHeight() const noexcept { return h - 18.0f; }
     /** How far down the top glow fades out. */
     float glowDepth() const noexcept { return 0.05f * h; }
+    /** From one history entry's place across the trace to the next's. */
+    float traceStep() const noexcept { return traceWidth / (float) (ScopeDynamicsHistory::historySize - 1); }
 
     float x, y, w, h, bottom;
     float traceWidth; ///< W: the history's width

@@ -1,11 +1,11 @@
 #include "ui/displays/ScopeDynamicsStrip.h"
 
+#include "ui/common/ClearedImage.h"
 #include "ui/common/ImageBlit.h"
 #include "ui/common/SoftwareRendererState.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -60,17 +60,14 @@ void ScopeDynamicsStrip::restart (const Key& newKey, const LayerGrid& onLayer, s
     started = true;
     first = oldest;
     filled = 0;
-    step = ScopeDynamicsOverlay::Layout (newKey.area).traceWidth / (float) (entriesShown - 1);
+    step = ScopeDynamicsOverlay::Layout (newKey.area).traceStep();
     reach = ScopeHistoryStrokes::reachOf (ScopeDynamicsOverlay::widestTraceStroke, newKey.scale);
     // The strip lies on a grid as the layer's, from the history's oldest entry: the first window is drawn exactly
     // where the layer's grid places it.
     grid = onLayer;
     grid.width = (int) std::ceil (onLayer.phase.x + step * newKey.scale * (float) (capacity - 1) + reach) + 2;
     grid.placement = {};
-    if (! strip.isValid() || strip.getWidth() != grid.width || strip.getHeight() != grid.height)
-        strip = juce::Image (juce::Image::ARGB, grid.width, grid.height, true);
-    else
-        clearColumns (0, grid.width);
+    clearedImage (strip, juce::Image::ARGB, grid.width, grid.height);
     inkedTo = 0;
     for (auto& trace : heights)
         trace.resize ((size_t) capacity);
@@ -84,9 +81,7 @@ float ScopeDynamicsStrip::columnOf (int index) const noexcept
 
 void ScopeDynamicsStrip::clearColumns (int from, int to)
 {
-    const juce::Image::BitmapData pixels (strip, juce::Image::BitmapData::readWrite);
-    for (int row = 0; row < pixels.height && from < to; ++row)
-        std::memset (pixels.getPixelPointer (from, row), 0, (size_t) (to - from) * (size_t) pixels.pixelStride);
+    clearRows (juce::Image::BitmapData (strip, juce::Image::BitmapData::readWrite), { from, 0, to - from, grid.height });
 }
 
 void ScopeDynamicsStrip::drawFrom (int index)

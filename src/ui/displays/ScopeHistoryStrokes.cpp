@@ -2,6 +2,7 @@
 
 #include "dsp/common/FloatLanes.h"
 #include "platform/ProcessorFeatures.h"
+#include "ui/common/ClearedImage.h"
 #include "ui/common/ImageBlit.h"
 #include "ui/common/PixelBlendLanes.h"
 #include "ui/common/PixelRows.h"
@@ -276,6 +277,7 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
 
 void Layer::beginOnPixels (const juce::Image& pixels, const LayerGrid& onGrid, int first, int last)
 {
+    jassert (pixels.getBounds().contains (juce::Rectangle<int> (onGrid.width, onGrid.height)));
     pixelsClip.clear();
     pixelsClip.add (juce::Rectangle<int>::leftTopRightBottom (first, 0, last + 1, onGrid.height).getIntersection (pixels.getBounds()));
     start (onGrid, first, last, PixelTarget { pixels, {}, &pixelsClip }, false);
@@ -312,9 +314,7 @@ void Layer::start (const LayerGrid& onGrid, int first, int last, std::optional<P
     {
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
         for (auto& band : bands)
-            if (const auto laid = std::exchange (band, {}); ! laid.isEmpty())
-                for (int row = laid.getY(); row < laid.getBottom(); ++row)
-                    std::memset (pixels.getPixelPointer (laid.getX(), row), 0, (size_t) laid.getWidth() * (size_t) pixels.pixelStride);
+            clearRows (pixels, std::exchange (band, {}));
     }
 
     // The columns laid straight onto the target: those whose rows its clip's rectangles (which do not overlap, and lie
@@ -346,14 +346,7 @@ void Layer::start (const LayerGrid& onGrid, int first, int last, std::optional<P
 
     // Through a context, any later frame's clip may send columns into the layer, so it is made with the scratch; laid
     // straight onto pixels that hold the grid, every column goes onto them and it is never needed.
-    const auto anyIntoLayer = [this]
-    {
-        for (auto column = firstColumn; column <= lastColumn; ++column)
-            if (! isDirect (column))
-                return true;
-        return false;
-    };
-    if (! image.isValid() && (throughContext || anyIntoLayer()))
+    if (! image.isValid() && throughContext)
         image = juce::Image (juce::Image::ARGB, width, height, true);
     layerCanvas = {};
     if (image.isValid())
@@ -677,8 +670,7 @@ void Layer::end (juce::Graphics& g)
     }
     if (! box.isEmpty())
         drawn.add (box);
-    if (! drawn.isEmpty())
-        layInkedImage (g, image, grid.placement, drawn);
+    layInkedImage (g, image, grid.placement, drawn);
     direct.reset();
 }
 

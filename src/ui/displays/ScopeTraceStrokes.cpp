@@ -2,6 +2,7 @@
 
 #include "dsp/common/FloatLanes.h"
 #include "platform/ProcessorFeatures.h"
+#include "ui/common/ClearedImage.h"
 #include "ui/common/ImageBlit.h"
 #include "ui/common/LayerGrid.h"
 #include "ui/common/WholePixels.h"
@@ -192,8 +193,7 @@ void clearRedrawnColumns (ScopeTraceStrokes::Scratch& scratch, const juce::Image
             if (last + 1 == width || ! scratch.redraw[(size_t) last + 1] || last + 1 - first == bandColumns)
                 break;
         }
-        for (int row = top; row <= bottom; ++row)
-            std::memset (pixels.getPixelPointer (first, row), 0, (size_t) (last + 1 - first) * sizeof (juce::PixelARGB));
+        clearRows (pixels, juce::Rectangle<int>::leftTopRightBottom (first, top, last + 1, bottom + 1));
         first = last;
     }
 }

@@ -1,5 +1,7 @@
 #include "FileChecks.h"
 
+#include "platform/StagedFile.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,33 @@ bool sameFile (const juce::File& a, const juce::File& b)
     return stat (a.getFullPathName().toRawUTF8(), &first) == 0 && stat (b.getFullPathName().toRawUTF8(), &second) == 0
            && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
+
+const char* kindOf (mode_t mode)
+{
+    if (S_ISDIR (mode))
+        return "a directory";
+    if (S_ISFIFO (mode))
+        return "a named pipe";
+    if (S_ISCHR (mode) || S_ISBLK (mode))
+        return "a device";
+    return S_ISSOCK (mode) ? "a socket" : "something other than a regular file";
+}
+
+// What stands at the path when it is neither absent nor a regular file nor a link to one.
+std::optional<juce::String> nonRegularKind (const juce::File& file)
+{
+    struct stat own
+    {
+    }, followed {};
+    const auto path = file.getFullPathName().toRawUTF8();
+    if (lstat (path, &own) != 0 || S_ISREG (own.st_mode))
+        return std::nullopt;
+    if (! S_ISLNK (own.st_mode))
+        return juce::String (kindOf (own.st_mode));
+    if (stat (path, &followed) != 0)
+        return juce::String ("a link that leads to no file");
+    return S_ISREG (followed.st_mode) ? std::nullopt : std::optional<juce::String> ("a link to " + juce::String (kindOf (followed.st_mode)));
+}
 } // namespace
 
 bool isNamedPipe (const juce::File& file)
@@ -27,14 +56,15 @@ bool isNamedPipe (const juce::File& file)
 
 std::optional<juce::String> refusalToWrite (const juce::File& output, std::initializer_list<juce::File> filesToKeep)
 {
-    if (output.isDirectory())
-        return output.getFullPathName() + " is a directory";
+    if (const auto kind = nonRegularKind (output))
+        return output.getFullPathName() + " is " + *kind;
     for (const auto& kept : filesToKeep)
         if (output == kept || sameFile (output, kept))
             return output.getFullPathName() + " is the same file as " + kept.getFullPathName();
 
-    // The file is written beside itself first and then moved in, so its folder must take new files.
-    const auto folder = output.getParentDirectory();
+    // The file is written beside the file it names or links to first and then moved in, so that folder must take
+    // new files.
+    const auto folder = StagedFile::finalTarget (output).getParentDirectory();
     if (! folder.isDirectory())
         return "the folder " + folder.getFullPathName() + " does not exist";
     if (access (folder.getFullPathName().toRawUTF8(), W_OK) != 0)

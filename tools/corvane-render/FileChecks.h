@@ -10,8 +10,10 @@ namespace FileChecks
 /** Whether the path names a FIFO, which a reader cannot open without waiting for a writer. */
 bool isNamedPipe (const juce::File& file);
 
-/** Why a file may not be written as an output, or nullopt when it may: it is a directory, it is one of the files to
-    keep (the same file, whichever path or link names it), or its folder is missing or cannot be written. */
+/** Why a file may not be written as an output, or nullopt when it may: it is neither absent nor a regular file nor a
+    link to one (a directory, a FIFO, a device, a link to one of those or to nothing), it is one of the files to keep
+    (the same file, whichever path or link names it), or the folder it is written in is missing or cannot be
+    written. */
 std::optional<juce::String> refusalToWrite (const juce::File& output, std::initializer_list<juce::File> filesToKeep);
 
 struct BoundedRead

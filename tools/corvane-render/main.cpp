@@ -217,7 +217,7 @@ int renderFile (const RenderOptions& options)
     applySettings (component, options);
 
     // What an earlier run that died left beside the output goes; this run's own temporary is hidden as well.
-    StagedFile::removeLeftovers (options.output.getParentDirectory());
+    StagedFile::removeLeftovers (StagedFile::finalTarget (options.output).getParentDirectory());
     const auto temporary = StagedFile::beside (options.output);
     std::unique_ptr<juce::OutputStream> stream (temporary.getFile().createOutputStream());
     if (stream == nullptr)

@@ -113,14 +113,52 @@ bool takesNumbers (juce::RangedAudioParameter& parameter)
            && dynamic_cast<juce::AudioParameterBool*> (&parameter) == nullptr;
 }
 
-// A text that a numeric parameter can take: it begins with a number ("-3", "+6 dB", ".5", "2.5 kHz"), or it is one of
-// the parameter's own words for a value ("CAL", "UNDER 35%"), which the parameter shows again as it was typed. Any
-// other text would read as 0.
+// What follows the number at the start of a text, trimmed; empty when no number leads it.
+std::optional<juce::String> textAfterLeadingNumber (const juce::String& text)
+{
+    const auto characters = text.trim().toStdString();
+    const auto number = Parameters::NumberText::readLeadingNumber (characters);
+    if (number.length == 0)
+        return std::nullopt;
+    return juce::String::fromUTF8 (characters.data() + number.length, (int) (characters.size() - number.length)).trim();
+}
+
+// The unit a display text shows: what follows its leading number ("dB", "kHz", ":1"), or else what follows its last
+// digit ("UNDER 35%").
+juce::String unitShownIn (const juce::String& shown)
+{
+    if (const auto afterNumber = textAfterLeadingNumber (shown))
+        return *afterNumber;
+    return shown.substring (shown.lastIndexOfAnyOf ("0123456789") + 1).trim();
+}
+
+// Whether a text typed after a number is the parameter's unit: one its display texts show across its range ("dB",
+// "%", ":1"), or for a frequency any of "Hz", "kHz" and "k", which its reader takes as kilohertz. Nothing else may
+// follow, so "3,5", "1/2" and "2 3" are not read as one number glued together.
+bool isUnitOf (juce::RangedAudioParameter& parameter, const juce::String& typedUnit)
+{
+    if (typedUnit.isEmpty())
+        return true;
+    const auto unit = typedUnit.toLowerCase();
+    constexpr int points = 16;
+    for (int i = 0; i <= points; ++i)
+    {
+        const auto shown = unitShownIn (parameter.getText ((float) i / points, 256)).toLowerCase();
+        const bool frequency = shown == "hz" || shown == "khz";
+        if ((shown.isNotEmpty() && shown == unit) || (frequency && (unit == "hz" || unit == "khz" || unit == "k")))
+            return true;
+    }
+    return false;
+}
+
+// A text that a numeric parameter can take: one number, at most with the parameter's unit after it ("-3", "+6 dB",
+// ".5", "2.5 kHz"), or one of the parameter's own words for a value ("CAL", "UNDER 35%"), which the parameter shows
+// again as it was typed. Any other text would be read as some other number, or as 0.
 bool readsAsNumber (juce::RangedAudioParameter& parameter, const juce::String& text)
 {
+    if (const auto unit = textAfterLeadingNumber (text))
+        return isUnitOf (parameter, *unit);
     const auto trimmed = text.trim();
-    if (Parameters::NumberText::readLeadingNumber (trimmed.toStdString()).length > 0)
-        return true;
     return trimmed.isNotEmpty() && parameter.getText (parameter.getValueForText (trimmed), 256).trim().equalsIgnoreCase (trimmed);
 }
 

@@ -96,7 +96,8 @@ CORVANE_EXPORT int corvaneGetParameterCount (CorvaneComponent*);
 /** Sets a parameter by identifier from a text, read by the parameter's own text conversion ("-3", "CAL"); a choice or
     a switch takes one of its item texts or an index ("POST", "1", "on"). corvaneNotFound for an unknown identifier,
     corvaneInvalidArgument for a choice or switch text that names no item, corvaneNotANumber for a text that a
-    numeric parameter cannot read as a number ("abc"); a refused text changes nothing. */
+    numeric parameter cannot read as one number with at most its unit after it ("abc", "3,5", "1/2"); a refused text
+    changes nothing. */
 CORVANE_EXPORT int corvaneSetParameterText (CorvaneComponent*, const char* identifier, const char* text);
 /** Writes the parameter's current display text (UTF-8, zero-terminated) into text. */
 CORVANE_EXPORT int corvaneGetParameterText (CorvaneComponent*, const char* identifier, char* text, int32_t capacity);

@@ -83,6 +83,13 @@ TEST (HostComponent, TypedValuesGoToTheParametersOwnReader)
         { "inputGainDb", " +6.5 dB", nullptr },
         { "inputGainDb", ".5", nullptr },
         { "inputHpfHz", "2.5 kHz", nullptr },
+        { "inputHpfHz", "2.5k", nullptr },
+        { "inputHpfHz", "800hz", nullptr },
+        { "inputGainDb", "-3dB", nullptr },
+        { "cleanGateAmount", "45 %", nullptr },
+        { "tapeBias", "-35%", "UNDER 35%" },
+        { "levelRatio", "4.5:1", nullptr },
+        { "inputGainDb", "1e1", nullptr },
         { "mode", "live", "LIVE" },
         { "mode", "1", "POST" },
         { "micPreType", "Solid State", "SOLID STATE" },
@@ -119,6 +126,17 @@ TEST (HostComponent, UnknownIdentifiersUnnamedItemsAndTextsThatAreNoNumbersAreRe
         { "inputGainDb", "", corvaneNotANumber },
         { "inputGainDb", "dB", corvaneNotANumber },
         { "tapeBias", "CALM", corvaneNotANumber },
+        // One number at most with its unit: nothing glued to it across a separator, no other unit, no second number.
+        { "inputGainDb", "3,5", corvaneNotANumber },
+        { "inputGainDb", "1/2", corvaneNotANumber },
+        { "inputGainDb", "2 3", corvaneNotANumber },
+        { "inputGainDb", "3 dB 5", corvaneNotANumber },
+        { "inputGainDb", "3-4", corvaneNotANumber },
+        { "inputGainDb", "3 ms", corvaneNotANumber },
+        { "inputGainDb", "1e", corvaneNotANumber },
+        { "inputHpfHz", "2.5 kHz 3", corvaneNotANumber },
+        { "inputHpfHz", "2 keys", corvaneNotANumber },
+        { "levelRatio", "4:1:1", corvaneNotANumber },
     };
     for (const auto& c : cases)
     {

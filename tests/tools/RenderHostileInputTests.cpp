@@ -118,6 +118,9 @@ TEST_F (RenderHostileInput, EachCaseIsRefusedOrRenderedAsFarAsTheFileHolds)
         { "a word for a number", { path (voice), path (out), "--set", "inputGainDb=abc" }, 1, "\"abc\" is not a number for parameter inputGainDb (-24.0 dB to 24.0 dB)", -1 },
         { "a letter before a number", { path (voice), path (out), "--set", "inputGainDb=x5" }, 1, "is not a number for parameter inputGainDb", -1 },
         { "no number at all", { path (voice), path (out), "--set", "limiterCeilingDb=" }, 1, "is not a number for parameter limiterCeilingDb", -1 },
+        { "a decimal comma", { path (voice), path (out), "--set", "inputGainDb=3,5" }, 1, "\"3,5\" is not a number for parameter inputGainDb (-24.0 dB to 24.0 dB)", -1 },
+        { "a fraction", { path (voice), path (out), "--set", "inputGainDb=1/2" }, 1, "\"1/2\" is not a number for parameter inputGainDb", -1 },
+        { "two numbers", { path (voice), path (out), "--set", "inputGainDb=2 3" }, 1, "\"2 3\" is not a number for parameter inputGainDb", -1 },
     };
     // The plug-in's own footprint at each rate: a short, sound file rendered at that rate.
     std::map<double, long> footprintKb;

@@ -183,6 +183,16 @@ juce::String valuesTakenBy (juce::RangedAudioParameter& parameter)
     return parameter.getText (0.0f, 256) + ", " + parameter.getText (1.0f, 256);
 }
 
+// The name a host lists and loads a user preset by: its own, or "user:" and its own when a factory preset has that
+// name, so that the user preset can still be loaded by name.
+juce::String listedUserPresetName (const PresetManager& presets, const juce::String& name)
+{
+    const auto& factory = presets.getFactoryPresets();
+    const bool shadowed = std::any_of (factory.begin(), factory.end(), [&name] (const auto& preset)
+                                       { return preset.name == name; });
+    return shadowed ? "user:" + name : name;
+}
+
 juce::RangedAudioParameter* findParameter (CorvaneComponent* component, const char* identifier)
 {
     if (identifier == nullptr)
@@ -436,7 +446,7 @@ int corvaneGetPresetName (CorvaneComponent* component, int32_t index, char* text
         return copyText (factory[(size_t) index].name, text, capacity);
     const auto userNames = presets.getUserPresetNames();
     if (juce::isPositiveAndBelow (index - (int) factory.size(), userNames.size()))
-        return copyText (userNames[index - (int) factory.size()], text, capacity);
+        return copyText (listedUserPresetName (presets, userNames[index - (int) factory.size()]), text, capacity);
     return corvaneInvalidArgument;
 }
 
@@ -462,7 +472,7 @@ int corvaneLoadPreset (CorvaneComponent* component, const char* name, char* stat
     {
         // The user presets as the gear menu lists them: files, which it loads by the file.
         for (const auto& file : presets.getUserPresetFiles())
-            if (file.getFileNameWithoutExtension() == wanted)
+            if (listedUserPresetName (presets, file.getFileNameWithoutExtension()) == wanted)
             {
                 result = presets.loadPresetFile (file) ? corvaneOk : corvaneStateRejected;
                 break;

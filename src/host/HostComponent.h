@@ -105,11 +105,13 @@ CORVANE_EXPORT int corvaneGetParameterText (CorvaneComponent*, const char* ident
     and highest values ("-24.0 dB to +24.0 dB"), for a choice or a switch its items ("LIVE, POST"). */
 CORVANE_EXPORT int corvaneGetParameterValues (CorvaneComponent*, const char* identifier, char* text, int32_t capacity);
 
-/** The presets a host may load by name, in the gear menu's order: the factory presets, then the user presets. */
+/** The presets a host may load by name, in the gear menu's order: the factory presets, then the user presets; a user
+    preset that has a factory preset's name is listed as "user:" and its name. */
 CORVANE_EXPORT int corvaneGetPresetCount (CorvaneComponent*);
 CORVANE_EXPORT int corvaneGetPresetName (CorvaneComponent*, int32_t index, char* text, int32_t capacity);
 /** Loads a preset by a listed name as the gear menu loads it: a factory preset of that name (every parameter back to
-    its default, then the preset's values), else the user preset of that name (its file read and validated).
+    its default, then the preset's values), else the user preset listed under that name (its file read and
+    validated).
     corvaneNotFound for a name that is not listed, corvaneStateRejected when the user preset's file was refused
     (nothing changed then); the preset store's outcome text goes into status (when given) either way. */
 CORVANE_EXPORT int corvaneLoadPreset (CorvaneComponent*, const char* name, char* status, int32_t capacity);

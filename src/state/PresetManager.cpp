@@ -33,6 +33,28 @@ bool isReservedInFileNames (juce::juce_wchar c) noexcept
 {
     return c < 0x20 || juce::String ("\\/:*?\"<>|").containsChar (c);
 }
+
+// The space characters other than the plain one, which a name is trimmed of and folded at like any blank.
+bool isUnicodeSpace (juce::juce_wchar c) noexcept
+{
+    return c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200b) || c == 0x202f || c == 0x205f || c == 0x3000 || c == 0xfeff;
+}
+
+// The controls that reorder how a text is shown: a name holding one could show as another name.
+bool isBidirectionalControl (juce::juce_wchar c) noexcept
+{
+    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The names that some file systems keep for devices, whatever follows them after a full stop ("con", "LPT1.take").
+bool isReservedDeviceName (const juce::String& name)
+{
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+    return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem.getLastCharacter() >= '1'
+           && stem.getLastCharacter() <= '9';
+}
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, const juce::File& userPresetFolder)
@@ -41,7 +63,6 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, co
       userFolder (userPresetFolder)
 {
     factoryPresets = FactoryPresets::all();
-    userFolder.createDirectory(); // a folder that cannot be made only means no user presets
 }
 
 juce::File PresetManager::getUserPresetDirectory()
@@ -53,7 +74,16 @@ juce::File PresetManager::getUserPresetDirectory()
 
 juce::String PresetManager::sanitizePresetName (const juce::String& name)
 {
-    auto text = name.trim();
+    juce::String blanksPlain;
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isBidirectionalControl (c))
+            return {};
+        blanksPlain += isUnicodeSpace (c) ? juce::juce_wchar (' ') : c;
+    }
+
+    auto text = blanksPlain.trim();
     if (text.isEmpty() || text.containsAnyOf ("/\\"))
         return {};
 
@@ -85,7 +115,7 @@ juce::String PresetManager::sanitizePresetName (const juce::String& name)
             text = text.dropLastCharacters (1);
         text = text.trim();
     }
-    return text;
+    return isReservedDeviceName (text) ? juce::String() : text;
 }
 
 juce::File PresetManager::getPresetFileForName (const juce::String& name) const
@@ -97,11 +127,18 @@ bool PresetManager::savePreset (const juce::String& name, bool overwrite)
 {
     const auto key = sanitizePresetName (name);
     if (key.isEmpty())
+    {
+        lastStatus = "Preset name is invalid";
         return false;
+    }
 
     const auto target = getPresetFileForName (key);
     if (FileStatus::of (target).isRegularFile && ! overwrite)
+    {
+        lastStatus = "Preset already exists";
         return false;
+    }
+    userFolder.createDirectory(); // made on the first save only; one that cannot be made fails the write below
 
     auto preset = state.copyState();
     preset.setProperty (StateProperties::presetName, key, nullptr);

@@ -24,27 +24,28 @@ public:
 
     /** The largest preset file that is read. */
     static constexpr juce::int64 maxPresetFileBytes = 4'194'304;
-    /** The longest sanitised name, in characters, and in bytes of UTF-8, so that the file name and the name of the
-        temporary file written beside it stay within the file system's limit. */
+    /** The longest sanitised name, in characters, and in bytes of UTF-8, so that the file name stays well within the
+        file system's limit. */
     static constexpr int maxNameCharacters = 64;
     static constexpr int maxNameBytes = 200;
 
-    /** Takes the default state from the parameter state as it is now (before any root property is added) and creates
-        the user preset folder; a folder that cannot be made only means that saving will fail. */
+    /** Takes the default state from the parameter state as it is now (before any root property is added); the user
+        preset folder is made by the first save, not here. */
     PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& userPresetFolder = getUserPresetDirectory());
 
     /** The folder "Presets" inside the folder "Corvane" of the user's application-data folder (not created here). */
     static juce::File getUserPresetDirectory();
 
-    /** A typed name as a file stem: blanks folded, reserved characters replaced, no leading or trailing full stops,
-        at most 64 characters and 200 bytes. Empty when the name is refused (nothing left, or a slash or backslash). */
+    /** A typed name as a file stem: blanks (Unicode spaces too) folded, reserved characters replaced, no leading or
+        trailing full stops, at most 64 characters and 200 bytes. Empty when the name is refused: nothing left, a slash
+        or backslash, a control that reorders the text's display (U+202E), or a name kept for a device ("con", "LPT1"). */
     static juce::String sanitizePresetName (const juce::String& name);
 
     /** The file that saving under this name writes: the sanitised name with ".xml" in the user preset folder. */
     juce::File getPresetFileForName (const juce::String& name) const;
 
-    /** Writes the current settings as a user preset; false when the name is refused, when the file exists and
-        overwrite is false (both leave the status alone), or when writing failed. */
+    /** Writes the current settings as a user preset, making the user preset folder when it is missing; false when the
+        name is refused, when the file exists and overwrite is false, or when writing failed. The status says which. */
     bool savePreset (const juce::String& name, bool overwrite);
 
     /** Loads a user preset by a listed name or a typed one; the outcome is the status text and the current preset

@@ -86,6 +86,19 @@ TEST (PresetNames, AreSanitisedIntoSafeFileStems)
         { "x . .", "x" },
         { seventy, juce::String::repeatedString ("abcdefghij", 6) + "abc" },
         { fourByte, juce::String::repeatedString (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xa4"), 50) },
+        // Portable names: Unicode spaces are blanks, and a reordered display or a device's name is refused.
+        { juce::CharPointer_UTF8 ("\xe2\x80\x83Lead\xe2\x80\x83"), "Lead" },
+        { juce::CharPointer_UTF8 ("Lead\xc2\xa0\xc2\xa0Vocal\xe3\x80\x80"), "Lead Vocal" },
+        { juce::CharPointer_UTF8 ("take\xe2\x80\xaelmx.exe"), "" },
+        { juce::CharPointer_UTF8 ("\xe2\x81\xa6take"), "" },
+        { "con", "" },
+        { " CON ", "" },
+        { "Aux.take", "" },
+        { "lpt9", "" },
+        { "nul.", "" },
+        { "Con Brio", "Con Brio" },
+        { "COM0", "COM0" },
+        { "console", "console" },
     };
 
     for (const auto& [typed, stem] : cases)
@@ -138,22 +151,45 @@ TEST_F (PresetStore, SavingOverAnExistingPresetNeedsOverwrite)
 
     EXPECT_FALSE (presets.savePreset ("Lead", false));
     EXPECT_EQ (presetFile ("Lead").loadFileAsString(), "old");
-    EXPECT_EQ (presets.getLastStatus(), "No preset operation has run");
+    EXPECT_EQ (presets.getLastStatus(), "Preset already exists");
     EXPECT_EQ (presets.getCurrentPresetName(), "Init");
 
     EXPECT_TRUE (presets.savePreset ("Lead", true));
     EXPECT_TRUE (presetFile ("Lead").loadFileAsString().contains ("presetName=\"Lead\""));
 }
 
-TEST_F (PresetStore, ARefusedNameChangesNothing)
+TEST_F (PresetStore, ARefusedNameChangesNothingAndASaveSaysSo)
 {
-    for (const auto* name : { "", "   ", "a/b", "..." })
-    {
-        EXPECT_FALSE (presets.savePreset (name, true)) << name;
+    const juce::String names[] = { "", "   ", "a/b", "...", "con", juce::CharPointer_UTF8 ("a\xe2\x80\xae"
+                                                                                           "b") };
+    for (const auto& name : names)
         EXPECT_FALSE (presets.loadPreset (name)) << name;
-    }
     EXPECT_EQ (presets.getLastStatus(), "No preset operation has run");
-    EXPECT_TRUE (filesInFolder().isEmpty());
+
+    for (const auto& name : names)
+    {
+        ASSERT_TRUE (presets.savePreset ("Earlier", true));
+        EXPECT_FALSE (presets.savePreset (name, true)) << name;
+        EXPECT_EQ (presets.getLastStatus(), "Preset name is invalid") << name;
+        EXPECT_EQ (presets.getCurrentPresetName(), "Earlier") << name;
+    }
+    EXPECT_EQ (filesInFolder(), juce::StringArray ("Earlier.xml"));
+}
+
+// Only a save makes the user preset folder: an instance that never saves leaves the user's home as it was, also one
+// whose folder does not exist.
+TEST_F (PresetStore, TheFolderIsMadeByTheFirstSaveOnly)
+{
+    const auto home = folder.getChildFile ("missing-home");
+    const auto presetFolder = home.getChildFile (".config/Corvane/Presets");
+    PresetManager store (host.tree, presetFolder);
+    EXPECT_TRUE (store.getUserPresetNames().isEmpty());
+    EXPECT_FALSE (store.loadPreset ("Lead"));
+    EXPECT_FALSE (home.exists()) << "made without a save";
+
+    ASSERT_TRUE (store.savePreset ("Lead", false));
+    EXPECT_TRUE (presetFolder.getChildFile ("Lead.xml").existsAsFile());
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ("Lead"));
 }
 
 TEST_F (PresetStore, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)

@@ -86,13 +86,22 @@ TEST_F (RenderPreset, AUserPresetLoadsFromTheUsersFolderAndAnUnknownOrBrokenOneI
     ASSERT_TRUE (presetFolder().createDirectory());
     ASSERT_TRUE (presetFolder().getChildFile ("Quiet Voice.xml").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters stateVersion=\"4\"><PARAM id=\"inputGainDb\" value=\"-12\"/></Parameters>\n"));
     ASSERT_TRUE (presetFolder().getChildFile ("Broken.xml").replaceWithText ("<Parameters><PARAM"));
+    ASSERT_TRUE (presetFolder().getChildFile ("Init.xml").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters stateVersion=\"4\"><PARAM id=\"inputGainDb\" value=\"-12\"/></Parameters>\n"));
 
     const auto in = writeWavFile (folder.getChildFile ("in.wav"), Signals::sine (2, 96000, 997.0, 48000.0, 0.1f), 48000.0);
     const auto out = folder.getChildFile ("out.wav");
 
-    auto result = render (in, out, { "--preset", "Quiet Voice" });
+    // A user preset with a factory preset's name is listed and loaded as "user:" and its name.
+    for (const auto* name : { "Quiet Voice", "user:Init" })
+    {
+        const auto result = render (in, out, { "--preset", name });
+        ASSERT_EQ (result.exitCode, 0) << name << ": " << result.output;
+        EXPECT_NEAR (printed (result.output, "output:", "LUFS"), printed (result.output, "input:", "LUFS") - 12.0, 0.15)
+            << name << ": " << result.output;
+    }
+    auto result = render (in, out, { "--preset", "Init" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
-    EXPECT_NEAR (printed (result.output, "output:", "LUFS"), printed (result.output, "input:", "LUFS") - 12.0, 0.15) << result.output;
+    EXPECT_NEAR (printed (result.output, "output:", "LUFS"), printed (result.output, "input:", "LUFS"), 0.15) << "the factory Init";
 
     ASSERT_TRUE (out.deleteFile());
     struct Case
@@ -100,7 +109,7 @@ TEST_F (RenderPreset, AUserPresetLoadsFromTheUsersFolderAndAnUnknownOrBrokenOneI
         const char* name;
         juce::StringArray messageParts;
     };
-    for (const auto& c : { Case { "Nonesuch", { "no preset is named \"Nonesuch\"", "\"Init\"", "\"Broadcast Voiceover\"", "\"Quiet Voice\"" } },
+    for (const auto& c : { Case { "Nonesuch", { "no preset is named \"Nonesuch\"", "\"Init\"", "\"Broadcast Voiceover\"", "\"Quiet Voice\"", "\"user:Init\"" } },
                            Case { "quiet voice", { "no preset is named" } }, // names are taken as listed
                            Case { "Broken", { "refused the preset \"Broken\"" } } })
     {

@@ -11,7 +11,7 @@
     afterwards), with a count of the gestures the host hears, a seeded chance and no welcome bubble in the way. */
 struct EditorActionFixture
 {
-    const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-gear-" + juce::Uuid().toString());
+    const juce::File home = makeHome();
     ScopedEnvironment homeVariable { "HOME", home.getFullPathName() };
     ScopedEnvironment configVariable { "XDG_CONFIG_HOME", std::nullopt };
     ScopedEnvironment noDemo { "CV_DEMO_CAT_BUBBLE", std::nullopt };
@@ -24,6 +24,14 @@ struct EditorActionFixture
     GestureCounter gestures { f.processor };
 
     ~EditorActionFixture() { home.deleteRecursively(); }
+
+    /** A fresh home folder; the user preset folder inside it is made only by a save. */
+    static juce::File makeHome()
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-gear-" + juce::Uuid().toString());
+        folder.createDirectory();
+        return folder;
+    }
 
     juce::File presetFolder() const { return f.processor.presetManager.getUserPresetFolder(); }
 
@@ -45,10 +53,11 @@ struct EditorActionFixture
         return entry != nullptr ? *entry : GearMenuModel::Entry {};
     }
 
-    /** Writes a preset file with this output gain into the user folder. */
+    /** Writes a preset file with this output gain into the user folder, which it makes as a first save would. */
     void writePreset (const juce::String& stem, float gainDb)
     {
         const auto text = "<Parameters stateVersion=\"4\"><PARAM id=\"outputGainDb\" value=\"" + juce::String (gainDb) + "\"/></Parameters>";
+        presetFolder().createDirectory();
         presetFolder().getChildFile (stem + ".xml").replaceWithText (text);
     }
 };

@@ -56,7 +56,7 @@ void ProDeclick::prepare (double newSampleRate, int channels)
     slowCoef = OnePole::increment (0.09, sampleRate);
     trendCoefs = { OnePole::increment (0.4, sampleRate), OnePole::increment (4.0, sampleRate) };
 
-    for (auto* ring : { &inputRing, &removedRing })
+    for (auto* ring : { &inputRing, &removedRing, &highRing })
         for (auto& channel : *ring)
             channel.fill (0.0f);
 
@@ -81,13 +81,12 @@ void ProDeclick::prepare (double newSampleRate, int channels)
         hpRun[c] = 0;
         hpLatched[c] = false;
         highGainEnv[c] = broadGainEnv[c] = 1.0f;
-        peakBlocks[c].fill (0.0f);
-        peakBlock[c] = 0.0f;
-        peakBlockFill[c] = 0;
+        inputPeak[c] = highPeak[c] = {};
         burstAge[c] = 0;
-        burstPrior[c] = 0.0f;
-        burstLowest[c] = 1.0f;
-        burstAfterClick[c] = burstCounted[c] = false;
+        burstPrior[c] = { 0.0f, 0.0f };
+        burstLowest[c] = {};
+        burstVerdict[c] = Verdict::sound;
+        burstCounted[c] = false;
         levelEnv[c] = levelTrend[c] = fastEnv[c] = 0.0f;
         slowEnv[c] = 1.0e-6f;
         broadRun[c] = 0;

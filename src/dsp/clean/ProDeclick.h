@@ -6,6 +6,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -18,7 +19,8 @@ namespace ZuvovIvez
     - the soft layer: a per-sample mouth-click detector computes a gain for the band above about 3 kHz and one for
       the whole signal; the output applies both, smoothed, 64 samples later (the high-band gain to what a
       fourth-order low-pass leaves out). Before they are heard, the dips of a burst that turns out to be a voice's
-      pulse or a syllable, not a click, are taken back, so a voice without clicks passes unchanged;
+      pulse or a syllable, not a click, are taken back, so a voice without clicks passes unchanged; a click that
+      stands out of a voice only in the high band keeps only its high-band dip;
     - repairs: short stretches of the delayed audio are rebuilt inside a 1024-sample ring, by a cubic bridge (clicks
       of width 3 or less) or by linear prediction from both sides (wider clicks).
     While the click analyzer is Ready with a map and the timeline position is known, the mapped clicks are repaired;
@@ -65,6 +67,33 @@ struct ProDeclick
         void clear() noexcept { first = count = 0; }
     };
 
+    /** The peak of a magnitude over its last four 5 ms blocks and the block being filled. */
+    struct RecentPeak
+    {
+        std::array<float, 4> blocks {}; // oldest first
+        float filling = 0.0f;
+        int filled = 0;
+
+        void note (float magnitude, int blockLength) noexcept;
+        float peak() const noexcept { return std::max ({ filling, blocks[0], blocks[1], blocks[2], blocks[3] }); }
+    };
+
+    /** A value for the high band and one for the whole signal. */
+    struct GainPair
+    {
+        float high = 1.0f;
+        float broad = 1.0f;
+    };
+
+    /** What the screen found a stretch of dips to be: a voice's sound (no click), a click that stands out of the
+        voice only in the high band (only the high-band gain is kept), or a click standing out of the whole signal. */
+    enum class Verdict : uint8_t
+    {
+        sound,
+        highBandClick,
+        click
+    };
+
     double sampleRate = 44100.0;
     int numChannels = 0;                            // channels handled, min(prepared, 8)
     ClickDetectionLaw::Followers detectorFollowers; // the detector's level, slope and curvature envelopes
@@ -99,16 +128,16 @@ struct ProDeclick
     PerChannel<bool> hpLatched {};
     PerChannel<float> highGainEnv {};
     PerChannel<float> broadGainEnv {};
-    PerChannel<std::array<float, 4>> peakBlocks {}; // the input's peaks in its last four 5 ms blocks, oldest first
-    PerChannel<float> peakBlock {};                 // and in the block being filled
-    PerChannel<int> peakBlockFill {};
+    ChannelRing highRing {};             // the detector's high-passed input per slot
+    PerChannel<RecentPeak> inputPeak {}; // of the input's magnitude
+    PerChannel<RecentPeak> highPeak {};  // of the high-passed input's magnitude
     int peakBlockLength = 1;             // 5 ms
     int riseSamples = 1;                 // how long the detector may take to answer a rise (0.4 ms)
     int fadeSamples = 1;                 // a click has lost half its rise this long after its peak (0.5 ms)
     PerChannel<int> burstAge {};         // samples into the stretch of dips being screened, 0 outside one
-    PerChannel<float> burstPrior {};     // the input's peak over the 20 to 25 ms before it
-    PerChannel<float> burstLowest {};    // the lowest of both gains in it so far
-    PerChannel<bool> burstAfterClick {}; // it goes on from a stretch that was a click
+    PerChannel<GainPair> burstPrior {};  // the input's and the high band's peaks over the 20 to 25 ms before it
+    PerChannel<GainPair> burstLowest {}; // the lowest of each gain in it so far
+    PerChannel<Verdict> burstVerdict {}; // what the stretch it goes on from was
     PerChannel<bool> burstCounted {};    // that click has been counted
     PerChannel<float> levelEnv {};
     PerChannel<float> levelTrend {};
@@ -177,12 +206,10 @@ private:
         changed to *delta when delta is set. */
     float outputSample (int channel, float sensitivity, float* delta) noexcept;
 
-    /** The input's peak over the last 20 to 25 ms (the longest pitch period of a voice and more). */
-    float recentPeak (int channel) const noexcept;
-
-    /** Adds an input magnitude to the recent peak; the detector hands it `riseSamples` late, so that the rise that
-        sets the detector off is not yet part of the peak it is measured against. */
-    void notePeak (int channel, float magnitude) noexcept;
+    /** Whether the newest `gainDelaySamples` + `riseSamples` slots of a ring (the input's or the high band's) look
+        like a click over `prior`, the peak of that ring over the 20 to 25 ms before them, with a peak above
+        `lowestPeak` as well. */
+    bool standsOutAsClick (const std::array<float, ringSize>& ring, int newest, float prior, float lowestPeak) const noexcept;
 
     /** Keeps the gains of a burst only while it looks like a click (see the mouth detector): sets the gains to write
         and counts the burst's dip once it is known to be a click. */

@@ -32,13 +32,19 @@ void ProDeclick::mouthDetectSample (int channel, float x, float s) noexcept
     fastEnv[c] = follow (fastEnv[c], a, gainCoefs[0], gainCoefs[1]);
     slowEnv[c] = std::max (1.0e-7f, slowEnv[c] + (a - slowEnv[c]) * slowCoef);
 
-    notePeak (channel, std::abs (inputRing[c][(w - (size_t) riseSamples) & ringMask]));
+    // The recent peaks take each magnitude `riseSamples` late, so that the rise that sets the detector off is not yet
+    // part of the peak it is measured against.
+    highRing[c][w] = hp;
+    const auto risen = (w - (size_t) riseSamples) & ringMask;
+    inputPeak[c].note (std::abs (inputRing[c][risen]), peakBlockLength);
+    highPeak[c].note (std::abs (highRing[c][risen]), peakBlockLength);
 
     if (s < 0.001f)
     {
         highGainRing[c][w] = broadGainRing[c][w] = 1.0f;
         burstAge[c] = 0;
-        burstAfterClick[c] = burstCounted[c] = false;
+        burstVerdict[c] = Verdict::sound;
+        burstCounted[c] = false;
         return;
     }
 
@@ -80,7 +86,9 @@ void ProDeclick::mouthDetectSample (int channel, float x, float s) noexcept
     float highGain = 1.0f;
     float broadGain = 1.0f;
 
-    if (! hpLatched[c])
+    // A latched high band (a long run: a sibilant, or the pulses of a loud vowel, which keep the ratio up) dips
+    // nothing, except for a burst strong enough to be a click over it; the screen below tells which it is.
+    if (! hpLatched[c] || strong)
     {
         if (hpRun[c] > 0 && (level < quiet || highClick || strong))
         {
@@ -97,26 +105,16 @@ void ProDeclick::mouthDetectSample (int channel, float x, float s) noexcept
     broadGainRing[c][w] = broadGain;
 }
 
-// The input's peak over the last four 5 ms blocks and the one being filled.
-float ProDeclick::recentPeak (int channel) const noexcept
+void ProDeclick::RecentPeak::note (float magnitude, int blockLength) noexcept
 {
-    const auto c = (size_t) channel;
-    const auto& blocks = peakBlocks[c];
-    return std::max ({ peakBlock[c], blocks[0], blocks[1], blocks[2], blocks[3] });
-}
+    filling = std::max (filling, magnitude);
 
-void ProDeclick::notePeak (int channel, float magnitude) noexcept
-{
-    const auto c = (size_t) channel;
-    peakBlock[c] = std::max (peakBlock[c], magnitude);
-
-    if (++peakBlockFill[c] < peakBlockLength)
+    if (++filled < blockLength)
         return;
 
-    auto& blocks = peakBlocks[c];
-    blocks = { blocks[1], blocks[2], blocks[3], peakBlock[c] };
-    peakBlock[c] = 0.0f;
-    peakBlockFill[c] = 0;
+    blocks = { blocks[1], blocks[2], blocks[3], filling };
+    filling = 0.0f;
+    filled = 0;
 }
 
 // The envelopes above take more than mouth clicks for bursts that stand out of their slower envelopes: a syllable
@@ -124,36 +122,13 @@ void ProDeclick::notePeak (int channel, float magnitude) noexcept
 // tells a click from them is there by the time a burst's first gain is heard, `gainDelaySamples` later: a click
 // stands well above the loudest of what came just before it (a voice's pulse hardly above the pulses before it), and
 // what rises above that is a spike, far smaller than its peak a few samples on (where a syllable keeps much of it).
-// A burst that is no click has its gains taken back before they are heard; one that goes on is looked at again every
-// `gainDelaySamples`, and taken back from where what follows it is sound.
-void ProDeclick::screenBurst (int channel, float& highGain, float& broadGain) noexcept
+// Inside a vowel a click may hardly stand above the voice's own peaks, yet far above the voice's little high band:
+// there it keeps its high-band dip only, and the vowel keeps its body. A voice's high band, even where a syllable
+// grows out of a pause, stays well below the voice's peaks before it; a click's reaches above them.
+bool ProDeclick::standsOutAsClick (const std::array<float, ringSize>& ring, int newest, float prior, float lowestPeak) const noexcept
 {
-    const auto c = (size_t) channel;
-    const bool dips = highGain < 1.0f || broadGain < 1.0f;
-
-    if (burstAge[c] == 0)
-    {
-        if (! dips)
-        {
-            burstAfterClick[c] = burstCounted[c] = false;
-            return;
-        }
-
-        // What goes on from a click is measured against what came before the click.
-        if (! burstAfterClick[c])
-            burstPrior[c] = recentPeak (channel);
-        burstLowest[c] = 1.0f;
-    }
-
-    burstLowest[c] = std::min ({ burstLowest[c], highGain, broadGain });
-
-    if (++burstAge[c] < gainDelaySamples)
-        return;
-
-    // The stretch's inputs, newest first, from the rise that set the detector off; its first gain is heard next.
-    const float prior = burstPrior[c];
     const auto magnitude = [&] (int k)
-    { return std::abs (inputRing[c][(size_t) ((writeIndex[c] - k) & ringMask)]); };
+    { return std::abs (ring[(size_t) ((newest - k) & ringMask)]); };
     float peak = 0.0f, above = 0.0f;
     int peakAt = 0;
     for (int k = 0; k < gainDelaySamples + riseSamples; ++k)
@@ -175,27 +150,63 @@ void ProDeclick::screenBurst (int channel, float& highGain, float& broadGain) no
     }
 
     const float rise = peak - prior;
-    burstAge[c] = 0;
-    burstAfterClick[c] = peak > clickStandOut * prior && above < clickDensity * (float) gainDelaySamples * rise
-                         && after < prior + 0.5f * rise;
+    return peak > std::max (clickStandOut * prior, lowestPeak) && above < clickDensity * (float) gainDelaySamples * rise && after < prior + 0.5f * rise;
+}
 
-    if (burstAfterClick[c])
+// A burst that is no click has its gains taken back before they are heard; one that goes on is looked at again every
+// `gainDelaySamples`, and taken back from where what follows it is sound.
+void ProDeclick::screenBurst (int channel, float& highGain, float& broadGain) noexcept
+{
+    const auto c = (size_t) channel;
+    const bool dips = highGain < 1.0f || broadGain < 1.0f;
+
+    if (burstAge[c] == 0)
     {
-        if (burstLowest[c] < dippedGain && ! burstCounted[c])
+        if (! dips)
         {
-            ++dipCount;
-            burstCounted[c] = true;
+            burstVerdict[c] = Verdict::sound;
+            burstCounted[c] = false;
+            return;
         }
-        return;
+
+        // What goes on from a click is measured against what came before the click.
+        if (burstVerdict[c] == Verdict::sound)
+            burstPrior[c] = { highPeak[c].peak(), inputPeak[c].peak() };
+        burstLowest[c] = {};
     }
 
-    burstCounted[c] = false;
-    for (int k = 1; k < gainDelaySamples; ++k)
+    burstLowest[c] = { std::min (burstLowest[c].high, highGain), std::min (burstLowest[c].broad, broadGain) };
+
+    if (++burstAge[c] < gainDelaySamples)
+        return;
+
+    // The stretch's inputs, newest first, from the rise that set the detector off; its first gain is heard next.
+    burstAge[c] = 0;
+    const bool click = standsOutAsClick (inputRing[c], writeIndex[c], burstPrior[c].broad, 0.0f);
+    const bool highBandClick = click || standsOutAsClick (highRing[c], writeIndex[c], burstPrior[c].high, burstPrior[c].broad);
+    burstVerdict[c] = click ? Verdict::click : (highBandClick ? Verdict::highBandClick : Verdict::sound);
+
+    const auto takeBack = [&] (ChannelRing& ring, float& gain)
     {
-        const auto slot = (size_t) ((writeIndex[c] - k) & ringMask);
-        highGainRing[c][slot] = broadGainRing[c][slot] = 1.0f;
+        for (int k = 1; k < gainDelaySamples; ++k)
+            ring[c][(size_t) ((writeIndex[c] - k) & ringMask)] = 1.0f;
+        gain = 1.0f;
+    };
+
+    if (! click)
+        takeBack (broadGainRing, broadGain);
+    if (! highBandClick)
+        takeBack (highGainRing, highGain);
+
+    const bool dipped = (click && burstLowest[c].broad < dippedGain) || (highBandClick && burstLowest[c].high < dippedGain);
+    if (dipped && ! burstCounted[c])
+    {
+        ++dipCount;
+        burstCounted[c] = true;
     }
-    highGain = broadGain = 1.0f;
+
+    if (burstVerdict[c] == Verdict::sound)
+        burstCounted[c] = false;
 }
 
 } // namespace ZuvovIvez

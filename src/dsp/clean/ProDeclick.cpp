@@ -45,9 +45,12 @@ void ProDeclick::prepare (double newSampleRate, int channels)
     svfK = split.k;
     svfH = split.h;
 
-    gainCoefs = { OnePole::increment (0.0002, sampleRate), OnePole::increment (0.004, sampleRate), OnePole::increment (0.08, sampleRate), OnePole::increment (0.0008, sampleRate) };
+    // Both gains fall in 0.2 ms: only the dips of a burst the screen has taken for a click are heard, and a click is
+    // over within a millisecond; a fall of 0.8 or 1 ms reached a click's peak at half its depth.
+    const auto dipFall = OnePole::increment (0.0002, sampleRate);
+    gainCoefs = { OnePole::increment (0.0002, sampleRate), OnePole::increment (0.004, sampleRate), OnePole::increment (0.08, sampleRate), dipFall };
     highGainRiseCoef = OnePole::increment (0.008, sampleRate);
-    broadGainCoefs = { OnePole::increment (0.001, sampleRate), OnePole::increment (0.01, sampleRate) };
+    broadGainCoefs = { dipFall, OnePole::increment (0.01, sampleRate) };
     latchLimit = (int) (0.02 * sampleRate);
     peakBlockLength = std::max (1, (int) std::ceil (0.005 * sampleRate));
     riseSamples = std::max (1, (int) std::ceil (0.0004 * sampleRate));

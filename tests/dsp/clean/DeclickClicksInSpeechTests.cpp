@@ -95,7 +95,8 @@ TEST (DeclickClicksInSpeech, ClicksAboveTheVoiceAndInPausesLoseTheirEnergyAndCle
     // repairs take none of these (their slopes hardly stand above the voice, and their rings outlast the detectors' ten
     // samples), so with the click analysis's map the soft layer does the same work. Measured before the high band was screened on its
     // own: inside the voice a median of 0.0 dB and 13 % of the clicks down by 6 dB or more at either sensitivity; in
-    // pauses 8.8 dB (7.2 at 65 %); the clean take unchanged.
+    // pauses 8.8 dB (7.2 at 65 %), where the gains fell in 0.8 and 1 ms and reached a click's peak at half their
+    // depth; the clean take unchanged.
     const auto take = MouthClickTake::make (20.0, DeclickFixture::rate, 5);
     auto analyzer = ClickMaterial::captured (take.clicked, DeclickFixture::rate, ClicksInSpeech::timelineStart);
     analyzer->runAnalysis (0.5f);
@@ -109,7 +110,7 @@ TEST (DeclickClicksInSpeech, ClicksAboveTheVoiceAndInPausesLoseTheirEnergyAndCle
         float sensitivity;
         double voiceMedianDb, voiceShare, pauseMedianDb;
     };
-    const Case cases[] = { { false, 1.0f, 6.0, 0.5, 8.0 }, { true, 1.0f, 6.0, 0.5, 8.0 }, { false, 0.65f, 5.0, 0.4, 6.5 } };
+    const Case cases[] = { { false, 1.0f, 6.0, 0.5, 12.0 }, { true, 1.0f, 6.0, 0.5, 12.0 }, { false, 0.65f, 5.0, 0.4, 11.0 } };
 
     for (const auto& c : cases)
     {

@@ -45,6 +45,22 @@ TEST (OutputStage, FullScaleSineNeverExceedsTheCeiling)
     }
 }
 
+TEST (OutputStage, EveryPreparationHoldsTheSetCeilingFromTheFirstSample)
+{
+    // A ceiling of -12 dB set before the preparation, as a restored state or a renderer's setting leaves it, and a
+    // sine driven past full scale from the first sample: no sample passes the ceiling, in LIVE and in POST.
+    for (const float mode : { 0.0f, 1.0f })
+    {
+        PreparedProcessor p (256);
+        p.set (ParameterIds::mode, mode);
+        p.set (ParameterIds::limiterCeilingDb, -12.0f);
+        p.set (ParameterIds::inputGainDb, 6.0f);
+        p.prepare();
+
+        EXPECT_LE (runSine (p, 256, 9600, 1.0f), std::pow (10.0f, -12.0f / 20.0f)) << "mode " << mode;
+    }
+}
+
 TEST (OutputStage, OutputSectionOnClampsToUnitAndZeroesNonFiniteSamples)
 {
     PreparedProcessor p (64);

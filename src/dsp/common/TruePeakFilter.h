@@ -56,30 +56,30 @@ inline constexpr float largestGain = []
     return largest;
 }();
 
-/** The last `taps` samples of a signal, stored twice over so that they always lie in a row, newest first. */
-template <typename Sample>
+/** The last `length` samples of a signal (`taps` unless said otherwise), stored twice over so that they always lie in a row, newest first. */
+template <typename Sample, int length = taps>
 struct History
 {
-    Sample ring[2 * taps] {};
+    Sample ring[2 * length] {};
     int newest = 0;
 
-    /** Takes a sample in as the newest; returns the last `taps` samples, newest first. */
+    /** Takes a sample in as the newest; returns the last `length` samples, newest first. */
     const Sample* push (Sample sample) noexcept
     {
-        newest = newest == 0 ? taps - 1 : newest - 1;
-        ring[newest] = ring[newest + taps] = sample;
+        newest = newest == 0 ? length - 1 : newest - 1;
+        ring[newest] = ring[newest + length] = sample;
         return ring + newest;
     }
 
-    /** Takes in the last `taps` of count samples (count >= taps, oldest first): the very ring that pushing those taps
+    /** Takes in the last `length` of count samples (count >= length, oldest first): the very ring that pushing those
         in turn leaves (every place overwritten, `newest` back where it was), so the history of pushing all count. */
     void takeLast (const Sample* samples, int count) noexcept
     {
         const Sample* const last = samples + count - 1;
-        for (int j = 0; j < taps; ++j)
+        for (int j = 0; j < length; ++j)
         {
-            const int place = newest + j < taps ? newest + j : newest + j - taps;
-            ring[place] = ring[place + taps] = last[-j];
+            const int place = newest + j < length ? newest + j : newest + j - length;
+            ring[place] = ring[place + length] = last[-j];
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "dsp/common/DecibelGain.h"
 #include "dsp/common/FloatLanes.h"
+#include "dsp/engine/LimiterPeakEstimate.h"
 
 #include <algorithm>
 #include <array>
@@ -13,14 +14,14 @@ namespace
 constexpr double maxLookaheadSeconds = 0.005;
 constexpr double ceilingRampSeconds = 0.015;
 constexpr float kneeHalfWidthDb = 1.5f;
-constexpr float minimumGain = 0.0625f;
+constexpr float minimumGain = 0.001f; // 60 dB of reduction: drive far past any level a voice reaches still meets the ceiling
 constexpr float readingFloorDb = -48.0f;
 constexpr float levelFloorDb = -120.0f;
 constexpr int kneeCheckFrames = 64; // the stretch of frames whose estimates are skipped together when none can reach the knee
 
-// No estimate exceeds the largest magnitude of the samples it reads times this; the margin covers the rounding of the
-// estimate and of the knee.
-constexpr float truePeakBound = TruePeakFilter::largestGain * 1.001f;
+// Without lookahead the gain reaches a peak between samples only by the estimate of the newest interval, which cannot
+// see the samples after it; the levels are read this much higher, so that what it misses stays small.
+constexpr float unforeseenMarginDb = 0.5f;
 
 // The attack settles to within e^-8 of its target (0.03 %) in the lookahead left after the true-peak filter's delay.
 constexpr float attackSettlingTimeConstants = 8.0f;
@@ -29,44 +30,23 @@ constexpr float attackSettlingTimeConstants = 8.0f;
     left after the true-peak filter's delay; 0 (immediate) without that room. */
 float attackFrames (float sampleRate, int32_t lookahead) noexcept
 {
-    const auto settlingRoom = (float) std::max (0, lookahead - TruePeakFilter::delaySamples);
+    const auto settlingRoom = (float) std::max (0, lookahead - LimiterPeakEstimate::delaySamples);
     return std::min (0.0002f * sampleRate, settlingRoom / attackSettlingTimeConstants);
 }
 
-/** The largest magnitude of the true-peak filter's four points from the last 12 samples (newest first), the four
-    phases side by side: the same products and sums in the same order as TruePeakFilter::largestPoint. A point that
-    is not a number is left out, as there. */
-float largestPointInLanes (const float* newestFirst) noexcept
+/** The true-peak estimate of a frame of one channel: the new sample and the points between earlier ones, and with
+    newestToo the points between the new sample and the one before. Takes the new sample into the history. */
+float truePeakOfNewSample (LimiterProcessor::TruePeakState& state, float sample, bool newestToo) noexcept
 {
-    // The samples are read four at a time and each spread over the lanes from there.
-    static_assert (TruePeakFilter::taps % 4 == 0);
-    auto points = FloatLanes4::all (0.0f);
-    const auto addTap = [&points] (size_t j, FloatLanes4 sample)
-    { points = points + FloatLanes4::loadFrom (TruePeakFilter::byTap[j].data()) * sample; };
-    for (size_t j = 0; j < (size_t) TruePeakFilter::taps; j += 4)
-    {
-        const auto four = FloatLanes4::loadFrom (newestFirst + j);
-        addTap (j, four.lane<0>());
-        addTap (j + 1, four.lane<1>());
-        addTap (j + 2, four.lane<2>());
-        addTap (j + 3, four.lane<3>());
-    }
-    const auto magnitudes = larger (magnitude (points), FloatLanes4::all (0.0f)); // not a number -> 0
-    const auto pairs = larger (magnitudes, magnitudes.secondPairTwice());
-    return larger (pairs, pairs.pairsSwapped()).first();
-}
-
-/** The true-peak estimate of a frame of one channel: the new sample and the filter's four points between earlier
-    ones. Takes the new sample into the history. */
-float truePeakOfNewSample (LimiterProcessor::TruePeakState& state, float sample) noexcept
-{
-    return std::max (std::abs (sample), largestPointInLanes (state.push (sample)));
+    const float* const newestFirst = state.push (sample);
+    const float peak = std::max (std::abs (sample), LimiterPeakEstimate::largestPoint (newestFirst));
+    return newestToo ? std::max (peak, LimiterPeakEstimate::largestNewestPoint (newestFirst)) : peak;
 }
 
 /** Takes a chunk's samples of one channel into its history without estimating. */
 void takeIntoHistory (LimiterProcessor::TruePeakState& state, const float* samples, int numSamples) noexcept
 {
-    if (numSamples >= TruePeakFilter::taps)
+    if (numSamples >= LimiterPeakEstimate::taps)
     {
         state.takeLast (samples, numSamples);
         return;
@@ -120,10 +100,12 @@ bool LimiterProcessor::skipBelowKnee (float* const* channels, int numChannels, i
     // A NaN sample is left out of the largest magnitude, as it is left out of every estimate it enters.
     float largest = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
-        largest = std::max ({ largest, largestMagnitude (truePeak[(size_t) ch].newestFirst(), TruePeakFilter::taps),
+        largest = std::max ({ largest, largestMagnitude (truePeak[(size_t) ch].newestFirst(), LimiterPeakEstimate::taps),
                               largestMagnitude (channels[ch] + start, length) });
 
-    if (truePeakBound * largest >= kneeStart)
+    // No estimate exceeds the largest magnitude of the samples it reads times the kernel's largest gain; the margin
+    // covers the rounding of the estimate and of the knee.
+    if (LimiterPeakEstimate::kernel().largestGain * 1.001f * largest >= kneeStart)
         return false;
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -327,6 +309,8 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
 
     const int32_t la = computeLookaheadSamples();
     lookaheadSamples = la;
+    const bool estimateNewest = la < LimiterPeakEstimate::delaySamples; // the points come too late for the sample
+    const float marginDb = estimateNewest ? unforeseenMarginDb : 0.0f;
 
     const auto fs = (float) sampleRate;
     const float attack = attackFrames (fs, la);
@@ -353,13 +337,13 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         {
             lastCeilingDb = ceiling;
             ceilingGain = DecibelGain::toGain (ceiling);
-            kneeStartGain = DecibelGain::toGain (ceiling - kneeHalfWidthDb);
+            kneeStartGain = DecibelGain::toGain (ceiling - kneeHalfWidthDb - marginDb);
         }
     };
     float lowestGain = 1.0f;
 
     // The ceiling only glides between its present value and its target: no frame's knee starts lower than this.
-    const float lowestKneeStart = DecibelGain::toGain (std::min (ceilingDb.getCurrentValue(), ceilingDb.getTargetValue()) - kneeHalfWidthDb);
+    const float lowestKneeStart = DecibelGain::toGain (std::min (ceilingDb.getCurrentValue(), ceilingDb.getTargetValue()) - kneeHalfWidthDb - marginDb);
 
     // Stretch by stretch: first the gain of every frame (the envelope is a recurrence), then each channel's samples
     // through the delay, the gains and the ceiling together.
@@ -392,11 +376,11 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
                 {
                     float peak = 0.0f;
                     for (int ch = 0; ch < channels; ++ch)
-                        peak = std::max (peak, truePeakOfNewSample (truePeak[(size_t) ch], writePointers[ch][start + i]));
+                        peak = std::max (peak, truePeakOfNewSample (truePeak[(size_t) ch], writePointers[ch][start + i], estimateNewest));
 
                     if (peak > kneeStartGain)
                     {
-                        const float levelDb = DecibelGain::fromGain (peak, levelFloorDb);
+                        const float levelDb = DecibelGain::fromGain (peak, levelFloorDb) + marginDb;
                         wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
                     }
                 }

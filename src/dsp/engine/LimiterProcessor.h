@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/common/TruePeakFilter.h"
+#include "dsp/engine/LimiterPeakEstimate.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -9,11 +9,13 @@
 
 /**
     The output limiter: a soft-knee gain computer on a true-peak estimate (each new sample and the
-    four points of the true-peak filter that lie between earlier ones), attack with hold, a release
+    eight points of LimiterPeakEstimate that lie between earlier ones), attack with hold, a release
     that slows down after sustained limiting, an optional lookahead and a final clamp to the ceiling.
     With a lookahead the signal is delayed, and the envelope attacks toward the lowest gain wanted
     over the lookahead, fast enough to settle before the sample that wants it comes out; so the
-    true peak stays at the ceiling without the clamp. Without one (LIVE) the attack is immediate.
+    true peak stays at the ceiling without the clamp. Without one (LIVE) the attack is immediate, the
+    estimate also reads the points between the newest two samples, and levels are read 0.5 dB high:
+    what it cannot foresee keeps the true peak within about 0.5 dB of the ceiling on a voice.
 
     The block callback writes the settings every chunk; `prepare` sizes everything for the largest
     lookahead (5 ms), so `process` never allocates. The running state survives chunks and is only
@@ -28,7 +30,7 @@ struct LimiterProcessor
     };
 
     /** The last input samples of a channel, which the true-peak estimate reads. */
-    using TruePeakState = TruePeakFilter::History<float>;
+    using TruePeakState = LimiterPeakEstimate::History;
 
     double sampleRate = 44100.0;
     int32_t numChannels = 2;
@@ -57,6 +59,9 @@ struct LimiterProcessor
     float reductionDb = 0.0f; // gain reduction of the last chunk, -48 ... 0
 
     void prepare (double newSampleRate, int channels, int blockSize);
+
+    /** Puts the ceiling at a value at once, without its glide: a preparation starts at the ceiling that is set. */
+    void startAtCeiling (float ceiling) noexcept { ceilingDb.setCurrentAndTargetValue (ceiling); }
 
     /** Limits the first channels and samples of buffer in place (delayed by the lookahead). */
     void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

@@ -139,7 +139,7 @@ OutputSection::OutputSection (juce::AudioProcessorValueTreeState& tree)
     for (auto which : allKnobs)
         getKnob (which).setTooltip (specOf (which).tooltip);
     advancedChip.setTooltip ("Advanced - show Limiter Release and Lookahead.");
-    limiterChip.setTooltip ("Limiter - enable true-peak limiting. The Output section still keeps a final hard safety clamp when enabled.");
+    limiterChip.setTooltip ("Limiter - enable true-peak limiting. POST holds the ceiling; LIVE has no lookahead, so its true peak may pass the ceiling by up to about 0.5 dB. The Output section still keeps a final hard safety clamp when enabled.");
     autoChip.setTooltip ("Output Auto - set a safe limiter, measure 4 seconds, and match processed output to plugin input without chasing a loudness target. Click the lit button again to clear.");
 }
 

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "dsp/common/DecibelGain.h"
-#include "dsp/common/ProgrammeLoudness.h"
 #include "dsp/engine/LimiterProcessor.h"
+#include "support/BandLimitedPeak.h"
 #include "support/ChunkInvariance.h"
+#include "support/SibilantVoice.h"
 #include "support/Signals.h"
 
 #include <algorithm>
@@ -44,16 +45,20 @@ struct StepRecord
 };
 
 /** The limiter's steps for one chunk as they read, frame by frame, on plain histories: the estimate of every frame
-    (the new sample and the true-peak filter's four points between the seventh and the sixth newest sample), the
-    wanted gain of the knee, its lowest value over the last la + 1 frames, the attack toward that with a time constant
-    of 0.2 ms or an eighth of the lookahead left after the filter's six samples (immediate without), hold, the release
-    up to that wanted gain at most, and the gain applied to the sample of la frames ago. Runs on a limiter prepared like the one under test, whose
-    envelope fields it uses. */
+    (the new sample and the eight points between the ninth and the eighth newest sample; without the lookahead those
+    take too, the three points between the two newest samples, and the level is read 0.5 dB high), the wanted gain of
+    the knee, its lowest value over the last la + 1 frames, the attack toward that with a time constant of 0.2 ms or
+    an eighth of the lookahead left after the estimate's eight samples (immediate without), hold, the release up to
+    that wanted gain at most, a gain of 60 dB of reduction at most, and the gain applied to the sample of la frames
+    ago. Runs on a limiter prepared like the one under test, whose envelope fields it uses. */
 void limitFrameByFrame (LimiterProcessor& l, StepRecord& record, juce::AudioBuffer<float>& buffer)
 {
     const auto fs = (float) l.sampleRate;
     const int la = l.computeLookaheadSamples();
-    const float attackFrames = std::min (0.0002f * fs, (float) std::max (0, la - 6) / 8.0f);
+    const auto& kernel = LimiterPeakEstimate::kernel();
+    const bool newestToo = la < LimiterPeakEstimate::delaySamples;
+    const float marginDb = newestToo ? 0.5f : 0.0f;
+    const float attackFrames = std::min (0.0002f * fs, (float) std::max (0, la - LimiterPeakEstimate::delaySamples) / 8.0f);
     const float attack = attackFrames > 0.0f ? std::exp (-1.0f / attackFrames) : 0.0f;
     const float fast = std::exp (-1.0f / (std::max (0.5f * l.releaseMs, 30.0f) * 0.001f * fs));
     const float slow = std::exp (-1.0f / (3.0f * l.releaseMs * 0.001f * fs));
@@ -69,16 +74,20 @@ void limitFrameByFrame (LimiterProcessor& l, StepRecord& record, juce::AudioBuff
             auto& input = record.inputs[(size_t) ch];
             input.push_back (buffer.getSample (ch, frame));
             peak = std::max (peak, std::abs (input.back()));
-            for (const auto& phase : TruePeakFilter::weights)
+            const auto pointOf = [&input] (const auto& weightsByTap, size_t point)
             {
-                float point = 0.0f;
-                for (size_t j = 0; j < phase.size() && j < input.size(); ++j)
-                    point += phase[j] * input[input.size() - 1 - j];
-                peak = std::max (peak, std::abs (point));
-            }
+                float sum = 0.0f;
+                for (size_t j = 0; j < weightsByTap.size() && j < input.size(); ++j)
+                    sum += weightsByTap[j][point] * input[input.size() - 1 - j];
+                return std::abs (sum);
+            };
+            for (size_t k = 0; k < (size_t) LimiterPeakEstimate::phases; ++k)
+                peak = std::max (peak, pointOf (kernel.byTap, k));
+            for (size_t k = 0; k < 3 && newestToo; ++k)
+                peak = std::max (peak, pointOf (kernel.newestByTap, k));
         }
 
-        const float levelDb = peak > 0.0f ? std::max (20.0f * std::log10 (peak), -120.0f) : -120.0f;
+        const float levelDb = (peak > 0.0f ? std::max (20.0f * std::log10 (peak), -120.0f) : -120.0f) + marginDb;
         record.wanted.push_back (DecibelGain::toGain (LimiterProcessor::gainReductionDb (levelDb, ceiling)));
         const float wanted = *std::min_element (record.wanted.end() - std::min ((int) record.wanted.size(), la + 1), record.wanted.end());
         if (l.gain > wanted)
@@ -99,7 +108,7 @@ void limitFrameByFrame (LimiterProcessor& l, StepRecord& record, juce::AudioBuff
             l.gain = std::min (l.gain * coefficient + (1.0f - coefficient), wanted);
             l.busyCounter = std::max (l.busyCounter, 1) - 1;
         }
-        l.gain = std::clamp (l.gain, 0.0625f, 1.0f);
+        l.gain = std::clamp (l.gain, 0.001f, 1.0f);
         lowest = std::min (lowest, l.gain);
 
         const float ceilingGain = DecibelGain::toGain (ceiling);
@@ -134,7 +143,7 @@ TEST (LimiterProcessor, FullScaleSineNeverExceedsTheCeilingAtAnyBlockSize)
             runInChunks (limiter, buffer, chunk);
 
             EXPECT_LE (buffer.getMagnitude (0, buffer.getNumSamples()), ceiling) << "chunk " << chunk << " live " << live;
-            EXPECT_NEAR (limiter.reductionDb, -1.0f, 0.3f);
+            EXPECT_NEAR (limiter.reductionDb, live ? -1.5f : -1.0f, 0.3f); // LIVE reads levels 0.5 dB high
         }
 }
 
@@ -284,10 +293,10 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
 TEST (LimiterProcessor, TruePeakStaysAtTheCeiling)
 {
     // Speech-like bursts driven until their peaks reach +6 dBFS, and a quarter-rate tone sampled 45 degrees off its
-    // peaks (every sample 3 dB below them) 6 dB over full scale, through ceilings of 0, -1 and -3 dB, measured by the
-    // BS.1770 true-peak meter. With a lookahead the output reaches the ceiling and stays at it within rounding. LIVE
-    // cannot see the samples after the one it sends, which the points between it and the one before depend on: it
-    // keeps the voice within 0.05 dB of the ceiling (a tone that starts at full level passes it for a few samples).
+    // peaks (every sample 3 dB below them) 6 dB over full scale, through ceilings of 0 and -3 dB, measured at 16
+    // points per sample on the band-limited signal. With a lookahead the output reaches the ceiling and stays within
+    // 0.01 dB of it (0.05 dB where the tone starts and stops at full level). LIVE cannot see the samples after the one it sends, which the points between it and the one
+    // before depend on: it reads levels 0.5 dB high and keeps these voiced bursts below the ceiling.
     const auto quarterRateTone = [] (int length, double rate)
     {
         // Silence at the end, so that the meter measures how the limiter ends the tone, not a cut of its own.
@@ -313,22 +322,82 @@ TEST (LimiterProcessor, TruePeakStaysAtTheCeiling)
         double toleranceDb;
     };
 
-    for (const auto& c : { Case { "hot speech", hotSpeech, true, 0.0f, 0.05 }, Case { "hot speech", hotSpeech, false, 0.5f, 0.002 },
-                           Case { "hot speech", hotSpeech, false, 2.0f, 0.002 }, Case { "hot speech", hotSpeech, false, 5.0f, 0.002 },
-                           Case { "quarter-rate tone", quarterRateTone, false, 0.5f, 0.002 },
-                           Case { "quarter-rate tone", quarterRateTone, false, 2.0f, 0.002 },
-                           Case { "quarter-rate tone", quarterRateTone, false, 5.0f, 0.002 } })
+    for (const auto& c : { Case { "hot speech", hotSpeech, true, 0.0f, 0.0 }, Case { "hot speech", hotSpeech, false, 0.5f, 0.01 },
+                           Case { "hot speech", hotSpeech, false, 2.0f, 0.01 }, Case { "hot speech", hotSpeech, false, 5.0f, 0.01 },
+                           Case { "quarter-rate tone", quarterRateTone, false, 0.5f, 0.05 },
+                           Case { "quarter-rate tone", quarterRateTone, false, 2.0f, 0.05 },
+                           Case { "quarter-rate tone", quarterRateTone, false, 5.0f, 0.05 } })
         for (const double rate : { 44100.0, 48000.0 })
-            for (const float ceilingDb : { 0.0f, -1.0f, -3.0f })
+            for (const float ceilingDb : { 0.0f, -3.0f })
             {
                 auto limiter = makeLimiter (rate, c.live, c.lookaheadMs, ceilingDb);
-                auto buffer = c.make ((int) (3.0 * rate), rate);
+                auto buffer = c.make ((int) (2.0 * rate), rate);
                 runInChunks (limiter, buffer, 256);
 
-                const double truePeakDb = ProgrammeLoudness::truePeakDbOf (buffer, rate);
-                const auto where = juce::String (c.signal) + " at " + juce::String (rate) + (c.live ? " LIVE" : " POST ")
+                const double truePeakDb = 20.0 * std::log10 (BandLimitedPeak::ofChannel (buffer, 0)); // both channels alike
+                const auto where = juce::String (c.signal) + " at " + juce::String (rate) + (c.live ? " LIVE " : " POST ")
                                    + juce::String (c.lookaheadMs) + " ms, ceiling " + juce::String (ceilingDb);
                 EXPECT_LE (truePeakDb, ceilingDb + c.toleranceDb) << where;
-                EXPECT_GE (truePeakDb, ceilingDb - 0.3) << where;
+                EXPECT_GE (truePeakDb, ceilingDb - (c.live ? 0.8 : 0.3)) << where;
             }
+}
+
+namespace
+{
+/** Hot speech: speech-like voiced bursts with peaks near +6 dBFS and a sibilant's hiss (noise around a centre, rising
+    and falling over half a second) over them, all low-passed at 18 kHz (eight second-order sections) as a
+    recording's converter leaves a voice; both channels alike. */
+juce::AudioBuffer<float> hotSpeechWithSibilants (int length, double rate, double hissCentreHz, float drive)
+{
+    auto speech = Signals::speechLikeBursts (2, length, rate, 94);
+    auto hiss = SibilantVoice::bandNoise (7, length, rate, hissCentreHz, 0.5f);
+    const int halfSecond = (int) (0.5 * rate);
+    for (int i = 0; i < length; ++i)
+    {
+        const float swell = (float) std::pow (std::sin (juce::MathConstants<double>::pi * (i % (2 * halfSecond)) / (2.0 * halfSecond)), 2.0);
+        hiss[(size_t) i] = 2.0f * speech.getSample (0, i) + swell * hiss[(size_t) i];
+    }
+    for (int section = 0; section < 8; ++section)
+    {
+        juce::IIRFilter lowPass;
+        lowPass.setCoefficients (juce::IIRCoefficients::makeLowPass (rate, 18000.0));
+        lowPass.processSamples (hiss.data(), length);
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            speech.setSample (ch, i, drive * hiss[(size_t) i]);
+    return speech;
+}
+} // namespace
+
+TEST (LimiterProcessor, TruePeakHoldsAgainstABandLimitedReference)
+{
+    // Hot speech with sibilants around 4, 8 and 12 kHz (peaks +5 ... +6 dBFS), and the same driven 30 dB further,
+    // past any level a voice reaches, measured at 16 points per sample on the band-limited signal. With a lookahead
+    // the true peak stays within 0.05 dB of the ceiling (0.2 dB driven 30 dB further, where the gain swings fast);
+    // LIVE, which cannot see what follows the sample it sends, within 0.5 dB (1 dB driven further), so never above
+    // 0 dBTP at a ceiling of -1 dB.
+    struct Case
+    {
+        double hissHz;
+        float drive;
+        bool live;
+        float lookaheadMs, ceilingDb;
+        double overDb;
+    };
+    for (const auto& c : { Case { 4000.0, 1.0f, false, 2.0f, -1.0f, 0.05 }, Case { 8000.0, 1.0f, false, 2.0f, -1.0f, 0.05 },
+                           Case { 12000.0, 1.0f, false, 0.5f, -3.0f, 0.05 }, Case { 8000.0, 1.0f, false, 5.0f, 0.0f, 0.05 },
+                           Case { 8000.0, 1.0f, true, 0.0f, -1.0f, 0.5 }, Case { 12000.0, 1.0f, true, 0.0f, -3.0f, 0.5 },
+                           Case { 8000.0, 32.0f, false, 2.0f, -1.0f, 0.2 }, Case { 8000.0, 32.0f, true, 0.0f, -1.0f, 1.0 } })
+    {
+        auto limiter = makeLimiter (48000.0, c.live, c.lookaheadMs, c.ceilingDb);
+        auto buffer = hotSpeechWithSibilants (96000, 48000.0, c.hissHz, c.drive);
+        runInChunks (limiter, buffer, 256);
+
+        const double truePeakDb = 20.0 * std::log10 (BandLimitedPeak::ofChannel (buffer, 0)); // both channels alike
+        const auto where = juce::String (c.hissHz) + " Hz hiss x" + juce::String (c.drive) + (c.live ? " LIVE " : " POST ")
+                           + juce::String (c.lookaheadMs) + " ms, ceiling " + juce::String (c.ceilingDb);
+        EXPECT_LE (truePeakDb, c.ceilingDb + c.overDb) << where;
+        EXPECT_GE (truePeakDb, c.ceilingDb - 0.5) << where;
+    }
 }

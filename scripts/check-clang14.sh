@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Compiles the C++ files a change touches, and the fuzz targets, with clang 14 as the fuzz and sanitizer tree does
-# (CORVANE_FUZZ_INSTRUMENT=ON), checking them without generating code: a line that the project's compiler takes but
-# clang 14 refuses (such as a lambda that captures a structured binding) fails here. Usage: check-clang14.sh [BASE]
+# Compiles the C++ files a change touches, and the fuzz targets, with clang 14 to objects, with the flags of the fuzz
+# and sanitizer tree (RelWithDebInfo, CORVANE_FUZZ_INSTRUMENT=ON): a line that the project's compiler takes but clang 14
+# refuses fails here, also where only code generation sees it (such as an intrinsic called from a lambda inside a
+# function built for another instruction set). The objects go to a scratch folder. Usage: check-clang14.sh [BASE]
 #
 # The change is found as check-format.sh finds it: the difference from BASE (or CORVANE_FORMAT_BASE, or the last
 # commit's parent), the uncommitted edits and the new files. A changed header brings in the sources that include it.
@@ -27,43 +28,45 @@ mapfile -t sources < <(printf '%s\n' "${sources[@]}" | sort -u)
 
 tree=build-clang14
 mkdir -p "$tree"
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$tree" -G Ninja -DCORVANE_FUZZ_INSTRUMENT=ON -DCORVANE_BUILD_TESTS=OFF -DCORVANE_UNITY_BUILD=OFF \
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ_INSTRUMENT=ON -DCORVANE_BUILD_TESTS=OFF -DCORVANE_UNITY_BUILD=OFF \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON > "$tree/configure.log" 2>&1 || { cat "$tree/configure.log"; exit 1; }
 
 # The precompiled framework headers and the generated resource headers that the sources include.
 ninja -C "$tree" CMakeFiles/Corvane.dir/cmake_pch.hxx.pch \
     resources/juce_binarydata_corvane_binary_data/JuceLibraryCode/BinaryData.h > /dev/null
 
-python3 - "$tree/compile_commands.json" "$PWD" "${sources[@]}" <<'PY'
+objects=$(mktemp -d)
+trap 'rm -rf "$objects"' EXIT
+
+python3 - "$tree/compile_commands.json" "$PWD" "$objects" "${sources[@]}" <<'PY'
 import json, os, shlex, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
-database, root, wanted = sys.argv[1], sys.argv[2], {os.path.join(sys.argv[2], f) for f in sys.argv[3:]}
+database, root, objects = sys.argv[1], sys.argv[2], sys.argv[3]
+wanted = {os.path.join(root, f) for f in sys.argv[4:]}
 commands = {}
 for entry in json.load(open(database)):
     if entry["file"] in wanted:
         words = shlex.split(entry["command"])
-        output = words.index("-o")
-        words = words[:output] + words[output + 2:]
         kept, skip = [], 0
-        for word in words:  # no object and no dependency file: only the check
+        for word in words:  # the tree's own object and dependency file are left alone
             if skip:
                 skip -= 1
-            elif word in ("-MT", "-MF"):
+            elif word in ("-o", "-MT", "-MF"):
                 skip = 1
-            elif word not in ("-c", "-MD"):
+            elif word != "-MD":
                 kept.append(word)
-        words = kept + ["-fsyntax-only"]
+        words = kept + ["-o", os.path.join(objects, f"{len(commands)}.o")]
         commands[entry["file"]] = (entry["directory"], words)
 
-def check(item):
+def compile_one(item):
     file, (directory, words) = item
     result = subprocess.run(words, cwd=directory, capture_output=True, text=True)
     return file, result.returncode, result.stderr
 
 failed = 0
 with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-    for file, code, errors in pool.map(check, sorted(commands.items())):
+    for file, code, errors in pool.map(compile_one, sorted(commands.items())):
         if code != 0:
             failed += 1
             print(errors, end="")

@@ -73,6 +73,17 @@ struct LevelledColourSource
     }
 };
 
+/** Eight source pixels, scaled by the extra alpha in each 16-bit lane of `extra` when `Scaled`. (A function of its
+    own: a lambda does not take on its enclosing function's AVX2 target, and some compilers refuse the intrinsics in it.) */
+template <bool Scaled>
+__attribute__ ((target ("avx2"))) __m256i sourceLanes (__m256i pixels, __m256i extra) noexcept
+{
+    if constexpr (Scaled)
+        return PixelBlendLanes::scaledWide (pixels, extra);
+    else
+        return pixels;
+}
+
 /** The row blended eight pixels at a time, the last fewer than eight through masked loads and stores (a narrow row
     costs one step rather than a pixel at a time); `Scaled`: each source pixel scaled by extraAlpha first. */
 template <bool Scaled, typename Source>
@@ -80,15 +91,13 @@ __attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* de
 {
     constexpr int bytes = 4;
     const auto extra = _mm256_set1_epi16 ((short) extraAlpha);
-    const auto sourceAt = [&] (__m256i s)
-    { return Scaled ? PixelBlendLanes::scaledWide (s, extra) : s; };
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {
         const auto eight = source.eight (i);
         if (_mm256_testz_si256 (eight, eight))
             continue; // eight clear pixels leave the target as it is, at any opacity
-        const auto s = sourceAt (eight);
+        const auto s = sourceLanes<Scaled> (eight, extra);
         auto* at = reinterpret_cast<__m256i*> (destination + i * bytes);
         _mm256_storeu_si256 (at, PixelBlendLanes::overWide (s, _mm256_loadu_si256 (at), PixelBlendLanes::keepOfWide (s)));
     }
@@ -96,7 +105,7 @@ __attribute__ ((target ("avx2"))) void blendArgbOverInWideLanes (juce::uint8* de
     {
         const auto lanes = PixelBlendLanes::firstLanes (count - i);
         auto* at = reinterpret_cast<int*> (destination + i * bytes);
-        const auto s = sourceAt (source.few (i, lanes));
+        const auto s = sourceLanes<Scaled> (source.few (i, lanes), extra);
         _mm256_maskstore_epi32 (at, lanes, PixelBlendLanes::overWide (s, _mm256_maskload_epi32 (at, lanes), PixelBlendLanes::keepOfWide (s)));
     }
 }

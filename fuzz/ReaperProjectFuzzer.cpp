@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const char* trackNames[] = { "", "Vox", "lead vox", "Corvane" };
     const juce::String trackName (trackNames[data[0] % 4]);
-    const auto text = juce::String::createStringFromData (data + 1, (int) (size - 1));
+    // The text is read from a block of its own, aligned as a file's contents are: a UTF-16 project is read two bytes
+    // at a time, and the input's second byte may sit at an odd address.
+    const juce::MemoryBlock contents (data + 1, size - 1);
+    const auto text = juce::String::createStringFromData (contents.getData(), (int) contents.getSize());
 
     ReaperIntegration::LookupLog log;
     const auto media = ReaperIntegration::parseProjectText (text, project.folder, log, trackName);

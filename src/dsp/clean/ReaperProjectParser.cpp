@@ -4,7 +4,9 @@
 #include "util/BoundedTextFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace ReaperIntegration
@@ -72,10 +74,24 @@ juce::String unquoted (Text value)
     return toString (trimmed (value));
 }
 
-/** The framework's reading of a leading number; 0 when there is none. */
+/** The number that leads a value's first word (REAPER writes one number a field); 0 when the word starts with no
+    number. A word longer than any number REAPER writes, or a number beyond a double's range, is not a number: NaN,
+    which makes the item unusable. */
 double numberIn (Text value)
 {
-    return toString (value).getDoubleValue();
+    constexpr size_t longestNumber = 64;
+    auto word = trimmed (value);
+    word = word.substr (0, (size_t) (std::find_if (word.begin(), word.end(), isBlank) - word.begin()));
+    if (word.size() > longestNumber)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (word.size() > 1 && word.front() == '+')
+        word.remove_prefix (1);
+
+    double number = 0.0;
+    const auto error = std::from_chars (word.data(), word.data() + word.size(), number).ec;
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<double>::quiet_NaN();
+    return error == std::errc() ? number : 0.0;
 }
 
 /** The line count as the framework's line splitting gives it: CR, LF and CR LF each end a line. */

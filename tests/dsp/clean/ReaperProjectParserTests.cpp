@@ -75,6 +75,12 @@ TEST_F (ProjectParsing, ItemsOfThePluginTrack)
               + item ("a.wav", "1", "-3") + item ("a.wav", "1", "abc") + item ("a.wav", "nan", "1") + item ("a.wav", "1", "inf")
               + item ("b.wav", "abc", "2"),
           { { "b.wav", 0.0, 0.0, 2.0 } } },
+        // An exponent past the range of an int once wrapped round to a small one: 1e4294967297 read as 10.
+        { "exponents beyond a double's range and overlong numbers dropped",
+          item ("a.wav", "1e4294967297", "1") + item ("a.wav", "1", "1e9933333339") + item ("a.wav", "1", "1", "-1e9933333339")
+              + item ("a.wav", "1", "1", "1e-4294967297") + item ("a.wav", "1" + juce::String::repeatedString ("0", 70), "1")
+              + item ("b.wav", "+2.5e0 7", "1 2"),
+          { { "b.wav", 2.5, 0.0, 1.0 } } },
     };
 
     for (const auto& c : cases)

@@ -145,6 +145,7 @@ bool CorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
 
     cvAppendLoadLog ("setStateInformation: end");
     const juce::ScopedLock lock (stateStatusLock);
-    stateStatus = juce::String ("State loaded.") + (outcome.slotsReset ? " A/B data was malformed and was reset." : "");
+    stateStatus = juce::String ("State loaded.") + (outcome.slotsReset ? " A/B data was malformed and was reset." : "")
+                  + (outcome.trimReset ? " Output trim was malformed and was reset." : "");
     return true;
 }

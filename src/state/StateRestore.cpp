@@ -1,9 +1,11 @@
 #include "state/StateRestore.h"
 
+#include "processor/OutputAutoLevelLearner.h"
 #include "state/HostStateBlock.h"
 #include "state/StateProperties.h"
 #include "state/StateSecurity.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace StateRestore
@@ -50,15 +52,39 @@ DecodedSlots decodeSlots (const juce::ValueTree& state, juce::AudioProcessorValu
     return slots;
 }
 
-// A trim that does not read as a finite number costs the state only its trim, which then restores as 1.
-juce::ValueTree withoutNonFiniteTrim (const juce::ValueTree& candidate)
+struct CheckedTrim
 {
-    if (! candidate.hasProperty (Props::outputAutoTrim) || std::isfinite (static_cast<double> (candidate.getProperty (Props::outputAutoTrim))))
-        return candidate;
+    juce::ValueTree tree;
+    bool malformed = false;
+};
+
+int timesGiven (const juce::ValueTree& tree, const juce::Identifier& property)
+{
+    int times = 0;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        times += tree.getPropertyName (i) == property ? 1 : 0;
+    return times;
+}
+
+// A trim given more than once, or one that does not read as a finite number, is malformed: the state loses every copy
+// of it (none is installed or saved back) and the trim restores as 1.
+CheckedTrim withoutMalformedTrim (const juce::ValueTree& candidate)
+{
+    const auto times = timesGiven (candidate, Props::outputAutoTrim);
+    if (times == 0 || (times == 1 && std::isfinite (static_cast<double> (candidate.getProperty (Props::outputAutoTrim)))))
+        return { candidate, false };
 
     auto kept = candidate.createCopy();
-    kept.removeProperty (Props::outputAutoTrim, nullptr);
-    return kept;
+    while (kept.hasProperty (Props::outputAutoTrim))
+        kept.removeProperty (Props::outputAutoTrim, nullptr);
+    return { kept, true };
+}
+
+// The trim within the range that the output auto-level learner itself keeps to; 1 when the state gives none.
+float savedTrim (const juce::ValueTree& state)
+{
+    const auto trim = static_cast<double> (state.getProperty (Props::outputAutoTrim, 1.0));
+    return static_cast<float> (std::clamp (trim, (double) OutputAutoLevelLearner::minTrim, (double) OutputAutoLevelLearner::maxTrim));
 }
 
 Outcome refused (const juce::String& message)
@@ -69,7 +95,8 @@ Outcome refused (const juce::String& message)
 
 Outcome apply (const juce::ValueTree& candidate, const Target& target)
 {
-    const auto validated = StateSecurity::validateTree (withoutNonFiniteTrim (candidate), target.parameters);
+    const auto checked = withoutMalformedTrim (candidate);
+    const auto validated = StateSecurity::validateTree (checked.tree, target.parameters);
     if (! validated.ok)
         return refused (validated.message);
 
@@ -98,7 +125,7 @@ Outcome apply (const juce::ValueTree& candidate, const Target& target)
         }
 
         if (target.trim)
-            target.trim (static_cast<float> (static_cast<double> (validated.tree.getProperty (Props::outputAutoTrim, 1.0))));
+            target.trim (savedTrim (validated.tree));
 
         if (target.gainBypass != nullptr)
             target.gainBypass->store ((int) validated.tree.getProperty (Props::gainBypass, 0) != 0);
@@ -108,7 +135,7 @@ Outcome apply (const juce::ValueTree& candidate, const Target& target)
     if (target.maps)
         AnalysisMapState::restore (validated.tree, target.maps->analyzers, target.maps->targetRate, target.maps->kept);
 
-    return { true, {}, slots.malformed };
+    return { true, {}, slots.malformed, checked.malformed };
 }
 
 Outcome applyHostChunk (const void* data, int sizeInBytes, const Target& target)

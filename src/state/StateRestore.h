@@ -39,7 +39,7 @@ struct Target
     juce::AudioProcessorValueTreeState& parameters;
     std::optional<Slots> slots;
     std::optional<Maps> maps;
-    std::function<void (float)> trim;        // puts the saved output trim (linear, 1 when absent or not finite) in force
+    std::function<void (float)> trim;        // puts the saved output trim (linear, 1 when absent or malformed) in force
     std::atomic<bool>* gainBypass = nullptr; // the root property "gainBypass"
 };
 
@@ -48,11 +48,13 @@ struct Outcome
     bool ok = false;
     juce::String message;    // why the state was refused; empty when it was applied
     bool slotsReset = false; // the state carried a malformed or nested A/B snapshot, so both slots were emptied
+    bool trimReset = false;  // the state gave its output trim more than once or as no finite number, so it restored as 1
 };
 
 /** Validates a tree and, when it passes, applies it to the target: the parameters (without the embedded analysis
     maps, which live in the analyzers), the slots, the trim and the gain bypass, under the slots' lock when the slots
-    are given, then the maps. A trim that is not a finite number is dropped before validation and restores as 1.
+    are given, then the maps. A trim given more than once or as no finite number is malformed: it is dropped before
+    validation and restores as 1; any other is held within the output auto-level learner's range.
     Slots have one level: a snapshot that carries snapshots of its own, or holds more text than one slot can, counts as
     malformed, like one that fails validation, and empties both slots. */
 Outcome apply (const juce::ValueTree& candidate, const Target& target);

@@ -305,29 +305,45 @@ TEST_F (HostStateChunkTest, SlotsNestedDeepAreResetAfterOneLevel)
     EXPECT_FLOAT_EQ (plainOf (processor, ParameterIds::outputGainDb), 4.0f);
 }
 
-TEST_F (HostStateChunkTest, OutputTrimIsClampedAndNonFiniteTrimRefused)
+TEST_F (HostStateChunkTest, OutputTrimIsClampedAndAMalformedTrimIsReset)
 {
+    const juce::String loaded = "State loaded.", reset = "State loaded. Output trim was malformed and was reset.";
     const struct
     {
         const char* attribute;
         float expected;
+        const juce::String& status;
     } cases[] = {
-        { "", 1.0f },
-        { "outputAutoTrim=\"0\"", 1.0e-6f },
-        { "outputAutoTrim=\"5000\"", 1024.0f },
-        { "outputAutoTrim=\"0.5\"", 0.5f },
-        { "outputAutoTrim=\"1e300\"", 1024.0f },
-        { "outputAutoTrim=\"nan\"", 1.0f },
-        { "outputAutoTrim=\"-inf\"", 1.0f },
+        { "", 1.0f, loaded },
+        { "outputAutoTrim=\"0\"", 1.0e-6f, loaded },
+        { "outputAutoTrim=\"5000\"", 1024.0f, loaded },
+        { "outputAutoTrim=\"0.5\"", 0.5f, loaded },
+        { "outputAutoTrim=\"1e300\"", 1024.0f, loaded },
+        { "outputAutoTrim=\"-1e300\"", 1.0e-6f, loaded },
+        { "outputAutoTrim=\"nan\"", 1.0f, reset },
+        { "outputAutoTrim=\"-inf\"", 1.0f, reset },
+        { "outputAutoTrim=\"inf\"", 1.0f, reset },
+        // A trim given twice is malformed whatever its values; once the second "nan" silenced the output.
+        { "outputAutoTrim=\"nan\" outputAutoTrim=\"nan\"", 1.0f, reset },
+        { "outputAutoTrim=\"0.5\" outputAutoTrim=\"0.5\"", 1.0f, reset },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.attribute);
         processor.autoLevelTrim.store (0.3f);
         restore (processor, framed (minimalState (c.attribute)));
-        EXPECT_EQ (statusOf (processor), "State loaded.") << c.attribute;
-        EXPECT_FLOAT_EQ (processor.autoLevelTrim.load(), c.expected) << c.attribute;
-        EXPECT_FLOAT_EQ (processor.mirroredAutoTrim, c.expected) << c.attribute;
+        EXPECT_EQ (statusOf (processor), c.status);
+        EXPECT_FLOAT_EQ (processor.autoLevelTrim.load(), c.expected);
+        EXPECT_FLOAT_EQ (processor.mirroredAutoTrim, c.expected);
+
+        // What is saved back holds the trim in force, once.
+        const auto saved = rootOf (saveOf (processor));
+        int times = 0;
+        for (int i = 0; i < saved.getNumProperties(); ++i)
+            times += saved.getPropertyName (i) == juce::Identifier ("outputAutoTrim") ? 1 : 0;
+        EXPECT_EQ (times, 1);
+        EXPECT_FLOAT_EQ ((float) (double) saved.getProperty ("outputAutoTrim"), c.expected);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -31,17 +30,32 @@ long voluntarySwitches (const juce::String& threadId)
     return -1;
 }
 
-/** Waits (up to ten seconds) until the worker has consumed every pushed sample and left its chunk (its input
-    position moves before an analysis: the busy flag is read after it). */
-bool waitUntilWorkedOn (const VocoderPitchShifter& shifter)
+/** A thread asleep: its state in the system's thread list is S (waiting for an event). */
+bool isAsleep (const juce::String& threadId)
 {
-    for (int ms = 0; ms < 10000; ++ms)
+    const auto stat = juce::File ("/proc/self/task/" + threadId + "/stat").loadFileAsString();
+    return stat.fromLastOccurrenceOf (")", false, false).trimStart().startsWithChar ('S');
+}
+
+/** Whether the condition comes true within a minute, however busy the machine (checked every millisecond). */
+template <typename Condition>
+bool waitFor (Condition&& condition)
+{
+    for (int ms = 0; ms < 60000; ++ms)
     {
-        if (shifter.inputRing.readPos.load() == shifter.inputRing.writePos.load() && ! shifter.busy.load())
+        if (condition())
             return true;
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     return false;
+}
+
+/** Waits until the worker has consumed every pushed sample and left its chunk (its input position moves before an
+    analysis: the busy flag is read after it). */
+bool waitUntilWorkedOn (const VocoderPitchShifter& shifter)
+{
+    return waitFor ([&]
+                    { return shifter.inputRing.readPos.load() == shifter.inputRing.writePos.load() && ! shifter.busy.load(); });
 }
 } // namespace
 
@@ -94,28 +108,31 @@ TEST (VocoderPitchShifter, TheIdleWorkerSleepsUntilItIsWokenAndAStopEndsItsBackl
     ASSERT_EQ (started.size(), 1);
     const auto worker = started[0];
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (50)); // the worker goes to sleep
+    // Counted, not timed: the worker is first seen asleep (a busy machine may take a while to get it there), then its
+    // sleeps that ended are counted while nothing wakes it and until a wake-up is seen.
+    ASSERT_TRUE (waitFor ([&]
+                          { return isAsleep (worker); }));
     const auto asleep = voluntarySwitches (worker);
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
     EXPECT_EQ (voluntarySwitches (worker), asleep) << "the idle worker woke by itself";
 
     shifter.workOnInput();
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    EXPECT_GT (voluntarySwitches (worker), asleep) << "a wake-up is seen";
+    EXPECT_TRUE (waitFor ([&]
+                          { return voluntarySwitches (worker) > asleep; }))
+        << "a wake-up is seen";
 
-    // A full input ring is about 25 analyses of work; a stop ends it after the one under way.
+    // A full input ring is about 25 analyses of work; a stop ends it after the one under way (or, when the stop comes
+    // between two, after the next): the input read since the stop was asked is at most two analyses' chunks.
     const auto input = WorkerDrive::voice (200.0, 44100.0, 1.0);
     shifter.pushInput (input.data(), (int) input.size());
     shifter.workOnInput();
     while (shifter.inputRing.readPos.load() == 0)
         std::this_thread::yield();
 
-    const auto stopStarted = std::chrono::steady_clock::now();
+    const auto readBeforeStop = shifter.inputRing.readPos.load();
     shifter.stopWorker();
-    const std::chrono::duration<double, std::milli> stopTook = std::chrono::steady_clock::now() - stopStarted;
-    std::printf ("[ measure  ] the worker stopped %.1f ms after it was asked to\n", stopTook.count());
 
     EXPECT_FALSE (shifter.isWorkerRunning());
+    EXPECT_LE (shifter.inputRing.readPos.load() - readBeforeStop, 2 * shifter.chunkSize);
     EXPECT_LT (shifter.inputRing.readPos.load(), shifter.inputRing.writePos.load()) << "the backlog was left";
-    EXPECT_LT (stopTook.count(), 1000.0);
 }

@@ -361,10 +361,13 @@ TEST_F (CleanupAllocations, TheDebreathNeverAllocatesInEitherModeAsItsMapIsRepub
     int64_t position = 0;
     int mapChunks = 0, detectorChunks = 0;
 
+    // A busy machine decides which map a chunk finds (one being replaced is not ready), so the chunks run until each
+    // mode has been heard often enough rather than for a fixed count.
+    constexpr int chunksOfEachMode = 200, mostChunks = 100000;
     {
         ScopedAllocationCount allocations;
 
-        for (int n = 0; n < 1500; ++n)
+        for (int n = 0; (mapChunks < chunksOfEachMode || detectorChunks < chunksOfEachMode) && n < mostChunks; ++n)
         {
             if (n % 10 == 0)
                 worker->waitForNext(); // a new map every ten chunks or so, whatever the load
@@ -386,6 +389,6 @@ TEST_F (CleanupAllocations, TheDebreathNeverAllocatesInEitherModeAsItsMapIsRepub
     }
 
     worker.reset();
-    EXPECT_GT (mapChunks, 200);
-    EXPECT_GT (detectorChunks, 200);
+    EXPECT_GE (mapChunks, chunksOfEachMode);
+    EXPECT_GE (detectorChunks, chunksOfEachMode);
 }

@@ -136,6 +136,9 @@ public:
     void emitKnobScope (juce::Slider& knob, juce::Label& caption);
 
     void paintOverChildren (juce::Graphics&) override;
+    /** Besides the section's own: a click on the veil's "RUN AUTO" does what the tool's AUTO chip does. */
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void resized() override;
     /** The section's greying, then the tool view again, and the DELTA chip usable whatever the switch. */
     void updateSectionInteractivityAndLook() override;
@@ -169,6 +172,8 @@ public:
     static constexpr int postPillWidth = 72;
     static constexpr int lockPillWidth = 96;
     static constexpr int pillHeight = 20;
+    /** Where the veil's "RUN AUTO" (or "ANALYZING…") pill lies, whether shown or not. */
+    juce::Rectangle<float> lockPillBounds() const;
 
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -270,6 +275,10 @@ private:
     std::unique_ptr<PostedParameterReaction> gateAutoWatcher;
 
     bool gateAutoListening = false;
+    bool lockPillPressed = false; ///< the current press began on the shown veil's "RUN AUTO"
+
+    juce::Rectangle<int> veilBounds() const;
+    bool onShownLockPill (const juce::MouseEvent&) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CleanSection)
 };

@@ -121,29 +121,61 @@ void CleanSection::setGateAutoListening (bool listening, float progress)
     updateToolUI();
 }
 
+juce::Rectangle<int> CleanSection::veilBounds() const
+{
+    const auto height = juce::jmax (getHeight() - 20, 0);
+    const auto top = juce::jmin (height, 38);
+    return { 16, top + 16, juce::jmax (getWidth() - 32, 0), juce::jmax (height - top - 12, 0) };
+}
+
+juce::Rectangle<float> CleanSection::lockPillBounds() const
+{
+    const auto centre = veilBounds().toFloat().getCentre();
+    return { centre.x - lockPillWidth / 2.0f, centre.y - 18.0f, (float) lockPillWidth, (float) pillHeight };
+}
+
+bool CleanSection::onShownLockPill (const juce::MouseEvent& e) const
+{
+    return isSectionOn() && toolLocked && ! needsPost && lockPillBounds().contains (getLocalPoint (e.eventComponent, e.position));
+}
+
+void CleanSection::mouseDown (const juce::MouseEvent& e)
+{
+    SectionBase::mouseDown (e);
+    lockPillPressed = onShownLockPill (e);
+}
+
+void CleanSection::mouseUp (const juce::MouseEvent& e)
+{
+    SectionBase::mouseUp (e);
+    // As for the LED: the panel hears its own events twice, and the first release ends the press.
+    const auto clicked = lockPillPressed && onShownLockPill (e);
+    lockPillPressed = false;
+    auto& chip = getAutoChip (selectedTool());
+    if (clicked && chip.isEnabled() && chip.onClick != nullptr)
+        chip.onClick();
+}
+
 void CleanSection::paintOverChildren (juce::Graphics& g)
 {
     SectionBase::paintOverChildren (g);
     if (! isSectionOn() || ! clipReachesPanel (g))
         return;
 
-    const auto height = juce::jmax (getHeight() - 20, 0);
-    const auto top = juce::jmin (height, 38);
-    const juce::Rectangle<int> veil (16, top + 16, juce::jmax (getWidth() - 32, 0), juce::jmax (height - top - 12, 0));
     if (! needsPost && ! toolLocked)
         return;
 
+    const auto veil = veilBounds();
     g.setColour (HeaderLook::metalBaseTop.withAlpha ((juce::uint8) 0x73));
     g.fillRoundedRectangle (veil.toFloat(), 12.0f);
 
-    const auto centre = veil.toFloat().getCentre();
     if (needsPost)
     {
-        paintPill (g, juce::Rectangle<float> ((float) postPillWidth, (float) pillHeight).withCentre (centre), "POST ONLY");
+        paintPill (g, juce::Rectangle<float> ((float) postPillWidth, (float) pillHeight).withCentre (veil.toFloat().getCentre()), "POST ONLY");
         return;
     }
 
-    const auto pill = juce::Rectangle<float> (centre.x - lockPillWidth / 2.0f, centre.y - 18.0f, (float) lockPillWidth, (float) pillHeight);
+    const auto pill = lockPillBounds();
     paintPill (g, pill, toolAnalysing ? juce::String::fromUTF8 ("ANALYZING\xe2\x80\xa6") : juce::String ("RUN AUTO"));
 
     g.setColour (HeaderLook::inkDark.withAlpha ((juce::uint8) 0x9e));

@@ -80,6 +80,10 @@ public:
         waits for the shown module to be on. */
     void updateSectionInteractivityAndLook() override;
 
+protected:
+    /** The embedded card's "ON"/"OFF" word beside its LED; the section's pill otherwise. */
+    juce::Rectangle<int> switchWordBounds() const override;
+
 private:
     int currentModule = harmony;
     bool embedded = false;

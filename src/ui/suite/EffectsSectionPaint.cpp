@@ -26,6 +26,8 @@ struct CardGeometry
     }
 
     juce::Rectangle<int> body() const { return { 13, headerBand + 13, juce::jmax (bodyWidth - 6, 0), juce::jmax (bodyHeight - 6, 0) }; }
+    /** The shown module's "ON"/"OFF", right-aligned against the LED. */
+    juce::Rectangle<int> moduleWord (int width) const { return { width - 66, 10, 40, titleHeight }; }
 };
 
 const juce::Colour accent = HeaderLook::accentTeal;
@@ -101,7 +103,7 @@ void EffectsSection::paintHeader (juce::Graphics& g) const
 
     g.setFont (CvFonts::captionText (11.752f));
     g.setColour (moduleOn ? alpha (accent, 0xf2) : juce::Colour (0xbf7f8d99));
-    g.drawText (moduleOn ? "ON" : "OFF", juce::Rectangle<int> (getWidth() - 66, 10, 40, t), juce::Justification::centredRight, true);
+    g.drawText (moduleOn ? "ON" : "OFF", geometry.moduleWord (getWidth()), juce::Justification::centredRight, true);
 
     paintLed (g, { (float) getWidth() - 18.0f, 10.0f + (float) (t / 2) });
 }
@@ -124,6 +126,11 @@ void EffectsSection::paintLed (juce::Graphics& g, juce::Point<float> centre) con
     fillDisc (g, centre, 7.0f);
     g.setColour (alpha (juce::Colours::white, 0xad));
     g.fillEllipse (centre.x - 1.3f, centre.y - 1.8f, 1.6f, 1.6f);
+}
+
+juce::Rectangle<int> EffectsSection::switchWordBounds() const
+{
+    return embedded ? CardGeometry::of (getWidth(), getHeight()).moduleWord (getWidth()) : SectionBase::switchWordBounds();
 }
 
 void EffectsSection::paintOverChildren (juce::Graphics& g)

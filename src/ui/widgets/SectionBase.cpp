@@ -84,9 +84,17 @@ void SectionBase::emitScopeEvent (juce::String label, float loHz, float hiHz, fl
     emitScopeEventTyped (ScopePanel::levelOrAutoText, std::move (label), loHz, hiHz, norm);
 }
 
-bool SectionBase::inLedZone (const juce::MouseEvent& e) const
+juce::Rectangle<int> SectionBase::switchWordBounds() const
 {
-    return SectionGeometry::of (getWidth(), getHeight()).ledZone().contains (getLocalPoint (e.eventComponent, e.getPosition()));
+    if (onParam == nullptr)
+        return {};
+    return SectionGeometry::of (getWidth(), getHeight()).pill().getSmallestIntegerContainer();
+}
+
+bool SectionBase::inSwitchZone (const juce::MouseEvent& e) const
+{
+    const auto position = getLocalPoint (e.eventComponent, e.getPosition());
+    return SectionGeometry::of (getWidth(), getHeight()).ledZone().contains (position) || switchWordBounds().contains (position);
 }
 
 void SectionBase::repaintHeader()
@@ -102,7 +110,7 @@ void SectionBase::focus()
 
 void SectionBase::mouseMove (const juce::MouseEvent& e)
 {
-    const auto inside = inLedZone (e);
+    const auto inside = inSwitchZone (e);
     if (inside == ledHovered)
         return;
     ledHovered = inside;
@@ -127,7 +135,7 @@ void SectionBase::mouseDown (const juce::MouseEvent& e)
     if (onSectionPressed != nullptr)
         onSectionPressed (sectionId);
     focus();
-    ledPressed = inLedZone (e);
+    ledPressed = inSwitchZone (e);
 }
 
 void SectionBase::mouseDrag (const juce::MouseEvent&)
@@ -147,7 +155,7 @@ void SectionBase::mouseUp (const juce::MouseEvent& e)
         return;
     // The panel hears its own events twice (as the component and as its own listener): the first release ends the
     // press, so a click fires once.
-    const auto clicked = ledPressed && inLedZone (e);
+    const auto clicked = ledPressed && inSwitchZone (e);
     ledPressed = false;
     if (clicked)
     {

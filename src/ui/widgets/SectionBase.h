@@ -32,7 +32,7 @@ public:
     std::function<void (SectionID)> onSectionFocus;
     /** Receives the reports of emitScopeEventTyped and emitScopeEvent. */
     std::function<void (const ScopePanel::FocusEvent&)> onScopeEvent;
-    /** Fired when a press and its release both land on the power LED. */
+    /** Fired when a press and its release both land on the power LED or on its "ON"/"OFF" word. */
     std::function<void()> onLedClicked;
 
     /** The section's on/off parameter (its raw value, read only); null: the panel is always live. */
@@ -51,7 +51,7 @@ public:
     /** A hook for subclasses; the base does nothing. */
     virtual void onFocusChanged (bool focused);
 
-    /** The LED's state and what a click does, while the mouse is over the LED; empty otherwise. */
+    /** The LED's state and what a click does, while the mouse is over the LED or its word; empty otherwise. */
     juce::String getTooltip() override;
 
     /** Sends the scope a report of this section's control: frequencies below 0 become 0, the value is limited to
@@ -70,6 +70,10 @@ public:
     void paintOverChildren (juce::Graphics&) override;
 
 protected:
+    /** Where the switch's drawn word lies (the "ON"/"OFF" pill beside the LED), which a click switches as the LED
+        does; empty without an on-parameter, when no pill is drawn. A panel that draws the word elsewhere says where. */
+    virtual juce::Rectangle<int> switchWordBounds() const;
+
     /** The live state the controls were last greyed or restored for. */
     bool wasLive() const noexcept { return live; }
 
@@ -79,7 +83,8 @@ protected:
     bool clipReachesPanel (juce::Graphics&) const;
 
 private:
-    bool inLedZone (const juce::MouseEvent&) const;
+    /** The LED's square or the switch's word: what takes the switch's clicks. */
+    bool inSwitchZone (const juce::MouseEvent&) const;
     void updateLedTooltip (bool hovered);
     void repaintHeader();
     void focus();

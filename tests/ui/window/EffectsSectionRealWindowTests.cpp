@@ -123,3 +123,25 @@ TEST_F (RealWindowEffectsPanel, AChoiceInTheSelectorsMenuSwitchesTheModuleOnAndT
                                         5000))
         << "it opens again";
 }
+
+TEST_F (RealWindowEffectsPanel, TheModulesOnOffWordSwitchesItAsTheLedDoes)
+{
+    // The pointer comes over the card first, as a person's does.
+    ASSERT_TRUE (pointOnScreen (panel->localPointToGlobal (juce::Point<int> (400, 140)), false));
+    MessagePump::runFor (200);
+    // The word stands right-aligned in the header's 40 px before the LED (760 px wide card: x 694..734).
+    for (const auto& [at, on] : { std::pair { juce::Point<int> (726, 19), true }, std::pair { juce::Point<int> (700, 19), false },
+                                  std::pair { juce::Point<int> (742, 19), true } })
+    {
+        SCOPED_TRACE (at.toString());
+        const auto gesturesBefore = delayOnGestures();
+        ASSERT_TRUE (pointOnScreen (panel->localPointToGlobal (at), true));
+        EXPECT_TRUE (MessagePump::runUntil ([&]
+                                            { return delayOnGestures() > gesturesBefore; },
+                                            3000));
+        MessagePump::runFor (100);
+        EXPECT_EQ (delayOn(), on);
+        EXPECT_EQ (delayOnGestures(), gesturesBefore + 1) << "one gesture a click";
+    }
+    EXPECT_FALSE (saveScreenshot ("effects-panel-delay-switched-by-its-word") == juce::File());
+}

@@ -6,6 +6,7 @@
 #include "ui/common/UiRandom.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopeSpectrum.h"
 
 namespace
 {
@@ -63,6 +64,8 @@ void CorvaneAudioProcessorEditor::wireEqOverlay()
         scopePanel.repaint (scopePanel.getPlotBounds());
     };
     panels.eq.onEqChanged = refreshEqOverlay;
+    panels.eq.currentEqOverlay = [this]
+    { return buildEqOverlayState(); };
     panels.input.onFiltersChanged = refreshEqOverlay;
     refreshEqOverlay();
 }
@@ -111,7 +114,12 @@ void CorvaneAudioProcessorEditor::mirrorGateAmount()
 
 void CorvaneAudioProcessorEditor::feedMicPreView()
 {
-    scopePanel.getOverlayAnimation().micPreView = ScopeSectionFeeds::micPreView (plainParameters);
+    const auto view = ScopeSectionFeeds::micPreView (plainParameters);
+    scopePanel.getOverlayAnimation().micPreView = view;
+    // The curve of what the stage adds follows the same switch and drive.
+    auto& curve = scopePanel.getSpectrum().micPre;
+    curve.micPreEnabled = view.on;
+    curve.micPreDriveValue = view.drive;
 }
 
 void CorvaneAudioProcessorEditor::feedCleanAndDynamicsViews (double nowSeconds)

@@ -176,7 +176,8 @@ void ScopePanel::drawMicPreCurve (juce::Graphics& g) const
     const auto& curve = spectrum->micPre;
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (plotBounds);
-    const auto a = std::min (0.2f, 0.1f * curve.micPreCurveFade);
+    // Faint, under the spectrum, but seen: at full drive the curve reaches its strongest alpha of 0.2.
+    const auto a = std::min (0.2f, 0.2f * curve.micPreCurveFade);
     g.setColour (faded (HeaderLook::accentOrange, a));
     g.strokePath (curve.micPreDeltaPath, softStroke (4.0f));
     g.setColour (faded (HeaderLook::accentOrange, 0.6f * a));

@@ -225,7 +225,9 @@ void EqSection::knobChanged (EqKnob which)
 {
     const auto& knob = getKnob (which);
     const auto report = EqSectionKnobs::scopeReport (which, knob.getValue(), SectionControls::linearPosition (knob));
-    emitScopeEventTyped (EqSectionKnobs::of (which).kind, report.label, 0.0f, 0.0f, report.value);
+    const auto band = currentEqOverlay != nullptr ? EqSectionKnobs::bandOf (which, currentEqOverlay(), (float) getKnob (EqKnob::q).getValue())
+                                                  : juce::Range<float>();
+    emitScopeEventTyped (EqSectionKnobs::of (which).kind, report.label, band.getStart(), band.getEnd(), report.value);
     eqChanged();
 }
 

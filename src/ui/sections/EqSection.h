@@ -34,6 +34,9 @@ public:
 
     /** An EQ value or the shown job changed. */
     std::function<void()> onEqChanged;
+    /** The scope's EQ overlay as the editor builds it, from which a knob's report takes the band it works on; without
+        it the reports carry no band. */
+    std::function<ScopePanel::EqOverlayState()> currentEqOverlay;
     /** The AUTO chip was clicked while idle, in the Cleanup job (or with no job selected), Tone or Colour. */
     std::function<void()> onCleanupAutoRequested;
     std::function<void()> onToneAutoRequested;

@@ -50,6 +50,14 @@ juce::String wholePercent (double v)
 {
     return juce::String (std::lround (100.0 * v)) + "%";
 }
+
+/** A bell's half-power edges around its centre: f × (√(1 + 1/(4Q²)) ∓ 1/(2Q)). */
+juce::Range<float> bellAround (float centreHz, float q)
+{
+    const auto half = 0.5f / juce::jmax (q, 0.1f);
+    const auto middle = std::sqrt (1.0f + half * half);
+    return { centreHz * (middle - half), centreHz * (middle + half) };
+}
 } // namespace
 
 const std::array<KnobSpec, knobCount>& all()
@@ -106,5 +114,24 @@ ScopeReport scopeReport (EqKnob knob, double v, float position)
             break;
     }
     return { word + " " + wholePercent (v), position };
+}
+
+juce::Range<float> bandOf (EqKnob knob, const ScopePanel::EqOverlayState& overlay, float cleanupQ)
+{
+    switch (knob)
+    {
+        case EqKnob::clarity: return bellAround (overlay.clarityHz, overlay.clarityQ);
+        case EqKnob::mud: return bellAround (overlay.mudHz, cleanupQ);
+        case EqKnob::box: return bellAround (overlay.boxHz, cleanupQ);
+        case EqKnob::tune:
+        case EqKnob::q: return bellAround (overlay.mudHz, cleanupQ).getUnionWith (bellAround (overlay.boxHz, cleanupQ));
+        case EqKnob::body:
+        case EqKnob::air:
+        case EqKnob::warmth:
+        case EqKnob::honey:
+        case EqKnob::bite:
+        case EqKnob::silk: break;
+    }
+    return {};
 }
 } // namespace EqSectionKnobs

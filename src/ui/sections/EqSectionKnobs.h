@@ -76,4 +76,9 @@ struct ScopeReport
 
 /** The report of the knob at the plain value v, which lies at position (0..1) of its range. */
 ScopeReport scopeReport (EqKnob knob, double v, float position);
+
+/** The band in Hz the knob's report names, so that the scope shows where it works: Clarity's bell between its
+    half-power edges; MUD and BOX their cleanup centres, as wide as the cleanup Q makes them; TUNE and Q, which move
+    both, the span from MUD's low edge to BOX's high edge. Empty for the knobs whose report draws no band. */
+juce::Range<float> bandOf (EqKnob knob, const ScopePanel::EqOverlayState& overlay, float cleanupQ);
 } // namespace EqSectionKnobs

@@ -198,10 +198,14 @@ void InputSection::filterKnobChanged (Knob which)
 {
     const auto highPass = which == Knob::highPass;
     const auto& knob = highPass ? highPassKnob : lowPassKnob;
-    SectionControls::reportKnob (*this,
-                                 highPass ? ScopePanel::inputHighPass : ScopePanel::inputLowPass,
-                                 knob,
-                                 (highPass ? "HPF " : "LPF ") + formatHzShort (knob.getValue()));
+    // The scope draws a cut-off from its frequency: the high-pass sends it as the band's top, the low-pass as its
+    // bottom.
+    const auto hz = (float) knob.getValue();
+    emitScopeEventTyped (highPass ? ScopePanel::inputHighPass : ScopePanel::inputLowPass,
+                         (highPass ? "HPF " : "LPF ") + formatHzShort (knob.getValue()),
+                         highPass ? 0.0f : hz,
+                         highPass ? hz : 0.0f,
+                         SectionControls::linearPosition (knob));
     filtersChanged();
 }
 

@@ -122,7 +122,7 @@ TEST (ScopePaint, ThePlotsFaceIsTheCaseWithTheGridOnItWhetherOrNotTheMicPreCurve
             auto& curve = s.scope.getSpectrum().micPre;
             curve.micPreDeltaPath.startNewSubPath (s.area().toFloat().getTopLeft().translated (0.0f, 10.0f));
             curve.micPreDeltaPath.lineTo (s.area().toFloat().getTopRight().translated (0.0f, 10.0f));
-            curve.micPreCurveFade = 0.011f; // an alpha byte of 0
+            curve.micPreCurveFade = 0.011f; // an alpha byte of 1 at most
             const auto layered = Painting::of (s.scope, scale);
 
             const auto pixels = merged.pixelsOf (s.area().toFloat());

@@ -3,13 +3,17 @@
 #include "parameters/ParameterIds.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeEqEditing.h"
+#include "ui/displays/ScopeFocusReadout.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopeSpectrum.h"
 #include "ui/editor/EditorFixture.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/RepaintLog.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/DeEsserSection.h"
+#include "ui/sections/EqSection.h"
+#include "ui/sections/InputSection.h"
 #include "ui/sections/TapeSection.h"
 
 #include <cmath>
@@ -143,6 +147,76 @@ TEST (EditorScopeWiring, TheGateThresholdMirrorsTheGateAmountBeforeTheFirstTick)
     f.editor.reset();
     MessagePump::runFor (20); // the repaint it posted finds no editor
     SUCCEED();
+}
+
+TEST (EditorScopeWiring, TheFilterAndEqBandKnobsTellTheScopeTheFrequencyItsReadoutIsDrawnFrom)
+{
+    Wired w;
+    w.set (Id::clarityHz, 4000.0f);
+    w.set (Id::clarityQ, 1.0f);
+    w.set (Id::cleanupQ, 2.0f);
+    w.tick();
+    const auto& view = w.eqView();
+    auto& input = w.panel<InputSection> (SectionID::input);
+    auto& eq = w.panel<EqSection> (SectionID::eq);
+
+    // A filter's readout needs its cut-off (the high-pass's in the second value, the low-pass's in the first), a
+    // band's its edges; each band holds its centre.
+    struct Case
+    {
+        const char* what;
+        juce::Slider& knob;
+        double value;
+        float cutoffHz; ///< the filters' cut-off, 0 for a band
+        float centreHz; ///< a band's centre, 0 for a filter
+    };
+    const Case cases[] = {
+        { "input high-pass", input.getKnob (InputSection::Knob::highPass), 150.0, 150.0f, 0.0f },
+        { "input low-pass", input.getKnob (InputSection::Knob::lowPass), 9000.0, 9000.0f, 0.0f },
+        { "clarity", eq.getKnob (EqKnob::clarity), 0.5, 0.0f, 4000.0f },
+        { "mud", eq.getKnob (EqKnob::mud), 0.4, 0.0f, view.mudHz },
+        { "box", eq.getKnob (EqKnob::box), 0.6, 0.0f, view.boxHz },
+        { "cleanup Q: both cleanup bands", eq.getKnob (EqKnob::q), 2.5, 0.0f, view.mudHz },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.knob.setValue (c.value, juce::sendNotificationSync);
+        ASSERT_TRUE (w.scope().getFocus().has_value());
+        const auto& report = *w.scope().getFocus();
+        if (c.cutoffHz > 0.0f)
+        {
+            const auto highPass = report.kind == ScopePanel::inputHighPass;
+            EXPECT_NEAR (highPass ? report.hiHz : report.loHz, c.cutoffHz, 0.5f);
+            EXPECT_EQ (highPass ? report.loHz : report.hiHz, 0.0f);
+            continue;
+        }
+        ASSERT_EQ (report.kind, ScopePanel::frequencyBand);
+        const auto band = ScopeFocusReadout::bandOf (report, 20000.0f);
+        ASSERT_TRUE (band.has_value()) << "a band the readout draws";
+        EXPECT_LT (band->lo, c.centreHz);
+        EXPECT_GT (band->hi, c.centreHz);
+    }
+    const auto cleanupBand = ScopeFocusReadout::bandOf (*w.scope().getFocus(), 20000.0f);
+    EXPECT_GT (cleanupBand->hi, view.boxHz) << "Q moves both cleanup bands";
+}
+
+TEST (EditorScopeWiring, EachTickTellsTheMicPreCurveTheStagesSwitchAndDrive)
+{
+    Wired w;
+    const auto& curve = w.scope().getSpectrum().micPre;
+    struct Case
+    {
+        float on, drive;
+    };
+    for (const auto& c : { Case { 1.0f, 0.7f }, Case { 1.0f, 0.25f }, Case { 0.0f, 0.25f } })
+    {
+        w.set (Id::micPreOn, c.on);
+        w.set (Id::micPreDrive, c.drive);
+        w.tick();
+        EXPECT_EQ (curve.micPreEnabled, c.on > 0.5f) << c.drive;
+        EXPECT_NEAR (curve.micPreDriveValue, c.drive, 1.0e-4f);
+    }
 }
 
 TEST (EditorScopeWiring, TheTapeAndDeEsserViewsFollowTheirPanels)

@@ -191,12 +191,13 @@ TEST (InputSection, KnobsReportTheirValuesToTheScope)
         int kind;
         const char* label;
         float position;
+        float loHz, hiHz; ///< a cut-off as the scope draws it: the high-pass's second, the low-pass's first
     } cases[] = {
-        { InputKnob::gain, -3.5, 9, "GAIN -3.5 dB", 20.5f / 48.0f },
-        { InputKnob::gain, 0.0, 9, "GAIN +0.0 dB", 0.5f },
-        { InputKnob::gain, 24.0, 9, "GAIN +24.0 dB", 1.0f },
-        { InputKnob::highPass, 150.0, 1, "HPF 150 Hz", 130.0f / 180.0f },
-        { InputKnob::lowPass, 5000.0, 2, "LPF 5.0 k", 3000.0f / 18000.0f },
+        { InputKnob::gain, -3.5, 9, "GAIN -3.5 dB", 20.5f / 48.0f, 0.0f, 0.0f },
+        { InputKnob::gain, 0.0, 9, "GAIN +0.0 dB", 0.5f, 0.0f, 0.0f },
+        { InputKnob::gain, 24.0, 9, "GAIN +24.0 dB", 1.0f, 0.0f, 0.0f },
+        { InputKnob::highPass, 150.0, 1, "HPF 150 Hz", 130.0f / 180.0f, 0.0f, 150.0f },
+        { InputKnob::lowPass, 5000.0, 2, "LPF 5.0 k", 3000.0f / 18000.0f, 5000.0f, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -208,7 +209,8 @@ TEST (InputSection, KnobsReportTheirValuesToTheScope)
         EXPECT_EQ ((int) event.kind, c.kind) << c.label;
         EXPECT_EQ (event.label, c.label);
         EXPECT_NEAR (event.norm, c.position, 1.0e-4f) << c.label;
-        EXPECT_EQ (event.loHz, 0.0f);
+        EXPECT_EQ (event.loHz, c.loHz) << c.label;
+        EXPECT_EQ (event.hiHz, c.hiHz) << c.label;
         EXPECT_EQ (event.timeSec, 50.0);
     }
     EXPECT_EQ (f.panel->getKnob (InputKnob::gain).getInterval(), 0.1);

@@ -141,6 +141,8 @@ private:
     void initSelectorLabel (juce::Label& label, const juce::String& text);
     static void initTuningCombo (juce::ComboBox& box);
     void initTuningKnob (DetentRotarySlider& knob, juce::Label& caption, const juce::String& text);
+    /** The gap between the tuning row's controls. */
+    static constexpr int firstRowGap = 8;
     void layOutFirstRow (juce::Rectangle<int> row);
     void layOutKnobs (int rowBottom, int budget);
     void paintBackground (juce::Graphics&) const;

@@ -39,33 +39,37 @@ void EffectsWindowContent::resized()
 
 void EffectsWindowContent::layOutFirstRow (juce::Rectangle<int> row)
 {
-    const auto switchArea = row.removeFromLeft (96);
+    // The switch and the selectors are as narrow as their longest texts allow, so that the live readout has room
+    // beside "Find Key" at the window's standard size.
+    const auto switchArea = row.removeFromLeft (84);
     tuningButton.setBounds (switchArea.getX(), switchArea.getY() + 5, switchArea.getWidth(), juce::jmax (0, switchArea.getHeight() - 10));
 
-    for (auto [caption, box, width] : { std::tuple<juce::Label*, juce::ComboBox*, int> { &styleLabel, &styleBox, 110 }, { &modeLabel, &modeBox, 110 }, { &keyLabel, &keyBox, 66 }, { &scaleLabel, &scaleBox, 100 } })
+    for (auto [caption, box, width] : { std::tuple<juce::Label*, juce::ComboBox*, int> { &styleLabel, &styleBox, 96 }, { &modeLabel, &modeBox, 96 }, { &keyLabel, &keyBox, 66 }, { &scaleLabel, &scaleBox, 100 } })
     {
-        row.removeFromLeft (10);
+        row.removeFromLeft (firstRowGap);
         auto area = row.removeFromLeft (width);
         caption->setBounds (area.removeFromTop (13));
         area.removeFromTop (4);
         box->setBounds (area.removeFromTop (24));
     }
 
-    row.removeFromLeft (10);
+    row.removeFromLeft (firstRowGap);
     const auto findKeyArea = row.removeFromLeft (80);
     findKeyButton.setBounds (findKeyArea.withTrimmedTop (juce::jmax (0, findKeyArea.getHeight() - 24)));
 
-    // The readout cells only where they fit beside "Find Key"; otherwise they keep no bounds.
+    // The readout cells, 40 px wide and 6 px apart, against the row's right end where they fit 6 px clear of
+    // "Find Key"; otherwise they keep no bounds.
     const std::array<TuningReadout*, 4> readouts { &inReadout, &targetReadout, &lockReadout, &corrReadout };
-    if (row.getWidth() < 178)
+    constexpr int cellWidth = 40, cellStep = 46, blockWidth = 3 * cellStep + cellWidth;
+    if (row.getWidth() < blockWidth + cellStep - cellWidth)
     {
         for (auto* readout : readouts)
             readout->setBounds ({});
         return;
     }
-    const auto block = row.removeFromRight (juce::jmin (row.getWidth(), 184));
+    const auto block = row.removeFromRight (blockWidth);
     for (size_t i = 0; i < readouts.size(); ++i)
-        readouts[i]->setBounds (block.getX() + 46 * (int) i, block.getY(), 40, block.getHeight());
+        readouts[i]->setBounds (block.getX() + cellStep * (int) i, block.getY(), cellWidth, block.getHeight());
 }
 
 void EffectsWindowContent::layOutKnobs (int rowBottom, int budget)

@@ -250,21 +250,23 @@ TEST (EffectsWindowContent, LaysOutTheStandardWindowFromItsSize)
         EXPECT_EQ (content.tiles[(size_t) i]->getBounds(), R (22 + 195 * i, 316, 187, 52)) << i;
     EXPECT_EQ (content.effects.getBounds(), R (22, 384, 774, 240)) << "its lowest 4 px lie below the content";
 
-    EXPECT_EQ (content.tuningButton.getBounds(), R (36, 119, 96, 32));
+    // The switch and selectors leave the readout its room beside Find Key, 6 px clear of it, against the right end.
+    EXPECT_EQ (content.tuningButton.getBounds(), R (36, 119, 84, 32));
     const std::tuple<juce::Label*, juce::ComboBox*, R> selectors[] {
-        { &content.styleLabel, &content.styleBox, R (142, 114, 110, 13) },
-        { &content.modeLabel, &content.modeBox, R (262, 114, 110, 13) },
-        { &content.keyLabel, &content.keyBox, R (382, 114, 66, 13) },
-        { &content.scaleLabel, &content.scaleBox, R (458, 114, 100, 13) },
+        { &content.styleLabel, &content.styleBox, R (128, 114, 96, 13) },
+        { &content.modeLabel, &content.modeBox, R (232, 114, 96, 13) },
+        { &content.keyLabel, &content.keyBox, R (336, 114, 66, 13) },
+        { &content.scaleLabel, &content.scaleBox, R (410, 114, 100, 13) },
     };
     for (const auto& [caption, box, captionBounds] : selectors)
     {
         EXPECT_EQ (caption->getBounds(), captionBounds) << caption->getText();
         EXPECT_EQ (box->getBounds(), captionBounds.withY (131).withHeight (24)) << caption->getText();
     }
-    EXPECT_EQ (content.findKeyButton.getBounds(), R (568, 132, 80, 24));
-    for (auto* readout : { &content.inReadout, &content.targetReadout, &content.lockReadout, &content.corrReadout })
-        EXPECT_TRUE (readout->getBounds().isEmpty()) << "no room beside Find Key";
+    EXPECT_EQ (content.findKeyButton.getBounds(), R (518, 132, 80, 24));
+    const std::array<EffectsWindowContent::TuningReadout*, 4> standardCells { &content.inReadout, &content.targetReadout, &content.lockReadout, &content.corrReadout };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (standardCells[(size_t) i]->getBounds(), R (604 + 46 * i, 114, 40, 42)) << i;
 
     // Essentials: four columns 180 wide.
     const auto knobs = content.tuningKnobs();
@@ -290,6 +292,12 @@ TEST (EffectsWindowContent, LaysOutTheStandardWindowFromItsSize)
     const std::array<EffectsWindowContent::TuningReadout*, 4> cells { &wider.inReadout, &wider.targetReadout, &wider.lockReadout, &wider.corrReadout };
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (cells[(size_t) i]->getBounds(), R (648 + 46 * i, 114, 40, 42)) << i;
+
+    // 6 px narrower than the standard, the cells would touch Find Key: they keep no bounds.
+    VocalToolsContent narrow;
+    auto& narrower = narrow.open (812, 620);
+    for (auto* readout : { &narrower.inReadout, &narrower.targetReadout, &narrower.lockReadout, &narrower.corrReadout })
+        EXPECT_TRUE (readout->getBounds().isEmpty());
 }
 
 TEST (EffectsWindowContent, TheViewToggleSwitchesBetweenEssentialsAndAdvanced)

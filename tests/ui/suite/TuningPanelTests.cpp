@@ -378,8 +378,12 @@ TEST (TuningReadoutValues, TheChipShowsTheTuningStateAndRepaintsOnlyWhenItChange
         const auto repainted = belowTheHeader (log, content);
         const auto changed = c.tuningOn && c.mode == 1 && juce::String (c.status) != "Armed";
         EXPECT_EQ (std::count (repainted.begin(), repainted.end(), chip), changed ? 1 : 0);
+        // Besides the chip only the readout's cells, which show at this size, repaint as their values change.
+        const auto cells = cellsOf (content);
         for (const auto& area : repainted)
-            EXPECT_TRUE (area == chip || area.isEmpty()) << area.toString() << ": the cells have no room at this size";
+            EXPECT_TRUE (area == chip || area.isEmpty() || std::any_of (cells.begin(), cells.end(), [&] (auto* cell)
+                                                                        { return area == cell->getBounds(); }))
+                << area.toString();
     }
 }
 

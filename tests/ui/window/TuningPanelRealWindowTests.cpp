@@ -81,6 +81,13 @@ TEST_F (RealWindowTuningPanel, FindKeyAndTheReadoutFollowAPhrasePlayedThroughThe
     EXPECT_EQ (content.getTuningStatus(), "Listening");
     EXPECT_NE (content.inReadout.getValueText(), "--");
     EXPECT_NE (content.targetReadout.getValueText(), "--");
+    // The readout shows at the window's standard size, right of Find Key and inside the tuning panel.
+    for (auto* cell : { &content.inReadout, &content.targetReadout, &content.lockReadout, &content.corrReadout })
+    {
+        EXPECT_TRUE (cell->isShowing()) << cell->getCaption();
+        EXPECT_TRUE (content.getTuningPanelArea().contains (cell->getBounds())) << cell->getCaption();
+        EXPECT_GT (cell->getX(), content.findKeyButton.getRight()) << cell->getCaption();
+    }
     MessagePump::runFor (100);
     EXPECT_FALSE (saveScreenshot ("vocal_tools_find_key_listening") == juce::File());
 

@@ -7,6 +7,7 @@
 #include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/displays/ScopeTextBox.h"
+#include "ui/displays/ScopeTextPlaces.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
@@ -93,7 +94,7 @@ struct CleanPainter
         g.drawLine (x1, y1, x2, y2, thickness);
     }
 
-    void caption (const juce::String& text) const { ScopeCleanView::drawKeptCaptionChip (g, keptCaption, plot, text, { right(), py() + 8.0f }, a); }
+    void caption (const juce::String& text) const { ScopeCleanView::drawKeptCaptionChip (g, keptCaption, plot, text, { right(), ScopeTextPlaces::captionRowTop (plot) }, a); }
 
     void gate() const
     {

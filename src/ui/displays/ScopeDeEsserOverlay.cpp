@@ -3,6 +3,7 @@
 #include "ui/common/UiClock.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePanel.h"
+#include "ui/displays/ScopeTextPlaces.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
@@ -74,7 +75,9 @@ void ScopePanel::drawDeEsserOverlay (juce::Graphics& g, juce::Rectangle<int> are
 
     const float dashes[] = { 3.0f, 3.0f };
     g.setColour (Shading::faded (teal, active ? 0.5f : 0.22f));
-    g.drawDashedLine ({ xC, y + 2.0f, xC, bottom - 14.0f }, dashes, 2, 1.0f);
+    // The centre line stops above the band's frequency label.
+    const auto label = ScopeTextPlaces::deEsserFrequencyLabel (xC, area);
+    g.drawDashedLine ({ xC, y + 2.0f, xC, (float) label.getY() - 2.0f }, dashes, 2, 1.0f);
 
     g.setFont (CvFonts::mono (9.0f, true));
     if (active)
@@ -97,7 +100,7 @@ void ScopePanel::drawDeEsserOverlay (juce::Graphics& g, juce::Rectangle<int> are
         g.drawText (juce::String (overlays->deEsserGrSmooth, 1) + " dB", juce::Rectangle<int> ((int) (xC - 52.0f), (int) (y + 5.0f), 44, 11), juce::Justification::centredRight, true);
     }
     g.setColour (Shading::faded (teal, active ? 0.85f : 0.55f));
-    g.drawText (deEsserFrequencyLabel (view.freqHz), juce::Rectangle<int> ((int) xC - 25, (int) bottom - 15, 50, 12), juce::Justification::centred, false);
+    g.drawText (deEsserFrequencyLabel (view.freqHz), label, juce::Justification::centred, false);
 
     if (view.analysing)
     {

@@ -38,7 +38,6 @@ juce::Path disc (float diameter)
 const std::array<float, 3> discDiameters { 16.0f, 8.0f, 3.0f };
 
 /** The value chips: each this wide and high, a row this far below the last, up to three rows. */
-constexpr int chipWidth = 74, chipHeight = 13, chipStep = 15, chipRows = 3;
 
 /** Whether a stage's operating point shows at that reduction, and the top glow at that total reduction: above a
     thousandth and above 0.005 of the 24 dB scale. */
@@ -232,7 +231,7 @@ void addMovedParts (const Frame& before, const Frame& now, juce::RectangleList<i
     if (levelMoved && now.still.levelOn)
         addDiscs (now.still.level, before.levelGrDb, now.levelGrDb);
     if (peakMoved || levelMoved || totalMoved)
-        add ({ std::floor (a.chipX()) - 1.0f, std::floor (a.chipTop()) - 1.0f, (float) chipWidth + 2.0f, (float) (chipRows * chipStep) + 2.0f });
+        add (ScopeTextPlaces::dynamicsChip (area, 0).getUnion (ScopeTextPlaces::dynamicsChip (area, ScopeTextPlaces::dynamicsChipRows - 1)).expanded (1).toFloat());
     if (peakMoved || levelMoved || before.holds != now.holds)
         add (juce::Rectangle<float>::leftTopRightBottom (a.peakBarX() - 2.0f, a.y, a.levelBarX() + 8.0f, a.bottom));
     if (totalMoved && (glowShows (before.totalGrDb) || glowShows (now.totalGrDb)))
@@ -333,8 +332,11 @@ private:
                 for (auto xs = a.x; xs < right; xs += 7.0f)
                     g.drawLine (xs, yG, std::min (xs + 4.0f, right), yG, 0.4f);
             }
-            g.setColour (tone (HeaderLook::inkLight, solid ? 0x59 : 0x33));
-            g.drawText (juce::String (db), juce::Rectangle<int> ((int) (right - 44.0f), (int) (yG - 10.0f), 42, 20), juce::Justification::centredRight, false);
+            if (const auto label = ScopeTextPlaces::dynamicsLevelLabel (yG, area))
+            {
+                g.setColour (tone (HeaderLook::inkLight, solid ? 0x59 : 0x33));
+                g.drawText (juce::String (db), *label, juce::Justification::centredRight, false);
+            }
         }
     }
 
@@ -399,17 +401,16 @@ private:
     void drawLegend()
     {
         g.setFont (CvFonts::mono (8.0f, true));
-        auto lx = a.x + 5.0f;
-        if (pOn)
+        const auto legend = ScopeTextPlaces::dynamicsLegend (area, pOn, lOn);
+        if (legend.peak)
         {
             g.setColour (tone (peakColour, 0xa6));
-            g.drawText ("PEAK", juce::Rectangle<int> ((int) lx, (int) (a.y + 5.0f), 32, 10), juce::Justification::centredLeft, false);
-            lx += 34.0f;
+            g.drawText ("PEAK", *legend.peak, juce::Justification::centredLeft, false);
         }
-        if (lOn)
+        if (legend.level)
         {
             g.setColour (tone (levelColour, 0xa6));
-            g.drawText ("LEVEL", juce::Rectangle<int> ((int) lx, (int) (a.y + 5.0f), 36, 10), juce::Justification::centredLeft, false);
+            g.drawText ("LEVEL", *legend.level, juce::Justification::centredLeft, false);
         }
     }
 
@@ -439,13 +440,12 @@ private:
 
     void drawValueChips()
     {
-        auto rowY = (int) a.chipTop();
         size_t row = 0;
         const auto drawValueChip = [&] (const char* label, float value, juce::Colour c)
         {
             if (std::abs (value) < 0.05f)
                 return;
-            const juce::Rectangle<int> chip ((int) a.chipX(), rowY, chipWidth, chipHeight);
+            const auto chip = ScopeTextPlaces::dynamicsChip (area, (int) row);
             const auto box = chip.toFloat();
             kept->chips[row].at ({ box.getX(), box.getY(), box.getWidth(), box.getHeight(), 4.0f }, [&]
                                  {
@@ -457,7 +457,6 @@ private:
             std::array<char, 24> text {};
             OneDecimalText::write (text, label, value, " dB");
             kept->texts.draw (g, text.data(), chip, c);
-            rowY += chipStep;
             ++row;
         };
         if (pOn)

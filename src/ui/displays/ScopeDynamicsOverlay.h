@@ -5,6 +5,7 @@
 #include "ui/common/KeptPathFill.h"
 #include "ui/displays/ScopeDynamicsHistory.h"
 #include "ui/displays/ScopeHistoryStrokes.h"
+#include "ui/displays/ScopeTextPlaces.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -49,8 +50,8 @@ struct Layout
 
     /** The left edge and the first row's top of the value chips, and the left edges of the peak and level stages'
         bars. */
-    float chipX() const noexcept { return x + w - 23.0f - 74.0f - 4.0f; }
-    float chipTop() const noexcept { return y + 4.0f; }
+    float chipX() const noexcept { return (float) ScopeTextPlaces::dynamicsChip (area(), 0).getX(); }
+    float chipTop() const noexcept { return (float) ScopeTextPlaces::dynamicsChip (area(), 0).getY(); }
     float peakBarX() const noexcept { return x + w - 21.0f; }
     float levelBarX() const noexcept { return x + w - 13.0f; }
     float barTop() const noexcept { return y + 4.0f; }
@@ -59,6 +60,7 @@ struct Layout
     float glowDepth() const noexcept { return 0.05f * h; }
     /** From one history entry's place across the trace to the next's. */
     float traceStep() const noexcept { return traceWidth / (float) (ScopeDynamicsHistory::historySize - 1); }
+    juce::Rectangle<int> area() const noexcept { return { (int) x, (int) y, (int) w, (int) h }; }
 
     float x, y, w, h, bottom;
     float traceWidth; ///< W: the history's width

@@ -1,5 +1,7 @@
 #include "ui/displays/ScopeGrid.h"
 
+#include "ui/displays/ScopeTextPlaces.h"
+
 #include <cmath>
 
 namespace
@@ -79,7 +81,7 @@ juce::Rectangle<int> frequencyLabelBox (float hz, double sampleRate, juce::Recta
 {
     const auto d = heldWithin (juce::roundToInt (position (hz, labelSpanHz (sampleRate)) * (float) (plot.getWidth() - 1)), 20,
                                plot.getWidth() - 20);
-    return { plot.getX() + d - 25, plot.getBottom() - 20, 50, 18 };
+    return { plot.getX() + d - 25, ScopeTextPlaces::frequencyRowTop (plot), 50, 18 };
 }
 
 juce::Rectangle<int> levelLabelBox (float db, bool eqView, juce::Rectangle<int> plot) noexcept

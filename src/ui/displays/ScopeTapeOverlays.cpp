@@ -1,6 +1,7 @@
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePanel.h"
 #include "ui/displays/ScopeTapeModel.h"
+#include "ui/displays/ScopeTextPlaces.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/Shading.h"
 
@@ -12,15 +13,13 @@ const juce::Colour tapeAmber { 0xffe8a54b };
 constexpr float visibleFade = 0.01f;
 constexpr int hazePoints = 65;
 
-/** A chip of the row at the top left: its text centred over a rounded black plate; returns its right edge. */
-float drawChip (juce::Graphics& g, const juce::String& text, float left, float top, float textWidth, float plateAlpha, float textAlpha)
+/** A chip of the row at the top left: its text centred over a rounded black plate. */
+void drawChip (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> chip, float plateAlpha, float textAlpha)
 {
-    const juce::Rectangle<float> chip { left, top, textWidth + 12.0f, 14.0f };
     g.setColour (Shading::faded (juce::Colours::black, plateAlpha));
     g.fillRoundedRectangle (chip, 4.0f);
     g.setColour (Shading::faded (tapeAmber, textAlpha));
     g.drawText (text, chip, juce::Justification::centred, false);
-    return chip.getRight();
 }
 } // namespace
 
@@ -30,17 +29,13 @@ void ScopePanel::drawTapeTiltOverlay (juce::Graphics& g, juce::Rectangle<int> ar
     if (fade < visibleFade)
         return;
 
-    const auto font = CvFonts::mono (9.0f, true);
-    g.setFont (font);
+    g.setFont (ScopeTextPlaces::tapeChipFont());
     const auto& tape = overlays->tapeSmooth;
     const auto texts = ScopeTapeModel::chipTexts (overlays->tapeView.speedIndex, tape[2], tape[3]);
-    const auto widthOf = [&] (const juce::String& text)
-    { return std::ceil (font.getStringWidthFloat (text)); };
-
-    const auto top = (float) area.getY() + 6.0f;
-    auto right = drawChip (g, texts[0], (float) area.getX() + 6.0f, top, std::max (28.0f, widthOf (texts[0])), 0.35f * fade, 0.85f * fade);
-    right = drawChip (g, texts[1], right + 4.0f, top, widthOf (texts[1]), 0.3f * fade, 0.78f * fade);
-    drawChip (g, texts[2], right + 4.0f, top, widthOf (texts[2]), 0.3f * fade, 0.78f * fade);
+    const auto chips = ScopeTextPlaces::tapeChips (area, texts);
+    drawChip (g, texts[0], chips[0], 0.35f * fade, 0.85f * fade);
+    drawChip (g, texts[1], chips[1], 0.3f * fade, 0.78f * fade);
+    drawChip (g, texts[2], chips[2], 0.3f * fade, 0.78f * fade);
 }
 
 void ScopePanel::drawTapeHazeOverlay (juce::Graphics& g, juce::Rectangle<int> area) const

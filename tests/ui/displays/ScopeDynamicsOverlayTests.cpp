@@ -101,7 +101,7 @@ juce::Image cut (const juce::Image& image, juce::Rectangle<int> part)
 /** The chip rows, from the top: where a chip stands when it is the row-th drawn. */
 juce::Rectangle<int> chipRow (int row)
 {
-    return { (int) layout.chipX(), (int) layout.y + 4 + 15 * row, 74, 13 };
+    return { (int) layout.chipX(), (int) layout.chipTop() + 15 * row, 74, 13 };
 }
 
 /** The image with a chip drawn over it at that row, as a value chip shows its text. */
@@ -201,7 +201,8 @@ TEST (ScopeDynamicsOverlay, NothingIsDrawnUnlessTheViewIsLiveAndAStageIsOn)
 TEST (ScopeDynamicsOverlay, WithOnlyTheLevelStageOnNothingOfThePeakStageShowsButItsDimmedBar)
 {
     const auto panel = juce::Rectangle<float> (layout.x, layout.y + 16.0f, layout.panelWidth, layout.h - 20.0f);
-    const juce::Rectangle<float> legend { layout.x, layout.y + 5.0f, 80.0f, 10.0f };
+    const auto legendOrigin = ScopeTextPlaces::dynamicsLegend (layout.area(), true, true).peak->getPosition().toFloat();
+    const juce::Rectangle<float> legend { legendOrigin.x, legendOrigin.y, 80.0f, 10.0f };
     const juce::Rectangle<float> peakLabel { layout.peakBarX(), layout.bottom - 12.0f, 5.0f, 10.0f };
     const juce::Point<float> inPeakWell { layout.peakBarX() + 2.5f, layout.barTop() + 0.4f * layout.barHeight() };
     const auto leftmostTeal = [&] (const Painting& p)
@@ -217,7 +218,7 @@ TEST (ScopeDynamicsOverlay, WithOnlyTheLevelStageOnNothingOfThePeakStageShowsBut
     const auto bothShown = both.paint();
     EXPECT_GT (countPixels (bothShown, panel, warm), 20) << "the peak curve";
     EXPECT_GT (countPixels (bothShown, legend, warm), 5) << "PEAK";
-    EXPECT_GE (leftmostTeal (bothShown), layout.x + 39.0f) << "LEVEL after PEAK";
+    EXPECT_GE (leftmostTeal (bothShown), legendOrigin.x + 34.0f) << "LEVEL after PEAK";
     EXPECT_GE (strongestAlpha (bothShown, peakLabel), 0x80);
 
     DynamicsScope levelOnly (false, true);
@@ -226,8 +227,8 @@ TEST (ScopeDynamicsOverlay, WithOnlyTheLevelStageOnNothingOfThePeakStageShowsBut
     EXPECT_EQ (countPixels (shown, panel, warm), 0) << "no peak curve or point";
     EXPECT_EQ (countPixels (shown, legend, warm), 0) << "no PEAK";
     const auto levelX = leftmostTeal (shown);
-    EXPECT_GE (levelX, layout.x + 5.0f);
-    EXPECT_LE (levelX, layout.x + 7.0f) << "LEVEL at x + 5";
+    EXPECT_GE (levelX, legendOrigin.x);
+    EXPECT_LE (levelX, legendOrigin.x + 2.0f) << "LEVEL first in the legend";
     EXPECT_TRUE (pixelIs (shown, inPeakWell, juce::Colours::black.withAlpha ((juce::uint8) 0x4c), 1)) << "the peak bar's well";
     EXPECT_GT (strongestAlpha (shown, peakLabel), 0x10);
     EXPECT_LE (strongestAlpha (shown, peakLabel), 0x26) << "P dimmed";

@@ -14,7 +14,7 @@
 namespace
 {
 constexpr float leastAmount = 0.001f;
-constexpr float leastAudibleCorrection = 0.02f; // semitones: the Live Safe shifter leaves smaller ones alone
+constexpr float leastAudibleCorrection = 0.02f; // semitones: smaller ones close the Live Safe shifter's wet
 constexpr float leastWet = 0.001f;
 constexpr double fadeSeconds = 0.14; // correction and wet fade-out while nothing corrects
 constexpr float stretchTonalityLimit = 0.18f;
@@ -32,9 +32,6 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
     const int numChannels = chunk.getNumChannels();
     const int numSamples = chunk.getNumSamples();
 
-    if (numChannels > 0 && numSamples > 0)
-        tuning.writeInput (chunk.getReadPointer (0), numChannels >= 2 ? chunk.getReadPointer (1) : nullptr, numSamples);
-
     if (tuning.findKeyRequest->exchange (false))
         tuning.findKeyReset();
 
@@ -47,15 +44,27 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
         tuningReference.push (chunk);
     }
 
+    // The chunk goes through in slices of the detector's step, so the correction is heard as it moves whatever the
+    // host's block: one value for a whole block of 4096 samples would lag the voice by most of a tenth of a second.
+    // A chunk too long for the stretcher's buffers goes through whole, and passes unchanged.
+    const bool whole = post && numSamples > (int) std::min (stretchInput.size(), stretchOutput.size());
+    const int sliceLength = whole ? std::max (1, numSamples) : VocalTuningProcessor::stepLength;
     bool stretched = false;
-    if (tuning.enabled && tuning.live && tuning.amount > leastAmount)
-        correctLive (chunk);
-    else if (post)
-        stretched = correctPost (chunk);
-    else
-        analyseOnly (chunk);
+    for (int start = 0; start < numSamples; start += sliceLength)
+    {
+        juce::AudioBuffer<float> slice (chunk.getArrayOfWritePointers(), numChannels, start, std::min (sliceLength, numSamples - start));
+        if (numChannels > 0)
+            tuning.writeInput (slice.getReadPointer (0), numChannels >= 2 ? slice.getReadPointer (1) : nullptr, slice.getNumSamples());
 
-    stretcherRunning = stretched;
+        if (tuning.enabled && tuning.live && tuning.amount > leastAmount)
+            correctLive (slice);
+        else if (post)
+            stretched = correctPost (slice);
+        else
+            analyseOnly (slice);
+        stretcherRunning = stretched;
+    }
+
     if (tuningOn)
         tuningLevelMatch.pendingReferencePower = tuningReference.meanSquare (numSamples, stretched ? stretchLatency : 0);
 }
@@ -82,14 +91,17 @@ void DspEngine::correctLive (juce::AudioBuffer<float>& chunk) noexcept
     tuning.updateCorrection (numSamples);
     const float correction = tuning.correction;
 
+    // A correction too small to hear closes the wet, and the shifter lets go of the chunk only once the wet has
+    // closed: cut off at once, the output would jump from the taps' delayed signal to the input (a hard-tuned vibrato
+    // crosses its note twice per swing, and each crossing was a burst of noise).
     const float wetBefore = tuning.liveSafeWet;
-    const float wetAfter = LiveSafeShifter::followWet (wetBefore, LiveSafeShifter::wetTarget (tuning.confidence, correction),
-                                                       tuning.attack, numSamples, tuning.sampleRate);
+    const float wetTarget = std::abs (correction) < leastAudibleCorrection ? 0.0f : LiveSafeShifter::wetTarget (tuning.confidence, correction);
+    const float wetAfter = LiveSafeShifter::followWet (wetBefore, wetTarget, tuning.attack, numSamples, tuning.sampleRate);
     tuning.liveSafeWet = wetAfter;
     tuning.appliedCorrection = correction;
     tuning.activity = activityOf (correction) * wetAfter;
 
-    if (std::abs (correction) < leastAudibleCorrection || std::max (wetBefore, wetAfter) <= leastWet)
+    if (std::max (wetBefore, wetAfter) <= leastWet)
     {
         writeShifterHistory (chunk);
         tuning.activity *= 0.9f;

@@ -15,7 +15,8 @@ void VocalTuningProcessor::prepare (double rate, int maxBlock)
     maxBlockSize = maxBlock;
     windowSize = (int) std::clamp (std::round (0.046 * sampleRate), 512.0, 4096.0);
 
-    inputRing.assign ((size_t) windowSize, 0.0f);
+    // The ring holds a block beyond the window, so the steps within a block analyse the windows that ended there.
+    inputRing.assign ((size_t) (windowSize + std::max (maxBlock, stepLength)), 0.0f);
     frame.assign ((size_t) windowSize, 0.0f);
     cmnd.assign ((size_t) (windowSize / 2 + 2), 0.0f);
 
@@ -32,6 +33,7 @@ void VocalTuningProcessor::prepare (double rate, int maxBlock)
     energyPrefix.assign ((size_t) windowSize + 1, 0.0);
 
     writePos = 0;
+    stepCountdown = stepLength;
     hopCountdown = 0;
 
     const auto ringLength = (size_t) std::max (4096.0, std::round (0.14 * sampleRate));
@@ -49,6 +51,7 @@ void VocalTuningProcessor::resetRunningState() noexcept
     detectedF0 = confidence = correction = 0.0f;
     leapCandidateF0 = 0.0f;
     leapCount = 0;
+    pitchInTransit = false;
     targetNote = heldTarget = candidateTarget = noteCentre = lastTarget = smoothedNote = -1.0f;
     candidateCount = holdCount = 0;
     heldCorrection = lowConfidenceTime = 0.0f;
@@ -73,30 +76,49 @@ void VocalTuningProcessor::writeInput (const float* first, const float* second, 
     {
         const float x = second != nullptr ? 0.5f * (first[i] + second[i]) : first[i];
         inputRing[(size_t) writePos] = std::isfinite (x) ? x : 0.0f;
-        if (++writePos == windowSize)
+        if (++writePos == (int) inputRing.size())
             writePos = 0;
     }
 }
 
-void VocalTuningProcessor::advanceHop (int numSamples) noexcept
+void VocalTuningProcessor::runSteps (int numSamples, bool correcting) noexcept
 {
-    hopCountdown -= numSamples;
+    int after = numSamples; // samples of the block that follow the next step
+    while (stepCountdown <= after)
+    {
+        after -= stepCountdown;
+        stepCountdown = stepLength;
+        advanceHop (after);
+        if (correcting)
+            correctionStep();
+        else
+            detectionStep();
+    }
+    stepCountdown -= after;
+}
+
+void VocalTuningProcessor::advanceHop (int samplesAgo) noexcept
+{
+    hopCountdown -= stepLength;
     if (hopCountdown > 0)
         return;
 
-    hopCountdown = hopSize();
-    analysePitch();
+    hopCountdown += hopSize(); // the remainder carries, so analyses come once a hop on average at any block size
+    analysePitch (samplesAgo);
 }
 
 void VocalTuningProcessor::updateDetectionOnly (int numSamples) noexcept
 {
-    advanceHop (numSamples);
+    runSteps (numSamples, false);
+}
 
-    if (detectedF0 > 20.0f && confidence > 0.5f)
+void VocalTuningProcessor::detectionStep() noexcept
+{
+    if (detectedF0 > 20.0f && confidence > 0.5f && ! pitchInTransit)
         accumulateKeyHistory (noteOfFrequency (detectedF0), confidence);
 
     if (voicingRamp() < 0.05f)
         closeNoteRun();
 
-    correction *= (float) std::exp (-(double) numSamples / (0.14 * sampleRate));
+    correction *= (float) std::exp (-(double) stepLength / (0.14 * sampleRate));
 }

@@ -14,10 +14,12 @@
 /**
     The tuning stage's detector and corrector, one per engine for the whole chain.
 
-    The block callback writes each block's mono sum into the input ring, then asks for one step: the correction
-    step while tuning corrects, the detection-only step otherwise. Once per hop (a quarter window, at least 128
-    samples) a YIN-style period search over the last window updates the smoothed fundamental and the voicing
-    confidence. Its difference function comes from the frame's autocorrelation, one forward and one inverse
+    The block callback writes each block's mono sum into the input ring, then lets the processor catch up with it:
+    the correction steps while tuning corrects, the detection-only steps otherwise. Steps fall every 64 samples of
+    the input, wherever the host's blocks begin and end, so the tuning sounds the same at any block size; the step
+    reached once a hop (a quarter window, at least 128 samples) has passed runs a YIN-style period search over the
+    window that ended there, which updates the smoothed fundamental and the voicing confidence; the hop's remainder
+    carries over. Its difference function comes from the frame's autocorrelation, one forward and one inverse
     transform of the real frame (each a complex FFT of half the length), so the hop's callback stays cheap at every
     rate. The correction step follows the sung note with a smoothed note centre, chooses a target note from the
     scale in force (with a hold against flicker), and glides the correction in semitones toward it with the
@@ -33,7 +35,7 @@ public:
     VocalTuningProcessor();
 
     /** Sizes the window, the rings and the FFT for a rate (44100 when it is not above 0) and block size, and
-        restarts the ring and the hop. Pitch, correction and key state carry over. Allocates. */
+        restarts the ring, the step and the hop. Pitch, correction and key state carry over. Allocates. */
     void prepare (double rate, int maxBlock);
 
     /** Forgets everything heard: pitch, confidence, correction, the note and target state, the callback's own values
@@ -45,16 +47,17 @@ public:
         null. A non-finite sample enters as 0. Does nothing before preparation. */
     void writeInput (const float* first, const float* second, int numSamples) noexcept;
 
-    /** The per-block step while tuning corrects, for the block just written: analysis when the hop is due,
-        note centre, key history, target with its hold, and the smoothed `correction`. */
+    /** The correction steps that fall within the block just written: each one analyses when the hop is due and
+        moves the note centre, the key history, the target with its hold, and the smoothed `correction`. */
     void updateCorrection (int numSamples) noexcept;
 
-    /** The per-block step while tuning does not correct: analysis and key history go on, the note-run count
-        closes when the voice ends, and `correction` decays toward 0 (0.14 s). */
+    /** The steps that fall within the block just written while tuning does not correct: analysis and key history
+        go on, the note-run count closes when the voice ends, and `correction` decays toward 0 (0.14 s). */
     void updateDetectionOnly (int numSamples) noexcept;
 
-    /** One pitch analysis of the last window: updates `detectedF0` and `confidence`. */
-    void analysePitch() noexcept;
+    /** One pitch analysis of the window that ended samplesAgo samples before the newest input: updates
+        `detectedF0` and `confidence`. Does nothing when the ring no longer holds that window. */
+    void analysePitch (int samplesAgo = 0) noexcept;
 
     /** The lags the period search covers: 900 Hz down to 70 Hz, within half the window. */
     struct LagRange
@@ -65,6 +68,9 @@ public:
 
     /** Samples between two analyses: a quarter window, at least 128. */
     int hopSize() const noexcept { return std::max (128, windowSize / 4); }
+
+    /** Input samples between two steps of the correction law and the key history. */
+    static constexpr int stepLength = 64;
 
     /** Adds one sung note with its confidence to the key history; every eighth call scores the key. */
     void accumulateKeyHistory (float note, float noteConfidence) noexcept;
@@ -90,12 +96,13 @@ public:
     // Set-up, written by prepare.
     double sampleRate = 44100.0;
     int maxBlockSize = 0;
-    int windowSize = 2048;        // W: 0.046 s, within 512 ... 4096
-    int writePos = 0;             // next write index into inputRing
-    int hopCountdown = 0;         // samples until the next analysis
-    std::vector<float> inputRing; // the last W input samples, circular
-    std::vector<float> frame;     // the ring unrolled oldest first for one analysis
-    std::vector<float> cmnd;      // W / 2 + 2: the normalised difference function
+    int windowSize = 2048;          // W: 0.046 s, within 512 ... 4096
+    int writePos = 0;               // next write index into inputRing
+    int stepCountdown = stepLength; // samples until the next step
+    int hopCountdown = 0;           // samples until the next analysis, counted at the steps
+    std::vector<float> inputRing;   // the last W + the largest block of input samples, circular
+    std::vector<float> frame;       // the ring unrolled oldest first for one analysis
+    std::vector<float> cmnd;        // W / 2 + 2: the normalised difference function
 
     // The autocorrelation's transforms: N (fftSize) is the smallest power of two not below W + the longest lag, so
     // no lag wraps around; the real frame is transformed as N / 2 complex pairs.
@@ -122,8 +129,9 @@ public:
 
     // Detector and correction.
     float detectedF0 = 0.0f;      // smoothed fundamental in Hz, 0 = none
-    float leapCandidateF0 = 0.0f; // the last clear estimate beyond a minor third of detectedF0, 0 = none
+    float leapCandidateF0 = 0.0f; // the last clear estimate a step away from detectedF0, 0 = none
     int leapCount = 0;            // clear estimates in a row near it
+    bool pitchInTransit = false;  // the last estimate lay a step away from detectedF0, not yet confirmed
     float confidence = 0.0f;      // smoothed voicing confidence
     float correction = 0.0f;      // smoothed correction in semitones, scaled by amount
     float targetNote = -1.0f;     // the note corrected to, -1 = none
@@ -166,7 +174,10 @@ public:
     static float noteOfFrequency (float hz) noexcept { return (float) (12.0 * std::log2 (hz / 440.0) + 69.0); }
 
 private:
-    void advanceHop (int numSamples) noexcept;
+    void runSteps (int numSamples, bool correcting) noexcept;
+    void advanceHop (int samplesAgo) noexcept;
+    void correctionStep() noexcept;
+    void detectionStep() noexcept;
     void computeNormalisedDifference (int maxLag) noexcept;
     void computeAutocorrelation() noexcept;
     void decayConfidence (float factor) noexcept;

@@ -14,12 +14,15 @@ constexpr float clearlyNearer = 0.1f; // semitones
 
 void VocalTuningProcessor::updateCorrection (int numSamples) noexcept
 {
-    advanceHop (numSamples);
+    runSteps (numSamples, true);
+}
 
-    const double n = numSamples;
+void VocalTuningProcessor::correctionStep() noexcept
+{
+    const double n = stepLength;
     float raw = 0.0f;
 
-    if (detectedF0 > 20.0f && confidence > 0.4f)
+    if (detectedF0 > 20.0f && confidence > 0.4f && ! pitchInTransit)
     {
         const float sung = noteOfFrequency (detectedF0);
 
@@ -51,7 +54,11 @@ void VocalTuningProcessor::updateCorrection (int numSamples) noexcept
 
     const float ramp = voicingRamp();
     float weight = ramp;
-    if (ramp >= 0.5f)
+    if (pitchInTransit && ramp >= 0.5f)
+    {
+        weight = 1.0f; // between two notes: the correction lets go with the attack
+    }
+    else if (ramp >= 0.5f)
     {
         heldCorrection = raw;
         lowConfidenceTime = 0.0f;

@@ -13,7 +13,8 @@ namespace
 constexpr float troughThreshold = 0.15f; // the first normalised difference below it marks the period
 constexpr double minorThird = 1.1892071;
 constexpr double semitone = 1.0594631;
-constexpr int leapConfirmations = 3; // clear periods in a row, within a semitone of each other, that make a leap
+constexpr double stepApart = 1.0204264; // 0.35 semitone: further than a vibrato pulls the estimate from the pitch
+constexpr int leapConfirmations = 3;    // clear periods in a row, within a semitone of each other, that make a step
 
 template <typename T>
 T broadcast (double x) noexcept
@@ -42,14 +43,20 @@ std::pair<T, T> packedPower (T packedRe, T packedIm, T mirroredRe, T mirroredIm,
 }
 } // namespace
 
-void VocalTuningProcessor::analysePitch() noexcept
+void VocalTuningProcessor::analysePitch (int samplesAgo) noexcept
 {
-    if (inputRing.empty())
+    const int w = windowSize;
+    const int ringLength = (int) inputRing.size();
+    if (ringLength == 0 || samplesAgo < 0 || samplesAgo > ringLength - w)
         return;
 
-    const int w = windowSize;
-    std::copy (inputRing.begin() + writePos, inputRing.end(), frame.begin());
-    std::copy (inputRing.begin(), inputRing.begin() + writePos, frame.begin() + (w - writePos));
+    // The window's oldest sample, then the ring unrolled from there.
+    int start = writePos - samplesAgo - w;
+    if (start < 0)
+        start += ringLength;
+    const int firstPart = std::min (w, ringLength - start);
+    std::copy_n (inputRing.begin() + start, firstPart, frame.begin());
+    std::copy_n (inputRing.begin(), w - firstPart, frame.begin() + firstPart);
 
     int crossings = 0;
     double sumOfSquares = 0.0;
@@ -124,6 +131,7 @@ void VocalTuningProcessor::analysePitch() noexcept
     else
     {
         detectedF0 = (float) estimate;
+        pitchInTransit = false;
     }
 
     const double voicing = std::clamp (1.0 - 4.0 * crossingRate, 0.0, 1.0) * std::clamp (1.0 - (double) cmnd[(size_t) period], 0.0, 1.0);
@@ -139,13 +147,15 @@ VocalTuningProcessor::LagRange VocalTuningProcessor::lagRange() const noexcept
 
 // A lone estimate beyond a minor third of the pitch is most likely a slip to a wrong period, which the glide
 // toward the limit rides out. But a singer leaps further than that, and a window that held the onset of a note
-// can be taken for it: the pitch would then lag the voice by half a second and more. So an estimate beyond reach
-// that a few clear periods in a row agree on is a leap, and the pitch goes there at once.
+// can be taken for it: the pitch would then lag the voice by half a second and more. And a step to a nearer note,
+// followed by the glide, would be read for a tenth of a second as pitches the voice never sang. So an estimate more
+// than a vibrato's reach away that a few clear periods in a row agree on is a new note, and the pitch goes there at
+// once; until then the pitch is in transit, and nothing may correct toward it.
 bool VocalTuningProcessor::isConfirmedLeap (double estimate, bool clearPeriod) noexcept
 {
     const double previous = detectedF0;
-    const bool beyondReach = estimate < previous / minorThird || estimate > previous * minorThird;
-    if (! beyondReach || ! clearPeriod)
+    pitchInTransit = estimate < previous / stepApart || estimate > previous * stepApart;
+    if (! pitchInTransit || ! clearPeriod)
     {
         leapCandidateF0 = 0.0f;
         leapCount = 0;
@@ -160,6 +170,7 @@ bool VocalTuningProcessor::isConfirmedLeap (double estimate, bool clearPeriod) n
 
     leapCandidateF0 = 0.0f;
     leapCount = 0;
+    pitchInTransit = false;
     return true;
 }
 
@@ -167,6 +178,7 @@ void VocalTuningProcessor::decayConfidence (float factor) noexcept
 {
     leapCandidateF0 = 0.0f;
     leapCount = 0;
+    pitchInTransit = false;
     confidence *= factor;
     if (confidence < 0.08f)
         detectedF0 = 0.0f;

@@ -46,7 +46,7 @@ TEST (DspEngine, PreparationSizesTheTuningRoadAndTheOutputGain)
 
     EXPECT_TRUE (engine.prepared);
     EXPECT_EQ (engine.tuningProcessor.sampleRate, 44100.0);
-    EXPECT_EQ (engine.tuningProcessor.inputRing.size(), 2029u);
+    EXPECT_EQ (engine.tuningProcessor.inputRing.size(), 2029u + 64u); // the window and a step beyond it
     EXPECT_EQ (engine.tuningProcessor.maxBlockSize, 32);
     EXPECT_EQ (engine.stretcher.blockSamples(), 2646);
     EXPECT_EQ (engine.stretcher.intervalSamples(), 662);

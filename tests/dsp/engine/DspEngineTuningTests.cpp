@@ -85,27 +85,33 @@ struct ReferenceStretcher
 TEST (TuningRoad, LiveLeavesACorrectionBelowTwoHundredthsOfASemitoneUnheard)
 {
     // No voice (confidence 0), so the correction glides back with the release; it starts where one chunk of that glide
-    // ends at the wanted value. The wet falls from 0.5.
+    // ends at the wanted value. A correction below 0.02 semitone closes the wet: from 0.5 it fades with 0.14 s while
+    // the shifter still runs (cut off at once, the output would jump from the taps' delayed signal to the input), and
+    // once it is closed the chunk is left alone. A larger one keeps the wet it aims for (none without a voice).
     const auto voice = Signals::harmonicComplex (2, chunkLength, 447.7, rate);
-    for (float wanted : { 0.019f, -0.019f, 0.021f })
+    const struct
+    {
+        float wanted, wetBefore;
+        bool heard;
+    } cases[] = { { 0.019f, 0.5f, true }, { -0.019f, 0.5f, true }, { 0.021f, 0.5f, true }, { 0.019f, 0.0f, false }, { -0.019f, 0.0f, false } };
+    for (const auto& c : cases)
     {
         TuningRoad road;
         road.holdAnalysis();
         auto& tuner = road.tuner();
         const double release = 0.3 * tuner.release + 0.01;
-        tuner.correction = tuner.appliedCorrection = wanted / (float) std::exp (-chunkLength / (release * rate));
-        tuner.liveSafeWet = 0.5f;
+        tuner.correction = tuner.appliedCorrection = c.wanted / (float) std::exp (-chunkLength / (release * rate));
+        tuner.liveSafeWet = c.wetBefore;
 
         auto chunk = voice;
         road.engine->processTuningChunk (chunk);
 
-        ASSERT_NEAR (tuner.correction, wanted, 1.0e-6f);
-        const float wet = 0.5f * chunkFade;
+        ASSERT_NEAR (tuner.correction, c.wanted, 1.0e-6f);
+        const float wet = c.wetBefore * chunkFade;
         EXPECT_NEAR (tuner.liveSafeWet, wet, 1.0e-6f);
         EXPECT_EQ (tuner.appliedCorrection, tuner.correction);
-        const bool heard = std::abs (wanted) >= 0.02f;
-        EXPECT_EQ (Measures::largestDifference (chunk, voice) > 0.0f, heard) << wanted;
-        EXPECT_NEAR (tuner.activity, 2.0f * std::abs (wanted) * wet * (heard ? 1.0f : 0.9f), 1.0e-6f) << wanted;
+        EXPECT_EQ (Measures::largestDifference (chunk, voice) > 0.0f, c.heard) << c.wanted << " from wet " << c.wetBefore;
+        EXPECT_NEAR (tuner.activity, 2.0f * std::abs (c.wanted) * wet * (c.heard ? 1.0f : 0.9f), 1.0e-6f) << c.wanted;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "dsp/engine/DspEngine.h"
+#include "dsp/engine/TuningEngine.h"
 #include "support/HostSettings.h"
 #include "support/Measures.h"
 #include "support/Signals.h"
@@ -46,11 +46,8 @@ Correction measurePhrase (const float* output)
 /** The two phrases' corrections in one mode. */
 std::array<Correction, 2> correct (bool live)
 {
-    auto engine = std::make_unique<DspEngine>();
-    engine->prepare (rate, roadChunkLength, 2, 1);
+    auto engine = tuningEngine (rate, roadChunkLength, live);
     auto& tuner = engine->tuningProcessor;
-    engine->tuningOn = tuner.enabled = true;
-    tuner.live = live;
     tuner.targetMode = VocalTuningProcessor::autoTargets;
     tuner.autoKey = false;
     tuner.key = 0;
@@ -123,10 +120,7 @@ TEST (TuningRoadAccuracy, AMelodySungSharpOrFlatIsPulledTowardItsNotesInLiveAndP
     {
         for (double cents : { 30.0, -30.0 })
         {
-            auto engine = std::make_unique<DspEngine>();
-            engine->prepare (rate, roadChunkLength, 2, 1);
-            engine->tuningOn = engine->tuningProcessor.enabled = true;
-            engine->tuningProcessor.live = live;
+            auto engine = tuningEngine (rate, roadChunkLength, live);
             const int latency = live ? 0 : engine->stretchLatency;
 
             juce::AudioBuffer<float> audio (2, 3 * passLength + latency);

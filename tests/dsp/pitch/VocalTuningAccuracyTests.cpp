@@ -137,7 +137,9 @@ TEST (VocalTuningAccuracy, ANoteAfterSilenceSettlesWithinTwoAnalyses)
     EXPECT_LE (slowest, 0.025); // measured: 23.3 ms at 85 Hz, two hops of 11.5 ms
 }
 
-// The estimate moves a fifth of the way per analysis, so it trails a 5.5 Hz vibrato and flattens its swing.
+// The estimate moves a fifth of the way per analysis, so it trails a 5.5 Hz vibrato and flattens its swing. A swing of
+// +-50 cents reaches past the 35 cents that make a step at its crests, where three clear periods in a row are taken
+// at once: they lag the voice by half a window, a little more than the smoothing does there.
 TEST (VocalTuningAccuracy, VibratoIsFollowedWithTheSmoothingsLag)
 {
     const Signals::Vibrato vibrato { 5.5, 50.0 };
@@ -149,7 +151,7 @@ TEST (VocalTuningAccuracy, VibratoIsFollowedWithTheSmoothingsLag)
             const auto s = summarise (errorsFrom (voice, 0, (int) rate, f0, vibrato));
             SCOPED_TRACE (std::string ("/") + vowel.name + "/ at " + std::to_string (f0) + " Hz");
             EXPECT_LE (s.median, 30.0); // measured: 27.7 ... 28.3 cents
-            EXPECT_LE (s.worst, 42.0);  // measured: 40.4 cents
+            EXPECT_LE (s.worst, 48.0);  // measured: 47.2 cents (40.4 with the smoothing alone)
         }
     }
 }

@@ -196,3 +196,98 @@ TEST (VocalTuningMelody, NoSungNoteIsMovedFurtherFromItsNearestScaleNote)
     }
     EXPECT_EQ (worse, 0) << "of " << notes << " notes"; // before the mend: 378 of 810 (with /i/ on top too)
 }
+
+TEST (VocalTuningMelody, AfterALeapNoCorrectionMovesTheNewNoteAwayFromItsTarget)
+{
+    // Legato steps of a tone and leaps of a fourth to an octave, both notes sung in tune or equally sharp or flat, Chromatic at amount
+    // 100 % with the default attack and smoothing, and at the hardest settings. From the new note's onset on, the
+    // output (what an exact shifter makes of the correction in force) never lies further from the new note than the
+    // sung pitch does, beyond 6 cents (one analysis of a window holding both notes): the detector's way across the
+    // leap is no pitch to correct.
+    const std::pair<int, int> leaps[] = { { 60, 62 }, { 62, 60 }, { 60, 67 }, { 67, 60 }, { 57, 62 }, { 62, 57 }, { 55, 67 }, { 64, 55 } };
+    const int leapLength = (int) (0.6 * rate);
+    double worst = 0.0;
+    for (const auto& vowel : vowels)
+    {
+        for (const auto& [from, to] : leaps)
+        {
+            for (double cents : { 0.0, 20.0, -20.0 })
+            {
+                const auto first = Signals::harmonicComplex (1, leapLength, hzOf (from + cents / 100.0), rate, 0.3f, vowel.formants);
+                const auto second = Signals::harmonicComplex (1, leapLength, hzOf (to + cents / 100.0), rate, 0.3f, vowel.formants);
+                std::vector<float> voice (first.getReadPointer (0), first.getReadPointer (0) + leapLength);
+                voice.insert (voice.end(), second.getReadPointer (0), second.getReadPointer (0) + leapLength);
+
+                for (bool hard : { false, true })
+                {
+                    VocalTuningProcessor tuner;
+                    tuner.prepare (rate, blockLength);
+                    tuner.enabled = true;
+                    tuner.targetMode = VocalTuningProcessor::chromaticTargets;
+                    tuner.amount = 1.0f;
+                    tuner.humanize = 0.0f;
+                    if (hard)
+                        tuner.attack = tuner.smoothing = 0.0f;
+
+                    double furthest = 0.0; // cents beyond the sung pitch's own distance
+                    for (int start = 0; start < (int) voice.size(); start += blockLength)
+                    {
+                        const int n = std::min (blockLength, (int) voice.size() - start);
+                        tuner.writeInput (voice.data() + start, nullptr, n);
+                        tuner.updateCorrection (n);
+                        if (start >= leapLength)
+                            furthest = std::max (furthest, std::abs (cents + 100.0 * tuner.correction) - std::abs (cents));
+                    }
+                    worst = std::max (worst, furthest);
+                    EXPECT_LE (furthest, 6.0) << "/" << vowel.name << "/ " << from << " to " << to << ", " << cents
+                                              << " cents" << (hard ? ", hardest settings" : "");
+                }
+            }
+        }
+    }
+    std::cout << "[ measure  ] after a leap the output moves at most " << worst << " cents further from its note than the input\n";
+}
+
+TEST (VocalTuningMelody, TheKeyOfADetunedPerformanceIsFound)
+{
+    // Four phrases in D major (notes of 0.45 s), sung 33 or 35 cents sharp or flat, with a vibrato of +-20 cents or
+    // without, listened to as Find Key does (detection only, six times over): the key found is D major, as in tune.
+    const std::vector<int> phrases[] = { { 62, 64, 66, 67, 69, 71, 73, 74, 69, 66, 62 },
+                                         { 62, 66, 69, 74, 69, 66, 64, 62 },
+                                         { 69, 66, 62, 64, 66, 67, 69, 71, 69, 66 },
+                                         { 57, 62, 64, 66, 64, 62, 61, 62 } };
+    const int length = (int) (0.45 * rate);
+    int wrong = 0;
+    for (const auto& phrase : phrases)
+    {
+        for (double cents : { 33.0, 35.0, -33.0, -35.0 })
+        {
+            for (double vibratoCents : { 0.0, 20.0 })
+            {
+                std::vector<float> voice;
+                for (int note : phrase)
+                {
+                    const auto sound = Signals::harmonicComplex (1, length, hzOf (note + cents / 100.0), rate, 0.3f,
+                                                                 Signals::openVowel, { 5.5, vibratoCents });
+                    voice.insert (voice.end(), sound.getReadPointer (0), sound.getReadPointer (0) + length);
+                }
+
+                VocalTuningProcessor tuner;
+                tuner.prepare (rate, blockLength);
+                for (int pass = 0; pass < 6; ++pass)
+                    for (int start = 0; start < (int) voice.size(); start += blockLength)
+                    {
+                        const int n = std::min (blockLength, (int) voice.size() - start);
+                        tuner.writeInput (voice.data() + start, nullptr, n);
+                        tuner.updateDetectionOnly (n);
+                    }
+
+                const bool found = tuner.keyIsStable() && tuner.detectedKey == 2 && tuner.detectedScale == 0;
+                wrong += found ? 0 : 1;
+                EXPECT_TRUE (found) << "phrase from note " << phrase[0] << ", " << cents << " cents, vibrato " << vibratoCents
+                                    << ": key " << tuner.detectedKey << (tuner.detectedScale == 0 ? " major" : " minor");
+            }
+        }
+    }
+    std::cout << "[ measure  ] detuned phrases in D major: " << wrong << " of 64 given another key\n";
+}

@@ -53,7 +53,7 @@ TEST (VocalTuningAnalysis, WindowHopLagsRingsAndTransformFollowTheRate)
         EXPECT_EQ (tuner.fft.size(), (size_t) c.fftSize / 2);
         EXPECT_EQ (tuner.fftTime.size(), (size_t) c.fftSize / 2);
         EXPECT_EQ (tuner.fftSpectrum.size(), (size_t) c.fftSize / 2);
-        EXPECT_EQ (tuner.inputRing.size(), (size_t) c.window);
+        EXPECT_EQ (tuner.inputRing.size(), (size_t) c.window + 256); // a block beyond the window
         EXPECT_EQ (tuner.frame.size(), (size_t) c.window);
         EXPECT_EQ (tuner.cmnd.size(), (size_t) (c.window / 2 + 2));
         EXPECT_EQ (tuner.energyPrefix.size(), (size_t) (c.window + 1));

@@ -24,7 +24,7 @@ void DspEngineCore::prepare (const juce::dsp::ProcessSpec& chainSpec, const juce
 
     micPreSampleRate = chainRate;
     micPreLevelMatch.prepare (chainRate, 9.0f, 9.0f);
-    dynMakeupDb = 0.0f;
+    dynMakeup = {};
     dynAppliedGain = 1.0f;
     eqLevelMatch.prepare (chainRate, 9.0f, 24.0f);
     harmonyLevelMatch.prepare (baseRate, 6.0f, 18.0f);
@@ -126,7 +126,7 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
         { processDynamics (b); },
         [this]
         {
-            dynMakeupDb = 0.0f;
+            dynMakeup = {};
             dynAppliedGain = 1.0f;
             dynReadings = { 0.0f, 0.0f, -100.0f, 0.0f };
         });

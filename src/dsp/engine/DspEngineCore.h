@@ -8,6 +8,7 @@
 #include "dsp/common/LevelMatchFollower.h"
 #include "dsp/effects/VocalSuiteState.h"
 #include "dsp/engine/DeEsserProcessor.h"
+#include "dsp/engine/DynamicsMakeup.h"
 #include "dsp/engine/EqStage.h"
 #include "dsp/engine/MicPreChannelState.h"
 #include "dsp/engine/TapeModel.h"
@@ -155,7 +156,7 @@ public:
     float dynMix = 1.0f;
     double dynSampleRate = 44100.0;
     VocalDynamicsProcessor dynamics;
-    float dynMakeupDb = 0.0f;
+    DynamicsMakeup::State dynMakeup;
     float dynAppliedGain = 1.0f;
     std::array<float, 4> dynReadings { 0.0f, 0.0f, -100.0f, 0.0f };
 

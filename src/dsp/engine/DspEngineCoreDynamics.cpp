@@ -38,8 +38,8 @@ void DspEngineCore::processDynamics (juce::AudioBuffer<float>& block) noexcept
     makeup.inputDb = dynamics.readings[VocalDynamicsProcessor::inputLevel];
     makeup.mix = dynMix;
     makeup.sampleRate = dynSampleRate;
-    dynMakeupDb = DynamicsMakeup::advance (dynMakeupDb, makeup, block.getNumSamples());
-    dynAppliedGain = DynamicsMakeup::applyRamp (block, dynAppliedGain, DecibelGain::toGain (dynMakeupDb));
+    dynMakeup = DynamicsMakeup::advance (dynMakeup, makeup, block.getNumSamples());
+    dynAppliedGain = DynamicsMakeup::applyRamp (block, dynAppliedGain, DecibelGain::toGain (dynMakeup.makeupDb));
 
     dynReadings = dynamics.readings;
 }

@@ -16,10 +16,17 @@ struct Inputs
     double sampleRate = 44100.0;
 };
 
-// The makeup in dB after a block of numSamples. On, it moves toward the reduction times the mix (0 ... 12 dB)
-// with a 2.5 s time constant while the input reads above -55 dB, and holds at or below it; off, it returns to
-// 0 dB with 0.08 s.
-float advance (float makeupDb, const Inputs& inputs, int numSamples) noexcept;
+struct State
+{
+    float makeupDb = 0.0f;
+    float voicedSeconds = 0.0f; // how much voice the makeup has followed since it started, up to 5 s
+};
+
+// The state after a block of numSamples. On, the makeup moves toward the reduction times the mix (0 ... 12 dB)
+// while the input reads above -55 dB, and holds at or below it; off, it returns to 0 dB with 0.08 s. Once it has
+// followed 5 s of voice it moves with a 2.5 s time constant; before that with half the voice followed so far, so
+// from its start it gives back about the reduction heard rather than rising slowly from 0 dB.
+State advance (State state, const Inputs& inputs, int numSamples) noexcept;
 
 // Ramps every channel of the block from appliedGain on its first sample toward gain and returns gain, the gain
 // in force after the block. A block with both gains within 1e-5 of unity, an empty block and a clear block are

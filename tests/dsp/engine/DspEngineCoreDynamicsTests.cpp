@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -80,14 +81,14 @@ TEST_F (DynamicsChain, CompressesAndMakesUpTheAverageReductionWhileAutoGainIsOn)
 
     const float reduction = core.dynamics.averageGainReductionDb;
     EXPECT_LT (reduction, -6.0f);
-    EXPECT_NEAR (core.dynMakeupDb, -0.5f * reduction, 1.0f) << "six seconds is most of the way with 2.5 s";
-    EXPECT_GT (core.dynMakeupDb, 2.0f);
+    EXPECT_NEAR (core.dynMakeup.makeupDb, -0.5f * reduction, 1.0f) << "six seconds is most of the way with 2.5 s";
+    EXPECT_GT (core.dynMakeup.makeupDb, 2.0f);
     EXPECT_EQ (core.dynReadings, core.dynamics.readings);
-    EXPECT_EQ (core.dynAppliedGain, juce::Decibels::decibelsToGain (core.dynMakeupDb));
+    EXPECT_EQ (core.dynAppliedGain, juce::Decibels::decibelsToGain (core.dynMakeup.makeupDb));
 
     core.dynAutoGainOn = false;
     runChain (1.0);
-    EXPECT_NEAR (core.dynMakeupDb, 0.0f, 0.01f);
+    EXPECT_NEAR (core.dynMakeup.makeupDb, 0.0f, 0.01f);
 }
 
 TEST_F (DynamicsChain, FadingOutWithoutAmountsLeavesTheAudioToTheMakeupRampAndLetsTheReductionsGo)
@@ -95,7 +96,7 @@ TEST_F (DynamicsChain, FadingOutWithoutAmountsLeavesTheAudioToTheMakeupRampAndLe
     core.dynamicsOn = true;
     set (VocalDynamicsProcessor::hot, 1.0f, 1.0f);
     runChain (3.0);
-    ASSERT_GT (core.dynMakeupDb, 1.0f);
+    ASSERT_GT (core.dynMakeup.makeupDb, 1.0f);
     const float peakBefore = core.dynamics.peakGainReductionDb;
 
     set (VocalDynamicsProcessor::hot, 0.0f, 0.0f); // the chain now fades the stage out
@@ -112,7 +113,7 @@ TEST_F (DynamicsChain, FadingOutWithoutAmountsLeavesTheAudioToTheMakeupRampAndLe
     // Once the fade has ended the makeup and the readings are back at rest and the voice passes bit for bit.
     runChain (0.1);
     EXPECT_EQ (core.dynamicsFade, 0.0f);
-    EXPECT_EQ (core.dynMakeupDb, 0.0f);
+    EXPECT_EQ (core.dynMakeup.makeupDb, 0.0f);
     EXPECT_EQ (core.dynReadings, (std::array<float, 4> { 0.0f, 0.0f, -100.0f, 0.0f }));
     const auto quiet = noise();
     block = quiet;
@@ -126,7 +127,7 @@ TEST_F (DynamicsChain, ChannelsBeyondThePreparedCountAreNotCompressedButGetTheMa
     prepare (1);
     core.dynamicsOn = true;
     set (VocalDynamicsProcessor::hot, 1.0f, 1.0f);
-    core.dynMakeupDb = 6.0f;
+    core.dynMakeup = { 6.0f, 5.0f }; // settled
     core.dynAppliedGain = juce::Decibels::decibelsToGain (6.0f);
 
     const auto input = noise();
@@ -139,4 +140,41 @@ TEST_F (DynamicsChain, ChannelsBeyondThePreparedCountAreNotCompressedButGetTheMa
     EXPECT_LT (Measures::rms (block, 0, 0, tenMsBlock), applied * Measures::rms (input, 0, 0, tenMsBlock) * 0.9);
     for (int i = 0; i < tenMsBlock; ++i)
         ASSERT_NEAR (block.getSample (1, i), input.getSample (1, i) * (applied + (float) i * (gain - applied) / tenMsBlock), 1.0e-5f);
+}
+
+TEST_F (DynamicsChain, TheFirstPassOfATakeIsLevelledLikeTheSecondFromItsFirstPhrase)
+{
+    // Phrases of speech-like syllables at levels that the level stage reduces by several dB, two seconds each.
+    constexpr int phraseLength = (int) (2 * rate);
+    constexpr int phrases = 8;
+    auto take = Signals::speechLikeBursts (2, phrases * phraseLength, rate, 122);
+    take.applyGain (1.6f);
+
+    core.dynamicsOn = true;
+    set (VocalDynamicsProcessor::studio, 0.5f, 0.8f);
+
+    auto netGainsOfAPass = [this, &take]
+    {
+        auto out = take;
+        for (int start = 0; start < out.getNumSamples(); start += tenMsBlock)
+        {
+            juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start, tenMsBlock);
+            core.process (block);
+        }
+        std::vector<double> gainsDb;
+        for (int p = 0; p < phrases; ++p)
+            gainsDb.push_back (Measures::decibels (Measures::rms (out, 0, p * phraseLength, phraseLength)
+                                                   / Measures::rms (take, 0, p * phraseLength, phraseLength)));
+        return gainsDb;
+    };
+
+    const auto first = netGainsOfAPass();
+    const auto second = netGainsOfAPass();
+    ASSERT_GT (core.dynMakeup.makeupDb, 3.0f) << "material the compressor works on";
+    for (int p = 0; p < phrases; ++p)
+    {
+        std::printf ("[ measure  ] phrase %d: net gain %+.1f dB on the first pass, %+.1f dB on the second\n", p,
+                     first[(size_t) p], second[(size_t) p]);
+        EXPECT_NEAR (first[(size_t) p], second[(size_t) p], 3.0) << "phrase " << p;
+    }
 }

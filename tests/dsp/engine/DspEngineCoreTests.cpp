@@ -82,13 +82,13 @@ TEST_F (ChainFixture, DynamicsWithoutActiveStagesFadeOutAndClearTheirReadings)
     core.dynamicsOn = true;
     core.dynamicsFade = 1.0f;
     core.dynPeakActive = core.dynLevelActive = false;
-    core.dynMakeupDb = 3.0f;
+    core.dynMakeup.makeupDb = 3.0f;
     core.dynReadings = { -2.0f, -4.0f, -12.0f, -6.0f };
 
     processBlocks (8);
 
     EXPECT_EQ (core.dynamicsFade, 0.0f);
-    EXPECT_EQ (core.dynMakeupDb, 0.0f);
+    EXPECT_EQ (core.dynMakeup.makeupDb, 0.0f);
     EXPECT_EQ (core.dynAppliedGain, 1.0f);
     EXPECT_EQ (core.dynReadings, (std::array<float, 4> { 0.0f, 0.0f, -100.0f, 0.0f }));
 }

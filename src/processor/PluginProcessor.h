@@ -16,6 +16,7 @@
 #include "processor/InputUtility.h"
 #include "processor/OutputAutoLevelLearner.h"
 #include "processor/RawParamCache.h"
+#include "processor/RoadSwitch.h"
 #include "processor/RouterEqAutoDetect.h"
 #include "state/AnalysisMapState.h"
 #include "state/PresetManager.h"
@@ -186,6 +187,8 @@ public:
     RouterEqAutoDetect eqAutoDetect { engine.router }; // the editor's hold on EQ AUTO in both chains
 
     ClickFreeSwitch bypassSwitch;
+    RoadSwitch roadSwitch; // the mode and POST's stretcher change the road, and the latency, under a short fade
+    int cleanLatencyOfLastChunk = 0;
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> cleanBuffer;
     juce::AudioBuffer<float> dryDelayBuffer;
@@ -288,16 +291,18 @@ private:
     bool runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept; // true when the output stage follows
     void copyCleanStatsToBus() noexcept;
     void runOutputStage (juce::AudioBuffer<float>& processed) noexcept;
+    int latencyAfterRoadChange (bool cleanupChanged) const noexcept; // how long the jump where it changed takes to come out
     void crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& processed,
                           bool bypass) noexcept;
 
     // How the parameters reach the engine (PluginProcessorSettings.cpp).
     // True when a delta listen ends the chunk's chain. The host tempo is 0 when the host gives none.
-    bool pushChunkSettings (int mode, const CleanSettings& clean, double hostTempoBpm) noexcept;
+    bool pushChunkSettings (RoadSwitch::Road road, const CleanSettings& clean, const TuningSettings& tuning,
+                            double hostTempoBpm) noexcept;
     void pushCleanSettings (const CleanSettings& settings, bool post, bool auditionListen) noexcept;
     void pushCleanToolSwitches (const CleanSettings& settings, bool post) noexcept; // which cleanup tools run
     void pushLatencyRelevantChainSettings (const DeEsserSettings& deesser, const SuiteSettings& suite) noexcept;
-    void pushTuningSettings (const TuningSettings& settings, bool live) noexcept; // every chunk and in the latency sync
+    void pushTuningSettings (const TuningSettings& settings, RoadSwitch::Road road) noexcept; // every chunk and in the latency sync
     void pushOutputSettings (const OutputSettings& settings, int mode) noexcept;
     void pushLatencyRelevantOutputSettings (const OutputSettings& settings) noexcept;
     void writeLatencyRelevantState() noexcept;

@@ -7,6 +7,7 @@
 #include "processor/settings/CleanSettings.h"
 #include "processor/settings/GlobalSettings.h"
 #include "processor/settings/InputSettings.h"
+#include "processor/settings/TuningSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,18 +144,27 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
 
     const auto global = GlobalSettings::read (rawParams);
     const auto clean = CleanSettings::read (rawParams);
+    const auto tuning = TuningSettings::read (rawParams);
     const auto transport = readPlayHead();
-    const bool deltaListen = pushChunkSettings (global.mode, clean, transport.tempoBpm);
+    const auto asked = RoadSwitch::of (global.mode, tuning.on);
+    const auto road = roadSwitch.begin (asked, asked.stretched ? engine.stretchLatency : 0, len);
+    engine.feedStretcher = roadSwitch.feedingStretcher();
+    const bool deltaListen = pushChunkSettings (road, clean, tuning, transport.tempoBpm);
     if (isNonRealtime())
         engine.router.makeWantedDelayLines(); // what the timer's tick makes in real time, before this chunk runs
     // The host gives the position of its block's start; a later chunk of the block starts further on.
     const int64_t blockPosition = transport.timelinePosition;
     followTimeline (blockPosition >= 0 ? blockPosition + startInBlock : -1, dry, clean);
-    engine.router.requestMode (global.mode);
+    engine.router.requestMode (road.mode);
     postHostLatency();
+    const int cleanLatency = engine.router.cleanLatencySamples();
+    if (roadSwitch.switched())
+        roadSwitch.holdSilence (latencyAfterRoadChange (cleanLatency != cleanLatencyOfLastChunk));
+    cleanLatencyOfLastChunk = cleanLatency;
 
     if (engine.prepared.load() && runChain (processed, deltaListen))
         runOutputStage (processed);
+    roadSwitch.fade (processed);
 
     meters.process (dry, global.meterInput ? dry : processed);
     meters.storeOutputPeaks (processed);
@@ -169,6 +179,13 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
 
     sanitise (chunk, n, safetyLimit);
     pushMonoSummedToFifo (outputFifo, chunk);
+}
+
+int CorvaneAudioProcessor::latencyAfterRoadChange (bool cleanupChanged) const noexcept
+{
+    // The road changes from the cleanup's output on when its lookahead tools changed, else from the tuning road's.
+    const int total = computeHostLatencySamples() - engine.router.cleanLatencySamples();
+    return cleanupChanged || ! engine.stretcherInRoad() ? total : total - engine.stretchLatency;
 }
 
 void CorvaneAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry,

@@ -192,6 +192,7 @@ void CorvaneAudioProcessor::prepareEngine (int factor)
     engine.prepare (preparedSampleRate, preparedMaxBlockSize, scratchChannels(), factor);
     engine.meterDataBus = &meterBus;
     engine.limiter.startAtCeiling (OutputSettings::read (rawParams).limiterCeilingDb); // not from a default: no over at the start
+    roadSwitch.prepare (preparedSampleRate);
 }
 
 //==============================================================================

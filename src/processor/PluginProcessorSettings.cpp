@@ -54,8 +54,10 @@ void writeEqSettings (EqStage& stage, const EqSettings& s) noexcept
 }
 } // namespace
 
-bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& clean, double hostTempoBpm) noexcept
+bool CorvaneAudioProcessor::pushChunkSettings (RoadSwitch::Road road, const CleanSettings& clean,
+                                               const TuningSettings& tuning, double hostTempoBpm) noexcept
 {
+    const int mode = road.mode;
     const bool post = mode != ModeRouter::LIVE;
     const int delta = deltaListenInForce();
 
@@ -129,7 +131,7 @@ bool CorvaneAudioProcessor::pushChunkSettings (int mode, const CleanSettings& cl
     }
 
     pushLatencyRelevantChainSettings (deesser, suite);
-    pushTuningSettings (TuningSettings::read (rawParams), mode == ModeRouter::LIVE);
+    pushTuningSettings (tuning, road);
     pushOutputSettings (output, mode);
     return eqDeltaListen || deesserDeltaListen;
 }
@@ -190,14 +192,17 @@ void CorvaneAudioProcessor::pushLatencyRelevantChainSettings (const DeEsserSetti
     }
 }
 
-void CorvaneAudioProcessor::pushTuningSettings (const TuningSettings& t, bool live) noexcept
+void CorvaneAudioProcessor::pushTuningSettings (const TuningSettings& t, RoadSwitch::Road road) noexcept
 {
-    engine.tuningOn = t.on;
+    // In POST the road decides whether the stretcher, and so the tuning, is on: until its switch it keeps the old.
+    const bool live = road.mode == ModeRouter::LIVE;
+    const bool on = live ? t.on : road.stretched;
+    engine.tuningOn = on;
     engine.manualKey = t.manualKey;
     engine.manualScale = t.manualScale;
 
     auto& tuning = engine.tuningProcessor;
-    tuning.enabled = t.on;
+    tuning.enabled = on;
     tuning.live = live;
     tuning.targetMode = t.mode;
     tuning.key = t.key;
@@ -237,7 +242,10 @@ void CorvaneAudioProcessor::writeLatencyRelevantState() noexcept
 
     pushCleanToolSwitches (CleanSettings::read (rawParams), ! live);
 
-    pushTuningSettings (TuningSettings::read (rawParams), live);
+    const auto tuning = TuningSettings::read (rawParams);
+    const auto road = RoadSwitch::of (mode, tuning.on);
+    roadSwitch.settleOn (road);
+    pushTuningSettings (tuning, road);
 
     pushLatencyRelevantChainSettings (DeEsserSettings::read (rawParams), SuiteSettings::read (rawParams));
     pushLatencyRelevantOutputSettings (OutputSettings::read (rawParams));

@@ -194,7 +194,9 @@ TEST_F (CleanupJobFixture, DuringACrossfadeToPostThePostStageIsActive)
     ASSERT_EQ (job.activeChain(), Chain::live);
 
     processor.set (ParameterIds::mode, 1.0f);
-    play (1); // the 15 ms crossfade outlasts one block
+    // The old road fades out first (2 ms); the chains' 15 ms crossfade then starts and outlasts a block.
+    for (int n = 0; n < 4 && ! processor->engine.router.modeSwitch.fading.load(); ++n)
+        play (1);
     ASSERT_TRUE (processor->engine.router.modeSwitch.fading.load());
     EXPECT_EQ (job.activeChain(), Chain::post);
 

@@ -79,10 +79,14 @@ TEST (ProcessBlockTuning, EveryChunkAndTheLatencySyncPushTheSameTuningSettings)
     for (const auto& [id, value] : settings)
         p.set (id, value);
 
+    // Tuning switched on in POST brings in the stretcher: it is fed for its latency before the switch is heard.
     juce::AudioBuffer<float> buffer (2, 512);
-    buffer.clear();
-    p.process (buffer);
-    expectTuningSettings (*p.processor, "after a block");
+    for (int n = 0; n < 20; ++n)
+    {
+        buffer.clear();
+        p.process (buffer);
+    }
+    expectTuningSettings (*p.processor, "after the switch");
 
     scrambleTuningSettings (*p.processor);
     p->syncLatencyRelevantDspState();

@@ -1,5 +1,7 @@
 #include "dsp/engine/DspEngine.h"
 
+#include "dsp/common/PageTouch.h"
+
 #include <cmath>
 
 void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int factor)
@@ -23,7 +25,10 @@ void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int fact
     stretchLatency = stretcher.inputLatency() + stretcher.outputLatency();
     stretchSideRing.assign (stretchBlock + (size_t) stretchLatency + 16, 0.0f);
     stretchSideWriteIndex = 0;
+    stretchFeedScratch.setSize (channels, (int) stretchBlock);
+    PageTouch::touchChannels (stretchFeedScratch);
     stretcherRunning = false;
+    feedStretcher = false;
     stretcherCleared = true;
 
     tuningLevelMatch.prepare (sampleRate, 9.0f, 9.0f);

@@ -62,6 +62,7 @@ public:
     spectral::stretch::SpectralStretch<float> stretcher;
     std::vector<float> stretchInput, stretchOutput;
     std::vector<float> stretchSideRing;
+    juce::AudioBuffer<float> stretchFeedScratch; // the chunk's input the stretcher is fed ahead of being heard
     int stretchSideWriteIndex = 0;
     int stretchLatency = 0;
     LevelMatchFollower tuningLevelMatch;
@@ -77,13 +78,15 @@ public:
     float pushGainApplied = 1.0f;
     MeterDataBus* meterDataBus = nullptr;
     bool stretcherRunning = false; // the last chunk ran the stretcher: its rings hold the voice up to now
+    bool feedStretcher = false;    // while a road with the stretcher waits to be heard, it is fed from the chunk's input
 
 private:
     bool stretcherCleared = true; // nothing has gone through the stretcher since it was last cleared
 
     void analyseOnly (juce::AudioBuffer<float>& chunk) noexcept;
     void correctLive (juce::AudioBuffer<float>& chunk) noexcept;
-    bool correctPost (juce::AudioBuffer<float>& chunk) noexcept; // true when the stretcher ran
+    bool correctPost (juce::AudioBuffer<float>& chunk) noexcept;              // true when the stretcher ran
+    bool feedStretcherAhead (const juce::AudioBuffer<float>& chunk) noexcept; // true when the stretcher ran
     void stretchChunk (juce::AudioBuffer<float>& chunk, float correction) noexcept;
     void writeShifterHistory (const juce::AudioBuffer<float>& chunk) noexcept;
 };

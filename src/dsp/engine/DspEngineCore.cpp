@@ -79,6 +79,9 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
         { micPreLevelMatch.resetState(); });
 
     const bool eqActive = eqFade > StageSwitch::fullyOff || eqOn;
+    // Switched off, the EQ's level match glides back to unity beside the EQ's own fade, and is only let go once
+    // it is there, so neither end of the fade steps.
+    const bool eqMatchHeld = std::abs (eqLevelMatch.currentGain - 1.0f) > 1.0e-5f;
     if (eqActive)
     {
         if (! eqStage.enabled)
@@ -89,7 +92,8 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
     else
     {
         eqStage.enabled = false;
-        eqLevelMatch.resetState();
+        if (! eqMatchHeld)
+            eqLevelMatch.resetState();
         eqStage.captureToRingBuffer (block); // EQ AUTO hears the voice while the EQ is off
     }
 
@@ -105,8 +109,8 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
         return;
     }
 
-    if (eqActive)
-        eqLevelMatch.matchOutput (block, eqAutoGainOn);
+    if (eqActive || eqMatchHeld)
+        eqLevelMatch.matchOutput (block, eqAutoGainOn && eqOn);
 
     updateDeEsserRunning();
 

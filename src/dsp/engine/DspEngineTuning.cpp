@@ -36,10 +36,11 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
         tuning.findKeyReset();
 
     const bool post = tuning.enabled && ! tuning.live;
-    if (tuningOn)
+    const bool feeding = feedStretcher && ! post;
+    if (tuningOn || feeding)
     {
         // A stretcher that starts afresh puts out silence first, and so does the input that lines up with it.
-        if (post && ! stretcherRunning)
+        if ((post || feeding) && ! stretcherRunning)
             tuningReference.reset();
         tuningReference.push (chunk);
     }
@@ -49,7 +50,7 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
     // A chunk too long for the stretcher's buffers goes through whole, and passes unchanged.
     const bool whole = post && numSamples > (int) std::min (stretchInput.size(), stretchOutput.size());
     const int sliceLength = whole ? std::max (1, numSamples) : VocalTuningProcessor::stepLength;
-    bool stretched = false;
+    bool stretched = feeding && feedStretcherAhead (chunk);
     for (int start = 0; start < numSamples; start += sliceLength)
     {
         juce::AudioBuffer<float> slice (chunk.getArrayOfWritePointers(), numChannels, start, std::min (sliceLength, numSamples - start));
@@ -66,7 +67,21 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
     }
 
     if (tuningOn)
-        tuningLevelMatch.pendingReferencePower = tuningReference.meanSquare (numSamples, stretched ? stretchLatency : 0);
+        tuningLevelMatch.pendingReferencePower = tuningReference.meanSquare (numSamples, post && stretched ? stretchLatency : 0);
+}
+
+bool DspEngine::feedStretcherAhead (const juce::AudioBuffer<float>& chunk) noexcept
+{
+    const int numChannels = std::min (chunk.getNumChannels(), stretchFeedScratch.getNumChannels());
+    const int numSamples = chunk.getNumSamples();
+    if (numChannels == 0 || numSamples > std::min (stretchFeedScratch.getNumSamples(), (int) stretchInput.size()))
+        return false;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        stretchFeedScratch.copyFrom (ch, 0, chunk, ch, 0, numSamples);
+    juce::AudioBuffer<float> fed (stretchFeedScratch.getArrayOfWritePointers(), numChannels, numSamples);
+    stretchChunk (fed, tuningProcessor.correction); // what it puts out is not heard
+    return true;
 }
 
 void DspEngine::analyseOnly (juce::AudioBuffer<float>& chunk) noexcept

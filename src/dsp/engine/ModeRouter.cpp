@@ -263,3 +263,8 @@ int ModeRouter::getLatencySamples() const noexcept
 
     return cleanLatency + deesserLookahead (liveCore) + cleanupLookahead (liveCore) + effectsLatency (liveCore);
 }
+
+int ModeRouter::cleanLatencySamples() const noexcept
+{
+    return cleanupLookahead (cleanCore);
+}

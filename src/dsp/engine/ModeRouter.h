@@ -54,6 +54,9 @@ public:
     // Latency in samples at the host rate of the mode in force (or of a posted immediate switch).
     int getLatencySamples() const noexcept;
 
+    // The share of it that the clean chain's lookahead tools add, as they run now.
+    int cleanLatencySamples() const noexcept;
+
     // The target mode while the crossfade runs, else the current mode.
     int getModeInForce() const noexcept;
 

@@ -1,5 +1,6 @@
 #include "editor/MasterAutoSequence.h"
 
+#include "bridge/AnalyzerStatus.h"
 #include "parameters/ParameterIds.h"
 #include "state/StateProperties.h"
 #include "ui/common/UiClock.h"
@@ -304,8 +305,11 @@ void MasterAutoSequence::abandonForClose()
     around.stopColourPass();
     around.cancelEqAutoDetect();
     around.endEqCleanup();
+    // Only the analyses still at work are stopped: a map that is Ready (from before the run, or restored with the
+    // project) is kept.
     for (const auto kind : slowAnalyses)
-        around.stopAnalysis (kind);
+        if (around.analysisState (kind) == ZuvovIvez::AnalyzerState::Analysing)
+            around.stopAnalysis (kind);
     if (record.masterSnapshot.isValid())
         restoreSnapshot();
     record.masterRevertDeadlineMs = 0.0;

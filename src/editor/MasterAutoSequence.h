@@ -94,8 +94,8 @@ public:
     /** Puts back every setting and the output trim as they were at the arm; nothing while a run is active or
         without a snapshot. */
     void revert();
-    /** The editor closes: a running run stops its track analyses and puts the settings back without a word; an idle
-        one leaves everything alone. */
+    /** The editor closes: a running run stops those of its track analyses that are analysing (Ready maps are kept)
+        and puts the settings back without a word; an idle one leaves everything alone. */
     void abandonForClose();
 
     bool isRunning() const noexcept { return record.masterAutoActive; }

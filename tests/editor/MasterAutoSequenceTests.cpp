@@ -428,7 +428,7 @@ TEST (MasterAutoSequence, ASnapshotWithoutAUsableTrimRevertsToUnity)
     }
 }
 
-TEST (MasterAutoSequence, ClosingMidRunRestoresSilentlyAndStopsTheAnalysesClosingIdleLeavesThemAlone)
+TEST (MasterAutoSequence, ClosingMidRunRestoresSilentlyStopsOnlyTheRunningAnalysesClosingIdleLeavesThemAlone)
 {
     MasterAutoRig rig;
     rig.parameters.set (ParameterIds::deesserOn, 1.0f);
@@ -440,7 +440,8 @@ TEST (MasterAutoSequence, ClosingMidRunRestoresSilentlyAndStopsTheAnalysesClosin
 
     rig.sequence.abandonForClose();
     EXPECT_FALSE (rig.sequence.isRunning());
-    EXPECT_EQ (rig.around.analysisCalls, juce::StringArray ({ "show room", "retake noise", "show click", "stop room", "stop noise", "stop click" }));
+    EXPECT_EQ (rig.around.analysisCalls, juce::StringArray ({ "show room", "retake noise", "show click", "stop room", "stop click" }));
+    EXPECT_EQ (rig.around.analyzerStates[Analysis::noise], 3) << "the map that was Ready before the run is kept";
     EXPECT_GE (rig.parameters.plain (ParameterIds::deesserOn), 0.5f);
     EXPECT_EQ (rig.around.restoredTrims, std::vector<float> { 0.7f });
     EXPECT_EQ (rig.around.eqCancels, 1);
@@ -455,6 +456,37 @@ TEST (MasterAutoSequence, ClosingMidRunRestoresSilentlyAndStopsTheAnalysesClosin
     idle.sequence.abandonForClose();
     EXPECT_TRUE (idle.around.analysisCalls.isEmpty()) << "a worker started outside a run goes on";
     EXPECT_TRUE (idle.around.restoredTrims.empty());
+}
+
+TEST (MasterAutoSequence, AClosingRunKeepsEveryMapThatIsReadyAndStopsOnlyWhatAnalyses)
+{
+    // The state each analyzer has when the editor closes, a few seconds into the run.
+    struct Case
+    {
+        const char* what;
+        int room, noise, click;
+        juce::StringArray stops;
+    };
+    const Case cases[] = {
+        { "all still analysing", 2, 2, 2, { "stop room", "stop noise", "stop click" } },
+        { "all finished", 3, 3, 3, {} },
+        { "one finished during the run", 2, 3, 2, { "stop room", "stop click" } },
+        { "idle or capturing ones are not reset", 0, 1, 2, { "stop click" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MasterAutoRig rig;
+        rig.arm();
+        rig.at (2.0);
+        rig.around.analyzerStates = { { Analysis::room, c.room }, { Analysis::noise, c.noise }, { Analysis::click, c.click } };
+        rig.around.analysisCalls.clear();
+
+        rig.sequence.abandonForClose();
+        EXPECT_EQ (rig.around.analysisCalls, c.stops);
+        for (const auto& [kind, before] : { std::pair (Analysis::room, c.room), std::pair (Analysis::noise, c.noise), std::pair (Analysis::click, c.click) })
+            EXPECT_EQ (rig.around.analyzerStates[kind], before == 2 ? 0 : before) << FakeMasterAutoSurroundings::name (kind);
+    }
 }
 
 TEST (MasterAutoDecision, ProgressFollowsTheStageItsTimeAndWhatKeepsItBusy)

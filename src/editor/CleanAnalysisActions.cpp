@@ -5,7 +5,25 @@
 #include "ui/sections/CleanSection.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
+
+namespace
+{
+/** The track analysis a Clean tool follows; none for the gate. */
+std::optional<TrackAnalysisKind> kindOf (CleanTool tool)
+{
+    switch (tool)
+    {
+        case CleanTool::deBreath: return TrackAnalysisKind::breath;
+        case CleanTool::deroom: return TrackAnalysisKind::room;
+        case CleanTool::denoise: return TrackAnalysisKind::noise;
+        case CleanTool::click: return TrackAnalysisKind::click;
+        case CleanTool::gate: break;
+    }
+    return std::nullopt;
+}
+} // namespace
 
 CleanAnalysisActions::CleanAnalysisActions (EditorActions& processorActions, juce::AudioProcessorValueTreeState& parameters, Mascot mascot)
     : actions (processorActions), tree (parameters), speech (std::move (mascot))
@@ -113,6 +131,12 @@ void CleanAnalysisActions::installHooks (CleanSection& panel)
     panel.onClickStop = stops (Kind::click);
     panel.onClickApplySuggestion = [this] (float sensitivity)
     { applyClickSuggestion (sensitivity); };
+
+    panel.onAnalysisEndedWithoutMap = [this] (CleanTool tool)
+    {
+        if (const auto kind = kindOf (tool))
+            tellRefusal (*kind);
+    };
 }
 
 void CleanAnalysisActions::startTip (TrackAnalysisKind kind)

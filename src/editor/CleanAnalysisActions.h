@@ -64,7 +64,7 @@ public:
 private:
     /** The start tip, unless Master AUTO runs and the kind asks for quiet then (all but breath). */
     void startTip (TrackAnalysisKind kind);
-    /** The processor's reason when it refused the start just made. */
+    /** The processor's reason when it refused the start just made, or why a run ended without a map. */
     void tellRefusal (TrackAnalysisKind kind);
     /** One gesture per parameter, in order, whether or not the value changes; missing parameters are skipped. */
     void writeSuggestions (std::initializer_list<std::pair<const char*, float>> values);

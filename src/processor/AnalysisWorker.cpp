@@ -60,8 +60,10 @@ void AnalysisWorker::run()
             log << "FileRead done: allMono=" << juce::String ((juce::int64) media.mono.size())
                 << " positions=" << juce::String ((juce::int64) media.chunks.size()) << " commonSR=" << media.firstFileRate
                 << " projectSR=" << job.rate << "\n";
-        if (media.cutAtLimit && job.noteStatus)
+        if (job.noteStatus && media.cutAtLimit)
             job.noteStatus (cutAtLimitStatus);
+        if (job.noteStatus && media.firstFileRate <= 0.0)
+            job.noteStatus (unreadableMediaStatus); // not one of the files opened
         return media;
     };
 

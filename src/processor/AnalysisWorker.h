@@ -50,6 +50,9 @@ public:
 
     static constexpr const char* cutAtLimitStatus = "The track's media run longer than 20 minutes; the analysis used "
                                                     "the first 20 minutes";
+    static constexpr const char* unreadableMediaStatus = "The track's media files could not be read: check that they "
+                                                         "are still where the project says, or play the track and "
+                                                         "analyse again";
 
 private:
     Job job;

@@ -1,3 +1,4 @@
+#include "processor/AnalysisWorker.h"
 #include "support/DesktopHome.h"
 #include "support/PlayedCapture.h"
 #include "support/PreparedProcessor.h"
@@ -149,6 +150,7 @@ TEST_F (TrackAnalyses, UnreadableItemsFallBackOnThePlayedCaptureWhenItIsLongEnou
         waitForRun (TrackAnalysisKind::room, p->roomWorker);
         EXPECT_EQ (p->roomAnalyzer.state.load(), played >= 0.5 ? AnalyzerState::Ready : AnalyzerState::Idle);
         EXPECT_TRUE (p->roomMedia.empty());
+        EXPECT_EQ (p->analysisStatusText (TrackAnalysisKind::room), AnalysisWorker::unreadableMediaStatus) << "the user is told why";
     }
 }
 

@@ -81,6 +81,8 @@ public:
     std::function<void()> onClickStop;
     std::function<void (const std::vector<TrackMediaInfo>&)> onClickAnalyzeMedia;
     std::function<void (float sensitivity)> onClickApplySuggestion;
+    /** An analysis that the lane showed running ended without a map (its analyzer back to Idle); once per such end. */
+    std::function<void (CleanTool)> onAnalysisEndedWithoutMap;
     /** The host track's name. */
     std::function<juce::String()> getTrackName;
     /** The look-up of the named track's media in the host's saved projects (empty when none is found). It may take

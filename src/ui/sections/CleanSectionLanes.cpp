@@ -142,11 +142,14 @@ void CleanSection::pollLane (CleanTool tool)
         pollWaitingLane (tool);
     else
     {
-        // An analysis that ended without a map left its analyzer Idle: AUTO again.
+        // An analysis that ended without a map left its analyzer Idle: AUTO again. One the lane showed running
+        // (armed to apply its result) is told about.
+        const auto endedWithoutMap = std::exchange (lane.applyArmed, false);
         lane.resultApplied = false;
-        lane.applyArmed = false;
         showIdleFace (tool);
         stopTimerIfNothingPending();
+        if (endedWithoutMap && onAnalysisEndedWithoutMap != nullptr)
+            onAnalysisEndedWithoutMap (tool);
     }
 }
 

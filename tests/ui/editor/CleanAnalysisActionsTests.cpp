@@ -1,5 +1,6 @@
 #include "editor/CleanAnalysisActions.h"
 #include "parameters/ParameterIds.h"
+#include "processor/AnalysisWorker.h"
 #include "support/GestureCounter.h"
 #include "support/NullProcessor.h"
 #include "ui/editor/EditorFixture.h"
@@ -432,4 +433,28 @@ TEST (CleanAnalysisActions, TheEditorsCleanPanelTellsWhyAnUnpreparedProcessorRef
     EXPECT_EQ (bubble.getText(), CorvaneAudioProcessor::unpreparedMediaStatus);
     EXPECT_EQ (f.processor.noiseWorker, nullptr);
     EXPECT_EQ (clean.getTrackName(), "") << "no host named the track";
+}
+
+TEST (CleanAnalysisActions, AMediaRunThatCouldNotReadItsFilesEndsWithTheReasonSaid)
+{
+    ScopedEnvironment noDemo { "CV_DEMO_CAT_BUBBLE", std::nullopt };
+    ScopedEnvironment noWelcome { "CV_SCREEN_BOOT", "0" };
+    EditorFixture f;
+    f.processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    f.processor.prepareToPlay (48000.0, 512);
+    auto& clean = dynamic_cast<CleanSection&> (f.editor->getPanel (1));
+    auto& bubble = f.editor->getCatBubble();
+    const juce::File gone = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-no-such-take.wav");
+    clean.onRoomAnalyzeMedia ({ { gone.getFullPathName(), 0.0, 0.0, 1.0 } });
+    clean.showRoomAnalyzingUI();
+    EXPECT_EQ (bubble.getText(), CleanAnalysisActions::startTipText) << "the start itself was accepted";
+    ASSERT_NE (f.processor.roomWorker, nullptr);
+    ASSERT_TRUE (f.processor.roomWorker->waitForThreadToExit (60000));
+    clean.pollRoomAnalyzer();
+    EXPECT_TRUE (bubble.isVisible());
+    EXPECT_EQ (bubble.getText(), AnalysisWorker::unreadableMediaStatus);
+
+    bubble.setVisible (false);
+    clean.pollRoomAnalyzer();
+    EXPECT_FALSE (bubble.isVisible()) << "said once per run";
 }

@@ -35,13 +35,7 @@ mkdir -p "$shots"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-jalv-editor.XXXXXX")
 stop_all() {
-    local pid
-    for pid in ${jalv_pid:-} ${jackd_pid:-}; do kill -TERM "$pid" 2>/dev/null; done
-    wait_for_exit 5 ${jalv_pid:-} ${jackd_pid:-}
-    for pid in ${jalv_pid:-} ${jackd_pid:-}; do
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    stop_processes ${jalv_pid:-} ${jackd_pid:-}
     rm -rf "$work"
 }
 trap stop_all EXIT

@@ -107,6 +107,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
                                                           { speakTip (tip, plainValue); });
     tipsArmed = true;
 
+    interfaceTimersJoining.end();
     cvAppendLoadLog ("Editor ctor: end");
 }
 
@@ -240,6 +241,8 @@ void CorvaneAudioProcessorEditor::followProcessorRate()
 
 void CorvaneAudioProcessorEditor::timerCallback()
 {
+    if (! followShowing())
+        return;
     runTickStep (1);
     showBreathModelNoticeOnce();
     runTickStep (2);

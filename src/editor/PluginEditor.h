@@ -133,10 +133,15 @@ public:
     /** Called with each step's number (1..20) just before the tick runs it; none by default. */
     void setTickStepSpy (std::function<void (int step)> spy) { tickStepSpy = std::move (spy); }
     const ClipComment& getClipComment() const noexcept { return clipComment; }
+    /** Whether the editor holds its interface's timers because it cannot be seen. */
+    bool areInterfaceTimersHeld() const noexcept { return interfaceTimers.isHeld(); }
     /** The panels in signal order: Input, Clean, Mic Pre, EQ, De-Esser, Dynamics, Tape, Output. */
     SectionBase& getPanel (int index) noexcept { return *panels.inSignalOrder()[(size_t) index]; }
 
     static constexpr int timerIntervalMs = 33;
+    /** The tick's interval while the editor cannot be seen, and how many ticks apart it looks while it can. */
+    static constexpr int hiddenTickIntervalMs = 250;
+    static constexpr int ticksBetweenShowingChecks = 8;
     static constexpr double scaleCheckIntervalMs = 1000.0;
     static constexpr int tooltipDelayMs = 500;
     static constexpr int catLineShowMs = 7000;
@@ -217,7 +222,18 @@ private:
     /** Destroys the window with its content at once, after both have let go of the look and feel. */
     void destroyEffectsWindow();
 
+    // Showing and hiding with the window that holds the editor (PluginEditorShowing.cpp).
+    /** Every few ticks, or at every tick while hidden: while the editor cannot be seen (its window hidden or
+        minimised, or a host's window around it unmapped) the interface's timers are held, the Vocal Tools window is
+        hidden and the tick slows to a look four times a second; once it can be seen again, all come back. An editor
+        on no window is left as it is. Returns whether the editor can be seen. */
+    bool followShowing();
+
     // Members, in the order of construction; the header outlives the look and feel it draws with.
+    UiTimer::Group interfaceTimers;                                     // the timers of everything the editor shows
+    UiTimer::Group::Joining interfaceTimersJoining { interfaceTimers }; // until the constructor's end
+    int ticksSinceShowingCheck = 0;
+    bool toolsWindowHiddenWithEditor = false;
     std::unique_ptr<HeaderBar> headerBar;
     EditorContext context;
     HeaderSwitches headerSwitches { context.parameters, [this] (const juce::StringArray& lines)

@@ -32,7 +32,9 @@ void CorvaneAudioProcessorEditor::openEffectsWindow()
         destroyEffectsWindow(); // closed, its destruction still to come
     }
 
+    UiTimer::Group::Joining joining (interfaceTimers);
     auto content = std::make_unique<EffectsWindowContent> (context.parameters, context.meterBus);
+    joining.end();
     wireEffectsWindowContent (*content);
 
     auto window = std::make_unique<FloatingToolsWindow>();
@@ -51,7 +53,7 @@ void CorvaneAudioProcessorEditor::openEffectsWindow()
     window->setContentOwned (content.release(), false);
 
     window->setBounds (ToolsWindowPlacement::boundsFor (getScreenBounds(), EditorScale::DisplaySource::current().displays()));
-    window->showInFrontWithoutFocus();
+    window->showInFrontWithoutFocus (*this);
     effectsWindow = std::move (window);
 }
 
@@ -84,4 +86,5 @@ void CorvaneAudioProcessorEditor::destroyEffectsWindow()
     if (auto* content = effectsWindow->getContentComponent())
         content->setLookAndFeel (nullptr);
     effectsWindow.reset();
+    toolsWindowHiddenWithEditor = false;
 }

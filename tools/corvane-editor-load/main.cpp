@@ -4,9 +4,11 @@
 // thread), the X server, the playing thread and the process's other threads (the framework's timer thread, which
 // paces the window's refreshes, above all) used, as shares of one core.
 //
-// Usage: corvane-editor-load [--closed | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]
+// Usage: corvane-editor-load [--closed | --hidden | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]
 //                            [--set ID=VALUE ...] [--master-auto-working]
 //        (30 s after 2 s by default)
+// --hidden opens the editor and, once it shows, unmaps its window through the window system (xdotool), as a host
+// hides its plug-in window without closing the editor: the framework is not told.
 // --without-scope hides the scope and stops its tick, so that what the rest of the editor costs shows alone.
 // --plain-window shows, instead of the editor, a plain window of the editor's size that fills PIXELS pixels anew 60
 // times a second, as often as the scope paints (0: it stays still): what the framework, the window and the display
@@ -82,6 +84,7 @@ private:
 struct Options
 {
     bool open = true;
+    bool hidden = false;
     bool withScope = true;
     std::optional<int> plainWindowPixels;
     std::vector<std::pair<juce::String, float>> parameterValues;
@@ -98,6 +101,8 @@ std::optional<Options> parse (int argc, char** argv)
         const juce::String argument (argv[i]);
         if (argument == "--closed")
             options.open = false;
+        else if (argument == "--hidden")
+            options.hidden = true;
         else if (argument == "--without-scope")
             options.withScope = false;
         else if ((argument == "--seconds" || argument == "--settle") && i + 1 < argc)
@@ -336,6 +341,19 @@ bool applyParameterValues (CorvaneAudioProcessor& processor, const Options& opti
     return true;
 }
 
+/** Unmaps the window through the window system, behind the framework's back; ends the loop when that fails. */
+void hideAsAHostDoes (juce::Component& window)
+{
+    juce::ChildProcess xdotool;
+    const auto id = juce::String ((juce::pointer_sized_uint) window.getPeer()->getNativeHandle());
+    if (! (xdotool.start (juce::StringArray { "xdotool", "windowunmap", "--sync", id }, 0) && xdotool.waitForProcessToFinish (10000)
+           && xdotool.getExitCode() == 0))
+    {
+        std::cerr << "corvane-editor-load: xdotool could not unmap the window\n";
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+}
+
 juce::String share (double cpuSeconds, double wallSeconds)
 {
     return juce::String (100.0 * cpuSeconds / wallSeconds, 2) + " %";
@@ -347,7 +365,7 @@ int main (int argc, char** argv)
     const auto options = parse (argc, argv);
     if (! options.has_value())
     {
-        std::cerr << "usage: corvane-editor-load [--closed | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]"
+        std::cerr << "usage: corvane-editor-load [--closed | --hidden | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]"
                      " [--set ID=VALUE ...] [--master-auto-working]\n";
         return 2;
     }
@@ -377,6 +395,9 @@ int main (int argc, char** argv)
             corvaneEditor->getScopeArea().setMasterAutoWorking (true, 0.5f);
         window = std::make_unique<EditorWindow> (*editor);
     }
+    if (window != nullptr && options->hidden)
+        juce::Timer::callAfterDelay (500, [&window]
+                                     { hideAsAHostDoes (*window); });
 
     const auto xServer = displayServerPid();
     struct Mark
@@ -405,6 +426,7 @@ int main (int argc, char** argv)
 
     const auto wall = std::chrono::duration<double> (end.wall - start.wall).count();
     std::cout << "editor " << (! options->open ? "closed" : options->plainWindowPixels.has_value() ? "replaced by a plain window"
+                                                        : options->hidden                          ? "open in a hidden window"
                                                         : options->withScope                       ? "open"
                                                                                                    : "open without its scope");
     if (auto* e = dynamic_cast<CorvaneAudioProcessorEditor*> (editor.get()))

@@ -161,9 +161,27 @@ UiTimer::Pulse& UiTimer::sharedPulse()
     return pulse;
 }
 
+UiTimer::UiTimer() : group (Group::joining)
+{
+    if (group != nullptr)
+        group->members.push_back (this);
+}
+
 UiTimer::~UiTimer()
 {
     stopTimer();
+    if (group != nullptr)
+        std::erase (group->members, this);
+}
+
+bool UiTimer::isHeld() const noexcept
+{
+    return group != nullptr && group->held;
+}
+
+bool UiTimer::isTimerRunning() const noexcept
+{
+    return intervalMs > 0 && ! isHeld();
 }
 
 void UiTimer::startTimer (int newIntervalMs) noexcept
@@ -174,7 +192,8 @@ void UiTimer::startTimer (int newIntervalMs) noexcept
         return;
     }
     intervalMs = newIntervalMs;
-    sharedPulse().add (*this);
+    if (! isHeld())
+        sharedPulse().add (*this);
 }
 
 void UiTimer::startTimerHz (int timesPerSecond) noexcept
@@ -187,7 +206,8 @@ void UiTimer::stopTimer() noexcept
     if (intervalMs <= 0)
         return;
     intervalMs = 0;
-    sharedPulse().remove (*this);
+    if (! isHeld())
+        sharedPulse().remove (*this);
 }
 
 void UiTimer::displayRefreshed (double refreshMs)
@@ -198,4 +218,42 @@ void UiTimer::displayRefreshed (double refreshMs)
 int UiTimer::pulseIntervalMs() noexcept
 {
     return sharedPulse().intervalMs();
+}
+
+//==============================================================================
+UiTimer::Group* UiTimer::Group::joining = nullptr;
+
+UiTimer::Group::~Group()
+{
+    release();
+    for (auto* member : members)
+        member->group = nullptr;
+}
+
+void UiTimer::Group::hold() noexcept
+{
+    if (std::exchange (held, true))
+        return;
+    for (auto* member : members)
+        if (member->intervalMs > 0)
+            sharedPulse().remove (*member);
+}
+
+void UiTimer::Group::release() noexcept
+{
+    if (! std::exchange (held, false))
+        return;
+    // Each counts its interval again from now.
+    for (auto* member : members)
+        if (member->intervalMs > 0)
+            sharedPulse().add (*member);
+}
+
+UiTimer::Group::Joining::Joining (Group& group) noexcept : previous (std::exchange (joining, &group)) {}
+
+void UiTimer::Group::Joining::end() noexcept
+{
+    if (std::exchange (ended, true))
+        return;
+    joining = previous;
 }

@@ -1,5 +1,6 @@
 #include "ui/suite/FloatingToolsWindow.h"
 
+#include "platform/TopLevelWindows.h"
 #include "platform/WindowKeyboardFocus.h"
 
 namespace
@@ -41,13 +42,22 @@ void FloatingToolsWindow::closeButtonPressed()
         onCloseRequest();
 }
 
-void FloatingToolsWindow::showInFrontWithoutFocus()
+void FloatingToolsWindow::activeWindowStatusChanged()
+{
+    juce::DialogWindow::activeWindowStatusChanged();
+    if (auto* close = getCloseButton())
+        close->setEnabled (true);
+}
+
+void FloatingToolsWindow::showInFrontWithoutFocus (juce::Component& owner)
 {
     addToDesktop (getDesktopWindowStyleFlags());
     setDropShadowEnabled (isDropShadowEnabled());
-    // Where the platform cannot raise a shown window above the others, this makes the window again.
-    setAlwaysOnTop (true);
-    if (auto* peer = getPeer())
+    auto* peer = getPeer();
+    auto* ownerPeer = owner.getPeer();
+    if (peer == nullptr || ownerPeer == nullptr || ! TopLevelWindows::keepAboveOwner (*peer, *ownerPeer))
+        setAlwaysOnTop (true); // where the platform cannot raise a shown window above the others, this makes it again
+    if (peer = getPeer(); peer != nullptr)
         WindowKeyboardFocus::neverTakeFrom (*peer);
     setVisible (true);
     toFront (false);

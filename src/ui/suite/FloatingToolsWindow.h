@@ -5,8 +5,10 @@
 #include <functional>
 
 /** The floating "Vocal Tools" window: a dialog window with a close button only, its 28 px title bar drawn by the look
-    and feel, floating above the host without a taskbar entry of its own and without ever taking the keyboard from
-    the host. Its content and its look and feel are set by whoever opens it. Message thread only. */
+    and feel, floating above the window of the component that opens it (not above other programs) without a taskbar
+    entry of its own and without ever taking the keyboard from the host. Its close button works whether or not the
+    window is active (it never is, not taking the keyboard). Its content and its look and feel are set by whoever
+    opens it. Message thread only. */
 class FloatingToolsWindow : public juce::DialogWindow
 {
 public:
@@ -27,13 +29,18 @@ public:
     int getDesktopWindowStyleFlags() const override;
     /** Hides the window at once, then calls onCloseRequest. */
     void closeButtonPressed() override;
+    /** The framework enables the title bar's buttons only while the window is active; the close button stays
+        enabled here. */
+    void activeWindowStatusChanged() override;
 
     /** The style from the framework's document-window style. X11 (Linux) leaves out the temporary flag: there it makes
         an unmanaged window that shows over every application on every desktop and takes the keyboard on a click. */
     static int styleFlagsFor (int documentWindowFlags, bool usesX11) noexcept;
 
-    /** Puts the window on the desktop, always on top, and shows it in front without taking the keyboard focus. */
-    void showInFrontWithoutFocus();
+    /** Puts the window on the desktop and shows it in front without taking the keyboard focus, kept above the
+        top-level window that holds the owner (on X11 transient for it), or always on top where that cannot be
+        done. */
+    void showInFrontWithoutFocus (juce::Component& owner);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatingToolsWindow)

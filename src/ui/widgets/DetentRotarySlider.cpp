@@ -45,6 +45,8 @@ const juce::Identifier DetentRotarySlider::transientValueText { "cvTransientValu
 class DetentRotarySlider::PillTicker final : private UiTimer
 {
 public:
+    // Shared by the knobs of every open editor: held by none of them.
+    PillTicker() : UiTimer (OutsideAnyGroup {}) {}
     ~PillTicker() override { stopTimer(); }
 
     void wake (DetentRotarySlider& knob)

@@ -207,3 +207,52 @@ TEST (UiTimer, OffScreenAFrameworkTimerAtTheShortestIntervalPacesThemAndNothingR
     EXPECT_FALSE (fast.isTimerRunning());
     EXPECT_EQ (fast.getTimerInterval(), 0);
 }
+
+TEST (UiTimer, AHeldGroupsTimersNeitherTickNorWakeThePulseAndComeBackAsLastAskedWhenLetGo)
+{
+    constexpr auto frame = 1000.0 / 60.0;
+    int refresh = 0;
+    auto now = juce::Time::getMillisecondCounterHiRes();
+    RecordingTimer outside (refresh);
+    auto group = std::make_unique<UiTimer::Group>();
+    UiTimer::Group::Joining joining (*group);
+    RecordingTimer running (refresh), startedWhileHeld (refresh), stoppedWhileHeld (refresh);
+    auto outlivesItsGroup = std::make_unique<RecordingTimer> (refresh);
+    joining.end();
+    RecordingTimer madeAfterTheJoining (refresh);
+
+    for (auto* timer : { &outside, &running, &stoppedWhileHeld, outlivesItsGroup.get(), &madeAfterTheJoining })
+        timer->startTimer (16);
+    group->hold();
+    EXPECT_TRUE (group->isHeld());
+    EXPECT_FALSE (running.isTimerRunning());
+    EXPECT_EQ (running.getTimerInterval(), 16) << "kept for its release";
+    EXPECT_TRUE (madeAfterTheJoining.isTimerRunning()) << "joined no group";
+    startedWhileHeld.startTimer (16);
+    stoppedWhileHeld.stopTimer();
+    EXPECT_FALSE (startedWhileHeld.isTimerRunning());
+
+    refreshDisplay (now, refresh, 3, frame);
+    EXPECT_EQ (outside.ticks, std::vector<int> ({ 1, 2, 3 }));
+    for (auto* held : { &running, &startedWhileHeld, &stoppedWhileHeld, outlivesItsGroup.get() })
+        EXPECT_TRUE (held->ticks.empty());
+    outside.stopTimer();
+    madeAfterTheJoining.stopTimer();
+    EXPECT_EQ (UiTimer::pulseIntervalMs(), 0) << "only held timers wanted: the message thread is not woken for them";
+
+    group->release();
+    refreshDisplay (now, refresh, 2, frame);
+    EXPECT_EQ (running.ticks, std::vector<int> ({ 4, 5 }));
+    EXPECT_EQ (startedWhileHeld.ticks, std::vector<int> ({ 4, 5 }));
+    EXPECT_TRUE (stoppedWhileHeld.ticks.empty());
+
+    // A timer that outlives its group is on its own: holding nothing more, it keeps ticking.
+    group->hold();
+    group.reset();
+    refreshDisplay (now, refresh, 1, frame);
+    EXPECT_EQ (outlivesItsGroup->ticks, std::vector<int> ({ 4, 5, 6 })) << "let go with its group";
+    EXPECT_EQ (running.ticks, std::vector<int> ({ 4, 5, 6 }));
+    for (auto* timer : { &running, &startedWhileHeld, outlivesItsGroup.get() })
+        timer->stopTimer();
+    EXPECT_EQ (UiTimer::pulseIntervalMs(), 0);
+}

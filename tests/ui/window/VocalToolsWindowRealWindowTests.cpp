@@ -5,6 +5,7 @@
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
+#include "ui/common/UiTick.h"
 #include "ui/rig/EditorWindow.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/MessagePump.h"
@@ -14,6 +15,7 @@
 #include "ui/suite/EffectsWindowContent.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Id = ParameterIds;
 
@@ -49,6 +51,21 @@ juce::Rectangle<int> onScreen (juce::Component& component)
 {
     return { onScreen (component, {}), onScreen (component, { component.getWidth(), component.getHeight() }) };
 }
+
+/** The managed windows' ids (as windowId gives them) from the bottom of the stack to its top, as the window manager
+    tells them. */
+juce::StringArray stackingOrder()
+{
+    const auto listed = outputOf ({ "xprop", "-root", "_NET_CLIENT_LIST_STACKING" }).fromFirstOccurrenceOf ("#", false, false);
+    juce::StringArray ids;
+    for (const auto& hex : juce::StringArray::fromTokens (listed, ", \n", ""))
+        if (hex.startsWith ("0x"))
+            ids.add (juce::String (hex.substring (2).getHexValue64()));
+    return ids;
+}
+
+/** Whether the window system has the window mapped and viewable. */
+bool isViewable (const juce::String& id) { return outputOf ({ "xwininfo", "-id", id }).contains ("Map State: IsViewable"); }
 
 int desktopWindowsNamed (const juce::String& title)
 {
@@ -140,7 +157,7 @@ TEST_F (RealWindowVocalToolsWindow, FxOpensOneWindowAndFxAgainBringsTheSameOneFo
     EXPECT_FALSE (tools.isResizable());
     EXPECT_EQ (content().getBounds(), juce::Rectangle<int> (1, 29, 818, 620));
     EXPECT_EQ (&content().getLookAndFeel(), &editor().getLookAndFeel());
-    EXPECT_TRUE (tools.isAlwaysOnTop());
+    EXPECT_FALSE (tools.isAlwaysOnTop()) << "above its editor's window only";
     EXPECT_TRUE (editor().isVocalToolsWindowVisible());
     EXPECT_EQ (desktopWindowsNamed ("Vocal Tools"), 1);
 
@@ -350,7 +367,7 @@ TEST_F (RealWindowVocalToolsWindow, TheModuleViewTipSpeaksOnlyWhileTheWindowShow
     EXPECT_FALSE (shows (reverbViewLine)) << "closed, its destruction still to come";
 }
 
-TEST_F (RealWindowVocalToolsWindow, OnX11TheWindowIsManagedAboveTheOthersOffTheTaskbarAndLeavesTheKeyboardToTheEditor)
+TEST_F (RealWindowVocalToolsWindow, OnX11TheWindowIsManagedAboveItsEditorOffTheTaskbarAndLeavesTheKeyboardToTheEditor)
 {
     // FX clicked on the display, as a person does.
     auto& fx = editor().getHeaderBar().getFxButton();
@@ -364,9 +381,12 @@ TEST_F (RealWindowVocalToolsWindow, OnX11TheWindowIsManagedAboveTheOthersOffTheT
 
     const auto id = windowId (tools);
     EXPECT_TRUE (outputOf ({ "xwininfo", "-id", id }).contains ("Override Redirect State: no"));
-    const auto properties = outputOf ({ "xprop", "-id", id, "_NET_WM_STATE", "WM_HINTS" });
+    const auto properties = outputOf ({ "xprop", "-id", id, "_NET_WM_STATE", "WM_HINTS", "WM_TRANSIENT_FOR" });
     EXPECT_TRUE (properties.contains ("_NET_WM_STATE_SKIP_TASKBAR")) << properties;
-    EXPECT_TRUE (properties.contains ("_NET_WM_STATE_ABOVE")) << properties;
+    EXPECT_FALSE (properties.contains ("_NET_WM_STATE_ABOVE")) << "not above every window: " << properties;
+    EXPECT_EQ (properties.fromFirstOccurrenceOf ("window id # ", false, false).upToFirstOccurrenceOf ("\n", false, false).trim().substring (2).getHexValue64(),
+               (juce::int64) (juce::pointer_sized_uint) opened->window.peer().getNativeHandle())
+        << "transient for the editor's window: " << properties;
     EXPECT_TRUE (properties.contains ("Client accepts input or input focus: False")) << properties;
 
     // A click on the editor's window raises it, yet the tools window stays above it where they overlap.
@@ -410,4 +430,102 @@ TEST_F (RealWindowVocalToolsWindow, TheWindowOpensOverTheEditorWithinTheDisplayA
     EXPECT_TRUE (usable.contains (onScreen (tools))) << onScreen (tools).toString() << " in " << usable.toString();
     EXPECT_TRUE (onScreen (tools).intersects (onScreen (editor())));
     EXPECT_FALSE (saveScreenshot ("vocal-tools-window-" + juce::String (user.getWidth()) + "x" + juce::String (user.getHeight())) == juce::File());
+}
+
+TEST_F (RealWindowVocalToolsWindow, ARealClickOnTheCloseButtonClosesTheWindowThatNeverTookTheKeyboard)
+{
+    auto& tools = clickFx();
+    ASSERT_TRUE (toolsWindowShows());
+    MessagePump::runFor (300);
+    ASSERT_FALSE (tools.isActiveWindow()) << "it never takes the keyboard, so it is never the active window";
+    auto* close = tools.getCloseButton();
+    ASSERT_NE (close, nullptr);
+    EXPECT_TRUE (close->isEnabled());
+    EXPECT_FALSE (saveScreenshot ("vocal-tools-window-close-button") == juce::File());
+
+    ASSERT_TRUE (clickOnScreen (onScreen (*close, close->getLocalBounds().getCentre())));
+    EXPECT_TRUE (MessagePump::runUntil ([this]
+                                        { return editor().getEffectsWindow() == nullptr; },
+                                        3000))
+        << "the click on the close button closed the window";
+    EXPECT_TRUE (outputOf ({ "xdotool", "search", "--name", "^Vocal Tools$" }).isEmpty()) << "no window left on the display";
+    EXPECT_TRUE (opened->window.peer().isFocused()) << "the keyboard stayed with the editor";
+}
+
+TEST_F (RealWindowVocalToolsWindow, TheWindowStaysAboveItsEditorOnlyAndAWindowOpenedLaterGoesOverIt)
+{
+    auto& tools = clickFx();
+    ASSERT_TRUE (toolsWindowShows());
+    const auto toolsId = windowId (tools);
+    const auto editorId = windowId (opened->window.peer().getComponent());
+
+    // Another program's window, opened afterwards over the same place.
+    juce::Component other;
+    other.setSize (500, 400);
+    DesktopWindow unrelated (other, "Unrelated", onScreen (tools).getPosition() + juce::Point<int> (60, 60));
+    ASSERT_TRUE (unrelated.waitUntilShown());
+    MessagePump::runFor (300);
+    const auto unrelatedId = windowId (other);
+    auto order = stackingOrder();
+    EXPECT_LT (order.indexOf (editorId), order.indexOf (toolsId)) << order.joinIntoString (" ");
+    EXPECT_LT (order.indexOf (toolsId), order.indexOf (unrelatedId)) << "the newer window is on top: " << order.joinIntoString (" ");
+    EXPECT_FALSE (saveScreenshot ("vocal-tools-window-under-a-later-window") == juce::File());
+
+    // A click on the editor raises it and, with it, its tools window: both above the other program's window.
+    const auto editorOnScreen = onScreen (editor());
+    const juce::Point<int> onEditorOnly (editorOnScreen.getX() + 20, editorOnScreen.getBottom() - 4);
+    ASSERT_FALSE (onScreen (tools).contains (onEditorOnly));
+    ASSERT_FALSE (onScreen (other).contains (onEditorOnly));
+    ASSERT_TRUE (clickOnScreen (onEditorOnly));
+    MessagePump::runFor (300);
+    order = stackingOrder();
+    EXPECT_LT (order.indexOf (unrelatedId), order.indexOf (editorId)) << order.joinIntoString (" ");
+    EXPECT_LT (order.indexOf (editorId), order.indexOf (toolsId)) << order.joinIntoString (" ");
+}
+
+TEST_F (RealWindowVocalToolsWindow, AHiddenEditorHidesTheWindowAndHoldsItsTimersUntilItShowsAgain)
+{
+    // A host that closes its plug-in window hides (unmaps) it; the editor inside may also be hidden as a component.
+    struct Case
+    {
+        const char* what;
+        std::function<void (bool shown)> setShown;
+    };
+    const Case cases[] = {
+        { "the window around the editor unmapped", [this] (bool shown)
+          { outputOf ({ "xdotool", shown ? "windowmap" : "windowunmap", windowId (opened->window.peer().getComponent()) }); } },
+        { "the editor hidden", [this] (bool shown)
+          { editor().setVisible (shown); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& tools = clickFx();
+        ASSERT_TRUE (toolsWindowShows());
+        const auto toolsId = windowId (tools);
+        auto& scope = editor().getScopeArea();
+        ASSERT_TRUE (UiTick::isRunning (scope));
+        ASSERT_TRUE (UiTick::isRunning (content()));
+
+        c.setShown (false);
+        EXPECT_TRUE (MessagePump::runUntil ([&]
+                                            { return ! tools.isVisible() && ! isViewable (toolsId); },
+                                            3000))
+            << "the tools window hides with the editor";
+        EXPECT_FALSE (UiTick::isRunning (scope)) << "the scope no longer ticks";
+        EXPECT_FALSE (UiTick::isRunning (editor().getMeterStripArea()));
+        EXPECT_FALSE (UiTick::isRunning (content()));
+        EXPECT_EQ (editor().getEffectsWindow(), &tools) << "hidden, not closed";
+
+        c.setShown (true);
+        EXPECT_TRUE (MessagePump::runUntil ([&]
+                                            { return tools.isVisible() && isViewable (toolsId) && UiTick::isRunning (scope); },
+                                            3000))
+            << "both back, and the scope ticks again";
+        EXPECT_TRUE (UiTick::isRunning (content()));
+        EXPECT_TRUE (editor().isVocalToolsWindowVisible());
+        tools.closeButtonPressed();
+        ASSERT_TRUE (MessagePump::runUntil ([this]
+                                            { return editor().getEffectsWindow() == nullptr; }));
+    }
 }

@@ -86,7 +86,10 @@ void CatBubbleComponent::paint (juce::Graphics& g)
 {
     const auto bw = juce::jmax (0.0f, juce::jmax (0.0f, (float) getWidth() - 5.6f) - 4.0f);
     const auto bh = juce::jmax (0.0f, juce::jmax (0.0f, (float) getHeight() - tailRoom) - 4.0f);
-    catspeech::BubbleShape shape { { bodyLeft, bodyTop, bw, bh }, tailTip };
+    // A bubble pushed down over its anchor (one too near the top for the bubble to stand above it) draws no tail:
+    // drawn up into the body, it would cross the text.
+    const juce::Point<float> tip { tailTip.x, juce::jmax (tailTip.y, bodyTop + bh) };
+    catspeech::BubbleShape shape { { bodyLeft, bodyTop, bw, bh }, tip };
     // A tip left of the lowest base takes the lowest; otherwise the highest caps it, also where it lies below the
     // lowest (a body too narrow for both).
     shape.tailBaseX = tailTip.x < shape.lowestTailBase() ? shape.lowestTailBase() : juce::jmin (tailTip.x, shape.highestTailBase());

@@ -113,6 +113,29 @@ TEST (CatBubble, PaintsAPaperBodyWithAnOrangeOutlineOverAShadowMovedByOneAndTwo)
     EXPECT_TRUE (pixelIs (painting, { right - 20.0f, bottom + 1.5f }, juce::Colours::black.withAlpha (0.16f * 0.49f), 2));
 }
 
+TEST (CatBubble, PushedDownOverItsAnchorItDrawsNoTailAcrossItsText)
+{
+    // The anchor near the editor's top left, as the logo's is: the bubble cannot stand above it.
+    BubbleFixture f;
+    f.bubble.show (longText, 7000, { 14, 20 });
+    ASSERT_EQ (f.bubble.getPosition(), juce::Point<int> (4, 4));
+    const auto tip = f.bubble.getTailTip();
+    const auto bottom = 2.0f + ((float) f.bubble.getHeight() - 84.0f);
+    ASSERT_LT (tip.y, bottom - 20.0f) << "the anchor lies within the body";
+
+    // Where the tail's left side would run from its base on the bottom edge up to the anchor, left of the text.
+    const auto painting = Painting::of (f.bubble, 4.0f);
+    const juce::Point<float> onTheTailsWay ((17.6f + tip.x) / 2.0f, (bottom + tip.y) / 2.0f);
+    EXPECT_TRUE (pixelIs (painting, onTheTailsWay, paper)) << "plain body where a tail would cross it";
+    EXPECT_TRUE (pixelIs (painting, { 13.0f, bottom + 10.0f }, {})) << "and nothing below the body";
+
+    // Standing above its anchor, the bubble keeps its tail.
+    f.bubble.show (longText, 7000, { 400, 600 });
+    const auto below = Painting::of (f.bubble, 4.0f);
+    const auto tipBelow = f.bubble.getTailTip();
+    EXPECT_TRUE (holdsInk (below, { tipBelow.x - 4.0f, tipBelow.y - 12.0f, 8.0f, 8.0f }, HeaderLook::accentOrange.withAlpha (0.9f), 40));
+}
+
 TEST (CatBubble, StaysItsTimeThenFadesOutInElevenTicksAlsoAcrossTheCounterWrap)
 {
     const std::pair<const char*, double> starts[] = {

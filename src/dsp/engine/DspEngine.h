@@ -86,6 +86,7 @@ private:
     void analyseOnly (juce::AudioBuffer<float>& chunk) noexcept;
     void correctLive (juce::AudioBuffer<float>& chunk) noexcept;
     bool correctPost (juce::AudioBuffer<float>& chunk) noexcept;              // true when the stretcher ran
+    bool fitsStretcher (int numSamples) const noexcept;                       // a chunk the stretcher's buffers hold
     bool feedStretcherAhead (const juce::AudioBuffer<float>& chunk) noexcept; // true when the stretcher ran
     void stretchChunk (juce::AudioBuffer<float>& chunk, float correction) noexcept;
     void writeShifterHistory (const juce::AudioBuffer<float>& chunk) noexcept;

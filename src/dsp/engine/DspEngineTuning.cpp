@@ -48,7 +48,7 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
     // The chunk goes through in slices of the detector's step, so the correction is heard as it moves whatever the
     // host's block: one value for a whole block of 4096 samples would lag the voice by most of a tenth of a second.
     // A chunk too long for the stretcher's buffers goes through whole, and passes unchanged.
-    const bool whole = post && numSamples > (int) std::min (stretchInput.size(), stretchOutput.size());
+    const bool whole = post && ! fitsStretcher (numSamples);
     const int sliceLength = whole ? std::max (1, numSamples) : VocalTuningProcessor::stepLength;
     bool stretched = feeding && feedStretcherAhead (chunk);
     for (int start = 0; start < numSamples; start += sliceLength)
@@ -68,6 +68,11 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
 
     if (tuningOn)
         tuningLevelMatch.pendingReferencePower = tuningReference.meanSquare (numSamples, post && stretched ? stretchLatency : 0);
+}
+
+bool DspEngine::fitsStretcher (int numSamples) const noexcept
+{
+    return numSamples <= (int) std::min (stretchInput.size(), stretchOutput.size());
 }
 
 bool DspEngine::feedStretcherAhead (const juce::AudioBuffer<float>& chunk) noexcept
@@ -144,7 +149,7 @@ bool DspEngine::correctPost (juce::AudioBuffer<float>& chunk) noexcept
     // The Live Safe rings stay current too, so a switch to LIVE never replays old audio.
     writeShifterHistory (chunk);
 
-    if (numSamples > (int) std::min (stretchInput.size(), stretchOutput.size()))
+    if (! fitsStretcher (numSamples))
         return false; // longer than the stretcher's buffers: the chunk passes unchanged
 
     stretchChunk (chunk, correction);

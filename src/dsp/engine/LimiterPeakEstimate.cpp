@@ -12,7 +12,7 @@ namespace LimiterPeakEstimate
 namespace
 {
 constexpr double kaiserBeta = 5.0;
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = juce::MathConstants<double>::pi;
 
 // The points lie at odd sixteenths of a sample from the samples: the window is read on a grid of sixteenths that
 // reaches half the taps either side.

@@ -17,6 +17,7 @@
 #include "editor/MasterAutoRecord.h"
 #include "editor/MasterAutoSequence.h"
 #include "editor/MicPreAutoPass.h"
+#include "editor/OffDesktopWhileHidden.h"
 #include "editor/ParameterTipBindings.h"
 #include "editor/PlainParameters.h"
 #include "editor/ScopeNodeHandlers.h"
@@ -225,8 +226,10 @@ private:
     // Showing and hiding with the window that holds the editor (PluginEditorShowing.cpp).
     /** Every few ticks, or at every tick while hidden: while the editor cannot be seen (its window hidden or
         minimised, or a host's window around it unmapped) the interface's timers are held, the Vocal Tools window is
-        hidden and the tick slows to a look four times a second; once it can be seen again, all come back. An editor
-        on no window is left as it is. Returns whether the editor can be seen. */
+        hidden and off the desktop and the tick slows to a look four times a second; once it can be seen again, all
+        come back. A VST3 host's window around the editor unmapped takes the editor's window off the desktop too
+        (OffDesktopWhileHidden) until the host maps it again. An editor on no window is left as it is. Returns
+        whether the editor can be seen. */
     bool followShowing();
 
     // Members, in the order of construction; the header outlives the look and feel it draws with.
@@ -234,6 +237,7 @@ private:
     UiTimer::Group::Joining interfaceTimersJoining { interfaceTimers }; // until the constructor's end
     int ticksSinceShowingCheck = 0;
     bool toolsWindowHiddenWithEditor = false;
+    OffDesktopWhileHidden offDesktop;
     std::unique_ptr<HeaderBar> headerBar;
     EditorContext context;
     HeaderSwitches headerSwitches { context.parameters, [this] (const juce::StringArray& lines)

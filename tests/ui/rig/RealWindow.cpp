@@ -121,3 +121,12 @@ bool clickOnScreen (juce::Point<int> point)
     return xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (point.x), juce::String (point.y), "click", "1" }, 0)
            && xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
 }
+
+juce::String outputOf (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return {};
+    auto output = process.readAllProcessOutput();
+    return process.getExitCode() == 0 ? output : juce::String();
+}

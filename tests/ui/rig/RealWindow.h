@@ -56,5 +56,8 @@ juce::Array<juce::Component*> otherWindows (juce::Component& shown);
 /** The open menu's item with that text, found by what it tells assistive technology. */
 juce::Component* menuItem (juce::Component& shown, const juce::String& text);
 
+/** What a command line tool (one of the window system's) prints, or nothing when it failed. */
+juce::String outputOf (const juce::StringArray& command);
+
 /** Moves the display's real pointer to the point and clicks its left button there, as a person does. */
 bool clickOnScreen (juce::Point<int> point);

@@ -21,16 +21,6 @@ namespace Id = ParameterIds;
 
 namespace
 {
-/** What a command line tool prints, or nothing when it failed. */
-juce::String outputOf (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return {};
-    auto output = process.readAllProcessOutput();
-    return process.getExitCode() == 0 ? output : juce::String();
-}
-
 juce::String windowId (juce::Component& window)
 {
     return juce::String ((juce::pointer_sized_uint) window.getPeer()->getNativeHandle());
@@ -62,6 +52,12 @@ juce::StringArray stackingOrder()
         if (hex.startsWith ("0x"))
             ids.add (juce::String (hex.substring (2).getHexValue64()));
     return ids;
+}
+
+/** The window that the window is marked transient for, as the window system tells it, or nothing. */
+juce::String transientFor (const juce::String& id)
+{
+    return outputOf ({ "xprop", "-id", id, "WM_TRANSIENT_FOR" }).fromFirstOccurrenceOf ("window id #", false, false).trim();
 }
 
 /** Whether the window system has the window mapped and viewable. */
@@ -503,9 +499,12 @@ TEST_F (RealWindowVocalToolsWindow, AHiddenEditorHidesTheWindowAndHoldsItsTimers
         auto& tools = clickFx();
         ASSERT_TRUE (toolsWindowShows());
         const auto toolsId = windowId (tools);
+        const auto toolsOnScreen = onScreen (tools);
         auto& scope = editor().getScopeArea();
         ASSERT_TRUE (UiTick::isRunning (scope));
         ASSERT_TRUE (UiTick::isRunning (content()));
+        const auto toolsKeptAbove = transientFor (toolsId);
+        ASSERT_NE (toolsKeptAbove, juce::String());
 
         c.setShown (false);
         EXPECT_TRUE (MessagePump::runUntil ([&]
@@ -516,13 +515,16 @@ TEST_F (RealWindowVocalToolsWindow, AHiddenEditorHidesTheWindowAndHoldsItsTimers
         EXPECT_FALSE (UiTick::isRunning (editor().getMeterStripArea()));
         EXPECT_FALSE (UiTick::isRunning (content()));
         EXPECT_EQ (editor().getEffectsWindow(), &tools) << "hidden, not closed";
+        EXPECT_FALSE (tools.isOnDesktop()) << "its window is gone, and with it the framework's work at each refresh";
 
         c.setShown (true);
         EXPECT_TRUE (MessagePump::runUntil ([&]
-                                            { return tools.isVisible() && isViewable (toolsId) && UiTick::isRunning (scope); },
+                                            { return tools.isVisible() && tools.isOnDesktop() && isViewable (windowId (tools)) && UiTick::isRunning (scope); },
                                             3000))
             << "both back, and the scope ticks again";
         EXPECT_TRUE (UiTick::isRunning (content()));
+        EXPECT_EQ (transientFor (windowId (tools)), toolsKeptAbove) << "above the editor's window as before";
+        EXPECT_EQ (onScreen (tools).getPosition(), toolsOnScreen.getPosition()) << "where it was";
         EXPECT_TRUE (editor().isVocalToolsWindowVisible());
         tools.closeButtonPressed();
         ASSERT_TRUE (MessagePump::runUntil ([this]

@@ -5,6 +5,7 @@
 # The editor fits the display: 1400x1300 (the default) shows it at scale 1, 1280x800 at 0.65.
 # --without-scope measures the open editor with its scope hidden and not ticking (the rest of the editor alone).
 # --hidden measures the editor open in a window that is then hidden as a host hides its plug-in window.
+# --hidden-in-host measures the editor of a VST3 plug-in embedded in a host's window that is then hidden.
 # --plain-window PIXELS measures, instead of the editor, a plain window of its size that fills that many pixels anew
 # 60 times a second: what the framework, the window and the display cost for that much repainting, none of it the
 # editor's own work (the running editor repaints about 40000 pixels at each of its 60 paints a second).
@@ -16,7 +17,7 @@
 # --set ID=VALUE (repeatable) and --master-auto-working go to every run, closed and open: a section's view while it
 # works (the Dynamics stages on, a Clean tool on, ...), the Master AUTO working screen.
 #
-# Usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope | --hidden | --plain-window PIXELS]
+# Usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope | --hidden | --hidden-in-host | --plain-window PIXELS]
 #                              [--refresh HZ] [--runs N] [--set ID=VALUE ...] [--master-auto-working]
 #        (needs a built corvane-editor-load)
 set -euo pipefail
@@ -33,13 +34,13 @@ while [ $# -gt 0 ]; do
         --screen) screen=$2; shift 2 ;;
         --seconds) seconds=$2; shift 2 ;;
         --without-scope) open=(--without-scope); shift ;;
-        --hidden) open=(--hidden); shift ;;
+        --hidden | --hidden-in-host) open=("$1"); shift ;;
         --plain-window) open=(--plain-window "${2:-}"); shift $(($# > 1 ? 2 : 1)) ;;
         --refresh) refresh=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
         --set) shown+=(--set "$2"); shift 2 ;;
         --master-auto-working) shown+=(--master-auto-working); shift ;;
-        *) echo "usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope | --hidden | --plain-window PIXELS] [--refresh HZ] [--runs N] [--set ID=VALUE ...] [--master-auto-working]" >&2; exit 2 ;;
+        *) echo "usage: measure-editor-cpu.sh [--screen WIDTHxHEIGHT] [--seconds S] [--without-scope | --hidden | --hidden-in-host | --plain-window PIXELS] [--refresh HZ] [--runs N] [--set ID=VALUE ...] [--master-auto-working]" >&2; exit 2 ;;
     esac
 done
 

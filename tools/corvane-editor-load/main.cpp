@@ -4,11 +4,13 @@
 // thread), the X server, the playing thread and the process's other threads (the framework's timer thread, which
 // paces the window's refreshes, above all) used, as shares of one core.
 //
-// Usage: corvane-editor-load [--closed | --hidden | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]
-//                            [--set ID=VALUE ...] [--master-auto-working]
+// Usage: corvane-editor-load [--closed | --hidden | --hidden-in-host | --without-scope | --plain-window PIXELS] [--seconds S]
+//                            [--settle S] [--set ID=VALUE ...] [--master-auto-working]
 //        (30 s after 2 s by default)
 // --hidden opens the editor and, once it shows, unmaps its window through the window system (xdotool), as a host
 // hides its plug-in window without closing the editor: the framework is not told.
+// --hidden-in-host does the same to another program's window (xmessage's) with the editor of a VST3 plug-in embedded in
+// it, as the framework's VST3 wrapper embeds it in a host's window on Linux (in a window of its own inside the host's).
 // --without-scope hides the scope and stops its tick, so that what the rest of the editor costs shows alone.
 // --plain-window shows, instead of the editor, a plain window of the editor's size that fills PIXELS pixels anew 60
 // times a second, as often as the scope paints (0: it stays still): what the framework, the window and the display
@@ -85,6 +87,7 @@ struct Options
 {
     bool open = true;
     bool hidden = false;
+    bool inHost = false;
     bool withScope = true;
     std::optional<int> plainWindowPixels;
     std::vector<std::pair<juce::String, float>> parameterValues;
@@ -101,8 +104,11 @@ std::optional<Options> parse (int argc, char** argv)
         const juce::String argument (argv[i]);
         if (argument == "--closed")
             options.open = false;
-        else if (argument == "--hidden")
+        else if (argument == "--hidden" || argument == "--hidden-in-host")
+        {
             options.hidden = true;
+            options.inHost = argument == "--hidden-in-host";
+        }
         else if (argument == "--without-scope")
             options.withScope = false;
         else if ((argument == "--seconds" || argument == "--settle") && i + 1 < argc)
@@ -251,7 +257,25 @@ private:
     std::thread thread;
 };
 
-/** The editor in a window of the size it shows on the screen (its scale included). */
+/** Holds the editor at its top left at the size it shows on the screen (its scale included). */
+struct EditorHolder final : juce::Component
+{
+    explicit EditorHolder (juce::Component& c) : content (c)
+    {
+        addAndMakeVisible (content);
+        fit();
+    }
+    ~EditorHolder() override { removeChildComponent (&content); }
+    void childBoundsChanged (juce::Component*) override { fit(); }
+    void fit()
+    {
+        content.setTopLeftPosition (0, 0);
+        setSize (content.getBoundsInParent().getWidth(), content.getBoundsInParent().getHeight());
+    }
+    juce::Component& content;
+};
+
+/** The editor in a window of its own. */
 class EditorWindow final : public juce::DocumentWindow
 {
 public:
@@ -270,24 +294,47 @@ public:
     void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
 
 private:
-    struct Holder final : juce::Component
-    {
-        explicit Holder (juce::Component& c) : content (c)
-        {
-            addAndMakeVisible (content);
-            fit();
-        }
-        ~Holder() override { removeChildComponent (&content); }
-        void childBoundsChanged (juce::Component*) override { fit(); }
-        void fit()
-        {
-            content.setTopLeftPosition (0, 0);
-            setSize (content.getBoundsInParent().getWidth(), content.getBoundsInParent().getHeight());
-        }
-        juce::Component& content;
-    };
+    EditorHolder holder;
+};
 
-    Holder holder;
+/** The editor embedded in another program's window (xmessage's) as the framework's VST3 wrapper embeds it in a host's
+    on Linux: in a window of its own inside the host's. The host's window is not the framework's, so it costs the
+    process nothing. */
+class EditorInHost
+{
+public:
+    explicit EditorInHost (juce::AudioProcessorEditor& editor) : holder (editor) {}
+
+    ~EditorInHost()
+    {
+        holder.removeFromDesktop();
+        host.kill();
+    }
+
+    /** Opens the host's window and embeds the editor in it; false when the host's window did not come. */
+    bool open()
+    {
+        const juce::String title ("Corvane host " + juce::String (getpid()));
+        const auto size = juce::String (holder.getWidth()) + "x" + juce::String (holder.getHeight()) + "+40+40";
+        if (! host.start (juce::StringArray { "xmessage", "-title", title, "-geometry", size, "host" }, 0))
+            return false;
+        juce::ChildProcess search;
+        if (! (search.start (juce::StringArray { "xdotool", "search", "--sync", "--name", "^" + title + "$" })
+               && search.waitForProcessToFinish (10000)))
+            return false;
+        hostWindowId = search.readAllProcessOutput().trim().upToFirstOccurrenceOf ("\n", false, false);
+        if (hostWindowId.getLargeIntValue() <= 0)
+            return false;
+        holder.addToDesktop (0, (void*) (juce::pointer_sized_uint) hostWindowId.getLargeIntValue());
+        holder.setVisible (true);
+        return true;
+    }
+
+    juce::String hostWindowId;
+
+private:
+    EditorHolder holder;
+    juce::ChildProcess host;
 };
 
 /** Marks the start of the measurement after the settling time and ends the loop after the measured time. */
@@ -342,10 +389,9 @@ bool applyParameterValues (CorvaneAudioProcessor& processor, const Options& opti
 }
 
 /** Unmaps the window through the window system, behind the framework's back; ends the loop when that fails. */
-void hideAsAHostDoes (juce::Component& window)
+void hideAsAHostDoes (const juce::String& id)
 {
     juce::ChildProcess xdotool;
-    const auto id = juce::String ((juce::pointer_sized_uint) window.getPeer()->getNativeHandle());
     if (! (xdotool.start (juce::StringArray { "xdotool", "windowunmap", "--sync", id }, 0) && xdotool.waitForProcessToFinish (10000)
            && xdotool.getExitCode() == 0))
     {
@@ -365,12 +411,14 @@ int main (int argc, char** argv)
     const auto options = parse (argc, argv);
     if (! options.has_value())
     {
-        std::cerr << "usage: corvane-editor-load [--closed | --hidden | --without-scope | --plain-window PIXELS] [--seconds S] [--settle S]"
-                     " [--set ID=VALUE ...] [--master-auto-working]\n";
+        std::cerr << "usage: corvane-editor-load [--closed | --hidden | --hidden-in-host | --without-scope | --plain-window PIXELS] [--seconds S]"
+                     " [--settle S] [--set ID=VALUE ...] [--master-auto-working]\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI framework;
+    if (options->inHost)
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     auto processor = std::make_unique<CorvaneAudioProcessor>();
     processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
@@ -379,6 +427,7 @@ int main (int argc, char** argv)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<EditorWindow> window;
+    std::unique_ptr<EditorInHost> inHost;
     if (options->open)
     {
         if (options->plainWindowPixels.has_value())
@@ -393,11 +442,22 @@ int main (int argc, char** argv)
         }
         if (auto* corvaneEditor = dynamic_cast<CorvaneAudioProcessorEditor*> (editor.get()); corvaneEditor != nullptr && options->masterAutoWorking)
             corvaneEditor->getScopeArea().setMasterAutoWorking (true, 0.5f);
-        window = std::make_unique<EditorWindow> (*editor);
+        if (options->inHost)
+        {
+            inHost = std::make_unique<EditorInHost> (*editor);
+            if (! inHost->open())
+            {
+                std::cerr << "corvane-editor-load: the host's window (xmessage) did not open\n";
+                return 1;
+            }
+        }
+        else
+            window = std::make_unique<EditorWindow> (*editor);
     }
-    if (window != nullptr && options->hidden)
-        juce::Timer::callAfterDelay (500, [&window]
-                                     { hideAsAHostDoes (*window); });
+    if (options->hidden && (window != nullptr || inHost != nullptr))
+        juce::Timer::callAfterDelay (500, [&window, &inHost]
+                                     { hideAsAHostDoes (inHost != nullptr ? inHost->hostWindowId
+                                                                          : juce::String ((juce::pointer_sized_uint) window->getPeer()->getNativeHandle())); });
 
     const auto xServer = displayServerPid();
     struct Mark
@@ -426,6 +486,7 @@ int main (int argc, char** argv)
 
     const auto wall = std::chrono::duration<double> (end.wall - start.wall).count();
     std::cout << "editor " << (! options->open ? "closed" : options->plainWindowPixels.has_value() ? "replaced by a plain window"
+                                                        : options->inHost                          ? "open in a hidden host's window"
                                                         : options->hidden                          ? "open in a hidden window"
                                                         : options->withScope                       ? "open"
                                                                                                    : "open without its scope");
@@ -439,6 +500,7 @@ int main (int argc, char** argv)
 
     processor->setPlayHead (nullptr);
     window.reset();
+    inHost.reset();
     editor.reset();
     return 0;
 }

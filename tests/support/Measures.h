@@ -280,4 +280,50 @@ inline int delayByCrossCorrelation (const float* reference, const float* delayed
     }
     return bestLag;
 }
+/** How much later (positive) or earlier the level of `delayed` follows that of `reference`, in samples: the lag of
+    the best match of their level contours (RMS over 10 ms windows every 0.5 ms, less their means) within
+    +-maxOffset samples, refined by a parabola through the match there and at its neighbours. Unlike the waveforms,
+    the contours line up however a stage re-synthesises the voice. Both signals are given over `length` samples. */
+inline double levelContourOffset (const float* reference, const float* delayed, int length, double rate, int maxOffset)
+{
+    const int hop = std::max (1, (int) std::lround (0.0005 * rate));
+    const int half = std::max (1, (int) std::lround (0.005 * rate));
+    const int steps = length / hop;
+    const auto contour = [&] (const float* x)
+    {
+        std::vector<double> levels ((size_t) steps);
+        double mean = 0.0;
+        for (int k = 0; k < steps; ++k)
+        {
+            const int first = std::max (0, k * hop - half), last = std::min (length, k * hop + half);
+            double sum = 0.0;
+            for (int i = first; i < last; ++i)
+                sum += (double) x[i] * x[i];
+            levels[(size_t) k] = std::sqrt (sum / std::max (1, last - first));
+            mean += levels[(size_t) k] / steps;
+        }
+        for (auto& level : levels)
+            level -= mean;
+        return levels;
+    };
+    const auto r = contour (reference), d = contour (delayed);
+
+    // Every lag sums over the same reference steps, those whose partner stays inside at the largest lags.
+    const int most = std::max (1, maxOffset / hop + 1);
+    const auto match = [&] (int lag)
+    {
+        double sum = 0.0;
+        for (int k = most; k < steps - most; ++k)
+            sum += r[(size_t) k] * d[(size_t) (k + lag)];
+        return sum;
+    };
+    std::vector<double> matches ((size_t) (2 * most + 1));
+    for (int lag = -most; lag <= most; ++lag)
+        matches[(size_t) (lag + most)] = match (lag);
+    const auto best = (int) (std::max_element (matches.begin() + 1, matches.end() - 1) - matches.begin());
+    const double before = matches[(size_t) best - 1], at = matches[(size_t) best], after = matches[(size_t) best + 1];
+    const double curvature = before - 2.0 * at + after;
+    const double shift = curvature < 0.0 ? 0.5 * (before - after) / curvature : 0.0;
+    return ((double) (best - most) + shift) * hop;
+}
 } // namespace Measures

@@ -27,6 +27,26 @@ TEST (Measures, ReadLevelsResponsesAndDelaysOfKnownSignals)
     EXPECT_EQ (Measures::delayByCrossCorrelation (noise.getReadPointer (0), delayed.getReadPointer (0), 4096, 100), 37);
 }
 
+TEST (Measures, TheLevelContourOffsetFindsADelayTheWaveformDoesNotShow)
+{
+    // Syllables delayed by 3.3 ms with every sample's sign drawn at random: no waveform left to match, the same
+    // levels later. The offset comes out to a fraction of a millisecond, either way round.
+    const double rate = 48000.0;
+    const int delay = 158, length = 3 * 48000;
+    const auto speech = Signals::speechLikeBursts (1, length, rate, 3);
+    juce::AudioBuffer<float> scrambled (1, length);
+    scrambled.clear();
+    juce::Random signs (4);
+    for (int i = delay; i < length; ++i)
+        scrambled.setSample (0, i, (signs.nextBool() ? 1.0f : -1.0f) * speech.getSample (0, i - delay));
+
+    const float* dry = speech.getReadPointer (0);
+    const float* wet = scrambled.getReadPointer (0);
+    EXPECT_NEAR (Measures::levelContourOffset (dry, wet, length, rate, 1000), delay, 12.0);
+    EXPECT_NEAR (Measures::levelContourOffset (wet, dry, length, rate, 1000), -delay, 12.0);
+    EXPECT_NEAR (Measures::levelContourOffset (dry, dry, length, rate, 1000), 0.0, 1.0);
+}
+
 TEST (Signals, AHarmonicComplexHasItsFundamentalAndItsFormants)
 {
     const double f0 = 200.0, rate = 48000.0;

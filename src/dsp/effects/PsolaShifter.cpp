@@ -94,7 +94,8 @@ void PsolaShifter::process (float* samples, int numSamples) noexcept
     {
         const float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
         inputRing[(size_t) (writePosition & ringMask)] = x;
-        inputPower += (x * x - inputPower) * powerCoefficient;
+        const float lined = inputLinedUp();
+        inputPower += (lined * lined - inputPower) * powerCoefficient;
         smoothedPeriod += (targetPeriod - smoothedPeriod) * periodGlide;
 
         if (marking)

@@ -9,8 +9,8 @@
     A pitch-synchronous overlap-add shifter: analysis marks follow the voice period by period (each found by
     correlating the stretch around the expected mark with the one around the previous mark), and Hann-windowed grains
     cut around the marks are laid down again at the period divided by the ratio, stretched in time by the formant
-    factor. The output comes `getLatencySamples()` late (five of the longest periods, 75 Hz) and keeps the input's
-    power within 0.5 ... 2.
+    factor. The output comes `getLatencySamples()` late (five of the longest periods, 75 Hz) and keeps the power of the
+    input it was made from within 0.5 ... 2.
 
     The caller sets the expected period (from a tracker), the ratio and the formant factor before each block.
 
@@ -57,6 +57,9 @@ private:
     int64_t markNearest (int64_t position) const noexcept;
     int64_t newestMark() const noexcept { return markRing[(size_t) ((markTotal - 1) % markCapacity)]; }
     float nextOutput() noexcept;
+    /** The input sample the output about to be read is made from, one latency back (silence before the start): the
+        output's level is matched to it, not to the voice that has only just come in. */
+    float inputLinedUp() const noexcept { return writePosition >= latency ? inputAt (writePosition - latency) : 0.0f; }
     float inputAt (int64_t position) const noexcept { return inputRing[(size_t) (position & ringMask)]; }
     float interpolatedInput (double position) const noexcept;
     void copyInput (int64_t from, int count, float* destination) const noexcept; // oldest first

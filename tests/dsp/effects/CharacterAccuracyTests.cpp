@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-// What Character does to a 200 Hz synthetic vowel (/a/) at 48 kHz, rendered offline so every run is the same. The
-// figures measured are printed; the bounds are what a user hears as in tune and in time.
+// What Character does to a 200 Hz synthetic vowel (/a/) at 48 kHz and to speech-like syllables at the usual rates,
+// rendered offline so every run is the same. The figures measured are printed; the bounds are what a user hears as in
+// tune and in time.
 
 namespace
 {
@@ -26,20 +27,6 @@ juce::AudioBuffer<float> through (float pitch, float shift, float body, float su
     auto audio = Signals::harmonicComplex (2, (int) (seconds * rate), f0, rate);
     rig.run (audio);
     return audio;
-}
-/** The RMS of channel 0 in steps of `step` samples from `from`, less its mean. */
-std::vector<float> levelContour (const juce::AudioBuffer<float>& audio, int from, int steps, int step)
-{
-    std::vector<float> contour ((size_t) steps);
-    double mean = 0.0;
-    for (int k = 0; k < steps; ++k)
-    {
-        contour[(size_t) k] = (float) Measures::rms (audio, 0, from + k * step, step);
-        mean += contour[(size_t) k] / steps;
-    }
-    for (auto& level : contour)
-        level -= (float) mean;
-    return contour;
 }
 } // namespace
 
@@ -74,34 +61,39 @@ TEST (CharacterAccuracy, TheSubOctaveSoundsWithinTwentyDecibelsOfTheFundamental)
     EXPECT_GT (subDb, -20.0);
 }
 
-TEST (CharacterAccuracy, TheShiftedVoiceLinesUpWithTheDelayedDryVoice)
+TEST (CharacterAccuracy, TheShiftedVoiceLinesUpWithTheDryVoiceDelayedByTheReportedLatency)
 {
-    // Syllables of a voice between pauses, through Character at mix 1 (the wet voice alone). Neither engine keeps the
-    // waveform's phase (the shifter lays its grains anew, the worker synthesises new pulses), so the alignment is that
-    // of the syllables: the best match of the wet voice's level contour (1 ms steps) with the input's, the chain's
-    // latency later. Both engines smear a syllable's edges over a few milliseconds (grains of two periods, analysis
-    // windows of several), so its contour may lead or lag a little: within 5 ms.
-    constexpr int step = 48;
-    struct Case
+    // Syllables of a voice between pauses, through Character at mix 1 (the wet voice alone), at the usual rates. Neither
+    // engine keeps the waveform's phase (the shifter lays its grains anew, the worker synthesises new pulses), so the
+    // alignment is that of the syllables: the offset of the wet voice's level contour from the input's, delayed by the
+    // latency Character reports. A host lines the voice up by that latency, so the syllables land where they were
+    // sung: within 3 ms (the aim is 2; both engines still come out up to about 2.5 ms early).
+    struct Voice
     {
         const char* what;
         float pitch, shift;
     };
-    const auto input = Signals::speechLikeBursts (2, (int) (4.0 * rate), rate, 7);
-    for (const auto& c : { Case { "formant 1.2 at pitch ratio 1 (the shifter)", 0.0f, 0.45f },
-                           Case { "an octave down (the worker)", -12.0f, 0.0f } })
+    const Voice voices[] = { { "formant 1.2 at pitch ratio 1 (the shifter)", 0.0f, 0.45f },
+                             { "an octave down (the worker)", -12.0f, 0.0f } };
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
-        CharacterRig rig (rate);
-        rig.set (c.pitch, c.shift);
-        auto output = input;
-        rig.run (output);
+        const auto input = Signals::speechLikeBursts (2, (int) (4.0 * sampleRate), sampleRate, 7);
+        for (const auto& v : voices)
+        {
+            CharacterRig rig (sampleRate);
+            rig.set (v.pitch, v.shift);
+            auto output = input;
+            const int reported = rig.run (output);
 
-        const int from = (int) (0.3 * rate), steps = (int) (3.0 * rate) / step, mostSteps = 40;
-        const auto dry = levelContour (input, from, steps, step);
-        const auto wet = levelContour (output, from + rig.latency() - mostSteps * step, steps + mostSteps, step);
-        const int lag = (Measures::delayByCrossCorrelation (dry.data(), wet.data(), steps, 2 * mostSteps) - mostSteps) * step;
-        std::printf ("[ measure  ] %s: the syllables are %+d samples from the dry voice's delay\n", c.what, lag);
-        EXPECT_LE (std::abs (lag), 5 * step) << c.what;
+            const int from = (int) (0.3 * sampleRate), length = input.getNumSamples() - from - reported;
+            const double offsetMs = 1000.0 / sampleRate
+                                    * Measures::levelContourOffset (input.getReadPointer (0, from),
+                                                                    output.getReadPointer (0, from + reported), length,
+                                                                    sampleRate, (int) (0.04 * sampleRate));
+            std::printf ("[ measure  ] %.1f kHz, %s: the syllables are %+.2f ms from the input %d samples later\n",
+                         sampleRate / 1000.0, v.what, offsetMs, reported);
+            EXPECT_LE (std::abs (offsetMs), 3.0) << sampleRate << " Hz, " << v.what;
+        }
     }
 }
 

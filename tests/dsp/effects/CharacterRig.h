@@ -38,16 +38,19 @@ struct CharacterRig
         suite.effectCharacterSub = sub;
     }
 
-    /** The signal through processCharacter in blocks of the given length, in place. */
-    void run (juce::AudioBuffer<float>& audio, int blockLength = -1)
+    /** The signal through processCharacter in blocks of the given length, in place; returns the latency the last
+        block reported. */
+    int run (juce::AudioBuffer<float>& audio, int blockLength = -1)
     {
         const int length = blockLength > 0 ? blockLength : maxBlock;
+        int reported = 0;
         for (int start = 0; start < audio.getNumSamples(); start += length)
         {
             juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
                                             std::min (length, audio.getNumSamples() - start));
-            core->processCharacter (block);
+            reported = core->processCharacter (block);
         }
+        return reported;
     }
 
     int latency() const { return worker.latencySamples; }

@@ -102,6 +102,32 @@ TEST (PsolaShifter, SilentForItsLatencyThenShifts)
     EXPECT_NEAR (Measures::cents (pitch, 225.0), 0.0, 5.0);
 }
 
+TEST (PsolaShifter, TheLevelMatchFollowsTheInputTheOutputWasMadeFrom)
+{
+    // A vowel that steps up or down by 12 dB: for one latency after the step the output is still made from the voice
+    // before it, so it keeps that voice's level. Matched to the input just come in, it would swell or duck early.
+    constexpr double rate = 48000.0;
+    struct Step
+    {
+        const char* what;
+        float before, after;
+    };
+    for (const auto& step : { Step { "a rise", 0.1f, 0.4f }, Step { "a fall", 0.4f, 0.1f } })
+    {
+        TrackedShifter voice (rate);
+        const auto input = concatenate (Signals::harmonicComplex (1, 48000, 150.0, rate, step.before),
+                                        Signals::harmonicComplex (1, 48000, 150.0, rate, step.after));
+        const auto output = voice.run (input, 1.2f);
+        const int latency = voice.shifter.getLatencySamples();
+
+        const auto level = [&] (int from, int count)
+        { return Measures::rms (std::vector<float> (output.begin() + from, output.begin() + from + count)); };
+        const double steady = level (48000 - latency, latency);
+        const double afterStep = level (48000 + latency / 4, latency * 3 / 4);
+        EXPECT_NEAR (afterStep / steady, 1.0, 0.1) << step.what;
+    }
+}
+
 TEST (PsolaShifter, GrainsNeverReadInputNotYetWritten)
 {
     // A 330 Hz tone followed at once by a 140 Hz one, an octave down. A mark placed too close to the newest input, or

@@ -6,7 +6,6 @@
 namespace
 {
 constexpr float lowShiftBelowRatio = 0.95f;
-constexpr double levelFollow = 0.12;
 constexpr double largestLift = 16.0;
 } // namespace
 
@@ -19,8 +18,7 @@ void EnvelopeShaper::prepare (int newFftSize, int newSampleRate)
     shapedEnvelope.assign ((size_t) numBins, 0.0);
 }
 
-const double* EnvelopeShaper::shape (const double* envelope, double f0, float pitchRatio, float formantRatio,
-                                     double& levelAtF0) noexcept
+const double* EnvelopeShaper::shape (const double* envelope, double f0, float pitchRatio, float formantRatio) noexcept
 {
     const bool lowShift = pitchRatio < lowShiftBelowRatio && f0 > 0.0;
     const bool warps = formantRatio != 1.0f;
@@ -33,7 +31,7 @@ const double* EnvelopeShaper::shape (const double* envelope, double f0, float pi
         std::copy_n (envelope, numBins, shapedEnvelope.begin());
 
     if (lowShift)
-        reinforceBelow (f0, levelAtF0);
+        reinforceBelow (f0);
     return shapedEnvelope.data();
 }
 
@@ -63,15 +61,15 @@ void EnvelopeShaper::warp (const double* envelope, float formantRatio) noexcept
     }
 }
 
-void EnvelopeShaper::reinforceBelow (double f0, double& levelAtF0) noexcept
+void EnvelopeShaper::reinforceBelow (double f0) noexcept
 {
     const double binOfF0 = fftSize * f0 / sampleRate;
     if (! (binOfF0 >= 2.0 && binOfF0 < numBins))
         return;
 
+    // The frame's own level: a level carried over from earlier frames would let each syllable's low end trail it.
     const int b = (int) binOfF0;
-    const double level = shapedEnvelope[(size_t) b];
-    levelAtF0 = levelAtF0 > 0.0 ? levelAtF0 + levelFollow * (level - levelAtF0) : level;
+    const double levelAtF0 = shapedEnvelope[(size_t) b];
 
     for (int j = 1; j < b; ++j)
     {

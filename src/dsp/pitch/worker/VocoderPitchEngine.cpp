@@ -73,7 +73,6 @@ void VocoderPitchEngine::setUp (double rate)
     {
         auto& voice = voices[(size_t) v];
         voice.setUpRing (nextPowerOfTwo (4 * latencySamples));
-        voice.lowShiftLevel = 0.0;
         voice.outRing.topUpLead (latencySamples);
     }
 
@@ -141,7 +140,6 @@ void VocoderPitchEngine::resetStream() noexcept
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = voices[(size_t) v];
-        voice.lowShiftLevel = 0.0;
         if (voice.synthReady)
             vocoder::RefreshSynthesizer (&voice.synth);
         voice.outRing.topUpLead (latencySamples);

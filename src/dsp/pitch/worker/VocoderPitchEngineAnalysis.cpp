@@ -90,8 +90,7 @@ void VocoderPitchEngine::synthesiseFrames (int count) noexcept
             auto& voice = voices[(size_t) v];
             const float pitchRatio = voice.pitchRatio.load (std::memory_order_relaxed);
             const float formantRatio = voice.formantRatio.load (std::memory_order_relaxed);
-            const double* envelope = envelopeShaper.shape (spectrogramRows[(size_t) i], f0, pitchRatio, formantRatio,
-                                                           voice.lowShiftLevel);
+            const double* envelope = envelopeShaper.shape (spectrogramRows[(size_t) i], f0, pitchRatio, formantRatio);
             voice.handOver (f0 * pitchRatio, envelope, aperiodicityRows[(size_t) i]);
         }
     }

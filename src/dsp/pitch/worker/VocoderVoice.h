@@ -43,7 +43,6 @@ struct VocoderVoice
     SampleRing outRing;
     std::atomic<float> pitchRatio { 1.0f };
     std::atomic<float> formantRatio { 1.0f };
-    double lowShiftLevel = 0.0; // smoothed envelope level at the F0 bin, for the low-shift reinforcement
 
     static_assert (std::atomic<float>::is_always_lock_free, "the audio thread writes the ratios without a lock");
 };

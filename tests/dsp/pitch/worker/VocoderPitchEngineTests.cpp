@@ -155,7 +155,6 @@ TEST (VocoderPitchEngine, AResetKeepsQueuedOutputAndOnlyTopsTheLeadUp)
     EXPECT_EQ (engine.inputRing.readPos.load(), engine.inputRing.writePos.load());
     EXPECT_EQ (engine.totalSamples, 0);
     EXPECT_EQ (WorkerDrive::framesHanded (engine), 0) << "the synthesizer starts afresh";
-    EXPECT_EQ (engine.voices[0].lowShiftLevel, 0.0);
 
     // The reader close behind the writer: the lead is topped up with zeros.
     std::vector<float> drained ((size_t) (written - ring.readPos.load() - 100));

@@ -2,7 +2,9 @@
 --   create:  records a second of the backend's sine input on a stereo track, puts the Corvane VST3 on it, lists
 --            the automatable parameters, reads the latency in POST, sets Mode to LIVE and reads it again, sets a
 --            few values, prints every value and saves the session;
---   restore: loads the saved session (a new process) and prints the latency and every value again.
+--   restore: loads the saved session (a new process) and prints the latency and every value again;
+--   window:  puts the Corvane VST3 on a stereo track of a new session and saves it, for ardour_window.sh to open in
+--            Ardour's own window.
 -- CORVANE_LATENCY_POST and CORVANE_LATENCY_LIVE are the latencies corvane-render reports: a latency is read once it
 -- has come to the expected value or after a generous bound, so a busy machine makes the run slower, not different
 -- (the driver compares what was read). Lines for the driver start with a word in capitals; everything else is
@@ -100,6 +102,18 @@ if step == "create" then
 	wait (0.3)
 	print_values (insert)
 	Session:save_state ("", false, false, false, false, false)
+	close_session ()
+elseif step == "window" then
+	create_session (folder, name, 48000)
+	local track = Session:new_audio_track (2, 2, nil, 1, "voice", ARDOUR.PresentationInfo.max_order,
+	                                       ARDOUR.TrackMode.Normal, true):front ()
+	local insert = ARDOUR.LuaAPI.new_plugin (Session, "Corvane", ARDOUR.PluginType.VST3, "")
+	if insert:isnil () then
+		print ("NOPLUGIN")
+	else
+		track:add_processor_by_index (insert, 0, nil, true)
+		Session:save_state ("", false, false, false, false, false)
+	end
 	close_session ()
 elseif step == "restore" then
 	load_session (folder, name)

@@ -87,6 +87,9 @@ struct CleanPainter
     float right() const { return (float) plot.getRight(); }
     float bottom() const { return (float) plot.getBottom(); }
     float traceWidth() const { return pw() - 20.0f; }
+    /** The reduction meter's well runs from 14 px below the plot's top down to its base, 2 px above its value. */
+    float meterBase() const { return (float) ScopeTextPlaces::cleanMeterValue (plot).getY() - 2.0f; }
+    float meterHeight() const { return std::max (meterBase() - py() - 14.0f, 0.0f); }
 
     void line (float x1, float y1, float x2, float y2, juce::Colour colour, float alpha, float thickness) const
     {
@@ -94,7 +97,7 @@ struct CleanPainter
         g.drawLine (x1, y1, x2, y2, thickness);
     }
 
-    void caption (const juce::String& text) const { ScopeCleanView::drawKeptCaptionChip (g, keptCaption, plot, text, { right(), ScopeTextPlaces::captionRowTop (plot) }, a); }
+    void caption (const juce::String& text) const { ScopeCleanView::drawKeptCaptionChip (g, keptCaption, plot, text, ScopeTextPlaces::captionCorner (plot), a); }
 
     void gate() const
     {
@@ -162,7 +165,7 @@ struct CleanPainter
                     g.drawLine (x, y, std::min (x + 4.0f, px() + w), y, 0.35f);
             }
             g.setColour (faded (HeaderLook::inkLight, (solid ? 0.3f : 0.18f) * a));
-            g.drawText (juce::String (db), juce::Rectangle<float> ((float) (int) (px() + w - 26.0f), (float) (int) (y - 5.0f), 24.0f, 10.0f), juce::Justification::centredRight, false);
+            g.drawText (juce::String (db), juce::Rectangle<float> ((float) (ScopeTextPlaces::metersColumnLeft (plot) - 25), (float) (int) (y - 5.0f), 24.0f, 10.0f), juce::Justification::centredRight, false);
         }
     }
 
@@ -262,13 +265,13 @@ struct CleanPainter
     /** The reduction meter's well, ticks and label, which stay with the plot, the view's alpha and the tool. */
     void meterStill (const juce::String& label) const
     {
-        const auto height = ph() - 24.0f;
-        const auto base = bottom() - 10.0f;
+        const auto height = meterHeight();
+        const auto base = meterBase();
         const juce::Rectangle<float> well { right() - 14.0f, py() + 14.0f, 8.0f, height };
         g.setColour (faded (juce::Colours::black, 0.42f * a));
         g.fillRoundedRectangle (well, 1.5f);
         g.setColour (faded (juce::Colours::white, 0.05f * a));
-        g.drawRoundedRectangle ({ right() - 13.0f, py() + 15.0f, 6.0f, std::max (ph() - 26.0f, 0.0f) }, 1.0f, 1.0f);
+        g.drawRoundedRectangle ({ right() - 13.0f, py() + 15.0f, 6.0f, std::max (height - 2.0f, 0.0f) }, 1.0f, 1.0f);
         g.setColour (faded (juce::Colours::black, 0.4f * a));
         g.drawRoundedRectangle (well, 1.5f, 1.0f);
 
@@ -282,7 +285,7 @@ struct CleanPainter
 
         g.setColour (faded (HeaderLook::inkLight, 0.55f * a));
         g.setFont (CvFonts::mono (9.0f, true));
-        TextEllipsis::draw (g, label, juce::Rectangle<float> (right() - 14.0f, py() + 1.0f, 8.0f, 12.0f), juce::Justification::centred);
+        TextEllipsis::draw (g, label, ScopeTextPlaces::cleanMeterLabel (plot).toFloat(), juce::Justification::centred);
     }
 
     void reductionMeter (int tool, const ToolReading& reading) const
@@ -291,8 +294,8 @@ struct CleanPainter
         const auto reducing = tool == ScopeCleanView::gate || tool == ScopeCleanView::deRoom || tool == ScopeCleanView::deNoise || tool == ScopeCleanView::deBreath;
         const auto v = clicks ? juce::jlimit (0.0f, fullScaleDb, o.cleanLevelCopy) : (reducing ? juce::jlimit (0.0f, fullScaleDb, -reading.reductionDb) : 0.0f);
         const auto peak = clicks ? v : reading.peakDb;
-        const auto height = ph() - 24.0f;
-        const auto base = bottom() - 10.0f;
+        const auto height = meterHeight();
+        const auto base = meterBase();
 
         // The bar, the peak and the value lie apart from the ticks and the label, and over the well: the still part
         // goes first.
@@ -320,7 +323,7 @@ struct CleanPainter
         {
             g.setColour (faded (HeaderLook::inkLight, 0.45f * a));
             g.setFont (CvFonts::mono (8.0f, false));
-            TextEllipsis::draw (g, juce::String (v, 1), juce::Rectangle<float> (right() - 14.0f, base + 2.0f, 8.0f, 10.0f), juce::Justification::centred);
+            TextEllipsis::draw (g, juce::String (v, 1), ScopeTextPlaces::cleanMeterValue (plot).toFloat(), juce::Justification::centred);
         }
         if (o.cleanView.postOnly)
         {
@@ -422,7 +425,7 @@ juce::Font captionFont()
 
 juce::Rectangle<float> captionBox (juce::Rectangle<int> plot, const juce::String& text, juce::Point<float> corner)
 {
-    return ScopeTextBox::place (CvFonts::lineWidth (captionFont(), text), corner, false, { 12.0f, 56.0f, 17.0f, 23.0f }, plot);
+    return ScopeTextBox::place (CvFonts::lineWidth (captionFont(), text), corner, true, { 12.0f, 56.0f, 17.0f, 23.0f }, plot);
 }
 
 void drawCaptionChip (juce::Graphics& g, juce::Rectangle<int> plot, const juce::String& text, juce::Point<float> corner, float a)

@@ -103,7 +103,7 @@ juce::String meterLabel (int tool);
     history draws across `width` px from the plot's left edge, a value of 0 at the plot's top and 1 at its bottom. */
 juce::Point<float> historyPoint (const std::array<float, ScopeOverlayAnimation::historySize>& ring, int next, juce::Rectangle<int> plot, float width, int i);
 
-/** The caption chip's box for that text at that corner, kept on the plot. */
+/** The caption chip's box for that text with its top-right corner at that corner, kept on the plot. */
 juce::Rectangle<float> captionBox (juce::Rectangle<int> plot, const juce::String& text, juce::Point<float> corner);
 
 /** The caption chip: the text in a dark rounded box at that corner (kept on the plot), at alpha a; nothing for an

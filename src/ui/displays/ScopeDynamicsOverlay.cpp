@@ -482,7 +482,7 @@ private:
         const auto label = [&] (const char* text, float column, juce::Colour c, bool on)
         {
             g.setColour (tone (c, on ? 0x99 : 0x26));
-            g.drawText (text, juce::Rectangle<int> ((int) column, (int) (a.bottom - 12.0f), 5, 10), juce::Justification::centred, false);
+            g.drawText (text, ScopeTextPlaces::dynamicsBarLabel (column, area), juce::Justification::centred, false);
         };
         label ("P", a.peakBarX(), peakColour, pOn);
         label ("L", a.levelBarX(), levelColour, lOn);

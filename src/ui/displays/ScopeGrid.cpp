@@ -79,9 +79,11 @@ std::vector<LevelLabel> levelLabels (bool eqView)
 
 juce::Rectangle<int> frequencyLabelBox (float hz, double sampleRate, juce::Rectangle<int> plot) noexcept
 {
+    // The box is as wide as the widest label and its glow; the last stays left of the meters' column.
+    const auto width = ScopeTextPlaces::frequencyLabelWidth();
     const auto d = heldWithin (juce::roundToInt (position (hz, labelSpanHz (sampleRate)) * (float) (plot.getWidth() - 1)), 20,
-                               plot.getWidth() - 20);
-    return { plot.getX() + d - 25, ScopeTextPlaces::frequencyRowTop (plot), 50, 18 };
+                               ScopeTextPlaces::metersColumnLeft (plot) - 1 - (width + 1) / 2 - plot.getX());
+    return { plot.getX() + d - width / 2, ScopeTextPlaces::frequencyRowTop (plot), width, 18 };
 }
 
 juce::Rectangle<int> levelLabelBox (float db, bool eqView, juce::Rectangle<int> plot) noexcept
@@ -89,6 +91,6 @@ juce::Rectangle<int> levelLabelBox (float db, bool eqView, juce::Rectangle<int> 
     const auto lowest = eqView ? -18.0f : -80.0f;
     const auto range = eqView ? 36.0f : 80.0f;
     const auto y = juce::roundToInt ((float) plot.getBottom() - (float) plot.getHeight() * (db - lowest) / range);
-    return { plot.getX() + 10, heldWithin (y - 9, plot.getY() + 4, plot.getBottom() - 21), 44, 18 };
+    return { ScopeTextPlaces::levelLabelsLeft (plot), heldWithin (y - 9, plot.getY() + 4, plot.getBottom() - 21), ScopeTextPlaces::levelLabelsWidth(), 18 };
 }
 } // namespace ScopeGrid

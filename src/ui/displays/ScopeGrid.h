@@ -47,10 +47,11 @@ struct LevelLabel
 /** The level labels of the EQ view (+12, 0, -12 on -18..+18 dB) or of the spectrum (0 .. -60 on -80..0 dB). */
 std::vector<LevelLabel> levelLabels (bool eqView);
 
-/** The 50 x 18 box a frequency label is centred in: its centre Px + d, d = round(position on fL x (Pw - 1)) held
-    within 20 .. Pw - 20, its top 20 px above the plot's bottom. */
+/** The 18 px high box a frequency label is centred in, as wide as the widest label's text and glow: its centre
+    Px + d, d = round(position on fL x (Pw - 1)) held within 20 .. where the box ends left of the meters' column,
+    its top 20 px above the plot's bottom. */
 juce::Rectangle<int> frequencyLabelBox (float hz, double sampleRate, juce::Rectangle<int> plot) noexcept;
-/** The 44 x 18 box of a level label, 10 px in from the plot's left, centred on the level's row with its top held
-    within Py + 4 .. bottom - 21. */
+/** The 18 px high box of a level label, the level labels' column (10 px in from the plot's left, as wide as their
+    widest text), centred on the level's row with its top held within Py + 4 .. bottom - 21. */
 juce::Rectangle<int> levelLabelBox (float db, bool eqView, juce::Rectangle<int> plot) noexcept;
 } // namespace ScopeGrid

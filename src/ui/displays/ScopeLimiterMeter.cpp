@@ -1,5 +1,6 @@
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopePanel.h"
+#include "ui/displays/ScopeTextPlaces.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
@@ -16,8 +17,9 @@ void ScopePanel::drawLimiterMeter (juce::Graphics& g, float level) const
 
     if (plotBounds.getHeight() > 34)
     {
-        const auto x = right - 17.0f, y = plot.getY() + 19.0f;
-        const auto hm = std::max (plot.getHeight() - 36.0f, 0.0f);
+        // The well stands between the caption and the value, 3 px clear of each.
+        const auto x = right - 17.0f, y = (float) ScopeTextPlaces::limiterCaption (plotBounds).getBottom() + 3.0f;
+        const auto hm = std::max ((float) ScopeTextPlaces::limiterValue (plotBounds).getY() - 3.0f - y, 0.0f);
         const juce::Rectangle<float> well { x, y, 8.0f, hm };
         if (hm > 0.0f)
         {
@@ -62,10 +64,10 @@ void ScopePanel::drawLimiterMeter (juce::Graphics& g, float level) const
 
     g.setColour (tone (HeaderLook::inkLight, 0xd5));
     g.setFont (CvFonts::mono (9.0f, true));
-    g.drawFittedText ("LIM", juce::Rectangle<float> (right - 25.0f, plot.getY() + 4.0f, 24.0f, 12.0f).toNearestInt(), juce::Justification::centred, 1);
+    g.drawFittedText ("LIM", ScopeTextPlaces::limiterCaption (plotBounds), juce::Justification::centred, 1);
     if (o.limiterGrSmooth >= 0.05f)
     {
         g.setFont (CvFonts::mono (8.0f, false));
-        g.drawFittedText (juce::String (o.limiterGrSmooth, 1), juce::Rectangle<float> (right - 28.0f, plot.getBottom() - 14.0f, 30.0f, 12.0f).toNearestInt(), juce::Justification::centred, 1);
+        g.drawFittedText (juce::String (o.limiterGrSmooth, 1), ScopeTextPlaces::limiterValue (plotBounds), juce::Justification::centred, 1);
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/displays/ScopeScreen.h"
 
 #include "ui/displays/ScopeGrid.h"
+#include "ui/displays/ScopeTextPlaces.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
@@ -220,7 +221,7 @@ void paintGrid (juce::Graphics& g, juce::Rectangle<int> plot, double sampleRate,
 
 void paintGridLabels (juce::Graphics& g, juce::Rectangle<int> plot, double sampleRate, bool eqView, juce::Colour accent)
 {
-    g.setFont (CvFonts::mono (14.0f, true));
+    g.setFont (ScopeTextPlaces::gridLabelFont());
     for (const auto& label : ScopeGrid::frequencyLabels (sampleRate))
         drawGlowLabel (g, label.text, ScopeGrid::frequencyLabelBox (label.value, sampleRate, plot), juce::Justification::centred, accent);
     const auto levelColour = eqView ? HeaderLook::accentOrange : accent;

@@ -12,7 +12,69 @@ namespace
 constexpr float barsWidth = 23.0f;
 constexpr float captionHeight = 17.0f;
 constexpr int levelLabelWidth = 42, levelLabelHeight = 14;
+constexpr int metersColumnWidth = 28;
+constexpr int gridLabelGlow = 2;
+constexpr int levelLabelsInset = 10;
+
+/** The width of the widest of the texts in the font, with the glow either side. */
+int widestWithGlow (std::initializer_list<const char*> texts, const juce::Font& font)
+{
+    float widest = 0.0f;
+    for (const auto* text : texts)
+        widest = std::max (widest, font.getStringWidthFloat (text));
+    return (int) std::ceil (widest) + 2 * gridLabelGlow;
+}
 } // namespace
+
+int metersColumnLeft (juce::Rectangle<int> plot) noexcept
+{
+    return plot.getRight() - metersColumnWidth;
+}
+
+juce::Rectangle<int> cleanMeterLabel (juce::Rectangle<int> plot) noexcept
+{
+    return { plot.getRight() - 14, plot.getY() + 1, 8, 12 };
+}
+
+juce::Rectangle<int> limiterCaption (juce::Rectangle<int> plot) noexcept
+{
+    return { plot.getRight() - 25, cleanMeterLabel (plot).getBottom() + 1, 24, 12 };
+}
+
+juce::Rectangle<int> dynamicsBarLabel (float barX, juce::Rectangle<int> plot) noexcept
+{
+    return { (int) barX, plot.getBottom() - 12, 5, 10 };
+}
+
+juce::Rectangle<int> limiterValue (juce::Rectangle<int> plot) noexcept
+{
+    return { plot.getRight() - 28, plot.getBottom() - 26, 28, 12 };
+}
+
+juce::Rectangle<int> cleanMeterValue (juce::Rectangle<int> plot) noexcept
+{
+    return { plot.getRight() - 14, limiterValue (plot).getY() - 12, 8, 10 };
+}
+
+juce::Font gridLabelFont()
+{
+    return CvFonts::mono (14.0f, true);
+}
+
+int levelLabelsLeft (juce::Rectangle<int> plot) noexcept
+{
+    return plot.getX() + levelLabelsInset;
+}
+
+int levelLabelsWidth()
+{
+    return widestWithGlow ({ "+12", "0", "-12", "-20", "-40", "-60" }, gridLabelFont());
+}
+
+int frequencyLabelWidth()
+{
+    return widestWithGlow ({ "50", "200", "1k", "5k", "20k" }, gridLabelFont());
+}
 
 int frequencyRowTop (juce::Rectangle<int> plot) noexcept
 {
@@ -21,15 +83,15 @@ int frequencyRowTop (juce::Rectangle<int> plot) noexcept
 
 juce::Rectangle<int> deEsserFrequencyLabel (float centreX, juce::Rectangle<int> plot) noexcept
 {
-    constexpr int height = 12;
-    return { (int) centreX - 25, frequencyRowTop (plot) - height - 2, 50, height };
+    constexpr int height = 12, width = 50;
+    return { std::min ((int) centreX - width / 2, metersColumnLeft (plot) - 1 - width), frequencyRowTop (plot) - height - 2, width, height };
 }
 
 std::array<juce::Rectangle<float>, 3> tapeChips (juce::Rectangle<int> plot, const std::array<juce::String, 3>& texts)
 {
     const auto font = tapeChipFont();
     std::array<juce::Rectangle<float>, 3> chips;
-    auto left = (float) plot.getX() + 6.0f;
+    auto left = (float) (levelLabelsLeft (plot) + levelLabelsWidth() + 4);
     for (size_t i = 0; i < chips.size(); ++i)
     {
         const auto textWidth = std::ceil (font.getStringWidthFloat (texts[i]));
@@ -69,6 +131,11 @@ float captionRowTop (juce::Rectangle<int> plot) noexcept
 float captionRowBottom (juce::Rectangle<int> plot) noexcept
 {
     return captionRowTop (plot) + captionHeight;
+}
+
+juce::Point<float> captionCorner (juce::Rectangle<int> plot) noexcept
+{
+    return { (float) (metersColumnLeft (plot) - 1), captionRowTop (plot) };
 }
 
 juce::Rectangle<int> dynamicsChip (juce::Rectangle<int> plot, int row) noexcept

@@ -2,6 +2,7 @@
 
 #include "ui/displays/ScopeOverlayAnimation.h"
 #include "ui/displays/ScopeTestRig.h"
+#include "ui/displays/ScopeTextPlaces.h"
 #include "ui/rig/Drawing.h"
 
 namespace
@@ -45,7 +46,12 @@ struct LimiterScope
     ScopeInEditor placed;
 };
 
-const juce::Rectangle<int> limCaption { -25, 4, 24, 12 };
+/** Where a text of the meter lies, relative to the plot's top right corner. */
+juce::Rectangle<int> fromTopRight (juce::Rectangle<int> (*place) (juce::Rectangle<int>) noexcept, const LimiterScope& s)
+{
+    const auto plot = s.placed.scope.getPlotBounds();
+    return place (plot) - plot.getTopRight();
+}
 } // namespace
 
 TEST (ScopeLimiterMeter, TheWellAndBarNeedAPlotTallerThan34PxAndLimShowsAlways)
@@ -53,17 +59,18 @@ TEST (ScopeLimiterMeter, TheWellAndBarNeedAPlotTallerThan34PxAndLimShowsAlways)
     LimiterScope tall (100, 0.0f);
     ASSERT_EQ (tall.placed.scope.getPlotBounds().getHeight(), 100);
     const auto tallMeter = tall.paint (0.5f);
-    EXPECT_GT (tall.inkIn (tallMeter, limCaption), 5);
+    EXPECT_GT (tall.inkIn (tallMeter, fromTopRight (ScopeTextPlaces::limiterCaption, tall)), 5);
     EXPECT_GT (tall.inkIn (tallMeter, { -14, 30, 2, 10 }), 15) << "the well";
-    const auto bar = tallMeter.image.getPixelAt (tallMeter.image.getWidth() - 13, 70);
+    const auto bar = tallMeter.image.getPixelAt (tallMeter.image.getWidth() - 13, 60);
     EXPECT_GT (bar.getRed(), 0x80) << "the bar, half way up the scale";
     EXPECT_GT (bar.getRed(), bar.getGreen() + 0x40);
 
     LimiterScope low (34, 0.0f);
     ASSERT_EQ (low.placed.scope.getPlotBounds().getHeight(), 34);
     const auto lowMeter = low.paint (0.5f);
-    EXPECT_GT (low.inkIn (lowMeter, limCaption), 5);
-    EXPECT_TRUE (nothingOutside (lowMeter, (limCaption + juce::Point<int> (lowMeter.image.getWidth(), 0)).toFloat(), 0)) << "only LIM";
+    const auto lowCaption = fromTopRight (ScopeTextPlaces::limiterCaption, low);
+    EXPECT_GT (low.inkIn (lowMeter, lowCaption), 5);
+    EXPECT_TRUE (nothingOutside (lowMeter, (lowCaption + juce::Point<int> (lowMeter.image.getWidth(), 0)).toFloat(), 0)) << "only LIM";
 }
 
 TEST (ScopeLimiterMeter, TheReductionShowsFromFiveHundredthsOfADecibel)
@@ -77,6 +84,6 @@ TEST (ScopeLimiterMeter, TheReductionShowsFromFiveHundredthsOfADecibel)
     {
         LimiterScope s (100, c.grDb);
         const auto painted = s.paint (c.grDb / 24.0f);
-        EXPECT_EQ (s.inkIn (painted, { -28, 100 - 13, 28, 10 }) > 3, c.shown) << c.grDb;
+        EXPECT_EQ (s.inkIn (painted, fromTopRight (ScopeTextPlaces::limiterValue, s)) > 3, c.shown) << c.grDb;
     }
 }

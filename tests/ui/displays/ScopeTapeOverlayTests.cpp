@@ -4,6 +4,7 @@
 #include "ui/displays/ScopeScene.h"
 #include "ui/displays/ScopeTapeModel.h"
 #include "ui/displays/ScopeTestRig.h"
+#include "ui/displays/ScopeTextPlaces.h"
 #include "ui/rig/Drawing.h"
 
 namespace
@@ -80,8 +81,11 @@ TEST (ScopeTapeOverlays, EachDrawsInItsOwnPlaceAndNothingBeforeTheTapeFadesIn)
 {
     TapeScope tape (1.0f, 6.0f);
     const auto chips = tape.paint (&ScopePanel::drawTapeTiltOverlay);
-    EXPECT_TRUE (holdsInk (chips, { 6.0f, 6.0f, 30.0f, 14.0f }, juce::Colours::black.withAlpha (0.35f), 3, 20)) << "the speed chip's plate";
-    EXPECT_TRUE (nothingOutside (chips, { 6.0f, 6.0f, 300.0f, 14.0f }));
+    // The row starts past the grid's level labels.
+    const auto rowLeft = ScopeTextPlaces::tapeChips ({ 0, 0, 100, 100 }, { "", "", "" })[0].getX();
+    EXPECT_GT (rowLeft, 30.0f);
+    EXPECT_TRUE (holdsInk (chips, { rowLeft, 6.0f, 30.0f, 14.0f }, juce::Colours::black.withAlpha (0.35f), 3, 20)) << "the speed chip's plate";
+    EXPECT_TRUE (nothingOutside (chips, { rowLeft, 6.0f, 300.0f, 14.0f }));
 
     const auto haze = tape.paint (&ScopePanel::drawTapeHazeOverlay);
     EXPECT_FALSE (isBlank (haze));

@@ -3,9 +3,11 @@
 #include "ui/displays/PlacedScope.h"
 #include "ui/displays/ScopeCleanToolView.h"
 #include "ui/displays/ScopeDeEsserOverlay.h"
+#include "ui/displays/ScopeDynamicsOverlay.h"
 #include "ui/displays/ScopeGrid.h"
 #include "ui/displays/ScopeTextPlaces.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -17,11 +19,26 @@ struct Texts
     std::vector<juce::Rectangle<float>> boxes;
 };
 
+/** A text's ink in a box it is drawn into on one line: as wide as the text in the font, where the justification puts
+    it, and grown by the glow drawn around it. */
+juce::Rectangle<float> inkOf (const juce::String& text, const juce::Font& font, juce::Rectangle<int> box, juce::Justification justification, float glow = 0.0f)
+{
+    const auto width = std::min (font.getStringWidthFloat (text), (float) box.getWidth());
+    const auto b = box.toFloat();
+    const auto x = justification.testFlags (juce::Justification::left) ? b.getX() : b.getCentreX() - 0.5f * width;
+    return juce::Rectangle<float> (x, b.getY(), width, b.getHeight()).expanded (glow, 0.0f);
+}
+
+/** The grid's frequency row and level labels (both scales), as their glowing texts take their boxes. */
 Texts gridTexts (juce::Rectangle<int> plot)
 {
-    Texts texts { "grid frequency row", {} };
+    Texts texts { "grid labels", {} };
+    const auto font = ScopeTextPlaces::gridLabelFont();
     for (const auto& label : ScopeGrid::frequencyLabels (48000.0))
-        texts.boxes.push_back (ScopeGrid::frequencyLabelBox (label.value, 48000.0, plot).toFloat());
+        texts.boxes.push_back (inkOf (label.text, font, ScopeGrid::frequencyLabelBox (label.value, 48000.0, plot), juce::Justification::centred, 2.0f));
+    for (const auto eqView : { false, true })
+        for (const auto& label : ScopeGrid::levelLabels (eqView))
+            texts.boxes.push_back (inkOf (label.text, font, ScopeGrid::levelLabelBox (label.db, eqView, plot), juce::Justification::centredLeft, 2.0f));
     return texts;
 }
 
@@ -46,7 +63,9 @@ Texts cleanTexts (juce::Rectangle<int> plot)
 {
     Texts texts { "clean caption", {} };
     for (const auto* caption : { "GATE OPEN  \xc2\xb7  THR -70 dB", "GATE GR 12.5 dB  \xc2\xb7  THR -47.3 dB", "DENOISE  12.0 dB", "DECLICK  hits: 3" })
-        texts.boxes.push_back (ScopeCleanView::captionBox (plot, juce::String::fromUTF8 (caption), { (float) plot.getRight(), ScopeTextPlaces::captionRowTop (plot) }));
+        texts.boxes.push_back (ScopeCleanView::captionBox (plot, juce::String::fromUTF8 (caption), ScopeTextPlaces::captionCorner (plot)));
+    texts.boxes.push_back (ScopeTextPlaces::cleanMeterLabel (plot).toFloat());
+    texts.boxes.push_back (ScopeTextPlaces::cleanMeterValue (plot).toFloat());
     return texts;
 }
 
@@ -58,6 +77,9 @@ std::vector<Texts> dynamicsTexts (juce::Rectangle<int> plot)
     legendAndChips.boxes = { legend.peak->toFloat(), legend.level->toFloat() };
     for (int row = 0; row < ScopeTextPlaces::dynamicsChipRows; ++row)
         legendAndChips.boxes.push_back (ScopeTextPlaces::dynamicsChip (plot, row).toFloat());
+    const ScopeDynamicsOverlay::Layout bars (plot);
+    for (const auto barX : { bars.peakBarX(), bars.levelBarX() })
+        legendAndChips.boxes.push_back (ScopeTextPlaces::dynamicsBarLabel (barX, plot).toFloat());
 
     Texts levels { "dynamics level labels", {} };
     for (const auto db : { 0, -6, -12, -18, -24, -36, -48 })
@@ -68,6 +90,11 @@ std::vector<Texts> dynamicsTexts (juce::Rectangle<int> plot)
     }
     return { legendAndChips, levels };
 }
+
+Texts limiterTexts (juce::Rectangle<int> plot)
+{
+    return { "limiter caption and value", { ScopeTextPlaces::limiterCaption (plot).toFloat(), ScopeTextPlaces::limiterValue (plot).toFloat() } };
+}
 } // namespace
 
 TEST (ScopeTextPlaces, NoTwoLayersTextsMeetWhicheverSectionsAreOn)
@@ -75,16 +102,19 @@ TEST (ScopeTextPlaces, NoTwoLayersTextsMeetWhicheverSectionsAreOn)
     struct Case
     {
         const char* what;
-        bool deEsser, tape, clean, dynamics;
+        bool deEsser, tape, clean, dynamics, limiter;
     };
     const Case cases[] = {
-        { "de-esser over the grid", true, false, false, false },
-        { "tape and dynamics", false, true, false, true },
-        { "clean and dynamics", false, false, true, true },
-        { "clean and tape", false, true, true, false },
-        { "dynamics alone: its labels and its chips", false, false, false, true },
-        { "de-esser, tape and dynamics", true, true, false, true },
-        { "everything", true, true, true, true },
+        { "de-esser over the grid", true, false, false, false, false },
+        { "tape over the grid", false, true, false, false, false },
+        { "tape and dynamics", false, true, false, true, false },
+        { "clean and dynamics", false, false, true, true, false },
+        { "clean and tape", false, true, true, false, false },
+        { "dynamics alone: its labels and its chips", false, false, false, true, false },
+        { "de-esser, tape and dynamics", true, true, false, true, false },
+        { "the meters' column: dynamics, clean and the limiter", false, false, true, true, true },
+        { "the limiter over the grid", false, false, false, false, true },
+        { "everything", true, true, true, true, true },
     };
     // The scope at its place in the editor, and a larger one.
     for (const auto& [width, height] : { std::pair { 568, 250 }, std::pair { 760, 340 } })
@@ -105,6 +135,8 @@ TEST (ScopeTextPlaces, NoTwoLayersTextsMeetWhicheverSectionsAreOn)
             if (c.dynamics)
                 for (auto& texts : dynamicsTexts (plot))
                     layers.push_back (texts);
+            if (c.limiter)
+                layers.push_back (limiterTexts (plot));
 
             for (size_t i = 0; i < layers.size(); ++i)
                 for (size_t j = i + 1; j < layers.size(); ++j)

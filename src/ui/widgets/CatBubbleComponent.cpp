@@ -19,20 +19,23 @@ CatBubbleComponent::CatBubbleComponent()
     setAlwaysOnTop (true);
 }
 
-juce::Rectangle<int> CatBubbleComponent::placeFor (juce::Point<int> textSize, juce::Point<int> anchor, const juce::Component* parent)
+CatBubbleComponent::Place CatBubbleComponent::placeFor (juce::Point<int> textSize, juce::Point<int> anchor, const juce::Component* parent)
 {
     const auto bubbleWidth = textSize.x + extraWidth;
     const auto bubbleHeight = textSize.y + extraHeight;
     const auto x0 = anchor.x - 18;
-    const auto y0 = anchor.y - bubbleHeight + 2;
+    const auto above = anchor.y - bubbleHeight + 2;
     if (parent == nullptr)
-        return { x0, y0, bubbleWidth, bubbleHeight };
+        return { { x0, above, bubbleWidth, bubbleHeight }, false };
 
+    // Too near the top to stand above its anchor, the bubble hangs below it.
+    const auto tailUp = above < edgeInset;
+    const auto y0 = tailUp ? anchor.y - 2 : above;
     const auto maxW = juce::jmax (0, parent->getWidth() - 2 * edgeInset);
     const auto maxH = juce::jmax (0, parent->getHeight() - 2 * edgeInset);
     const auto x = x0 < edgeInset ? edgeInset : juce::jmin (x0, juce::jmax (0, maxW - bubbleWidth) + edgeInset);
     const auto y = y0 < edgeInset ? edgeInset : juce::jmin (y0, juce::jmax (0, maxH - bubbleHeight) + edgeInset);
-    return { x, y, juce::jmin (bubbleWidth, maxW), juce::jmin (bubbleHeight, maxH) };
+    return { { x, y, juce::jmin (bubbleWidth, maxW), juce::jmin (bubbleHeight, maxH) }, tailUp };
 }
 
 void CatBubbleComponent::show (const juce::String& text, int durationMs, juce::Point<int> anchor)
@@ -43,7 +46,9 @@ void CatBubbleComponent::show (const juce::String& text, int durationMs, juce::P
 
     const auto layout = catspeech::layOut (text, HeaderLook::inkDark);
     const juce::Point<int> textSize ((int) std::ceil (layout.getWidth()), (int) std::ceil (layout.getHeight()));
-    setBounds (placeFor (textSize, anchor, getParentComponent()));
+    const auto place = placeFor (textSize, anchor, getParentComponent());
+    setBounds (place.bounds);
+    tailUp = place.tailUp;
 
     tailTip = (anchor - getPosition()).toFloat();
     fadeAlpha = 1.0f;
@@ -86,10 +91,10 @@ void CatBubbleComponent::paint (juce::Graphics& g)
 {
     const auto bw = juce::jmax (0.0f, juce::jmax (0.0f, (float) getWidth() - 5.6f) - 4.0f);
     const auto bh = juce::jmax (0.0f, juce::jmax (0.0f, (float) getHeight() - tailRoom) - 4.0f);
-    // A bubble pushed down over its anchor (one too near the top for the bubble to stand above it) draws no tail:
-    // drawn up into the body, it would cross the text.
-    const juce::Point<float> tip { tailTip.x, juce::jmax (tailTip.y, bodyTop + bh) };
-    catspeech::BubbleShape shape { { bodyLeft, bodyTop, bw, bh }, tip };
+    // Below its anchor, the body takes the bubble's lower part and the tail rises through the room above it.
+    const auto top = tailUp ? (float) getHeight() - 4.0f - bh : bodyTop;
+    catspeech::BubbleShape shape { { bodyLeft, top, bw, bh }, tailTip };
+    shape.tailBelow = ! tailUp;
     // A tip left of the lowest base takes the lowest; otherwise the highest caps it, also where it lies below the
     // lowest (a body too narrow for both).
     shape.tailBaseX = tailTip.x < shape.lowestTailBase() ? shape.lowestTailBase() : juce::jmin (tailTip.x, shape.highestTailBase());

@@ -24,12 +24,23 @@ public:
     /** Starts the fade-out at the next tick, whatever time the bubble had left; the next show cancels the request. */
     void fadeNow();
 
-    /** The bubble's bounds for a text of the given size, above the anchor with the tail's end 2 px above its bottom
-        edge, constrained to the parent's area less 4 px on every side (unconstrained without a parent). */
-    static juce::Rectangle<int> placeFor (juce::Point<int> textSize, juce::Point<int> anchor, const juce::Component* parent);
+    /** Where the bubble goes for a text of the given size: above the anchor with the tail's end 2 px above its
+        bottom edge; where that would reach above the parent's area less 4 px, below the anchor with the tail's end
+        2 px below its top edge instead. Constrained to the parent's area less 4 px on every side (unconstrained
+        without a parent). */
+    struct Place
+    {
+        juce::Rectangle<int> bounds;
+        bool tailUp = false;
+
+        bool operator== (const Place&) const = default;
+    };
+    static Place placeFor (juce::Point<int> textSize, juce::Point<int> anchor, const juce::Component* parent);
 
     const juce::String& getText() const noexcept { return bubbleText; }
     juce::Point<float> getTailTip() const noexcept { return tailTip; }
+    /** Whether the bubble stands below its anchor, its tail rising from its top edge. */
+    bool isTailUp() const noexcept { return tailUp; }
     float getFadeAlpha() const noexcept { return fadeAlpha; }
     /** How many times the bubble has been painted anew rather than copied from its picture. */
     int getPaints() const noexcept { return picture.getPaints(); }
@@ -37,7 +48,8 @@ public:
     void paint (juce::Graphics&) override;
 
     static constexpr int tickIntervalMs = 33;
-    /** What the bubble adds to its text's size: margins and the 80 px below the body that hold the tail. */
+    /** What the bubble adds to its text's size: margins and the 80 px beside the body (below it, or above it when the
+        tail points up) that hold the tail. */
     static constexpr int extraWidth = 46;
     static constexpr int extraHeight = 102;
 
@@ -48,6 +60,7 @@ private:
 
     juce::String bubbleText;
     juce::Point<float> tailTip;
+    bool tailUp = false;
     juce::uint32 hideAtMs = 0;
     float fadeAlpha = 0.0f;
     bool fadeRequested = false;

@@ -61,8 +61,10 @@ TEST (CatBubble, TakesItsSizeFromItsTextSitsAboveItsAnchorAndStaysInsideItsParen
     const Case cases[] = {
         { "one short word in the open: the text plus 46 x 102, the tail's end 2 px above the bottom", "Hi", { 840, 1140 }, { 400, 600 }, [] (auto t)
           { return juce::Rectangle<int> (382, 600 - (t.y + 102) + 2, t.x + 46, t.y + 102); } },
-        { "an anchor near the top: pushed down to y = 4", "Hi", { 840, 1140 }, { 300, 20 }, [] (auto t)
-          { return juce::Rectangle<int> (282, 4, t.x + 46, t.y + 102); } },
+        { "an anchor near the top: below it, the tail's end 2 px below the top", "Hi", { 840, 1140 }, { 300, 20 }, [] (auto t)
+          { return juce::Rectangle<int> (282, 18, t.x + 46, t.y + 102); } },
+        { "an anchor near the bottom right of a parent that holds the bubble only above it: above it", longText, { 300, 400 }, { 290, 390 }, [] (auto t)
+          { return juce::Rectangle<int> (296 - (t.x + 46), 390 - (t.y + 102) + 2, t.x + 46, t.y + 102); } },
         { "an anchor near the right edge: moved left to 4 px inside", longText, { 840, 1140 }, { 830, 600 }, [] (auto t)
           { return juce::Rectangle<int> (836 - (t.x + 46), 600 - (t.y + 102) + 2, t.x + 46, t.y + 102); } },
         { "an anchor near the left edge: at x = 4", "Hi", { 840, 1140 }, { 10, 600 }, [] (auto t)
@@ -83,7 +85,7 @@ TEST (CatBubble, TakesItsSizeFromItsTextSitsAboveItsAnchorAndStaysInsideItsParen
     }
 
     const auto t = textSize ("Hi");
-    EXPECT_EQ (CatBubbleComponent::placeFor (t, { 10, 10 }, nullptr), juce::Rectangle<int> (-8, 10 - (t.y + 102) + 2, t.x + 46, t.y + 102))
+    EXPECT_EQ (CatBubbleComponent::placeFor (t, { 10, 10 }, nullptr), (CatBubbleComponent::Place { { -8, 10 - (t.y + 102) + 2, t.x + 46, t.y + 102 }, false }))
         << "without a parent nothing is constrained";
 }
 
@@ -113,24 +115,29 @@ TEST (CatBubble, PaintsAPaperBodyWithAnOrangeOutlineOverAShadowMovedByOneAndTwo)
     EXPECT_TRUE (pixelIs (painting, { right - 20.0f, bottom + 1.5f }, juce::Colours::black.withAlpha (0.16f * 0.49f), 2));
 }
 
-TEST (CatBubble, PushedDownOverItsAnchorItDrawsNoTailAcrossItsText)
+TEST (CatBubble, TooNearTheTopToStandAboveItsAnchorItHangsBelowItWithItsTailPointingUp)
 {
-    // The anchor near the editor's top left, as the logo's is: the bubble cannot stand above it.
+    // The anchor near the editor's top left, as the logo's is.
     BubbleFixture f;
     f.bubble.show (longText, 7000, { 14, 20 });
-    ASSERT_EQ (f.bubble.getPosition(), juce::Point<int> (4, 4));
+    EXPECT_EQ (f.bubble.getPosition(), juce::Point<int> (4, 18));
+    EXPECT_TRUE (f.bubble.isTailUp());
     const auto tip = f.bubble.getTailTip();
-    const auto bottom = 2.0f + ((float) f.bubble.getHeight() - 84.0f);
-    ASSERT_LT (tip.y, bottom - 20.0f) << "the anchor lies within the body";
+    ASSERT_EQ (tip, juce::Point<float> (10.0f, 2.0f));
+    const auto w = (float) f.bubble.getWidth();
+    const auto h = (float) f.bubble.getHeight();
+    const auto bodyTop = h - 4.0f - (h - 84.0f);
 
-    // Where the tail's left side would run from its base on the bottom edge up to the anchor, left of the text.
     const auto painting = Painting::of (f.bubble, 4.0f);
-    const juce::Point<float> onTheTailsWay ((17.6f + tip.x) / 2.0f, (bottom + tip.y) / 2.0f);
-    EXPECT_TRUE (pixelIs (painting, onTheTailsWay, paper)) << "plain body where a tail would cross it";
-    EXPECT_TRUE (pixelIs (painting, { 13.0f, bottom + 10.0f }, {})) << "and nothing below the body";
+    EXPECT_TRUE (holdsInk (painting, { tip.x - 2.0f, tip.y + 6.0f, 8.0f, 12.0f }, HeaderLook::accentOrange.withAlpha (0.9f), 40)) << "the tail, just below its tip";
+    EXPECT_TRUE (holdsInk (painting, { 12.0f, bodyTop - 30.0f, 12.0f, 20.0f }, HeaderLook::accentOrange.withAlpha (0.9f), 20)) << "the tail, on its way down to the body";
+    EXPECT_TRUE (pixelIs (painting, { 12.0f, bodyTop + 30.0f }, paper)) << "the body, left of the text";
+    EXPECT_TRUE (pixelIs (painting, { w / 2.0f, bodyTop - 10.0f }, {})) << "nothing above the body but the tail";
+    EXPECT_TRUE (pixelIs (painting, { w / 2.0f, h - 2.5f }, juce::Colours::black.withAlpha (0.16f), 3)) << "the shadow below the body";
 
-    // Standing above its anchor, the bubble keeps its tail.
+    // Standing above its anchor, the bubble's tail points down.
     f.bubble.show (longText, 7000, { 400, 600 });
+    EXPECT_FALSE (f.bubble.isTailUp());
     const auto below = Painting::of (f.bubble, 4.0f);
     const auto tipBelow = f.bubble.getTailTip();
     EXPECT_TRUE (holdsInk (below, { tipBelow.x - 4.0f, tipBelow.y - 12.0f, 8.0f, 8.0f }, HeaderLook::accentOrange.withAlpha (0.9f), 40));

@@ -38,6 +38,7 @@ if missing=$(window_tools_missing); then
 fi
 [ -n "${DISPLAY:-}" ] || { echo "FAILED: no display; run it under scripts/run-gui-windows.sh"; exit 1; }
 [ -d "$bundle/Contents" ] || { echo "FAILED: no VST3 bundle at $bundle"; exit 1; }
+bundle=$(cd "$bundle" && pwd)
 mkdir -p "$shots"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-ardour-window.XXXXXX")

@@ -122,6 +122,7 @@ void ProDeclick::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const auto map = clickAnalyzer != nullptr ? clickAnalyzer->pinReadyMap() : PinnedMap<ClickMap> {};
     const bool mapMode = map && ! map->regions.empty() && clickPosition >= 0;
+    rebuildScreenedClicks = ! mapMode;
 
     const int repairs = mapMode ? processMapMode (*map.get(), audio, delta, handled, numSamples)
                                 : processDetectorMode (audio, delta, handled, numSamples);

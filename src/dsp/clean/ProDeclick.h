@@ -41,6 +41,9 @@ struct ProDeclick
     static constexpr float clickStandOut = 2.0f; // a click's peak stands at least this far above what came before
     static constexpr float clickDensity = 0.2f;  // what rises above that averages less than this share of the rise
     static constexpr float dippedGain = 0.7f;    // a burst whose gains fall below this counts as a click
+    static constexpr int maxRepairSlots = 32;    // the widest stretch a mapped or detected click's repair rebuilds
+    static constexpr int bridgeMargin = 2;       // slots a screened click's rebuild reaches beyond its ring either side
+    static constexpr float ringEndLevel = 0.5f;  // its ring is over below this share of the high band's peak before it
 
     using ChannelRing = std::array<std::array<float, ringSize>, maxChannels>;
     template <typename T>
@@ -139,6 +142,7 @@ struct ProDeclick
     PerChannel<GainPair> burstLowest {}; // the lowest of each gain in it so far
     PerChannel<Verdict> burstVerdict {}; // what the stretch it goes on from was
     PerChannel<bool> burstCounted {};    // that click has been counted
+    bool rebuildScreenedClicks = false;  // detector mode: the screen rebuilds the rings of the clicks it confirms
     PerChannel<float> levelEnv {};
     PerChannel<float> levelTrend {};
     PerChannel<float> fastEnv {};
@@ -170,6 +174,11 @@ struct ProDeclick
 
     /** The same stretch rebuilt by linear prediction from 64 samples on either side. */
     void repairClickLP (int channel, float confidence, int width) noexcept;
+
+    /** Rebuilds `length` (at most 64) slots of the channel's input ring from `first` (taken modulo the ring) by
+        linear prediction from the 64 slots before them and the `writtenAfter` (at most 64) slots after them that
+        hold audio already written. */
+    void predictSlots (int channel, int first, int length, int writtenAfter) noexcept;
 
     StateVariableSplit::Coefficients splitCoefficients() const noexcept { return { svfG, svfK, svfH }; }
 
@@ -214,6 +223,10 @@ private:
     /** Keeps the gains of a burst only while it looks like a click (see the mouth detector): sets the gains to write
         and counts the burst's dip once it is known to be a click. */
     void screenBurst (int channel, float& highGain, float& broadGain) noexcept;
+
+    /** Rebuilds the whole ring of a click the screen has just confirmed, in the input ring before it is heard: from
+        where it rises out of the high band's level before the burst to where it falls back below it. */
+    void bridgeScreenedClick (int channel) noexcept;
 
     /** The delayed slot unchanged (sensitivity off in detector mode). */
     float passThrough (int channel, float* delta) noexcept;

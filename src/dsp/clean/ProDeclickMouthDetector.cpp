@@ -1,6 +1,7 @@
 // The de-click's soft layer: per sample, a gain for the band above the crossover and one for the whole signal,
 // lowered while a short burst stands out of its slower envelope; the output stage applies them 64 samples later.
 
+#include "dsp/clean/BurgPrediction.h"
 #include "dsp/clean/ProDeclick.h"
 
 #include <algorithm>
@@ -182,6 +183,7 @@ void ProDeclick::screenBurst (int channel, float& highGain, float& broadGain) no
 
     // The stretch's inputs, newest first, from the rise that set the detector off; its first gain is heard next.
     burstAge[c] = 0;
+    const bool fresh = burstVerdict[c] == Verdict::sound;
     const bool click = standsOutAsClick (inputRing[c], writeIndex[c], burstPrior[c].broad, 0.0f);
     const bool highBandClick = click || standsOutAsClick (highRing[c], writeIndex[c], burstPrior[c].high, burstPrior[c].broad);
     burstVerdict[c] = click ? Verdict::click : (highBandClick ? Verdict::highBandClick : Verdict::sound);
@@ -198,6 +200,11 @@ void ProDeclick::screenBurst (int channel, float& highGain, float& broadGain) no
     if (! highBandClick)
         takeBack (highGainRing, highGain);
 
+    // Only a click that stands out of the whole signal is rebuilt: one that stands out of a vowel only in its high band
+    // may be the vowel's own, and the map's repairs, where there is a map, do this work on their own.
+    if (fresh && click && rebuildScreenedClicks)
+        bridgeScreenedClick (channel);
+
     const bool dipped = (click && burstLowest[c].broad < dippedGain) || (highBandClick && burstLowest[c].high < dippedGain);
     if (dipped && ! burstCounted[c])
     {
@@ -207,6 +214,41 @@ void ProDeclick::screenBurst (int channel, float& highGain, float& broadGain) no
 
     if (burstVerdict[c] == Verdict::sound)
         burstCounted[c] = false;
+}
+
+// The gains alone leave much of a click's ring: the low band keeps what of it lies below the crossover, and the dips
+// follow the envelope, not the ring. The ring of a confirmed click lies within the slots just screened, none of them
+// heard yet, so it is rebuilt there whole, by prediction from both sides, which keeps a voice's formants where a cubic
+// would flatten them; the high band tells where the ring starts and where it is over, as its
+// magnitude rises above and falls back to half the band's peak before the burst (at the peak itself a click in a
+// pause kept the tail of its ring).
+void ProDeclick::bridgeScreenedClick (int channel) noexcept
+{
+    const auto c = (size_t) channel;
+    const int newest = writeIndex[c];
+    const float level = ringEndLevel * burstPrior[c].high;
+    int rise = -1, fall = -1; // slots behind the newest
+
+    for (int k = gainDelaySamples + riseSamples - 1; k >= 0; --k)
+    {
+        if (std::abs (highRing[c][(size_t) ((newest - k) & ringMask)]) > level)
+        {
+            rise = std::max (rise, k);
+            fall = k;
+        }
+    }
+
+    if (rise < 0)
+        return;
+
+    // The rebuild starts no earlier than the oldest slot not yet heard; what follows it up to the newest slot, at
+    // least three slots, is the right-hand context of its prediction.
+    const int from = std::min (rise + bridgeMargin, latencySamples - 1);
+    const int to = std::max (fall - bridgeMargin, 3);
+    const int length = std::min (from - to + 1, BurgPrediction::contextLength);
+
+    if (length > 0)
+        predictSlots (channel, newest - from, length, from - length + 1);
 }
 
 } // namespace ZuvovIvez

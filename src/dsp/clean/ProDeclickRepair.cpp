@@ -14,22 +14,23 @@ namespace
 {
 using Ring = ProDeclick::ChannelRing::value_type;
 
-/** The stretch of one channel's ring that a repair rebuilds: 2h + 8 slots from centre - h - 4, with
-    h = min(width / 2, 12), so at most 32 slots. */
+/** The stretch of one channel's ring that a repair rebuilds: `length` slots from `first`, any index taken modulo the
+    ring. */
 struct Stretch
 {
-    static constexpr int maxHalfWidth = 12;
-
     Ring& ring;
     Ring& removed;
-    int h, first, length;
+    int first, length;
 
-    Stretch (Ring& samples, Ring& taken, int center, int width) noexcept
-        : ring (samples), removed (taken), h (std::min (width / 2, maxHalfWidth)), first (center - h - 4), length (2 * h + 8)
+    /** The stretch of 2h + 8 slots from centre - h - 4 that a click of a width takes, h = min(width / 2, 12): at most
+        `ProDeclick::maxRepairSlots`. */
+    static Stretch aroundClick (Ring& samples, Ring& taken, int center, int width) noexcept
     {
+        const int h = std::min (width / 2, (ProDeclick::maxRepairSlots - 8) / 2);
+        return { samples, taken, center - h - 4, 2 * h + 8 };
     }
 
-    /** A ring slot, any index taken modulo the ring; a value that is not finite counts as 0. */
+    /** A ring slot; a value that is not finite counts as 0. */
     float at (int slot) const noexcept
     {
         const float v = ring[(size_t) (slot & ProDeclick::ringMask)];
@@ -56,25 +57,18 @@ float repairWeight (float confidence) noexcept
 {
     return confidence < 0.15f ? 0.15f : std::min (1.0f, confidence);
 }
-} // namespace
 
-void ProDeclick::repairClick (int channel, float confidence, int width) noexcept
+/** Rebuilds a stretch as a cubic from its neighbour before to its neighbour after that follows the signal's slopes
+    there (one-sided three-point slopes from outside the stretch); the first and last slots keep their value, the
+    second and the next-to-last move halfway, the rest by `weight`. */
+void cubicBridge (Stretch stretch, float weight) noexcept
 {
-    const int center = repairCenter[(size_t) channel];
-
-    if (center < 0)
-        return;
-
-    Stretch stretch (inputRing[(size_t) channel], removedRing[(size_t) channel], center, width);
     const int length = stretch.length;
     const float bridge = (float) (length + 1);
-
-    // The neighbours on either side and the signal's one-sided slopes there, in bridge units.
     const float before = stretch.at (stretch.first - 1);
     const float after = stretch.at (stretch.first + length);
     const float slopeIn = (3.0f * before - 4.0f * stretch.at (stretch.first - 2) + stretch.at (stretch.first - 3)) / 2.0f * bridge;
     const float slopeOut = (4.0f * stretch.at (stretch.first + length + 1) - 3.0f * after - stretch.at (stretch.first + length + 2)) / 2.0f * bridge;
-    const float weight = repairWeight (confidence);
 
     for (int j = 0; j < length; ++j)
     {
@@ -88,16 +82,13 @@ void ProDeclick::repairClick (int channel, float confidence, int width) noexcept
     }
 }
 
-void ProDeclick::repairClickLP (int channel, float confidence, int width) noexcept
+/** Rebuilds a stretch of at most 64 slots by linear prediction from both sides, the two predictions crossfaded along
+    it and faded in and out at its ends; of the context after it only the `writtenAfter` slots nearest to it hold
+    audio, the rest count as silence. */
+void predictionBridge (Stretch stretch, float weight, int writtenAfter) noexcept
 {
-    const int center = repairCenter[(size_t) channel];
-
-    if (center < 0)
-        return;
-
-    Stretch stretch (inputRing[(size_t) channel], removedRing[(size_t) channel], center, width);
-    const int length = stretch.length;
     constexpr int context = BurgPrediction::contextLength;
+    const int length = std::min (stretch.length, context);
 
     // The context before the stretch in time order, and the context after it reversed, so that both predictions
     // run towards the stretch.
@@ -106,15 +97,14 @@ void ProDeclick::repairClickLP (int channel, float confidence, int width) noexce
     for (int k = 0; k < context; ++k)
     {
         before[(size_t) k] = stretch.at (stretch.first - context + k);
-        afterReversed[(size_t) (context - 1 - k)] = stretch.at (stretch.first + length + k);
+        afterReversed[(size_t) (context - 1 - k)] = k < writtenAfter ? stretch.at (stretch.first + length + k) : 0.0f;
     }
 
-    std::array<float, 2 * Stretch::maxHalfWidth + 8> forward {}, backward {};
+    std::array<float, context> forward {}, backward {};
     BurgPrediction::extend (before, BurgPrediction::fit (before), forward.data(), length);
     BurgPrediction::extend (afterReversed, BurgPrediction::fit (afterReversed), backward.data(), length);
 
-    const int fade = std::max (2, (stretch.h + 4) / 2);
-    const float weight = repairWeight (confidence);
+    const int fade = std::max (2, length / 4);
 
     for (int j = 0; j < length; ++j)
     {
@@ -129,6 +119,29 @@ void ProDeclick::repairClickLP (int channel, float confidence, int width) noexce
 
         stretch.blend (j, u * weight, p);
     }
+}
+} // namespace
+
+void ProDeclick::repairClick (int channel, float confidence, int width) noexcept
+{
+    const int center = repairCenter[(size_t) channel];
+
+    if (center >= 0)
+        cubicBridge (Stretch::aroundClick (inputRing[(size_t) channel], removedRing[(size_t) channel], center, width), repairWeight (confidence));
+}
+
+void ProDeclick::repairClickLP (int channel, float confidence, int width) noexcept
+{
+    const int center = repairCenter[(size_t) channel];
+
+    if (center >= 0)
+        predictionBridge (Stretch::aroundClick (inputRing[(size_t) channel], removedRing[(size_t) channel], center, width),
+                          repairWeight (confidence), BurgPrediction::contextLength);
+}
+
+void ProDeclick::predictSlots (int channel, int first, int length, int writtenAfter) noexcept
+{
+    predictionBridge ({ inputRing[(size_t) channel], removedRing[(size_t) channel], first, length }, 1.0f, writtenAfter);
 }
 
 } // namespace ZuvovIvez

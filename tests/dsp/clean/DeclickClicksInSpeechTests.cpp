@@ -90,13 +90,13 @@ double sdrDb (const juce::AudioBuffer<float>& clean, const juce::AudioBuffer<flo
 
 TEST (DeclickClicksInSpeech, ClicksAboveTheVoiceAndInPausesLoseTheirEnergyAndCleanSpeechKeepsItsOwn)
 {
-    // Inside a vowel a click hardly stands above the voice's own peaks, but far above its high band, and its pulses
-    // keep the high band's run going long enough to latch it; in pauses a click stands far above the noise floor. The
-    // repairs take none of these (their slopes hardly stand above the voice, and their rings outlast the detectors' ten
-    // samples), so with the click analysis's map the soft layer does the same work. Measured before the high band was screened on its
-    // own: inside the voice a median of 0.0 dB and 13 % of the clicks down by 6 dB or more at either sensitivity; in
-    // pauses 8.8 dB (7.2 at 65 %), where the gains fell in 0.8 and 1 ms and reached a click's peak at half their
-    // depth; the clean take unchanged.
+    // Inside a vowel a click hardly stands above the voice's own peaks, but far above its high band; in pauses it
+    // stands far above the noise floor. The repairs take none of these (their slopes hardly stand above the voice, and
+    // their rings outlast the detectors' ten samples), so the soft layer's screen does the work, and without a map it
+    // rebuilds the whole ring of each click that stands out of the whole signal. Measured while it only dipped the
+    // gains: in pauses a median of 15.5 dB (13.1 at 65 %) with 74 % (63 %) of the clicks down by 12 dB or more, the
+    // ring's low band and tail left; inside the voice 6.4 dB (6.8) and 51 % (54 %) down by 6 dB or more, as now; the
+    // clean take at 60 dB.
     const auto take = MouthClickTake::make (20.0, DeclickFixture::rate, 5);
     auto analyzer = ClickMaterial::captured (take.clicked, DeclickFixture::rate, ClicksInSpeech::timelineStart);
     analyzer->runAnalysis (0.5f);
@@ -108,9 +108,9 @@ TEST (DeclickClicksInSpeech, ClicksAboveTheVoiceAndInPausesLoseTheirEnergyAndCle
     {
         bool withMap;
         float sensitivity;
-        double voiceMedianDb, voiceShare, pauseMedianDb;
+        double voiceMedianDb, voiceShare, pauseMedianDb, pauseShare;
     };
-    const Case cases[] = { { false, 1.0f, 6.0, 0.5, 12.0 }, { true, 1.0f, 6.0, 0.5, 12.0 }, { false, 0.65f, 5.0, 0.4, 11.0 } };
+    const Case cases[] = { { false, 1.0f, 6.0, 0.5, 25.0, 0.9 }, { true, 1.0f, 6.0, 0.5, 12.0, 0.7 }, { false, 0.65f, 6.0, 0.5, 25.0, 0.9 }, { true, 0.65f, 6.0, 0.5, 12.0, 0.6 } };
 
     for (const auto& c : cases)
     {
@@ -129,6 +129,7 @@ TEST (DeclickClicksInSpeech, ClicksAboveTheVoiceAndInPausesLoseTheirEnergyAndCle
         EXPECT_GE (ClicksInSpeech::median (drops.voice), c.voiceMedianDb);
         EXPECT_GE (voiceShare, c.voiceShare);
         EXPECT_GE (ClicksInSpeech::median (drops.pause), c.pauseMedianDb);
+        EXPECT_GE (ClicksInSpeech::shareAtLeast (drops.pause, 12.0), c.pauseShare);
         EXPECT_GE (sdr, 30.0);
     }
 }

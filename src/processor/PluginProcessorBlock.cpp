@@ -261,9 +261,10 @@ bool CorvaneAudioProcessor::runChain (juce::AudioBuffer<float>& processed, bool 
         return false; // the clean audition listen replaces the chain's output
 
     // The tuning step leaves the level match its reference while tuning is on; switched off, the level match only
-    // glides back to unity.
+    // glides back to unity, and is let go there.
     engine.processTuningChunk (processed);
-    engine.tuningLevelMatch.matchOutput (processed, engine.tuningOn);
+    if (engine.tuningLevelMatch.runsWith (engine.tuningOn))
+        engine.tuningLevelMatch.matchOutput (processed, engine.tuningOn);
 
     router.route (processed);
 

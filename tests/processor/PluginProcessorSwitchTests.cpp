@@ -115,6 +115,38 @@ TEST (SwitchesDuringPlayback, NeitherClickNorDropOut)
           [] (PreparedProcessor& p)
           { p.set (ParameterIds::eqOn, 0.0f); },
           2.0 },
+        // Each stage with a level match, switched off after driving it hard with its auto gain on.
+        { "tape off after driving it hard",
+          [] (PreparedProcessor& p)
+          {
+              p.set (ParameterIds::tapeOn, 1.0f);
+              p.set (ParameterIds::tapeSat, 1.0f);
+              p.set (ParameterIds::tapePush, 18.0f);
+          },
+          set (ParameterIds::tapeOn, 0.0f), 3.0 },
+        { "mic pre off after driving it hard",
+          [] (PreparedProcessor& p)
+          {
+              p.set (ParameterIds::micPreOn, 1.0f);
+              p.set (ParameterIds::micPreDrive, 1.0f);
+          },
+          set (ParameterIds::micPreOn, 0.0f), 2.0 },
+        { "Character off after driving it",
+          [] (PreparedProcessor& p)
+          {
+              p.set (ParameterIds::effectOn, 1.0f);
+              p.set (ParameterIds::effectCharacterOn, 1.0f);
+              p.set (ParameterIds::effectCharacterDrive, 0.7f);
+          },
+          set (ParameterIds::effectCharacterOn, 0.0f), 2.0 },
+        { "Harmony off at full level",
+          [] (PreparedProcessor& p)
+          {
+              p.set (ParameterIds::effectOn, 1.0f);
+              p.set (ParameterIds::effectHarmonyOn, 1.0f);
+              p.set (ParameterIds::effectHarmonyMix, 1.0f);
+          },
+          set (ParameterIds::effectHarmonyOn, 0.0f), 2.0 },
     };
 
     for (const auto& c : cases)

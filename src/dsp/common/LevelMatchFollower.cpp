@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+constexpr float unityTolerance = 1.0e-5f; // nearer unity than this, the gain is not applied
+} // namespace
+
 void LevelMatchFollower::prepare (double rate, float newMaxBoostDb, float newMaxCutDb) noexcept
 {
     sampleRate = std::max (rate, 1.0);
@@ -77,10 +82,19 @@ void LevelMatchFollower::matchOutput (juce::AudioBuffer<float>& block, bool enab
     const auto step = (float) std::exp (-blockSeconds / timeConstant);
     const float newGain = step * currentGain + (1.0f - step) * targetGain;
 
-    const bool awayFromUnity = std::abs (currentGain - 1.0f) > 1.0e-5f || std::abs (newGain - 1.0f) > 1.0e-5f;
+    const bool awayFromUnity = std::abs (currentGain - 1.0f) > unityTolerance || std::abs (newGain - 1.0f) > unityTolerance;
     if (awayFromUnity)
         GainRamp::apply (block, currentGain, newGain);
 
     currentGain = newGain;
     pendingReferencePower = 0.0;
+}
+
+bool LevelMatchFollower::runsWith (bool stageRuns) noexcept
+{
+    if (stageRuns || std::abs (currentGain - 1.0f) > unityTolerance)
+        return true;
+
+    resetState();
+    return false;
 }

@@ -5,7 +5,9 @@
 // A block-rate automatic gain that keeps a stage from changing loudness. The owner measures the
 // stage's input just before the stage (measureReference); matchOutput then smooths both powers,
 // limits and smooths the gain that brings the output back to the input power, and applies it as a
-// linear ramp over the block. Disabled, the gain glides back to unity in about 50 ms.
+// linear ramp over the block. Disabled, the gain glides back to unity in about 50 ms. A stage that
+// switches asks runsWith each block, so its level match glides back beside the stage's fade and is
+// let go only once at unity.
 struct LevelMatchFollower
 {
     double sampleRate = 44100.0;
@@ -32,4 +34,9 @@ struct LevelMatchFollower
     void takeReferencePower (double stageInputMeanSquare) noexcept { pendingReferencePower = stageInputMeanSquare; }
 
     void matchOutput (juce::AudioBuffer<float>& block, bool enabled) noexcept;
+
+    // Whether the owner runs matchOutput this block: while its stage runs, and after the stage has switched off
+    // until the gain has glided back to unity (matchOutput disabled), so neither end of the stage's fade steps.
+    // Once there it is let go, back to the prepared state, and the call returns false.
+    bool runsWith (bool stageRuns) noexcept;
 };

@@ -79,9 +79,8 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
         { micPreLevelMatch.resetState(); });
 
     const bool eqActive = eqFade > StageSwitch::fullyOff || eqOn;
-    // Switched off, the EQ's level match glides back to unity beside the EQ's own fade, and is only let go once
-    // it is there, so neither end of the fade steps.
-    const bool eqMatchHeld = std::abs (eqLevelMatch.currentGain - 1.0f) > 1.0e-5f;
+    // The level match follows the EQ's output, its dry share in the fade too: switched off, it glides back beside it.
+    const bool eqMatchRuns = eqLevelMatch.runsWith (eqActive);
     if (eqActive)
     {
         if (! eqStage.enabled)
@@ -92,8 +91,6 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
     else
     {
         eqStage.enabled = false;
-        if (! eqMatchHeld)
-            eqLevelMatch.resetState();
         eqStage.captureToRingBuffer (block); // EQ AUTO hears the voice while the EQ is off
     }
 
@@ -109,7 +106,7 @@ void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
         return;
     }
 
-    if (eqActive || eqMatchHeld)
+    if (eqMatchRuns)
         eqLevelMatch.matchOutput (block, eqAutoGainOn && eqOn);
 
     updateDeEsserRunning();
@@ -255,13 +252,16 @@ bool DspEngineCore::runDeEsser (juce::AudioBuffer<float>& block) noexcept
 
 void DspEngineCore::runTape (juce::AudioBuffer<float>& block) noexcept
 {
-    if (! (tapeOn || tapeMix > StageSwitch::fullyOff))
-    {
-        tapeLevelMatch.resetState();
+    // The level match works on the whole block, the tape's dry share too: switched off, it glides back beside the
+    // tape's own fade and after it.
+    const bool tapeRuns = tapeOn || tapeMix > StageSwitch::fullyOff;
+    if (! tapeLevelMatch.runsWith (tapeRuns))
         return;
-    }
 
-    tapeLevelMatch.measureReference (block);
-    processTape (block);
-    tapeLevelMatch.matchOutput (block, tapeAutoGainOn);
+    if (tapeRuns)
+    {
+        tapeLevelMatch.measureReference (block);
+        processTape (block);
+    }
+    tapeLevelMatch.matchOutput (block, tapeAutoGainOn && tapeOn);
 }

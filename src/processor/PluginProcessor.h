@@ -100,9 +100,9 @@ public:
     /** The latency the host must know: the router's, plus the tuning stretcher's (POST with tuning on) and the POST
         limiter lookahead. */
     int computeHostLatencySamples() const noexcept;
-    /** Posts the present latency for the timer to hand to the host. It reads the engine's settings, so only the audio
-        thread calls it, or another thread while processing is suspended or before preparation. */
-    void postHostLatency() noexcept;
+    /** Posts the present latency for the timer to hand to the host, and returns it. It reads the engine's settings, so
+        only the audio thread calls it, or another thread while processing is suspended or before preparation. */
+    int postHostLatency() noexcept;
     /** Copies every parameter that decides the latency into the engine and posts the resulting latency, so the latency
         is right before the next block. While audio runs it suspends processing around both. */
     void syncLatencyRelevantDspState() override;
@@ -291,7 +291,8 @@ private:
     bool runChain (juce::AudioBuffer<float>& processed, bool deltaListen) noexcept; // true when the output stage follows
     void copyCleanStatsToBus() noexcept;
     void runOutputStage (juce::AudioBuffer<float>& processed) noexcept;
-    int latencyAfterRoadChange (bool cleanupChanged) const noexcept; // how long the jump where it changed takes to come out
+    /** How long the jump where the road changed takes to come out, from the chunk's host and cleanup latencies. */
+    int latencyAfterRoadChange (int hostLatency, int cleanLatency, bool cleanupChanged) const noexcept;
     void crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& processed,
                           bool bypass) noexcept;
 

@@ -156,10 +156,10 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
     const int64_t blockPosition = transport.timelinePosition;
     followTimeline (blockPosition >= 0 ? blockPosition + startInBlock : -1, dry, clean);
     engine.router.requestMode (road.mode);
-    postHostLatency();
+    const int hostLatency = postHostLatency();
     const int cleanLatency = engine.router.cleanLatencySamples();
     if (roadSwitch.switched())
-        roadSwitch.holdSilence (latencyAfterRoadChange (cleanLatency != cleanLatencyOfLastChunk));
+        roadSwitch.holdSilence (latencyAfterRoadChange (hostLatency, cleanLatency, cleanLatency != cleanLatencyOfLastChunk));
     cleanLatencyOfLastChunk = cleanLatency;
 
     if (engine.prepared.load() && runChain (processed, deltaListen))
@@ -181,10 +181,10 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
     pushMonoSummedToFifo (outputFifo, chunk);
 }
 
-int CorvaneAudioProcessor::latencyAfterRoadChange (bool cleanupChanged) const noexcept
+int CorvaneAudioProcessor::latencyAfterRoadChange (int hostLatency, int cleanLatency, bool cleanupChanged) const noexcept
 {
     // The road changes from the cleanup's output on when its lookahead tools changed, else from the tuning road's.
-    const int total = computeHostLatencySamples() - engine.router.cleanLatencySamples();
+    const int total = hostLatency - cleanLatency;
     return cleanupChanged || ! engine.stretcherInRoad() ? total : total - engine.stretchLatency;
 }
 

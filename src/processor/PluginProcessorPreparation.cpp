@@ -207,7 +207,7 @@ int CorvaneAudioProcessor::computeHostLatencySamples() const noexcept
     return engine.router.getLatencySamples() + stretcherTerm + limiterTerm;
 }
 
-void CorvaneAudioProcessor::postHostLatency() noexcept
+int CorvaneAudioProcessor::postHostLatency() noexcept
 {
     // A waiting post is always replaced, even by the reported value, so the host never ends up with a stale one.
     // The pending value is read before the reported one: the timer stores the reported value before it clears
@@ -215,6 +215,7 @@ void CorvaneAudioProcessor::postHostLatency() noexcept
     const int total = computeHostLatencySamples();
     if (pendingHostLatency.load() >= 0 || total != reportedHostLatency.load())
         pendingHostLatency.store (total);
+    return total;
 }
 
 void CorvaneAudioProcessor::syncLatencyRelevantDspState()

@@ -3,6 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+float RoadSwitch::gainAt (int fadePosition) const noexcept
+{
+    return (float) std::sin (juce::MathConstants<double>::halfPi * fadePosition / fadeLength);
+}
+
+void RoadSwitch::applyGain (juce::AudioBuffer<float>& processed, int start, int numSamples, float gain) noexcept
+{
+    if (numSamples <= 0 || gain == 1.0f)
+        return;
+    for (int ch = 0; ch < processed.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::multiply (processed.getWritePointer (ch, start), gain, numSamples);
+}
+
 void RoadSwitch::prepare (double sampleRate) noexcept
 {
     fadeLength = std::max (1, (int) std::lround (0.002 * sampleRate));
@@ -44,19 +57,22 @@ void RoadSwitch::fade (juce::AudioBuffer<float>& processed) noexcept
     if (! fadingOut && position == fadeLength)
         return;
 
-    // Fading out, the fade ends on the chunk's last sample, so the old road is heard up to then.
-    const int firstMoving = fadingOut ? std::max (0, numSamples - position) : 0;
+    // Fading out, the fade ends on the chunk's last sample, so the old road is heard up to then. Before the fade
+    // moves (the old road heard, or the new one held silent) and once it has ended, one gain holds for the run.
+    const int held = fadingOut ? std::max (0, numSamples - position) : std::min (silenceLeft, numSamples);
+    if (! fadingOut)
+        silenceLeft -= held;
+    applyGain (processed, 0, held, gainAt (position));
+
     const int direction = fadingOut ? -1 : 1;
-    for (int i = 0; i < numSamples; ++i)
+    const int moving = std::min (numSamples - held, fadingOut ? position : fadeLength - position);
+    for (int i = held; i < held + moving; ++i)
     {
-        if (silenceLeft > 0 && ! fadingOut)
-            --silenceLeft;
-        else if (i >= firstMoving)
-            position = std::clamp (position + direction, 0, fadeLength);
-        const auto gain = (float) std::sin (juce::MathConstants<double>::halfPi * position / fadeLength);
-        for (int ch = 0; ch < processed.getNumChannels(); ++ch)
-            processed.getWritePointer (ch)[i] *= gain;
+        position += direction;
+        applyGain (processed, i, 1, gainAt (position));
     }
+
+    applyGain (processed, held + moving, numSamples - held - moving, gainAt (position));
 
     if (fadingOut && position == 0)
         inForce = wanted;

@@ -55,6 +55,9 @@ public:
     void fade (juce::AudioBuffer<float>& processed) noexcept;
 
 private:
+    float gainAt (int fadePosition) const noexcept; // the sine fade's gain, 0 ... 1
+    static void applyGain (juce::AudioBuffer<float>& processed, int start, int numSamples, float gain) noexcept;
+
     Road inForce, wanted, lastRun;
     int fadeLength = 96;
     int position = 96; // samples into the fade-in; fadeLength: fully heard

@@ -29,7 +29,7 @@ std::vector<float> sungVowel (double rate)
 
 void prepareTuner (VocalTuningProcessor& tuner, double rate)
 {
-    tuner.prepare (rate, 64);
+    tuner.prepare (rate);
     tuner.enabled = true;
     tuner.autoKey = false;
     tuner.scale = 0;
@@ -49,8 +49,7 @@ void tuningPerSecond (benchmark::State& state)
     {
         for (int start = 0; start + 64 <= length; start += 64)
         {
-            tuner.writeInput (voice.data() + start, nullptr, 64);
-            tuner.updateCorrection (64);
+            tuner.updateCorrection (voice.data() + start, nullptr, 64);
         }
         benchmark::DoNotOptimize (tuner.correction);
     }
@@ -67,8 +66,7 @@ void tuningWorstCallback (benchmark::State& state)
     const auto voice = sungVowel (rate);
     for (int start = 0; start + 64 <= (int) voice.size(); start += 64) // a voiced, confident state
     {
-        tuner.writeInput (voice.data() + start, nullptr, 64);
-        tuner.updateCorrection (64);
+        tuner.updateCorrection (voice.data() + start, nullptr, 64);
     }
     tuner.pitchClassHistogram.fill (20.0f);
 
@@ -78,8 +76,7 @@ void tuningWorstCallback (benchmark::State& state)
     {
         tuner.hopCountdown = 1;
         tuner.scoreCounter = 7;
-        tuner.writeInput (voice.data() + position, nullptr, 64);
-        tuner.updateCorrection (64);
+        tuner.updateCorrection (voice.data() + position, nullptr, 64);
         position = (position + 64) % ((int) voice.size() - 64);
         benchmark::DoNotOptimize (tuner.correction);
     }

@@ -11,7 +11,7 @@ void DspEngine::prepare (double sampleRate, int maxBlock, int channels, int fact
     router.prepare (sampleRate, maxBlock, channels, factor);
 
     const double tuningRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    tuningProcessor.prepare (tuningRate, maxBlock);
+    tuningProcessor.prepare (tuningRate);
     tuningProcessor.resetRunningState();
 
     stretcher.configure (1, (int) std::round (0.06 * tuningRate), (int) std::round (0.015 * tuningRate));

@@ -83,6 +83,7 @@ public:
 private:
     bool stretcherCleared = true; // nothing has gone through the stretcher since it was last cleared
 
+    void stepTuning (const juce::AudioBuffer<float>& chunk, bool correcting) noexcept; // the detector takes the chunk
     void analyseOnly (juce::AudioBuffer<float>& chunk) noexcept;
     void correctLive (juce::AudioBuffer<float>& chunk) noexcept;
     bool correctPost (juce::AudioBuffer<float>& chunk) noexcept;              // true when the stretcher ran

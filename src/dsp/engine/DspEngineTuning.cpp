@@ -45,17 +45,16 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
         tuningReference.push (chunk);
     }
 
-    // The chunk goes through in slices of the detector's step, so the correction is heard as it moves whatever the
-    // host's block: one value for a whole block of 4096 samples would lag the voice by most of a tenth of a second.
-    // A chunk too long for the stretcher's buffers goes through whole, and passes unchanged.
+    // The chunk goes through in slices that end on the detector's steps, so the correction is heard as it moves
+    // whatever the host's block: one value for a whole block of 4096 samples would lag the voice by most of a tenth
+    // of a second. A chunk too long for the stretcher's buffers goes through whole, and passes unchanged.
     const bool whole = post && ! fitsStretcher (numSamples);
-    const int sliceLength = whole ? std::max (1, numSamples) : VocalTuningProcessor::stepLength;
     bool stretched = feeding && feedStretcherAhead (chunk);
-    for (int start = 0; start < numSamples; start += sliceLength)
+    for (int start = 0; start < numSamples;)
     {
-        juce::AudioBuffer<float> slice (chunk.getArrayOfWritePointers(), numChannels, start, std::min (sliceLength, numSamples - start));
-        if (numChannels > 0)
-            tuning.writeInput (slice.getReadPointer (0), numChannels >= 2 ? slice.getReadPointer (1) : nullptr, slice.getNumSamples());
+        const int length = whole ? numSamples : std::min (numSamples - start, tuning.samplesToNextStep());
+        juce::AudioBuffer<float> slice (chunk.getArrayOfWritePointers(), numChannels, start, length);
+        start += length;
 
         if (tuning.enabled && tuning.live && tuning.amount > leastAmount)
             correctLive (slice);
@@ -68,6 +67,18 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
 
     if (tuningOn)
         tuningLevelMatch.pendingReferencePower = tuningReference.meanSquare (numSamples, post && stretched ? stretchLatency : 0);
+}
+
+void DspEngine::stepTuning (const juce::AudioBuffer<float>& chunk, bool correcting) noexcept
+{
+    auto& tuning = tuningProcessor;
+    const int numChannels = chunk.getNumChannels();
+    const float* first = numChannels > 0 ? chunk.getReadPointer (0) : nullptr;
+    const float* second = numChannels >= 2 ? chunk.getReadPointer (1) : nullptr;
+    if (correcting)
+        tuning.updateCorrection (first, second, chunk.getNumSamples());
+    else
+        tuning.updateDetectionOnly (first, second, chunk.getNumSamples());
 }
 
 bool DspEngine::fitsStretcher (int numSamples) const noexcept
@@ -94,7 +105,7 @@ void DspEngine::analyseOnly (juce::AudioBuffer<float>& chunk) noexcept
     auto& tuning = tuningProcessor;
     const int numSamples = chunk.getNumSamples();
 
-    tuning.updateDetectionOnly (numSamples); // the correction fades with 0.14 s
+    stepTuning (chunk, false); // the correction fades with 0.14 s
     tuning.appliedCorrection = tuning.correction;
     tuning.liveSafeWet *= OnePole::blockDecay (numSamples, fadeSeconds, tuning.sampleRate);
     tuning.activity = tuning.liveSafeWet;
@@ -108,7 +119,7 @@ void DspEngine::correctLive (juce::AudioBuffer<float>& chunk) noexcept
     const int numSamples = chunk.getNumSamples();
 
     const float previous = tuning.appliedCorrection;
-    tuning.updateCorrection (numSamples);
+    stepTuning (chunk, true);
     const float correction = tuning.correction;
 
     // A correction too small to hear closes the wet, and the shifter lets go of the chunk only once the wet has
@@ -140,10 +151,7 @@ bool DspEngine::correctPost (juce::AudioBuffer<float>& chunk) noexcept
     const int numSamples = chunk.getNumSamples();
 
     // Without amount the correction fades out while the stretcher keeps running, so the latency stays.
-    if (tuning.amount > leastAmount)
-        tuning.updateCorrection (numSamples);
-    else
-        tuning.updateDetectionOnly (numSamples);
+    stepTuning (chunk, tuning.amount > leastAmount);
     const float correction = tuning.correction;
 
     // The Live Safe rings stay current too, so a switch to LIVE never replays old audio.

@@ -1,5 +1,7 @@
 #include "dsp/pitch/VocalTuningProcessor.h"
 
+#include "dsp/common/Clamp01.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -9,14 +11,13 @@ VocalTuningProcessor::VocalTuningProcessor()
 {
 }
 
-void VocalTuningProcessor::prepare (double rate, int maxBlock)
+void VocalTuningProcessor::prepare (double rate)
 {
     sampleRate = rate > 0.0 ? rate : 44100.0;
-    maxBlockSize = maxBlock;
     windowSize = (int) std::clamp (std::round (0.046 * sampleRate), 512.0, 4096.0);
 
-    // The ring holds a block beyond the window, so the steps within a block analyse the windows that ended there.
-    inputRing.assign ((size_t) (windowSize + std::max (maxBlock, stepLength)), 0.0f);
+    // The input goes in up to each step, which analyses the window that ends there: the ring holds that window.
+    inputRing.assign ((size_t) windowSize, 0.0f);
     frame.assign ((size_t) windowSize, 0.0f);
     cmnd.assign ((size_t) (windowSize / 2 + 2), 0.0f);
 
@@ -69,7 +70,7 @@ void VocalTuningProcessor::resetRunningState() noexcept
 
 void VocalTuningProcessor::writeInput (const float* first, const float* second, int numSamples) noexcept
 {
-    if (inputRing.empty())
+    if (inputRing.empty() || first == nullptr)
         return;
 
     for (int i = 0; i < numSamples; ++i)
@@ -81,35 +82,59 @@ void VocalTuningProcessor::writeInput (const float* first, const float* second, 
     }
 }
 
-void VocalTuningProcessor::runSteps (int numSamples, bool correcting) noexcept
+void VocalTuningProcessor::takeInput (const float* first, const float* second, int numSamples, bool correcting) noexcept
 {
-    int after = numSamples; // samples of the block that follow the next step
-    while (stepCountdown <= after)
+    followSettings();
+
+    for (int done = 0; done < numSamples;)
     {
-        after -= stepCountdown;
+        const int length = std::min (numSamples - done, stepCountdown);
+        writeInput (first != nullptr ? first + done : nullptr, second != nullptr ? second + done : nullptr, length);
+        done += length;
+        stepCountdown -= length;
+        if (stepCountdown > 0)
+            continue;
+
         stepCountdown = stepLength;
-        advanceHop (after);
+        advanceHop();
         if (correcting)
             correctionStep();
         else
             detectionStep();
     }
-    stepCountdown -= after;
 }
 
-void VocalTuningProcessor::advanceHop (int samplesAgo) noexcept
+void VocalTuningProcessor::followSettings() noexcept
+{
+    if (glides.rate == sampleRate && glides.smoothing == smoothing && glides.attack == attack && glides.release == release)
+        return;
+
+    const double n = stepLength;
+    const auto glide = [this, n] (double seconds)
+    { return clamp01 ((float) (1.0 - std::exp (-n / (std::max (seconds, 1.0e-4) * sampleRate)))); };
+
+    glides = { sampleRate, smoothing, attack, release };
+    glides.noteCentre = glide (std::max (0.45 * smoothing * smoothing + 0.004, 0.006));
+    glides.smoothedNote = (float) (1.0 - std::exp (-n / (0.07 * sampleRate)));
+    glides.released = glide (0.3 * release + 0.01);
+    glides.fastest = glide (0.0008);
+    glides.attacked = glide (0.32 * attack * attack + 0.003 + 0.04 * smoothing * smoothing);
+    glides.detectionDecay = (float) std::exp (-n / (0.14 * sampleRate));
+}
+
+void VocalTuningProcessor::advanceHop() noexcept
 {
     hopCountdown -= stepLength;
     if (hopCountdown > 0)
         return;
 
     hopCountdown += hopSize(); // the remainder carries, so analyses come once a hop on average at any block size
-    analysePitch (samplesAgo);
+    analysePitch();
 }
 
-void VocalTuningProcessor::updateDetectionOnly (int numSamples) noexcept
+void VocalTuningProcessor::updateDetectionOnly (const float* first, const float* second, int numSamples) noexcept
 {
-    runSteps (numSamples, false);
+    takeInput (first, second, numSamples, false);
 }
 
 void VocalTuningProcessor::detectionStep() noexcept
@@ -120,5 +145,5 @@ void VocalTuningProcessor::detectionStep() noexcept
     if (voicingRamp() < 0.05f)
         closeNoteRun();
 
-    correction *= (float) std::exp (-(double) stepLength / (0.14 * sampleRate));
+    correction *= glides.detectionDecay;
 }

@@ -14,12 +14,12 @@
 /**
     The tuning stage's detector and corrector, one per engine for the whole chain.
 
-    The block callback writes each block's mono sum into the input ring, then lets the processor catch up with it:
-    the correction steps while tuning corrects, the detection-only steps otherwise. Steps fall every 64 samples of
-    the input, wherever the host's blocks begin and end, so the tuning sounds the same at any block size; the step
-    reached once a hop (a quarter window, at least 128 samples) has passed runs a YIN-style period search over the
-    window that ended there, which updates the smoothed fundamental and the voicing confidence; the hop's remainder
-    carries over. Its difference function comes from the frame's autocorrelation, one forward and one inverse
+    The block callback hands it each block of input: the correction steps while tuning corrects, the detection-only
+    steps otherwise. Steps fall every 64 samples of the input, wherever the host's blocks begin and end, so the
+    tuning sounds the same at any block size: the input's mono sum goes into the ring up to the next step, and the
+    step runs there, so the ring holds one window. The step reached once a hop (a quarter window, at least 128
+    samples) has passed runs a YIN-style period search over the window that ended with it, which updates the smoothed
+    fundamental and the voicing confidence; the hop's remainder carries over. Its difference function comes from the frame's autocorrelation, one forward and one inverse
     transform of the real frame (each a complex FFT of half the length), so the hop's callback stays cheap at every
     rate. The correction step follows the sung note with a smoothed note centre, chooses a target note from the
     scale in force (with a hold against flicker), and glides the correction in semitones toward it with the
@@ -34,30 +34,35 @@ class VocalTuningProcessor
 public:
     VocalTuningProcessor();
 
-    /** Sizes the window, the rings and the FFT for a rate (44100 when it is not above 0) and block size, and
-        restarts the ring, the step and the hop. Pitch, correction and key state carry over. Allocates. */
-    void prepare (double rate, int maxBlock);
+    /** Sizes the window, the rings and the FFT for a rate (44100 when it is not above 0), and restarts the ring, the
+        step and the hop. Pitch, correction and key state carry over. Allocates. */
+    void prepare (double rate);
 
     /** Forgets everything heard: pitch, confidence, correction, the note and target state, the callback's own values
         and the key history with its key (key 0 major, not valid until found again). The engine does this at every
         preparation; the settings and the Find Key flag stay. */
     void resetRunningState() noexcept;
 
-    /** Appends a block to the input ring: the mean of the two channels, or `first` alone when `second` is
-        null. A non-finite sample enters as 0. Does nothing before preparation. */
+    /** Appends input to the ring without stepping: the mean of the two channels, or `first` alone when `second` is
+        null. A non-finite sample enters as 0. Does nothing before preparation or without input (`first` null). */
     void writeInput (const float* first, const float* second, int numSamples) noexcept;
 
-    /** The correction steps that fall within the block just written: each one analyses when the hop is due and
-        moves the note centre, the key history, the target with its hold, and the smoothed `correction`. */
-    void updateCorrection (int numSamples) noexcept;
+    /** Takes a block of input as writeInput does, with the correction steps that fall within it: each one analyses
+        when the hop is due and moves the note centre, the key history, the target with its hold, and the smoothed
+        `correction`. */
+    void updateCorrection (const float* first, const float* second, int numSamples) noexcept;
 
-    /** The steps that fall within the block just written while tuning does not correct: analysis and key history
-        go on, the note-run count closes when the voice ends, and `correction` decays toward 0 (0.14 s). */
-    void updateDetectionOnly (int numSamples) noexcept;
+    /** The same while tuning does not correct: analysis and key history go on, the note-run count closes when the
+        voice ends, and `correction` decays toward 0 (0.14 s). */
+    void updateDetectionOnly (const float* first, const float* second, int numSamples) noexcept;
 
-    /** One pitch analysis of the window that ended samplesAgo samples before the newest input: updates
-        `detectedF0` and `confidence`. Does nothing when the ring no longer holds that window. */
-    void analysePitch (int samplesAgo = 0) noexcept;
+    /** Input samples until the next step, 1 ... stepLength: a block no longer than this holds at most one step, at
+        its end, so a caller that hears the correction block by block hears each step from the sample after it. */
+    int samplesToNextStep() const noexcept { return stepCountdown; }
+
+    /** One pitch analysis of the window that ended with the newest input: updates `detectedF0` and `confidence`.
+        Does nothing before preparation. */
+    void analysePitch() noexcept;
 
     /** The lags the period search covers: 900 Hz down to 70 Hz, within half the window. */
     struct LagRange
@@ -95,12 +100,11 @@ public:
 
     // Set-up, written by prepare.
     double sampleRate = 44100.0;
-    int maxBlockSize = 0;
     int windowSize = 2048;          // W: 0.046 s, within 512 ... 4096
     int writePos = 0;               // next write index into inputRing
     int stepCountdown = stepLength; // samples until the next step
     int hopCountdown = 0;           // samples until the next analysis, counted at the steps
-    std::vector<float> inputRing;   // the last W + the largest block of input samples, circular
+    std::vector<float> inputRing;   // the last W input samples, circular
     std::vector<float> frame;       // the ring unrolled oldest first for one analysis
     std::vector<float> cmnd;        // W / 2 + 2: the normalised difference function
 
@@ -174,8 +178,24 @@ public:
     static float noteOfFrequency (float hz) noexcept { return (float) (12.0 * std::log2 (hz / 440.0) + 69.0); }
 
 private:
-    void runSteps (int numSamples, bool correcting) noexcept;
-    void advanceHop (int samplesAgo) noexcept;
+    // The glides of one step, each 1 - exp (-step / time): they follow the rate and the settings they depend on, and
+    // are worked out again only when one of those changes.
+    struct StepGlides
+    {
+        double rate = 0.0;
+        float smoothing = -1.0f, attack = -1.0f, release = -1.0f; // the settings they were worked out for
+        float noteCentre = 0.0f;                                  // the note centre, with the smoothing
+        float smoothedNote = 0.0f;                                // the sung note over 70 ms
+        float released = 0.0f;                                    // the correction while the voice fades, with the release
+        float fastest = 0.0f;                                     // the correction at the least attack
+        float attacked = 0.0f;                                    // the correction with the attack and the smoothing
+        float detectionDecay = 0.0f;                              // exp (-step / 0.14 s): the correction's decay while it does not correct
+    };
+    StepGlides glides;
+
+    void takeInput (const float* first, const float* second, int numSamples, bool correcting) noexcept;
+    void followSettings() noexcept;
+    void advanceHop() noexcept;
     void correctionStep() noexcept;
     void detectionStep() noexcept;
     void computeNormalisedDifference (int maxLag) noexcept;

@@ -12,9 +12,9 @@ constexpr float lowConfidenceHoldSeconds = 0.22f;
 constexpr float clearlyNearer = 0.1f; // semitones
 } // namespace
 
-void VocalTuningProcessor::updateCorrection (int numSamples) noexcept
+void VocalTuningProcessor::updateCorrection (const float* first, const float* second, int numSamples) noexcept
 {
-    runSteps (numSamples, true);
+    takeInput (first, second, numSamples, true);
 }
 
 void VocalTuningProcessor::correctionStep() noexcept
@@ -26,18 +26,16 @@ void VocalTuningProcessor::correctionStep() noexcept
     {
         const float sung = noteOfFrequency (detectedF0);
 
-        const double centreSeconds = std::max (0.45 * smoothing * smoothing + 0.004, 0.006);
-        const double centreDecay = std::exp (-n / (std::max (centreSeconds, 1.0e-4) * sampleRate));
         if (noteCentre < 0.0f || std::abs (sung - noteCentre) > 3.0f)
             noteCentre = sung;
         else
-            noteCentre += (sung - noteCentre) * clamp01 ((float) (1.0 - centreDecay));
+            noteCentre += (sung - noteCentre) * glides.noteCentre;
 
         if (confidence > 0.5f)
             accumulateKeyHistory (noteCentre, confidence);
 
         if (smoothedNote >= 0.0f && std::abs (sung - smoothedNote) <= 0.75f)
-            smoothedNote += (sung - smoothedNote) * (float) (1.0 - std::exp (-n / (0.07 * sampleRate)));
+            smoothedNote += (sung - smoothedNote) * glides.smoothedNote;
         else
             smoothedNote = sung;
 
@@ -73,11 +71,9 @@ void VocalTuningProcessor::correctionStep() noexcept
         }
     }
 
-    const double seconds = ramp < 0.2f      ? 0.3 * release + 0.01
-                           : attack < 0.02f ? 0.0008
-                                            : 0.32 * attack * attack + 0.003 + 0.04 * smoothing * smoothing;
-    correction += clamp01 ((float) (1.0 - std::exp (-n / (std::max (seconds, 1.0e-4) * sampleRate))))
-                  * (raw * amount * weight - correction);
+    const float glide = ramp < 0.2f ? glides.released : attack < 0.02f ? glides.fastest
+                                                                       : glides.attacked;
+    correction += glide * (raw * amount * weight - correction);
 
     if (ramp < 0.05f) // the voice has ended
     {

@@ -43,20 +43,16 @@ std::pair<T, T> packedPower (T packedRe, T packedIm, T mirroredRe, T mirroredIm,
 }
 } // namespace
 
-void VocalTuningProcessor::analysePitch (int samplesAgo) noexcept
+void VocalTuningProcessor::analysePitch() noexcept
 {
     const int w = windowSize;
-    const int ringLength = (int) inputRing.size();
-    if (ringLength == 0 || samplesAgo < 0 || samplesAgo > ringLength - w)
+    if (inputRing.empty())
         return;
 
-    // The window's oldest sample, then the ring unrolled from there.
-    int start = writePos - samplesAgo - w;
-    if (start < 0)
-        start += ringLength;
-    const int firstPart = std::min (w, ringLength - start);
-    std::copy_n (inputRing.begin() + start, firstPart, frame.begin());
-    std::copy_n (inputRing.begin(), w - firstPart, frame.begin() + firstPart);
+    // The ring unrolled from its oldest sample, the next one to be written.
+    const int firstPart = w - writePos;
+    std::copy_n (inputRing.begin() + writePos, firstPart, frame.begin());
+    std::copy_n (inputRing.begin(), writePos, frame.begin() + firstPart);
 
     int crossings = 0;
     double sumOfSquares = 0.0;

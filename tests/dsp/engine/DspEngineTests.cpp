@@ -46,8 +46,7 @@ TEST (DspEngine, PreparationSizesTheTuningRoadAndTheOutputGain)
 
     EXPECT_TRUE (engine.prepared);
     EXPECT_EQ (engine.tuningProcessor.sampleRate, 44100.0);
-    EXPECT_EQ (engine.tuningProcessor.inputRing.size(), 2029u + 64u); // the window and a step beyond it
-    EXPECT_EQ (engine.tuningProcessor.maxBlockSize, 32);
+    EXPECT_EQ (engine.tuningProcessor.inputRing.size(), 2029u); // the window alone: each step falls at the newest sample
     EXPECT_EQ (engine.stretcher.blockSamples(), 2646);
     EXPECT_EQ (engine.stretcher.intervalSamples(), 662);
     EXPECT_EQ (engine.stretcher.pitchFactor(), 1.0f);

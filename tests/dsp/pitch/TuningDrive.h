@@ -23,8 +23,7 @@ inline std::vector<Analysis> detect (VocalTuningProcessor& tuner, const float* s
     {
         const int length = std::min (blockSize, numSamples - start);
         const bool analysing = tuner.hopCountdown - length <= 0;
-        tuner.writeInput (samples + start, nullptr, length);
-        tuner.updateDetectionOnly (length);
+        tuner.updateDetectionOnly (samples + start, nullptr, length);
         if (analysing)
             analyses.push_back ({ start + length, tuner.detectedF0, tuner.confidence });
     }

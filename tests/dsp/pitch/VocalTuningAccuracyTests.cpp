@@ -38,7 +38,7 @@ std::vector<double> errorsFrom (const juce::AudioBuffer<float>& signal, int onse
                                 const Signals::Vibrato& vibrato = {})
 {
     VocalTuningProcessor tuner;
-    tuner.prepare (rate, 64);
+    tuner.prepare (rate);
     std::vector<double> errors;
     for (const auto& analysis : TuningDrive::detect (tuner, signal.getReadPointer (0), signal.getNumSamples()))
     {
@@ -118,7 +118,7 @@ TEST (VocalTuningAccuracy, ANoteAfterSilenceSettlesWithinTwoAnalyses)
                 signal.copyFrom (0, silence + offset, Signals::harmonicComplex (1, length, f0, rate, 0.5f, vowel.formants), 0, 0, length);
 
                 VocalTuningProcessor tuner;
-                tuner.prepare (rate, 64);
+                tuner.prepare (rate);
                 const int onset = silence + offset;
                 double settled = -1.0; // the time of the analysis from which on every one is within 10 cents
                 for (const auto& a : TuningDrive::detect (tuner, signal.getReadPointer (0), signal.getNumSamples()))
@@ -165,7 +165,7 @@ TEST (VocalTuningAccuracy, WhiteNoiseTakesTheConfidenceBelowTheReadoutsFloorWith
     for (bool afterVoice : { false, true })
     {
         VocalTuningProcessor tuner;
-        tuner.prepare (rate, 64);
+        tuner.prepare (rate);
         if (afterVoice)
             TuningDrive::detect (tuner, voice.getReadPointer (0), voice.getNumSamples());
         double below = -1.0;

@@ -20,7 +20,7 @@ int blocksFor (double seconds)
 
 struct SungNote
 {
-    SungNote() { tuner.prepare (rate, block); }
+    SungNote() { tuner.prepare (rate); }
 
     /** Sings a MIDI note with a confidence for a number of blocks through the correction step. */
     void sing (float note, int blocks = 1, float confidence = 0.96f)
@@ -30,7 +30,7 @@ struct SungNote
             tuner.detectedF0 = (float) (440.0 * std::exp2 ((note - 69.0) / 12.0));
             tuner.confidence = confidence;
             tuner.hopCountdown = 1 << 30;
-            tuner.updateCorrection (block);
+            tuner.updateCorrection (nullptr, nullptr, block);
         }
     }
 
@@ -219,7 +219,7 @@ TEST (VocalTuningCorrection, WithoutCorrectionTheDetectorStillFeedsTheKeyAndTheC
         voice.tuner.detectedF0 = 277.18f; // C#4, note 61
         voice.tuner.confidence = 0.9f;
         voice.tuner.hopCountdown = 1 << 30;
-        voice.tuner.updateDetectionOnly (block);
+        voice.tuner.updateDetectionOnly (nullptr, nullptr, block);
     }
     EXPECT_NEAR (voice.tuner.correction, std::exp (-1.0f), 0.01f);
     EXPECT_GT (voice.tuner.pitchClassHistogram[1], 100.0f);
@@ -227,7 +227,7 @@ TEST (VocalTuningCorrection, WithoutCorrectionTheDetectorStillFeedsTheKeyAndTheC
 
     // The voice ends: the run was long enough to count as a held note.
     voice.tuner.confidence = 0.0f;
-    voice.tuner.updateDetectionOnly (block);
+    voice.tuner.updateDetectionOnly (nullptr, nullptr, block);
     EXPECT_FLOAT_EQ (voice.tuner.noteHistogram[1], 1.0f);
     EXPECT_FLOAT_EQ (voice.tuner.noteCountTotal, 1.0f);
     EXPECT_EQ (voice.tuner.runLength, 0);

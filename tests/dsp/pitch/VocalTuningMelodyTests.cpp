@@ -75,7 +75,7 @@ struct Tuned
 Tuned tune (const std::vector<float>& oncePassed, const Melody& melody, double cents, bool autoKey, int key, int targetMode)
 {
     VocalTuningProcessor tuner;
-    tuner.prepare (rate, blockLength);
+    tuner.prepare (rate);
     tuner.enabled = true;
     tuner.autoKey = autoKey;
     tuner.key = key;
@@ -88,8 +88,7 @@ Tuned tune (const std::vector<float>& oncePassed, const Melody& melody, double c
         for (int start = 0; start < length; start += blockLength)
         {
             const int n = std::min (blockLength, length - start);
-            tuner.writeInput (oncePassed.data() + start, nullptr, n);
-            tuner.updateCorrection (n);
+            tuner.updateCorrection (oncePassed.data() + start, nullptr, n);
             std::fill_n (correction.begin() + start, n, tuner.correction);
         }
 
@@ -121,7 +120,7 @@ TEST (VocalTuningMelody, ALeapIsFollowedWithinFourAnalyses)
             voice.insert (voice.end(), second.getReadPointer (0), second.getReadPointer (0) + noteLength);
 
             VocalTuningProcessor tuner;
-            tuner.prepare (rate, 64);
+            tuner.prepare (rate);
             double followedAfter = -1.0; // seconds after the window first holds the new note alone
             for (const auto& a : TuningDrive::detect (tuner, voice.data(), (int) voice.size()))
             {
@@ -221,7 +220,7 @@ TEST (VocalTuningMelody, AfterALeapNoCorrectionMovesTheNewNoteAwayFromItsTarget)
                 for (bool hard : { false, true })
                 {
                     VocalTuningProcessor tuner;
-                    tuner.prepare (rate, blockLength);
+                    tuner.prepare (rate);
                     tuner.enabled = true;
                     tuner.targetMode = VocalTuningProcessor::chromaticTargets;
                     tuner.amount = 1.0f;
@@ -233,8 +232,7 @@ TEST (VocalTuningMelody, AfterALeapNoCorrectionMovesTheNewNoteAwayFromItsTarget)
                     for (int start = 0; start < (int) voice.size(); start += blockLength)
                     {
                         const int n = std::min (blockLength, (int) voice.size() - start);
-                        tuner.writeInput (voice.data() + start, nullptr, n);
-                        tuner.updateCorrection (n);
+                        tuner.updateCorrection (voice.data() + start, nullptr, n);
                         if (start >= leapLength)
                             furthest = std::max (furthest, std::abs (cents + 100.0 * tuner.correction) - std::abs (cents));
                     }
@@ -273,13 +271,12 @@ TEST (VocalTuningMelody, TheKeyOfADetunedPerformanceIsFound)
                 }
 
                 VocalTuningProcessor tuner;
-                tuner.prepare (rate, blockLength);
+                tuner.prepare (rate);
                 for (int pass = 0; pass < 6; ++pass)
                     for (int start = 0; start < (int) voice.size(); start += blockLength)
                     {
                         const int n = std::min (blockLength, (int) voice.size() - start);
-                        tuner.writeInput (voice.data() + start, nullptr, n);
-                        tuner.updateDetectionOnly (n);
+                        tuner.updateDetectionOnly (voice.data() + start, nullptr, n);
                     }
 
                 const bool found = tuner.keyIsStable() && tuner.detectedKey == 2 && tuner.detectedScale == 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -38,12 +39,11 @@ TEST (VocalTuningAnalysis, WindowHopLagsRingsAndTransformFollowTheRate)
     for (const auto& c : cases)
     {
         VocalTuningProcessor tuner;
-        tuner.prepare (c.rate, 256);
+        tuner.prepare (c.rate);
         const double rate = c.rate > 0.0 ? c.rate : 44100.0;
         SCOPED_TRACE (c.rate);
 
         EXPECT_EQ (tuner.sampleRate, rate);
-        EXPECT_EQ (tuner.maxBlockSize, 256);
         EXPECT_EQ (tuner.windowSize, c.window);
         EXPECT_EQ (tuner.hopSize(), c.hop);
         EXPECT_EQ (tuner.lagRange().shortest, c.shortestLag);
@@ -53,7 +53,7 @@ TEST (VocalTuningAnalysis, WindowHopLagsRingsAndTransformFollowTheRate)
         EXPECT_EQ (tuner.fft.size(), (size_t) c.fftSize / 2);
         EXPECT_EQ (tuner.fftTime.size(), (size_t) c.fftSize / 2);
         EXPECT_EQ (tuner.fftSpectrum.size(), (size_t) c.fftSize / 2);
-        EXPECT_EQ (tuner.inputRing.size(), (size_t) c.window + 256); // a block beyond the window
+        EXPECT_EQ (tuner.inputRing.size(), (size_t) c.window); // the steps fall at the newest sample
         EXPECT_EQ (tuner.frame.size(), (size_t) c.window);
         EXPECT_EQ (tuner.cmnd.size(), (size_t) (c.window / 2 + 2));
         EXPECT_EQ (tuner.energyPrefix.size(), (size_t) (c.window + 1));
@@ -70,7 +70,7 @@ TEST (VocalTuningAnalysis, TheTransformedDifferenceMatchesTheDirectSumAtEveryRat
     for (double rate : { 44100.0, 48000.0, 96000.0 })
     {
         VocalTuningProcessor tuner;
-        tuner.prepare (rate, 512);
+        tuner.prepare (rate);
         auto voice = Signals::harmonicComplex (1, 8192, 173.0, rate, 0.4f, Signals::closeFrontVowel);
         juce::Random random (3);
         for (int i = 0; i < voice.getNumSamples(); ++i)
@@ -100,7 +100,7 @@ TEST (VocalTuningAnalysis, ASteadySineIsTakenAtOnceAndItsConfidenceApproachesOne
 {
     const double rate = 44100.0;
     VocalTuningProcessor tuner;
-    tuner.prepare (rate, 64);
+    tuner.prepare (rate);
     const auto sine = Signals::sine (1, 3 * 44100, 220.0, rate, 0.5f);
 
     fillWindow (tuner, Signals::sine (1, tuner.windowSize, 220.0, rate, 0.5f));
@@ -123,7 +123,7 @@ TEST (VocalTuningAnalysis, ALoneSlipBeyondAMinorThirdGlidesButThreeClearPeriodsI
     for (const int slips : { 0, 1 })
     {
         VocalTuningProcessor tuner;
-        tuner.prepare (rate, 64);
+        tuner.prepare (rate);
         tuner.detectedF0 = 220.0f;
         tuner.confidence = 0.96f;
 
@@ -159,7 +159,7 @@ TEST (VocalTuningAnalysis, SilenceAndNoiseDecayTheConfidenceAndClearThePitchBelo
     for (bool silence : { true, false })
     {
         VocalTuningProcessor tuner;
-        tuner.prepare (rate, 64);
+        tuner.prepare (rate);
         TuningDrive::detect (tuner, voice.getReadPointer (0), settle);
         ASSERT_GT (tuner.confidence, 0.8f);
 
@@ -182,13 +182,13 @@ TEST (VocalTuningAnalysis, SilenceAndNoiseDecayTheConfidenceAndClearThePitchBelo
 TEST (VocalTuningAnalysis, PreparationRestartsTheRingButKeepsWhatWasDetected)
 {
     VocalTuningProcessor tuner;
-    tuner.prepare (48000.0, 64);
+    tuner.prepare (48000.0);
     const auto voice = Signals::harmonicComplex (1, 24000, 150.0, 48000.0);
     TuningDrive::detect (tuner, voice.getReadPointer (0), voice.getNumSamples());
     tuner.accumulateKeyHistory (60.0f, 0.9f);
     const float f0 = tuner.detectedF0, confidence = tuner.confidence;
 
-    tuner.prepare (96000.0, 128);
+    tuner.prepare (96000.0);
     EXPECT_EQ (tuner.detectedF0, f0);
     EXPECT_EQ (tuner.confidence, confidence);
     EXPECT_GT (tuner.historyWeight, 0.0f);
@@ -201,7 +201,7 @@ TEST (VocalTuningAnalysis, PreparationRestartsTheRingButKeepsWhatWasDetected)
 TEST (VocalTuningAnalysis, InputIsTheChannelMeanAndNonFiniteSamplesEnterAsZero)
 {
     VocalTuningProcessor tuner;
-    tuner.prepare (48000.0, 64);
+    tuner.prepare (48000.0);
     const float left[] = { 0.5f, std::numeric_limits<float>::quiet_NaN(), 1.0f, std::numeric_limits<float>::infinity() };
     const float right[] = { 0.25f, 0.0f, -1.0f, 0.0f };
     tuner.writeInput (left, right, 4);
@@ -224,9 +224,43 @@ TEST (VocalTuningAnalysis, BeforePreparationNothingIsAnalysedAndTheCorrectionOnl
     EXPECT_EQ (tuner.confidence, 0.9f);
 
     tuner.confidence = 0.0f;
-    tuner.updateCorrection (64);
+    tuner.updateCorrection (block, nullptr, 64);
     EXPECT_LT (tuner.correction, 1.0f);
     EXPECT_GT (tuner.correction, 0.0f);
     EXPECT_TRUE (tuner.findKeyRequest != nullptr);
     EXPECT_FALSE (tuner.findKeyRequest->load());
+}
+
+TEST (VocalTuningAnalysis, StepsFallOnTheInputWhateverTheBlocks)
+{
+    // The ring holds one window: whatever the blocks, the input goes in up to each step and the step analyses the
+    // window that ends there, so blocks of any length leave the detector and the correction where 64s do.
+    const double rate = 48000.0;
+    const auto voice = Signals::speechLikeBursts (1, 4 * 4096, rate, 5);
+    const auto run = [&] (auto&& blockAt)
+    {
+        VocalTuningProcessor tuner;
+        tuner.prepare (rate);
+        tuner.enabled = true;
+        for (int start = 0, n = 0; start < voice.getNumSamples(); ++n)
+        {
+            const int length = std::min (blockAt (n), voice.getNumSamples() - start);
+            tuner.updateCorrection (voice.getReadPointer (0, start), nullptr, length);
+            start += length;
+        }
+        return std::array { tuner.detectedF0, tuner.confidence, tuner.correction, tuner.noteCentre, (float) tuner.hopCountdown };
+    };
+
+    const auto in64s = run ([] (int)
+                            { return 64; });
+    EXPECT_GT (in64s[1], 0.0f); // the voice was heard
+    EXPECT_EQ (run ([] (int)
+                    { return 4096; }),
+               in64s);
+    EXPECT_EQ (run ([] (int)
+                    { return 100; }),
+               in64s);
+    EXPECT_EQ (run ([] (int n)
+                    { return 1 + (n * 37) % 512; }),
+               in64s);
 }

@@ -11,7 +11,7 @@ TEST (VocalTuningAllocations, AnalysisCorrectionKeyScoringAndFindKeyNeverAllocat
     for (double rate : { 44100.0, 48000.0, 96000.0 })
     {
         VocalTuningProcessor tuner;
-        tuner.prepare (rate, 512);
+        tuner.prepare (rate);
         tuner.pitchClassHistogram.fill (30.0f); // enough history that every eighth observation scores
         const auto voice = Signals::speechLikeBursts (2, (int) rate, rate, 4);
         juce::Random random (2);
@@ -24,7 +24,8 @@ TEST (VocalTuningAllocations, AnalysisCorrectionKeyScoringAndFindKeyNeverAllocat
             const int length = 1 + (n * 37) % 512;
             if (position + length > voice.getNumSamples())
                 position = 0;
-            tuner.writeInput (voice.getReadPointer (0, position), n % 3 == 0 ? nullptr : voice.getReadPointer (1, position), length);
+            const float* first = voice.getReadPointer (0, position);
+            const float* second = n % 3 == 0 ? nullptr : voice.getReadPointer (1, position);
             position += length;
 
             tuner.targetMode = n % 3;
@@ -33,9 +34,9 @@ TEST (VocalTuningAllocations, AnalysisCorrectionKeyScoringAndFindKeyNeverAllocat
             tuner.smoothing = random.nextFloat();
             tuner.humanize = random.nextFloat();
             if (n % 2 == 0)
-                tuner.updateCorrection (length);
+                tuner.updateCorrection (first, second, length);
             else
-                tuner.updateDetectionOnly (length);
+                tuner.updateDetectionOnly (first, second, length);
 
             tuner.analysePitch();
             tuner.accumulateKeyHistory (48.0f + (float) (n % 24), 0.9f);

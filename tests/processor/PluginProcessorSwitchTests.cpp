@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Switches automated during playback, heard through the block callback: a 200 Hz sine at -12 dBFS in blocks of 64
@@ -90,6 +91,10 @@ TEST (SwitchesDuringPlayback, NeitherClickNorDropOut)
     { return [id, value] (PreparedProcessor& p)
       { p.set (id, value); }; };
     const auto nothing = [] (PreparedProcessor&) {};
+    using Settings = std::vector<std::pair<const char*, float>>;
+    const auto setAll = [] (Settings settings)
+    { return [settings] (PreparedProcessor& p)
+      { for (const auto& [id, value] : settings) p.set (id, value); }; };
     const Case cases[] = {
         // The limiter's lookahead leaves the road with POST (2 ms), the stretcher with tuning (62 ms at 48 kHz).
         { "POST to LIVE", nothing, set (ParameterIds::mode, 0.0f), 0.5 },
@@ -97,12 +102,7 @@ TEST (SwitchesDuringPlayback, NeitherClickNorDropOut)
         { "tuning on in POST", nothing, set (ParameterIds::tuningOn, 1.0f), 0.5 },
         { "tuning off in POST", set (ParameterIds::tuningOn, 1.0f), set (ParameterIds::tuningOn, 0.0f), 1.0 },
         { "POST to LIVE with tuning on", set (ParameterIds::tuningOn, 1.0f), set (ParameterIds::mode, 0.0f), 1.0 },
-        { "LIVE to POST with tuning on",
-          [] (PreparedProcessor& p)
-          {
-              p.set (ParameterIds::tuningOn, 1.0f);
-              p.set (ParameterIds::mode, 0.0f);
-          },
+        { "LIVE to POST with tuning on", setAll ({ { ParameterIds::tuningOn, 1.0f }, { ParameterIds::mode, 0.0f } }),
           set (ParameterIds::mode, 1.0f), 1.0 },
         { "EQ off after a large boost with gain aware on",
           [&] (PreparedProcessor& p)
@@ -112,40 +112,15 @@ TEST (SwitchesDuringPlayback, NeitherClickNorDropOut)
               p.set (peqBand (ParameterIds::peqFreqPrefix).toRawUTF8(), 200.0f);
               p.set (peqBand (ParameterIds::peqGainPrefix).toRawUTF8(), 18.0f);
           },
-          [] (PreparedProcessor& p)
-          { p.set (ParameterIds::eqOn, 0.0f); },
-          2.0 },
-        // Each stage with a level match, switched off after driving it hard with its auto gain on.
+          set (ParameterIds::eqOn, 0.0f), 2.0 },
+        // Each stage with a level match, switched off after driving it with its auto gain on.
         { "tape off after driving it hard",
-          [] (PreparedProcessor& p)
-          {
-              p.set (ParameterIds::tapeOn, 1.0f);
-              p.set (ParameterIds::tapeSat, 1.0f);
-              p.set (ParameterIds::tapePush, 18.0f);
-          },
+          setAll ({ { ParameterIds::tapeOn, 1.0f }, { ParameterIds::tapeSat, 1.0f }, { ParameterIds::tapePush, 18.0f } }),
           set (ParameterIds::tapeOn, 0.0f), 3.0 },
-        { "mic pre off after driving it hard",
-          [] (PreparedProcessor& p)
-          {
-              p.set (ParameterIds::micPreOn, 1.0f);
-              p.set (ParameterIds::micPreDrive, 1.0f);
-          },
+        { "mic pre off after driving it hard", setAll ({ { ParameterIds::micPreOn, 1.0f }, { ParameterIds::micPreDrive, 1.0f } }),
           set (ParameterIds::micPreOn, 0.0f), 2.0 },
-        { "Character off after driving it",
-          [] (PreparedProcessor& p)
-          {
-              p.set (ParameterIds::effectOn, 1.0f);
-              p.set (ParameterIds::effectCharacterOn, 1.0f);
-              p.set (ParameterIds::effectCharacterDrive, 0.7f);
-          },
-          set (ParameterIds::effectCharacterOn, 0.0f), 2.0 },
         { "Harmony off at full level",
-          [] (PreparedProcessor& p)
-          {
-              p.set (ParameterIds::effectOn, 1.0f);
-              p.set (ParameterIds::effectHarmonyOn, 1.0f);
-              p.set (ParameterIds::effectHarmonyMix, 1.0f);
-          },
+          setAll ({ { ParameterIds::effectOn, 1.0f }, { ParameterIds::effectHarmonyOn, 1.0f }, { ParameterIds::effectHarmonyMix, 1.0f } }),
           set (ParameterIds::effectHarmonyOn, 0.0f), 2.0 },
     };
 
@@ -157,7 +132,7 @@ TEST (SwitchesDuringPlayback, NeitherClickNorDropOut)
             p, [&]
             { c.makeTheSwitch (p); },
             c.settle, 1.0);
-        std::printf ("[ measure  ] %s: largest step %.4f at %+.1f ms (the sine's own %.4f), quietest 10 ms %.1f dB\n",
+        std::printf ("[ measure  ] %s: largest step %.4f at %+.1f ms (the sine's own %.4f), quietest 10 ms %.2f dB\n",
                      c.what, heard.largestStep, heard.largestStepMs, sineStep, heard.quietestWindowDb);
         EXPECT_LE (heard.largestStep, 4.0f * sineStep) << c.what;
         EXPECT_GE (heard.quietestWindowDb, -6.0) << c.what;

@@ -3,6 +3,7 @@
 #include "dsp/common/DecibelGain.h"
 #include "dsp/common/FloatLanes.h"
 #include "dsp/engine/LimiterPeakEstimate.h"
+#include "dsp/engine/LimiterTopBand.h"
 
 #include <algorithm>
 #include <array>
@@ -34,25 +35,28 @@ float attackFrames (float sampleRate, int32_t lookahead) noexcept
     return std::min (0.0002f * sampleRate, settlingRoom / attackSettlingTimeConstants);
 }
 
-/** The true-peak estimate of a frame of one channel: the new sample and the points between earlier ones, and with
-    newestToo the points between the new sample and the one before. Takes the new sample into the history. */
-float truePeakOfNewSample (LimiterProcessor::TruePeakState& state, float sample, bool newestToo) noexcept
+/** The true-peak estimate of a frame of one channel: the new sample and the points between earlier ones, raised by
+    the top band's margin, and with newestToo the points between the new sample and the one before. Takes the new
+    sample into the history and the top band. */
+float truePeakOfNewSample (LimiterProcessor::TruePeakState& state, LimiterTopBand::Follower& topBand, float sample, bool newestToo) noexcept
 {
     const float* const newestFirst = state.push (sample);
-    const float peak = std::max (std::abs (sample), LimiterPeakEstimate::largestPoint (newestFirst));
+    const float peak = std::max (std::abs (sample), LimiterPeakEstimate::largestPoint (newestFirst) + topBand.push (newestFirst));
     return newestToo ? std::max (peak, LimiterPeakEstimate::largestNewestPoint (newestFirst)) : peak;
 }
 
-/** Takes a chunk's samples of one channel into its history without estimating. */
-void takeIntoHistory (LimiterProcessor::TruePeakState& state, const float* samples, int numSamples) noexcept
+/** Takes a chunk's samples of one channel into its history and its top band without estimating: the top band as the
+    frames one by one leave it, from the last `window` samples. */
+void takeIntoHistory (LimiterProcessor::TruePeakState& state, LimiterTopBand::Follower& topBand, const float* samples, int numSamples) noexcept
 {
-    if (numSamples >= LimiterPeakEstimate::taps)
-    {
-        state.takeLast (samples, numSamples);
-        return;
-    }
-    for (int i = 0; i < numSamples; ++i)
-        state.push (samples[i]);
+    const int unfollowed = numSamples - LimiterTopBand::window;
+    if (unfollowed >= LimiterPeakEstimate::taps)
+        state.takeLast (samples, unfollowed);
+    else
+        for (int i = 0; i < unfollowed; ++i)
+            state.push (samples[i]);
+    for (int i = std::max (unfollowed, 0); i < numSamples; ++i)
+        topBand.push (state.push (samples[i]));
 }
 
 /** The largest magnitude of count samples, four at a time; a sample that is not a number is left out. */
@@ -98,18 +102,21 @@ void delayAndApplyGains (float* ring, int ringLength, int writePos, float* sampl
 bool LimiterProcessor::skipBelowKnee (float* const* channels, int numChannels, int start, int length, float kneeStart) noexcept
 {
     // A NaN sample is left out of the largest magnitude, as it is left out of every estimate it enters.
-    float largest = 0.0f;
+    float largest = 0.0f, topBandBefore = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
+    {
         largest = std::max ({ largest, largestMagnitude (truePeak[(size_t) ch].newestFirst(), LimiterPeakEstimate::taps),
                               largestMagnitude (channels[ch] + start, length) });
+        topBandBefore = std::max (topBandBefore, topBand[(size_t) ch].largest());
+    }
 
-    // No estimate exceeds the largest magnitude of the samples it reads times the kernel's largest gain; the margin
-    // covers the rounding of the estimate and of the knee.
-    if (LimiterPeakEstimate::kernel().largestGain * 1.001f * largest >= kneeStart)
+    // No estimate exceeds the largest magnitude of the samples it reads times the kernel's largest gain, and its top
+    // band's margin is one taken before the stretch or one of the stretch's samples times the high-pass's largest gain.
+    if (largest * estimateBound + std::max (topBandBefore, largest * topBandBound) >= kneeStart)
         return false;
 
     for (int ch = 0; ch < numChannels; ++ch)
-        takeIntoHistory (truePeak[(size_t) ch], channels[ch] + start, length);
+        takeIntoHistory (truePeak[(size_t) ch], topBand[(size_t) ch], channels[ch] + start, length);
     return true;
 }
 
@@ -120,6 +127,11 @@ void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSiz
     maxBlockSize = blockSize;
     maxLookaheadSamples = std::max (0, (int32_t) std::ceil (maxLookaheadSeconds * sampleRate));
 
+    // The bounds of what an estimate and its top band's margin can read above their samples; the allowance covers the
+    // rounding of the estimate and of the knee.
+    estimateBound = LimiterPeakEstimate::kernel().largestGain * 1.001f;
+    topBandBound = LimiterTopBand::filter().largestGain * 1.001f;
+
     delayLines.assign ((size_t) numChannels, std::vector<float> ((size_t) maxLookaheadSamples + 1, 0.0f));
     delayWritePos = 0;
     sampleCounter = 0;
@@ -127,6 +139,7 @@ void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSiz
     windowHead = 0;
     windowCount = 0;
     truePeak.assign ((size_t) numChannels, TruePeakState {});
+    topBand.assign ((size_t) numChannels, LimiterTopBand::Follower {});
 
     ceilingDb.reset (std::max (0, (int) std::floor (ceilingRampSeconds * sampleRate)));
     ceilingDb.setCurrentAndTargetValue (-1.0f);
@@ -376,7 +389,8 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
                 {
                     float peak = 0.0f;
                     for (int ch = 0; ch < channels; ++ch)
-                        peak = std::max (peak, truePeakOfNewSample (truePeak[(size_t) ch], writePointers[ch][start + i], estimateNewest));
+                        peak = std::max (peak, truePeakOfNewSample (truePeak[(size_t) ch], topBand[(size_t) ch], writePointers[ch][start + i],
+                                                                    estimateNewest));
 
                     if (peak > kneeStartGain)
                     {

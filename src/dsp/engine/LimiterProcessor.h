@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/engine/LimiterPeakEstimate.h"
+#include "dsp/engine/LimiterTopBand.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -9,7 +10,8 @@
 
 /**
     The output limiter: a soft-knee gain computer on a true-peak estimate (each new sample and the
-    eight points of LimiterPeakEstimate that lie between earlier ones), attack with hold, a release
+    eight points of LimiterPeakEstimate that lie between earlier ones, raised by LimiterTopBand's
+    margin for what those points miss at the top of the band), attack with hold, a release
     that slows down after sustained limiting, an optional lookahead and a final clamp to the ceiling.
     With a lookahead the signal is delayed, and the envelope attacks toward the lowest gain wanted
     over the lookahead, fast enough to settle before the sample that wants it comes out; so the
@@ -53,10 +55,16 @@ struct LimiterProcessor
     int32_t windowHead = 0;
     int32_t windowCount = 0;
     std::vector<TruePeakState> truePeak;
+    std::vector<LimiterTopBand::Follower> topBand; // one per channel
     float gain = 1.0f;
     int32_t holdCounter = 0;
     int32_t busyCounter = 0;
     float reductionDb = 0.0f; // gain reduction of the last chunk, -48 ... 0
+
+    // Set by prepare: no estimate exceeds the largest magnitude of its samples times estimateBound, plus the top
+    // band's margin, which stays below that magnitude times topBandBound.
+    float estimateBound = 0.0f;
+    float topBandBound = 0.0f;
 
     void prepare (double newSampleRate, int channels, int blockSize);
 
@@ -77,7 +85,8 @@ private:
     float lowestWantedGain (float wanted, int32_t lookahead, int64_t frameIndex) noexcept;
 
     /** True when no estimate of the stretch of frames can reach the knee that starts at kneeStart (a gain): every
-        sample its estimates read lies lower than that by more than the filter's largest gain. The stretch's samples
-        then go into the histories unestimated, and every wanted gain of the stretch is unity. */
+        sample its estimates read lies low enough that neither the filter's largest gain nor the top band's margin
+        lifts it there. The stretch's samples then go into the histories and top bands unestimated, and every wanted
+        gain of the stretch is unity. */
     bool skipBelowKnee (float* const* channels, int numChannels, int start, int length, float kneeStart) noexcept;
 };

@@ -8,6 +8,7 @@
 #include "support/Signals.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -41,11 +42,13 @@ void runInChunks (LimiterProcessor& limiter, juce::AudioBuffer<float>& buffer, i
 struct StepRecord
 {
     std::vector<std::vector<float>> inputs { 2 };
+    std::vector<LimiterTopBand::Follower> topBands { 2 };
     std::vector<float> wanted;
 };
 
 /** The limiter's steps for one chunk as they read, frame by frame, on plain histories: the estimate of every frame
-    (the new sample and the eight points between the ninth and the eighth newest sample; without the lookahead those
+    (the new sample and the eight points between the ninth and the eighth newest sample, raised by the top band's
+    margin; without the lookahead those
     take too, the three points between the two newest samples, and the level is read 0.5 dB high), the wanted gain of
     the knee, its lowest value over the last la + 1 frames, the attack toward that with a time constant of 0.2 ms or
     an eighth of the lookahead left after the estimate's eight samples (immediate without), hold, the release up to
@@ -81,8 +84,12 @@ void limitFrameByFrame (LimiterProcessor& l, StepRecord& record, juce::AudioBuff
                     sum += weightsByTap[j][point] * input[input.size() - 1 - j];
                 return std::abs (sum);
             };
+            std::array<float, LimiterPeakEstimate::taps> newestFirst {};
+            for (size_t j = 0; j < newestFirst.size() && j < input.size(); ++j)
+                newestFirst[j] = input[input.size() - 1 - j];
+            const float topBandMargin = record.topBands[(size_t) ch].push (newestFirst.data());
             for (size_t k = 0; k < (size_t) LimiterPeakEstimate::phases; ++k)
-                peak = std::max (peak, pointOf (kernel.byTap, k));
+                peak = std::max (peak, pointOf (kernel.byTap, k) + topBandMargin);
             for (size_t k = 0; k < 3 && newestToo; ++k)
                 peak = std::max (peak, pointOf (kernel.newestByTap, k));
         }
@@ -344,10 +351,11 @@ TEST (LimiterProcessor, TruePeakStaysAtTheCeiling)
 
 namespace
 {
-/** Hot speech: speech-like voiced bursts with peaks near +6 dBFS and a sibilant's hiss (noise around a centre, rising
-    and falling over half a second) over them, all low-passed at 18 kHz (eight second-order sections) as a
-    recording's converter leaves a voice; both channels alike. */
-juce::AudioBuffer<float> hotSpeechWithSibilants (int length, double rate, double hissCentreHz, float drive)
+/** Hot speech: speech-like voiced bursts with peaks near +6 dBFS and a sibilant's hiss (noise around a centre, or
+    white without one, rising and falling over half a second) over them, low-passed at 18 kHz (eight second-order
+    sections) as a recording's converter leaves a voice, or left to reach the top of the band as a synthesiser's hiss
+    does; both channels alike. */
+juce::AudioBuffer<float> hotSpeechWithSibilants (int length, double rate, double hissCentreHz, float drive, bool lowPassed = true)
 {
     auto speech = Signals::speechLikeBursts (2, length, rate, 94);
     auto hiss = SibilantVoice::bandNoise (7, length, rate, hissCentreHz, 0.5f);
@@ -357,7 +365,7 @@ juce::AudioBuffer<float> hotSpeechWithSibilants (int length, double rate, double
         const float swell = (float) std::pow (std::sin (juce::MathConstants<double>::pi * (i % (2 * halfSecond)) / (2.0 * halfSecond)), 2.0);
         hiss[(size_t) i] = 2.0f * speech.getSample (0, i) + swell * hiss[(size_t) i];
     }
-    for (int section = 0; section < 8; ++section)
+    for (int section = 0; section < (lowPassed ? 8 : 0); ++section)
     {
         juce::IIRFilter lowPass;
         lowPass.setCoefficients (juce::IIRCoefficients::makeLowPass (rate, 18000.0));
@@ -372,31 +380,37 @@ juce::AudioBuffer<float> hotSpeechWithSibilants (int length, double rate, double
 
 TEST (LimiterProcessor, TruePeakHoldsAgainstABandLimitedReference)
 {
-    // Hot speech with sibilants around 4, 8 and 12 kHz (peaks +5 ... +6 dBFS), and the same driven 30 dB further,
-    // past any level a voice reaches, measured at 16 points per sample on the band-limited signal. With a lookahead
-    // the true peak stays within 0.05 dB of the ceiling (0.2 dB driven 30 dB further, where the gain swings fast);
-    // LIVE, which cannot see what follows the sample it sends, within 0.5 dB (1 dB driven further), so never above
-    // 0 dBTP at a ceiling of -1 dB.
+    // Hot speech with sibilants around 4, 8, 12 and 16 kHz or white hiss up to the top of the band (peaks +5 ... +6
+    // dBFS), and the same driven 30 dB further, past any level a voice reaches, measured at 16 points per sample on
+    // the band-limited signal. With a lookahead the true peak stays within 0.05 dB of the ceiling (0.2 dB driven 30 dB
+    // further, where the gain swings fast); LIVE, which cannot see what follows the sample it sends, within 0.5 dB (1
+    // dB driven further, or with hiss around 16 kHz, whose newest points it reads lowest), so never above 0 dBTP at a
+    // ceiling of -1 dB.
     struct Case
     {
-        double hissHz;
+        double hissHz; // 0: white
+        bool lowPassed;
         float drive;
         bool live;
         float lookaheadMs, ceilingDb;
         double overDb;
     };
-    for (const auto& c : { Case { 4000.0, 1.0f, false, 2.0f, -1.0f, 0.05 }, Case { 8000.0, 1.0f, false, 2.0f, -1.0f, 0.05 },
-                           Case { 12000.0, 1.0f, false, 0.5f, -3.0f, 0.05 }, Case { 8000.0, 1.0f, false, 5.0f, 0.0f, 0.05 },
-                           Case { 8000.0, 1.0f, true, 0.0f, -1.0f, 0.5 }, Case { 12000.0, 1.0f, true, 0.0f, -3.0f, 0.5 },
-                           Case { 8000.0, 32.0f, false, 2.0f, -1.0f, 0.2 }, Case { 8000.0, 32.0f, true, 0.0f, -1.0f, 1.0 } })
+    for (const auto& c : { Case { 4000.0, true, 1.0f, false, 2.0f, -1.0f, 0.05 }, Case { 8000.0, true, 1.0f, false, 2.0f, -1.0f, 0.05 },
+                           Case { 12000.0, true, 1.0f, false, 0.5f, -3.0f, 0.05 }, Case { 8000.0, true, 1.0f, false, 5.0f, 0.0f, 0.05 },
+                           Case { 16000.0, false, 1.0f, false, 2.0f, -1.0f, 0.05 }, Case { 0.0, false, 1.0f, false, 2.0f, -1.0f, 0.05 },
+                           Case { 0.0, false, 1.0f, false, 0.5f, -3.0f, 0.05 }, Case { 8000.0, true, 1.0f, true, 0.0f, -1.0f, 0.5 },
+                           Case { 12000.0, true, 1.0f, true, 0.0f, -3.0f, 0.5 }, Case { 16000.0, false, 1.0f, true, 0.0f, -1.0f, 1.0 },
+                           Case { 0.0, false, 1.0f, true, 0.0f, -1.0f, 0.5 }, Case { 8000.0, true, 32.0f, false, 2.0f, -1.0f, 0.2 },
+                           Case { 0.0, false, 32.0f, false, 2.0f, -1.0f, 0.2 }, Case { 8000.0, true, 32.0f, true, 0.0f, -1.0f, 1.0 } })
     {
         auto limiter = makeLimiter (48000.0, c.live, c.lookaheadMs, c.ceilingDb);
-        auto buffer = hotSpeechWithSibilants (96000, 48000.0, c.hissHz, c.drive);
+        auto buffer = hotSpeechWithSibilants (96000, 48000.0, c.hissHz, c.drive, c.lowPassed);
         runInChunks (limiter, buffer, 256);
 
         const double truePeakDb = 20.0 * std::log10 (BandLimitedPeak::ofChannel (buffer, 0)); // both channels alike
-        const auto where = juce::String (c.hissHz) + " Hz hiss x" + juce::String (c.drive) + (c.live ? " LIVE " : " POST ")
-                           + juce::String (c.lookaheadMs) + " ms, ceiling " + juce::String (c.ceilingDb);
+        const auto where = (c.hissHz > 0.0 ? juce::String (c.hissHz) + " Hz" : juce::String ("white")) + " hiss"
+                           + (c.lowPassed ? " to 18 kHz" : " to the top") + " x" + juce::String (c.drive)
+                           + (c.live ? " LIVE " : " POST ") + juce::String (c.lookaheadMs) + " ms, ceiling " + juce::String (c.ceilingDb);
         EXPECT_LE (truePeakDb, c.ceilingDb + c.overDb) << where;
         EXPECT_GE (truePeakDb, c.ceilingDb - 0.5) << where;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/DirectFormBiquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -24,22 +26,7 @@ struct Result
     double minimumGainDb = 0.0;
 };
 
-/** A biquad in direct form I. */
-struct Biquad
-{
-    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-
-    double operator() (double x)
-    {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
+using Biquad = DirectFormBiquad;
 
 inline Biquad butterworth (double rate, double hz, bool highPass)
 {

@@ -241,14 +241,15 @@ void ProDeclick::bridgeScreenedClick (int channel) noexcept
     if (rise < 0)
         return;
 
-    // The rebuild starts no earlier than the oldest slot not yet heard; what follows it up to the newest slot, at
-    // least three slots, is the right-hand context of its prediction.
-    const int from = std::min (rise + bridgeMargin, latencySamples - 1);
-    const int to = std::max (fall - bridgeMargin, 3);
-    const int length = std::min (from - to + 1, BurgPrediction::contextLength);
+    // What follows the rebuild up to the newest slot, at least a predictor's order of slots, is the right-hand
+    // context of its prediction. A ring that starts among the slots already heard, or is longer than one prediction
+    // reaches, is left to the gains: rebuilding part of it would take the rest as context.
+    const int from = rise + bridgeMargin;
+    const int to = std::max (fall - bridgeMargin, BurgPrediction::order);
+    const int length = from - to + 1;
 
-    if (length > 0)
-        predictSlots (channel, newest - from, length, from - length + 1);
+    if (from <= latencySamples - 1 && length > 0 && length <= BurgPrediction::contextLength)
+        predictSlots (channel, newest - from, length, to);
 }
 
 } // namespace ZuvovIvez

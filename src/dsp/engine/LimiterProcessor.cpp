@@ -315,7 +315,7 @@ struct Envelope
 
 void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    const int channels = std::min ({ buffer.getNumChannels(), (int) numChannels, (int) delayLines.size(), (int) truePeak.size() });
+    const int channels = std::min ({ buffer.getNumChannels(), (int) numChannels, (int) delayLines.size(), (int) truePeak.size(), (int) topBand.size() });
     const int frames = std::min (numSamples, buffer.getNumSamples());
     if (channels <= 0 || frames <= 0 || window.empty())
         return;

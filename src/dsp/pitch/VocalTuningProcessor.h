@@ -19,12 +19,12 @@
     tuning sounds the same at any block size: the input's mono sum goes into the ring up to the next step, and the
     step runs there, so the ring holds one window. The step reached once a hop (a quarter window, at least 128
     samples) has passed runs a YIN-style period search over the window that ended with it, which updates the smoothed
-    fundamental and the voicing confidence; the hop's remainder carries over. Its difference function comes from the frame's autocorrelation, one forward and one inverse
-    transform of the real frame (each a complex FFT of half the length), so the hop's callback stays cheap at every
-    rate. The correction step follows the sung note with a smoothed note centre, chooses a target note from the
-    scale in force (with a hold against flicker), and glides the correction in semitones toward it with the
-    attack, or back to none with the release once the voice has gone. Confident notes feed a key detector that
-    correlates the sung pitch classes with major and minor profiles every eighth observation.
+    fundamental and the voicing confidence; the hop's remainder carries over. Its difference function comes from the
+    frame's autocorrelation, one forward and one inverse transform of the real frame (each a complex FFT of half the
+    length), so the hop's callback stays cheap at every rate. The correction step follows the sung note with a smoothed
+    note centre, chooses a target note from the scale in force (with a hold against flicker), and glides the correction
+    in semitones toward it with the attack, or back to none with the release once the voice has gone. Confident notes
+    feed a key detector that correlates the sung pitch classes with major and minor profiles every eighth observation.
 
     Notes are MIDI note numbers (12 log2 (f / 440) + 69, pitch class 0 = C). Everything but `findKeyRequest`
     belongs to the audio thread; nothing allocates after `prepare`.
@@ -186,10 +186,10 @@ private:
         float smoothing = -1.0f, attack = -1.0f, release = -1.0f; // the settings they were worked out for
         float noteCentre = 0.0f;                                  // the note centre, with the smoothing
         float smoothedNote = 0.0f;                                // the sung note over 70 ms
-        float released = 0.0f;                                    // the correction while the voice fades, with the release
+        float released = 0.0f;                                    // the correction while the voice fades (release)
         float fastest = 0.0f;                                     // the correction at the least attack
         float attacked = 0.0f;                                    // the correction with the attack and the smoothing
-        float detectionDecay = 0.0f;                              // exp (-step / 0.14 s): the correction's decay while it does not correct
+        float detectionDecay = 0.0f;                              // exp (-step / 0.14 s), the decay while detecting
     };
     StepGlides glides;
 

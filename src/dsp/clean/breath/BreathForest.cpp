@@ -52,7 +52,9 @@ ReferenceCheck checkReference (const Forest& forest, const ReferenceSet& referen
 
 bool selfTest() noexcept
 {
-    return validateTables (compiledForest).ok() && checkReference (compiledForest, compiledReference).passed;
+    // The tables are compiled in, so every instance in the process would get the same answer: the first one checks.
+    static const bool passed = validateTables (compiledForest).ok() && checkReference (compiledForest, compiledReference).passed;
+    return passed;
 }
 
 } // namespace breathforest

@@ -56,7 +56,8 @@ struct ReferenceCheck
     at the first difference above referenceTolerance. A set without exactly numReferenceRows rows fails unchecked. */
 ReferenceCheck checkReference (const Forest& forest, const ReferenceSet& reference) noexcept;
 
-/** True when the compiled-in tables are well formed and reproduce every reference output. */
+/** True when the compiled-in tables are well formed and reproduce every reference output. Checked by the first call
+    in the process (any thread; concurrent first calls wait for it); later calls return its answer. */
 bool selfTest() noexcept;
 
 } // namespace breathforest

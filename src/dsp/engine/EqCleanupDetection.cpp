@@ -128,11 +128,13 @@ Band accepted (const Band& found, const BandSearch& search)
 }
 } // namespace
 
-std::optional<Spectrum> averageSpectrum (const std::vector<float>& audio, const juce::dsp::FFT& fft,
-                                         const juce::dsp::WindowingFunction<float>& window)
+std::optional<Spectrum> averageSpectrum (const std::vector<float>& audio)
 {
     if ((int) audio.size() < minimumSamples)
         return std::nullopt;
+
+    const juce::dsp::FFT fft { fftOrder };
+    const juce::dsp::WindowingFunction<float> window { (size_t) frameLength, juce::dsp::WindowingFunction<float>::hann, true };
 
     const int numFrames = ((int) audio.size() - frameLength) / frameHop + 1;
     std::vector<double> frameRms ((size_t) numFrames);

@@ -18,6 +18,7 @@
 namespace EqCleanupDetection
 {
 constexpr int frameLength = 4096;
+constexpr int fftOrder = 12; // frameLength points
 constexpr int frameHop = 2048;
 constexpr int numBins = 2048;
 constexpr int minimumSamples = 10240;
@@ -53,9 +54,9 @@ struct Result
 
 /** The average dB spectrum of the frames at or above 3.5 % of the loudest frame's RMS, each weighted by its RMS
     relative to the loudest (0.15 at least); nothing when the audio is shorter than 10240 samples or fewer than 4
-    frames count. The window is 4096-point Hann, normalised to sum 4096; the transform is of order 12. */
-std::optional<Spectrum> averageSpectrum (const std::vector<float>& audio, const juce::dsp::FFT& fft,
-                                         const juce::dsp::WindowingFunction<float>& window);
+    frames count. The window is 4096-point Hann, normalised to sum 4096; the transform is of order 12. Both are made
+    for the call: a detection is rare, and an instance has three stages that could each keep them. */
+std::optional<Spectrum> averageSpectrum (const std::vector<float>& audio);
 
 /** A run of bins, both ends included. */
 struct BinRange

@@ -194,9 +194,6 @@ private:
     EqBandFilter mudBell, boxBell, mudDetector, boxDetector;
     EqDetector::Timing colourTiming {}, cleanupTiming {};
 
-    juce::dsp::FFT detectFft { 12 };
-    juce::dsp::WindowingFunction<float> detectWindow { 4096, juce::dsp::WindowingFunction<float>::hann, true };
-
     // What the tone coefficients were last computed with.
     std::array<float, numToneBands> toneHzInUse {}, toneQInUse {};
     std::array<PeqType, numToneBands> toneTypeInUse {};

@@ -36,7 +36,7 @@ void EqStage::resetAutoDetect()
 
 void EqStage::runAutoDetectOnAudio (const std::vector<float>& audio)
 {
-    const auto spectrum = EqCleanupDetection::averageSpectrum (audio, detectFft, detectWindow);
+    const auto spectrum = EqCleanupDetection::averageSpectrum (audio);
     const auto found = spectrum.has_value()
                            ? EqCleanupDetection::analyseSpectrum (*spectrum, sampleRate / EqCleanupDetection::frameLength)
                            : EqCleanupDetection::Result { EqCleanupDetection::mudSearch.defaultHz, EqCleanupDetection::boxSearch.defaultHz,

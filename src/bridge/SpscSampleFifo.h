@@ -11,6 +11,10 @@
     A single try-lock flag keeps a write piece and a read pass apart; neither side ever waits.
     A busy ring makes the writer lose its piece and the reader skip its turn; a full ring drops
     what does not fit. One slot always stays free, so equal indices mean empty.
+
+    The slots start unwritten (a reader only ever sees slots the writer filled), so constructing a
+    ring writes none of its pages: an owner whose writer must not page-fault brings them in first
+    (PageTouch::touchObject).
 */
 template <int N>
 class SpscSampleFifo
@@ -104,5 +108,5 @@ private:
     std::atomic<int32_t> lock { 0 };
     std::atomic<int32_t> readIndex { 0 };
     std::atomic<int32_t> writeIndex { 0 };
-    std::array<float, (size_t) N> data {};
+    std::array<float, (size_t) N> data;
 };

@@ -310,6 +310,7 @@ private:
 
     // Preparation and listener parts.
     int scratchChannels() const noexcept;
+    void prepareSampleFifos() noexcept; // emptied, and their pages brought in
     void prepareEngine (int factor);
     std::array<ZuvovIvez::TrackAnalyzerBase*, 4> trackAnalyzers() noexcept;
     void prepareAnalyzerCaptures();

@@ -57,13 +57,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     writeLatencyRelevantState();
     pushOutputSettings (OutputSettings::read (rawParams), global.mode);
 
-    inputFifoA.tryClear();
-    outputFifo.tryClear();
-    cleanInputFifo.tryClear();
-    cleanOutputFifo.tryClear();
-    micPreTapRing.tryClear();
-    micPreInputFifo.tryClear();
-    micPreOutputFifo.tryClear();
+    prepareSampleFifos();
 
     bypassSwitch.prepare (sampleRate);
     bypassFlag = global.bypass;
@@ -106,6 +100,18 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     hurryHousekeeping(); // its next tick makes EQ AUTO's rings
     cvAppendLoadLog ("prepareToPlay: end preparedMaxBlockSize=" + juce::String (preparedMaxBlockSize)
                      + " scratchChannels=" + juce::String (channels) + " latency=" + juce::String (getLatencySamples()));
+}
+
+void CorvaneAudioProcessor::prepareSampleFifos() noexcept
+{
+    // The rings come unwritten from construction: their pages are brought in here, before the audio thread fills them.
+    for (auto* fifo : { &inputFifoA, &outputFifo, &cleanInputFifo, &cleanOutputFifo, &micPreInputFifo, &micPreOutputFifo })
+        fifo->tryClear();
+    micPreTapRing.tryClear();
+
+    for (const auto* fifo : { &inputFifoA, &outputFifo, &inputFifoB, &cleanInputFifo, &cleanOutputFifo, &micPreInputFifo, &micPreOutputFifo })
+        PageTouch::touchObject (*fifo);
+    PageTouch::touchObject (micPreTapRing);
 }
 
 int CorvaneAudioProcessor::scratchChannels() const noexcept

@@ -9,6 +9,7 @@
 #include "bridge/MeterReadings.h"
 #include "bridge/SpscSampleFifo.h"
 #include "bridge/TrackMediaInfo.h"
+#include "dsp/pitch/DetectionReaders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -171,6 +172,7 @@ struct EditorContext
     Transport transport;
     Modes modes;
     std::shared_ptr<std::atomic<bool>> findKeyRequest; // Find Key: store true; the next chunk takes it
+    DetectionReaders& detectionReaders;                // a claim keeps the pitch detector running for a reader
     EqAutoDetectStages& eqAutoDetect;                  // EQ AUTO's cleanup collection and detection in both chains
     EditorActions& actions;
     PresetManager& presets;                      // the factory and user presets, and the settings export

@@ -244,7 +244,9 @@ private:
                                     { showCatLine (lines); } };
     CustomLookAndFeel customLookAndFeel;
     std::unique_ptr<FloatingToolsWindow> effectsWindow; // the Vocal Tools window; none until FX asks for it
-    std::unique_ptr<EditorDialogs> ownDialogs;          // the windows, unless other dialogs were given in their place
+    // The Vocal Tools window's readout and Find Key read the pitch detector from the window's opening to its end.
+    std::optional<DetectionReaders::Claim> effectsWindowReader;
+    std::unique_ptr<EditorDialogs> ownDialogs; // the windows, unless other dialogs were given in their place
     EditorDialogs& dialogs;
     UserPresetDialogs userPresetDialogs;
     std::unique_ptr<SettingsExportDialog> exportChooser;

@@ -32,6 +32,8 @@ void CorvaneAudioProcessorEditor::openEffectsWindow()
         destroyEffectsWindow(); // closed, its destruction still to come
     }
 
+    // The detector runs from the window's opening, so its readout and Find Key start from a warm one.
+    effectsWindowReader.emplace (context.detectionReaders);
     UiTimer::Group::Joining joining (interfaceTimers);
     auto content = std::make_unique<EffectsWindowContent> (context.parameters, context.meterBus);
     joining.end();
@@ -86,5 +88,6 @@ void CorvaneAudioProcessorEditor::destroyEffectsWindow()
     if (auto* content = effectsWindow->getContentComponent())
         content->setLookAndFeel (nullptr);
     effectsWindow.reset();
+    effectsWindowReader.reset();
     toolsWindowHiddenWithEditor = false;
 }

@@ -94,6 +94,7 @@ EditorContext CorvaneAudioProcessor::editorContext()
              { hostBpm, hostPpqPosition, hostIsPlaying, hostInfoTimeMs },
              { engine.router.currentMode, engine.router.targetMode, engine.router.modeSwitch.fading },
              engine.tuningProcessor.findKeyRequest,
+             engine.detectionReaders,
              eqAutoDetect,
              *this,
              presetManager,

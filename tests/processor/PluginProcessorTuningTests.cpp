@@ -187,6 +187,34 @@ TEST (ProcessBlockTuning, WithoutAmountTuningLeavesTheLevelAloneInBothModes)
     }
 }
 
+TEST (ProcessBlockTuning, WithTuningOffTheReadoutShowsThePitchOnlyWhileSomethingReadsIt)
+{
+    PreparedProcessor p (512); // the defaults: tuning off, effects off, POST
+    const auto& bus = p->meterBus;
+    const auto voice = Signals::harmonicComplex (2, 24000, 447.7, p.sampleRate);
+    const auto listen = [&]
+    {
+        auto audio = voice;
+        p.process (audio);
+        return bus.tuningPitchHz.load();
+    };
+
+    EXPECT_EQ (listen(), 0.0f) << "nothing reads the detector";
+    {
+        const DetectionReaders::Claim window (p->editorContext().detectionReaders); // as the open Vocal Tools window
+        EXPECT_NEAR (Measures::cents (listen(), 447.7), 0.0, 5.0) << "the window";
+    }
+    EXPECT_EQ (listen(), 0.0f) << "the window closed";
+
+    p.set (ParameterIds::effectOn, 1.0f);
+    p.set (ParameterIds::effectHarmonyOn, 1.0f); // IN KEY by default
+    EXPECT_NEAR (Measures::cents (listen(), 447.7), 0.0, 5.0) << "Harmony IN KEY";
+    p.set (ParameterIds::effectHarmonyOn, 0.0f);
+    p.set (ParameterIds::effectOn, 0.0f);
+    listen(); // Harmony fades out
+    EXPECT_EQ (listen(), 0.0f) << "Harmony faded out";
+}
+
 TEST (ProcessBlockTuning, FindKeyFromTheEditorIsTakenByTheNextBlock)
 {
     TuningProcessor p (0.0f);

@@ -80,3 +80,11 @@ float DspEngineCore::harmonyIntervalSemis (int choice) const noexcept
         default: return 0.0f;
     }
 }
+
+bool DspEngineCore::harmonyFollowsPitch() const noexcept
+{
+    const auto& s = suite;
+    const bool suiteRuns = s.effectOn || s.suiteLevel > VocalSuiteState::silentLevel;
+    const bool harmonyRuns = s.effectHarmonyOn || s.harmonyLevel > VocalSuiteState::silentLevel;
+    return ! liveChain && s.effectHarmonyScaleAware && suiteRuns && harmonyRuns;
+}

@@ -6,6 +6,7 @@
 #include "dsp/engine/GainModule.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "dsp/engine/ModeRouter.h"
+#include "dsp/pitch/DetectionReaders.h"
 #include "dsp/pitch/VocalTuningProcessor.h"
 #include "dsp/pitch/spectral/SpectralStretch.h"
 
@@ -29,7 +30,8 @@ public:
 
     /** The tuning step of one chunk, in place: feeds the detector, takes a Find Key request, and corrects the pitch
         with the Live Safe shifter in LIVE or with the stretcher on the mid signal in POST; with tuning off (or LIVE
-        without amount) it only analyses. It works in slices of the detector's step, so it sounds the same at any
+        without amount) it only analyses, and with tuning off and nothing reading the detector (no claim of
+        `detectionReaders`, no IN KEY harmony in the POST chain) it only keeps the detector's window current. It works in slices of the detector's step, so it sounds the same at any
         host block. While tuning is on it also gives the tuning level match its reference: the
         input that lines up with the chunk it puts out, so the stretcher's delay does not count as a level change. */
     void processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept;
@@ -59,6 +61,7 @@ public:
     std::atomic<bool> prepared { false };
     ModeRouter router;
     VocalTuningProcessor tuningProcessor;
+    DetectionReaders detectionReaders; // the editor's readers of the detector
     spectral::stretch::SpectralStretch<float> stretcher;
     std::vector<float> stretchInput, stretchOutput;
     std::vector<float> stretchSideRing;
@@ -84,7 +87,9 @@ private:
     bool stretcherCleared = true; // nothing has gone through the stretcher since it was last cleared
 
     void stepTuning (const juce::AudioBuffer<float>& chunk, bool correcting) noexcept; // the detector takes the chunk
-    void analyseOnly (juce::AudioBuffer<float>& chunk) noexcept;
+    // Whether the tuning or a reader needs the detector's analyses.
+    bool detectionWanted() const noexcept;
+    void analyseOnly (juce::AudioBuffer<float>& chunk, bool detecting) noexcept;
     void correctLive (juce::AudioBuffer<float>& chunk) noexcept;
     bool correctPost (juce::AudioBuffer<float>& chunk) noexcept;              // true when the stretcher ran
     bool fitsStretcher (int numSamples) const noexcept;                       // a chunk the stretcher's buffers hold

@@ -81,6 +81,8 @@ public:
     // Harmony's pieces: the interval of a voice choice in semitones (fractional with IN KEY, which also corrects the
     // sung intonation), and the Double voice of the choices that ask for it, added to the block in place.
     float harmonyIntervalSemis (int voiceChoice) const noexcept;
+    /** Whether Harmony runs IN KEY in this chain, or fades out so: then its intervals follow the detected pitch. */
+    bool harmonyFollowsPitch() const noexcept;
     void processHarmonyDouble (juce::AudioBuffer<float>& block, const int* voiceChoices, const float* levels) noexcept;
     int processCharacter (juce::AudioBuffer<float>& block) noexcept;
     void clearCharacterEffectState() noexcept; // level match, engines, rings, body and sub-octave; the blend stays

@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-// The tuning road of the block callback: the detector is fed every chunk; the correction is heard through the Live
-// Safe shifter in LIVE and through the stretcher in POST. Audio thread only; everything was sized by prepare.
+// The tuning road of the block callback: the detector is fed every chunk, and analyses while something reads it; the
+// correction is heard through the Live Safe shifter in LIVE and through the stretcher in POST. Audio thread only;
+// everything was sized by prepare.
 
 namespace
 {
@@ -47,8 +48,10 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
 
     // The chunk goes through in slices that end on the detector's steps, so the correction is heard as it moves
     // whatever the host's block: one value for a whole block of 4096 samples would lag the voice by most of a tenth
-    // of a second. A chunk too long for the stretcher's buffers goes through whole, and passes unchanged.
-    const bool whole = post && ! fitsStretcher (numSamples);
+    // of a second. A chunk too long for the stretcher's buffers goes through whole, and passes unchanged; so does one
+    // that nothing analyses.
+    const bool detecting = detectionWanted();
+    const bool whole = (post && ! fitsStretcher (numSamples)) || ! detecting;
     bool stretched = feeding && feedStretcherAhead (chunk);
     for (int start = 0; start < numSamples;)
     {
@@ -61,12 +64,18 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
         else if (post)
             stretched = correctPost (slice);
         else
-            analyseOnly (slice);
+            analyseOnly (slice, detecting);
         stretcherRunning = stretched;
     }
 
     if (tuningOn)
         tuningLevelMatch.pendingReferencePower = tuningReference.meanSquare (numSamples, post && stretched ? stretchLatency : 0);
+}
+
+bool DspEngine::detectionWanted() const noexcept
+{
+    return tuningOn || tuningProcessor.enabled || feedStretcher || detectionReaders.any()
+           || router.postCore.harmonyFollowsPitch();
 }
 
 void DspEngine::stepTuning (const juce::AudioBuffer<float>& chunk, bool correcting) noexcept
@@ -100,12 +109,16 @@ bool DspEngine::feedStretcherAhead (const juce::AudioBuffer<float>& chunk) noexc
     return true;
 }
 
-void DspEngine::analyseOnly (juce::AudioBuffer<float>& chunk) noexcept
+void DspEngine::analyseOnly (juce::AudioBuffer<float>& chunk, bool detecting) noexcept
 {
     auto& tuning = tuningProcessor;
     const int numSamples = chunk.getNumSamples();
 
-    stepTuning (chunk, false); // the correction fades with 0.14 s
+    if (detecting)
+        stepTuning (chunk, false); // the correction fades with 0.14 s
+    else
+        tuning.updateIdle (chunk.getNumChannels() > 0 ? chunk.getReadPointer (0) : nullptr,
+                           chunk.getNumChannels() >= 2 ? chunk.getReadPointer (1) : nullptr, numSamples);
     tuning.appliedCorrection = tuning.correction;
     tuning.liveSafeWet *= OnePole::blockDecay (numSamples, fadeSeconds, tuning.sampleRate);
     tuning.activity = tuning.liveSafeWet;

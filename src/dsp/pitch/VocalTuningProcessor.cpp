@@ -85,6 +85,7 @@ void VocalTuningProcessor::writeInput (const float* first, const float* second, 
 void VocalTuningProcessor::takeInput (const float* first, const float* second, int numSamples, bool correcting) noexcept
 {
     followSettings();
+    idle = false;
 
     for (int done = 0; done < numSamples;)
     {
@@ -130,6 +131,37 @@ void VocalTuningProcessor::advanceHop() noexcept
 
     hopCountdown += hopSize(); // the remainder carries, so analyses come once a hop on average at any block size
     analysePitch();
+}
+
+void VocalTuningProcessor::updateIdle (const float* first, const float* second, int numSamples) noexcept
+{
+    if (! idle)
+        forgetVoice();
+    idle = true;
+
+    writeInput (first, second, numSamples);
+    countSteps (numSamples);
+}
+
+void VocalTuningProcessor::countSteps (int numSamples) noexcept
+{
+    // The steps' and the hops' phases move on as in takeInput, so they stay where they would be at any block size.
+    const int steps = (stepLength - stepCountdown + std::max (0, numSamples)) / stepLength;
+    stepCountdown -= numSamples - steps * stepLength;
+    if (steps == 0)
+        return;
+
+    const int hop = hopSize();
+    hopCountdown -= steps * stepLength;
+    if (hopCountdown <= 0)
+        hopCountdown += ((-hopCountdown) / hop + 1) * hop;
+}
+
+void VocalTuningProcessor::forgetVoice() noexcept
+{
+    decayConfidence (0.0f); // no pitch either
+    closeNoteRun();
+    correction = 0.0f;
 }
 
 void VocalTuningProcessor::updateDetectionOnly (const float* first, const float* second, int numSamples) noexcept

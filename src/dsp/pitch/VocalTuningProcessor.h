@@ -56,6 +56,12 @@ public:
         voice ends, and `correction` decays toward 0 (0.14 s). */
     void updateDetectionOnly (const float* first, const float* second, int numSamples) noexcept;
 
+    /** While nothing reads the detector: the input goes into the ring and the steps and hops are counted as they
+        fall, so a reader that comes later finds the current window and the analyses where they would have been; none
+        runs. The first such call forgets the voice as a long silence would (no pitch, no confidence, the note run
+        closed, no correction); the key history and its key stay for the next reader. */
+    void updateIdle (const float* first, const float* second, int numSamples) noexcept;
+
     /** Input samples until the next step, 1 ... stepLength: a block no longer than this holds at most one step, at
         its end, so a caller that hears the correction block by block hears each step from the sample after it. */
     int samplesToNextStep() const noexcept { return stepCountdown; }
@@ -104,6 +110,7 @@ public:
     int writePos = 0;               // next write index into inputRing
     int stepCountdown = stepLength; // samples until the next step
     int hopCountdown = 0;           // samples until the next analysis, counted at the steps
+    bool idle = false;              // the last input came through updateIdle
     std::vector<float> inputRing;   // the last W input samples, circular
     std::vector<float> frame;       // the ring unrolled oldest first for one analysis
     std::vector<float> cmnd;        // W / 2 + 2: the normalised difference function
@@ -194,6 +201,8 @@ private:
     StepGlides glides;
 
     void takeInput (const float* first, const float* second, int numSamples, bool correcting) noexcept;
+    void countSteps (int numSamples) noexcept;
+    void forgetVoice() noexcept;
     void followSettings() noexcept;
     void advanceHop() noexcept;
     void correctionStep() noexcept;

@@ -122,12 +122,13 @@ TEST (TuningRoad, WithoutCorrectionTheDetectorRunsAndTheCorrectionFades)
         const char* what;
         bool on;
         float amount;
-    } cases[] = { { "tuning off", false, 1.0f }, { "LIVE without amount", true, 0.001f } };
+    } cases[] = { { "tuning off, read", false, 1.0f }, { "LIVE without amount", true, 0.001f } };
 
     const auto voice = Signals::harmonicComplex (2, (int) (0.5 * rate), 447.7, rate);
     for (const auto& c : cases)
     {
         TuningRoad road (chunkLength, c.on, true, c.amount);
+        const DetectionReaders::Claim window (road.engine->detectionReaders);
         auto& tuner = road.tuner();
         auto audio = voice;
         road.process (audio);

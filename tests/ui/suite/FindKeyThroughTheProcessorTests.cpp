@@ -29,6 +29,7 @@ TEST (TuningFindKey, FindsTheKeyOfAPhraseSungThroughTheProcessor)
         sung.push_back (Signals::harmonicComplex (2, noteLength, 440.0 * std::exp2 ((note - 69) / 12.0), rate, 0.3f));
 
     ManualUiClock clock;
+    const DetectionReaders::Claim window (p->editorContext().detectionReaders); // as the editor's open window holds
     EffectsWindowContent content (p->parameters, p->meterBus);
     auto request = p->editorContext().findKeyRequest;
     content.onFindKeyStarted = [request]

@@ -205,6 +205,23 @@ TEST_F (RealWindowVocalToolsWindow, FxAfterCloseButBeforeTheDestructionMakesANew
     EXPECT_EQ (desktopWindowsNamed ("Vocal Tools"), 0);
 }
 
+TEST_F (RealWindowVocalToolsWindow, ThePitchDetectorIsReadFromTheWindowsOpeningUntilItGoes)
+{
+    const auto& readers = processor.engine.detectionReaders;
+    EXPECT_FALSE (readers.any()) << "the editor alone reads nothing of the detector";
+    auto& tools = clickFx();
+    EXPECT_TRUE (readers.any());
+    tools.closeButtonPressed();
+    ASSERT_TRUE (MessagePump::runUntil ([this]
+                                        { return editor().getEffectsWindow() == nullptr; }));
+    EXPECT_FALSE (readers.any()) << "closed";
+
+    clickFx();
+    closeEditor();
+    EXPECT_FALSE (readers.any()) << "gone with the editor";
+    openEditor();
+}
+
 TEST_F (RealWindowVocalToolsWindow, ClosingTheEditorRemovesTheWindowOpenOrHidden)
 {
     for (const bool hidden : { false, true })

@@ -33,22 +33,16 @@ Kernel makeKernel()
     juce::dsp::WindowingFunction<double>::fillWindowingTables (window.data(), window.size(), juce::dsp::WindowingFunction<double>::kaiser, false, kaiserBeta);
 
     Kernel kernel {};
-    double largestGain = 0.0;
     for (size_t k = 0; k < (size_t) phases; ++k)
     {
         // The point lies (2k + 1) / 16 of a sample after the ninth newest sample, the one delaySamples places back.
         const auto sixteenthsFrom = [k] (size_t j)
         { return windowGridPerSample * ((int) j - delaySamples) + 2 * (int) k + 1; };
-        double sum = 0.0, absoluteSum = 0.0;
+        double sum = 0.0;
         for (size_t j = 0; j < (size_t) taps; ++j)
             sum += windowedSinc (sixteenthsFrom (j), window);
         for (size_t j = 0; j < (size_t) taps; ++j)
-        {
-            const double weight = windowedSinc (sixteenthsFrom (j), window) / sum;
-            kernel.byTap[j][k] = (float) weight;
-            absoluteSum += std::abs (weight);
-        }
-        largestGain = std::max (largestGain, absoluteSum);
+            kernel.byTap[j][k] = (float) (windowedSinc (sixteenthsFrom (j), window) / sum);
     }
 
     // Lagrange weights of the cubic through the four newest samples, at a fraction of the way from the second newest
@@ -56,7 +50,6 @@ Kernel makeKernel()
     for (size_t k = 0; k < 3; ++k)
     {
         const double back = 1.0 - 0.25 * (double) (k + 1);
-        double absoluteSum = 0.0;
         for (size_t j = 0; j < 4; ++j)
         {
             double weight = 1.0;
@@ -64,13 +57,27 @@ Kernel makeKernel()
                 if (m != j)
                     weight *= (back - (double) m) / ((double) j - (double) m);
             kernel.newestByTap[j][k] = (float) weight;
-            absoluteSum += std::abs (weight);
         }
-        largestGain = std::max (largestGain, absoluteSum);
     }
     kernel.newestByTap[0][3] = 1.0f;
 
-    kernel.largestGain = (float) largestGain;
+    // The bounds of the weights as they are used, in single precision.
+    const auto largestBound = [] (const auto& byTap, int nearer)
+    {
+        SmoothBound largest;
+        for (size_t k = 0; k < byTap[0].size(); ++k)
+        {
+            std::array<double, taps> weightsOfPoint {};
+            for (size_t j = 0; j < byTap.size(); ++j)
+                weightsOfPoint[j] = byTap[j][k];
+            const auto bound = smoothBound (weightsOfPoint.data(), (int) byTap.size(), nearer);
+            largest = { std::max (largest.nearGain, bound.nearGain), std::max (largest.curvatureGain, bound.curvatureGain),
+                        std::max (largest.levelGain, bound.levelGain) };
+        }
+        return largest;
+    };
+    kernel.pointsBound = largestBound (kernel.byTap, delaySamples - 1);
+    kernel.newestBound = largestBound (kernel.newestByTap, 0);
     return kernel;
 }
 
@@ -88,6 +95,36 @@ float largestLane (FloatLanes4 points) noexcept
 const Kernel& kernel() noexcept
 {
     return weights;
+}
+
+SmoothBound smoothBound (const double* weights, int count, int nearer) noexcept
+{
+    // The part on the two samples keeps the weights' sum and their first moment, so what is left weighs neither a
+    // constant nor a ramp: it is the second differences weighted by the left part summed twice over.
+    double sum = 0.0, moment = 0.0;
+    for (int j = 0; j < count; ++j)
+    {
+        sum += weights[j];
+        moment += j * weights[j];
+    }
+    const double onOlder = moment - nearer * sum;
+    const double onNearer = sum - onOlder;
+
+    double summedOnce = 0.0, summedTwice = 0.0, curvature = 0.0, last[2] {};
+    for (int j = 0; j < count; ++j)
+    {
+        summedOnce += weights[j] - (j == nearer ? onNearer : 0.0) - (j == nearer + 1 ? onOlder : 0.0);
+        summedTwice += summedOnce;
+        if (j < count - 2)
+            curvature += std::abs (summedTwice);
+        else
+            last[j - (count - 2)] = summedTwice;
+    }
+
+    // The second differences read within the weights' span stop two short of its end; the two last sums (zero but
+    // for rounding) weigh the two oldest samples.
+    return { (float) (std::abs (onNearer) + std::abs (onOlder)), (float) curvature,
+             (float) (std::abs (last[0]) + std::abs (last[1] - 2.0 * last[0])) };
 }
 
 float largestPoint (const float* newestFirst) noexcept

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "dsp/common/TruePeakFilter.h"
-
 #include <array>
 
 /** The output limiter's estimate of a channel's peaks between samples, finer than the four points of the BS.1770
@@ -24,8 +22,21 @@ inline constexpr int taps = 16;
 /** Whole samples between the newest sample and the points: the latest point lies 7 1/16 samples back. */
 inline constexpr int delaySamples = 8;
 
-/** The last `taps` samples of a channel. */
-using History = TruePeakFilter::History<float, taps>;
+/** How high a weighted sum of samples can read on a smooth stretch: the weights split into a part on the two samples
+    the sum lies between, a part on the second differences of the samples (x[j] - 2 x[j + 1] + x[j + 2], read within
+    the weights' span) and what rounding leaves over. No sum exceeds nearGain times the larger magnitude of the two
+    samples, plus curvatureGain times the largest magnitude of a second difference, plus levelGain times the largest
+    magnitude of a sample. A voice's samples bend little from one to the next, so its sums stay near its samples. */
+struct SmoothBound
+{
+    float nearGain = 0.0f;
+    float curvatureGain = 0.0f;
+    float levelGain = 0.0f;
+};
+
+/** The bound of count weights (given newest first) whose sum lies between the samples nearer and nearer + 1 places
+    back. */
+SmoothBound smoothBound (const double* weights, int count, int nearer) noexcept;
 
 struct Kernel
 {
@@ -36,9 +47,9 @@ struct Kernel
         fourth point that repeats the newest sample. */
     std::array<std::array<float, 4>, 4> newestByTap;
 
-    /** The largest sum of absolute weights of any point: no point exceeds the largest magnitude of its samples
-        times this. */
-    float largestGain;
+    /** The largest bound of the eight points (between the samples 7 and 8 places back) and of the newest interval's
+        three points and the newest sample (between the samples 0 and 1 place back). */
+    SmoothBound pointsBound, newestBound;
 };
 
 /** The weights, made once when the program loads. */

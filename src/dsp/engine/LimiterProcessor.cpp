@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -35,42 +36,39 @@ float attackFrames (float sampleRate, int32_t lookahead) noexcept
     return std::min (0.0002f * sampleRate, settlingRoom / attackSettlingTimeConstants);
 }
 
-/** The true-peak estimate of a frame of one channel: the new sample and the points between earlier ones, raised by
-    the top band's margin, and with newestToo the points between the new sample and the one before. Takes the new
-    sample into the history and the top band. */
-float truePeakOfNewSample (LimiterProcessor::TruePeakState& state, LimiterTopBand::Follower& topBand, float sample, bool newestToo) noexcept
+// A channel's recent input, newest first: a stretch's frames at the end of the first kneeCheckFrames places (its
+// newest at kneeCheckFrames - length, its oldest at kneeCheckFrames - 1), then the samples before the stretch. A frame's
+// estimate reads its 16 samples and the top band's outputs of the 31 frames before it, each of which reads 16.
+constexpr int historyFrames = 52;
+constexpr int recentInputLength = kneeCheckFrames + historyFrames;
+
+// The outputs of the top band a stretch's estimates can read: those of its frames and the window's frames before them.
+constexpr int topBandOutputsEnd = kneeCheckFrames + LimiterTopBand::window - 1;
+
+// The second differences that the estimates of a stretch of length frames and their top bands read lie in the first
+// length + secondDifferencesBeyond places from the stretch's newest sample.
+constexpr int secondDifferencesBeyond = LimiterTopBand::window - 1 + LimiterPeakEstimate::taps - 2;
+static_assert (kneeCheckFrames + secondDifferencesBeyond + 3 + 2 < recentInputLength, "room for reading four at a time");
+
+// Rounding: a point or a top-band output computed in single precision lies within 16 roundings of its weights' sum,
+// far below this share of the largest magnitude of a sample; the bounds' own products are raised by the same factor.
+constexpr float roundingAllowance = 1.0e-4f;
+constexpr float boundFactor = 1.001f;
+
+/** The largest of four lanes. */
+float largestLane (FloatLanes4 lanes) noexcept
 {
-    const float* const newestFirst = state.push (sample);
-    const float peak = std::max (std::abs (sample), LimiterPeakEstimate::largestPoint (newestFirst) + topBand.push (newestFirst));
-    return newestToo ? std::max (peak, LimiterPeakEstimate::largestNewestPoint (newestFirst)) : peak;
+    const auto pairs = larger (lanes, lanes.secondPairTwice());
+    return larger (pairs, pairs.pairsSwapped()).first();
 }
 
-/** Takes a chunk's samples of one channel into its history and its top band without estimating: the top band as the
-    frames one by one leave it, from the last `window` samples. */
-void takeIntoHistory (LimiterProcessor::TruePeakState& state, LimiterTopBand::Follower& topBand, const float* samples, int numSamples) noexcept
+/** The largest of count values (count a multiple of 4). */
+float largestOf (const float* values, int count) noexcept
 {
-    const int unfollowed = numSamples - LimiterTopBand::window;
-    if (unfollowed >= LimiterPeakEstimate::taps)
-        state.takeLast (samples, unfollowed);
-    else
-        for (int i = 0; i < unfollowed; ++i)
-            state.push (samples[i]);
-    for (int i = std::max (unfollowed, 0); i < numSamples; ++i)
-        topBand.push (state.push (samples[i]));
-}
-
-/** The largest magnitude of count samples, four at a time; a sample that is not a number is left out. */
-float largestMagnitude (const float* samples, int count) noexcept
-{
-    auto largest = FloatLanes4::all (0.0f);
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-        largest = larger (magnitude (FloatLanes4::loadFrom (samples + i)), largest); // not a number -> the lane stays
-    const auto pairs = larger (largest, largest.secondPairTwice());
-    float result = larger (pairs, pairs.pairsSwapped()).first();
-    for (; i < count; ++i)
-        result = std::max (result, std::abs (samples[i]));
-    return result;
+    auto largest = FloatLanes4::loadFrom (values);
+    for (int i = 4; i < count; i += 4)
+        largest = larger (largest, FloatLanes4::loadFrom (values + i));
+    return largestLane (largest);
 }
 
 /** One channel of a stretch of frames: each sample goes into the delay ring and the sample of la frames before comes
@@ -99,25 +97,83 @@ void delayAndApplyGains (float* ring, int ringLength, int writePos, float* sampl
 }
 } // namespace
 
-bool LimiterProcessor::skipBelowKnee (float* const* channels, int numChannels, int start, int length, float kneeStart) noexcept
+void LimiterProcessor::boundEstimates (float* const* channels, int numChannels, int start, int length, bool newestToo, float* bounds) noexcept
 {
-    // A NaN sample is left out of the largest magnitude, as it is left out of every estimate it enters.
-    float largest = 0.0f, topBandBefore = 0.0f;
+    const int newest = kneeCheckFrames - length;
+    const int secondDifferences = (length + secondDifferencesBeyond + 3) / 4 * 4;
+    bool bounded = true, boundsEmpty = true;
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        largest = std::max ({ largest, largestMagnitude (truePeak[(size_t) ch].newestFirst(), LimiterPeakEstimate::taps),
-                              largestMagnitude (channels[ch] + start, length) });
-        topBandBefore = std::max (topBandBefore, topBand[(size_t) ch].largest());
+        float* const recent = recentInput[(size_t) ch].data();
+        const float* const samples = channels[ch] + start;
+        for (int i = 0; i < length; ++i)
+            recent[kneeCheckFrames - 1 - i] = samples[i];
+
+        // How much the samples bend and how large they are; a sample that is not finite turns `unknown` into a NaN
+        // (inf times 0 is one), and then no frame of the stretch is bounded.
+        auto bend = FloatLanes4::all (0.0f), level = FloatLanes4::all (0.0f), unknown = FloatLanes4::all (0.0f);
+        for (int j = newest; j < newest + secondDifferences; j += 4)
+        {
+            const auto here = FloatLanes4::loadFrom (recent + j);
+            const auto next = FloatLanes4::loadFrom (recent + j + 1);
+            bend = larger (magnitude (here - (next + next) + FloatLanes4::loadFrom (recent + j + 2)), bend);
+            level = larger (magnitude (here), level);
+            unknown = unknown + here * FloatLanes4::all (0.0f);
+        }
+        const auto pairs = unknown + unknown.secondPairTwice();
+        if (std::isnan ((pairs + pairs.pairsSwapped()).first()))
+        {
+            bounded = false;
+            continue;
+        }
+        const float largestBend = largestLane (bend);
+        const float largestLevel = largestLane (level);
+
+        const auto spreadOf = [&] (const EstimateBound& bound)
+        { return FloatLanes4::all (bound.curvatureGain * largestBend + (bound.levelGain + roundingAllowance) * largestLevel); };
+        const auto pointsSpread = spreadOf (pointsBound), newestSpread = spreadOf (newestBound);
+        const auto pointsNear = FloatLanes4::all (pointsBound.nearGain), newestNear = FloatLanes4::all (newestBound.nearGain);
+
+        // Frame by frame, four at a time (from the newest): the sample itself, the eight points between the samples 7
+        // and 8 places back with their top band, and without the lookahead the newest interval's points.
+        for (int back = newest; back < kneeCheckFrames; back += 4)
+        {
+            const auto sample = magnitude (FloatLanes4::loadFrom (recent + back));
+            const auto around = larger (magnitude (FloatLanes4::loadFrom (recent + back + LimiterPeakEstimate::delaySamples - 1)),
+                                        magnitude (FloatLanes4::loadFrom (recent + back + LimiterPeakEstimate::delaySamples)));
+            auto bound = larger (sample, pointsNear * around + pointsSpread);
+            if (newestToo)
+                bound = larger (bound, newestNear * larger (sample, magnitude (FloatLanes4::loadFrom (recent + back + 1))) + newestSpread);
+            if (! boundsEmpty)
+                bound = larger (bound, FloatLanes4::loadFrom (bounds + back));
+            bound.storeTo (bounds + back);
+        }
+        boundsEmpty = false;
     }
 
-    // No estimate exceeds the largest magnitude of the samples it reads times the kernel's largest gain, and its top
-    // band's margin is one taken before the stretch or one of the stretch's samples times the high-pass's largest gain.
-    if (largest * estimateBound + std::max (topBandBefore, largest * topBandBound) >= kneeStart)
-        return false;
+    if (! bounded)
+        std::fill (bounds + newest, bounds + kneeCheckFrames, std::numeric_limits<float>::infinity());
+}
 
+float LimiterProcessor::estimateOfFrame (int numChannels, int back, int length, bool newestToo, bool& topBandReady) noexcept
+{
+    if (! topBandReady)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int g = kneeCheckFrames - length; g < topBandOutputsEnd; ++g)
+                topBandOutputs[(size_t) ch][(size_t) g] = LimiterTopBand::outputMagnitude (recentInput[(size_t) ch].data() + g);
+        topBandReady = true;
+    }
+
+    float peak = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
-        takeIntoHistory (truePeak[(size_t) ch], topBand[(size_t) ch], channels[ch] + start, length);
-    return true;
+    {
+        const float* const newestFirst = recentInput[(size_t) ch].data() + back;
+        const float margin = largestOf (topBandOutputs[(size_t) ch].data() + back, LimiterTopBand::window);
+        const float points = std::max (std::abs (newestFirst[0]), LimiterPeakEstimate::largestPoint (newestFirst) + margin);
+        peak = std::max (peak, newestToo ? std::max (points, LimiterPeakEstimate::largestNewestPoint (newestFirst)) : points);
+    }
+    return peak;
 }
 
 void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSize)
@@ -127,10 +183,15 @@ void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSiz
     maxBlockSize = blockSize;
     maxLookaheadSamples = std::max (0, (int32_t) std::ceil (maxLookaheadSeconds * sampleRate));
 
-    // The bounds of what an estimate and its top band's margin can read above their samples; the allowance covers the
-    // rounding of the estimate and of the knee.
-    estimateBound = LimiterPeakEstimate::kernel().largestGain * 1.001f;
-    topBandBound = LimiterTopBand::filter().largestGain * 1.001f;
+    // The bounds of the estimates: the points with their top band's margin, and the newest interval's points. The
+    // margin's outputs lie over the stretch and the frames before, so its part near the middle tap counts as level.
+    const auto& kernel = LimiterPeakEstimate::kernel();
+    const auto& topBandBound = LimiterTopBand::filter().bound;
+    pointsBound = { kernel.pointsBound.nearGain * boundFactor,
+                    (kernel.pointsBound.curvatureGain + topBandBound.curvatureGain) * boundFactor,
+                    (kernel.pointsBound.levelGain + topBandBound.nearGain + topBandBound.levelGain) * boundFactor };
+    newestBound = { kernel.newestBound.nearGain * boundFactor, kernel.newestBound.curvatureGain * boundFactor,
+                    kernel.newestBound.levelGain * boundFactor };
 
     delayLines.assign ((size_t) numChannels, std::vector<float> ((size_t) maxLookaheadSamples + 1, 0.0f));
     delayWritePos = 0;
@@ -138,8 +199,8 @@ void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSiz
     window.assign ((size_t) maxLookaheadSamples + 2, MinEntry {});
     windowHead = 0;
     windowCount = 0;
-    truePeak.assign ((size_t) numChannels, TruePeakState {});
-    topBand.assign ((size_t) numChannels, LimiterTopBand::Follower {});
+    recentInput.assign ((size_t) numChannels, std::vector<float> ((size_t) recentInputLength, 0.0f));
+    topBandOutputs.assign ((size_t) numChannels, std::vector<float> ((size_t) topBandOutputsEnd + LimiterTopBand::window, 0.0f));
 
     ceilingDb.reset (std::max (0, (int) std::floor (ceilingRampSeconds * sampleRate)));
     ceilingDb.setCurrentAndTargetValue (-1.0f);
@@ -315,7 +376,7 @@ struct Envelope
 
 void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    const int channels = std::min ({ buffer.getNumChannels(), (int) numChannels, (int) delayLines.size(), (int) truePeak.size(), (int) topBand.size() });
+    const int channels = std::min ({ buffer.getNumChannels(), (int) numChannels, (int) delayLines.size(), (int) recentInput.size(), (int) topBandOutputs.size() });
     const int frames = std::min (numSamples, buffer.getNumSamples());
     if (channels <= 0 || frames <= 0 || window.empty())
         return;
@@ -355,63 +416,77 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     };
     float lowestGain = 1.0f;
 
-    // The ceiling only glides between its present value and its target: no frame's knee starts lower than this.
-    const float lowestKneeStart = DecibelGain::toGain (std::min (ceilingDb.getCurrentValue(), ceilingDb.getTargetValue()) - kneeHalfWidthDb - marginDb);
-
-    // Stretch by stretch: first the gain of every frame (the envelope is a recurrence), then each channel's samples
-    // through the delay, the gains and the ceiling together.
+    // Stretch by stretch: first a bound of every frame's estimate, then the estimates of the frames whose bound reaches
+    // the knee, the wanted gains, their lowest over the lookahead and the envelope (a recurrence), then each channel's
+    // samples through the delay, the gains and the ceiling together.
+    std::array<float, kneeCheckFrames + 4> bounds;
     std::array<float, kneeCheckFrames> gains, ceilingGains;
     for (int start = 0; start < frames; start += kneeCheckFrames)
     {
         const int length = std::min (kneeCheckFrames, frames - start);
-        const bool belowKnee = skipBelowKnee (writePointers, channels, start, length, lowestKneeStart);
+        boundEstimates (writePointers, channels, start, length, estimateNewest, bounds.data());
 
-        if (belowKnee && la == 0 && ! ceilingDb.isSmoothing())
+        const bool gliding = ceilingDb.isSmoothing();
+        if (! gliding)
         {
-            // Every wanted gain of the stretch is unity and the ceiling stands still: only the envelope moves.
             followCeiling (ceilingDb.getTargetValue());
             std::fill (ceilingGains.begin(), ceilingGains.begin() + length, ceilingGain);
-            lowestGain = std::min (lowestGain, envelope.towardUnity (gains.data(), length));
-            sampleCounter += length;
         }
-        else
+
+        bool topBandReady = false;
+        for (int i = 0; i < length; ++i)
         {
-            int64_t frameIndex = sampleCounter;
-            for (int i = 0; i < length; ++i)
+            const float ceiling = gliding ? ceilingDb.getNextValue() : lastCeilingDb;
+            if (gliding)
             {
-                const float ceiling = ceilingDb.getNextValue();
                 followCeiling (ceiling);
                 ceilingGains[(size_t) i] = ceilingGain;
-
-                // Below the knee the wanted gain is exactly unity; skip the logarithms there.
-                float wanted = 1.0f;
-                if (! belowKnee)
-                {
-                    float peak = 0.0f;
-                    for (int ch = 0; ch < channels; ++ch)
-                        peak = std::max (peak, truePeakOfNewSample (truePeak[(size_t) ch], topBand[(size_t) ch], writePointers[ch][start + i],
-                                                                    estimateNewest));
-
-                    if (peak > kneeStartGain)
-                    {
-                        const float levelDb = DecibelGain::fromGain (peak, levelFloorDb) + marginDb;
-                        wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
-                    }
-                }
-
-                if (la > 0)
-                    wanted = lowestWantedGain (wanted, la, frameIndex);
-
-                gains[(size_t) i] = envelope.step (wanted);
-                lowestGain = std::min (lowestGain, gains[(size_t) i]);
-                ++frameIndex;
             }
-            sampleCounter = frameIndex;
+
+            // Below the knee the wanted gain is exactly unity; only a frame whose bound reaches it is estimated.
+            float wanted = 1.0f;
+            const int back = kneeCheckFrames - 1 - i;
+            if (bounds[(size_t) back] > kneeStartGain)
+            {
+                const float peak = estimateOfFrame (channels, back, length, estimateNewest, topBandReady);
+                if (peak > kneeStartGain)
+                {
+                    const float levelDb = DecibelGain::fromGain (peak, levelFloorDb) + marginDb;
+                    wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
+                }
+            }
+            gains[(size_t) i] = la > 0 ? lowestWantedGain (wanted, la, sampleCounter + i) : wanted;
+        }
+        sampleCounter += length;
+
+        // The envelope: frame by frame, but where the applied gain rests at unity in runs.
+        for (int i = 0; i < length;)
+        {
+            int run = 0;
+            while (i + run < length && gains[(size_t) (i + run)] == 1.0f)
+                ++run;
+            if (run > 0)
+            {
+                lowestGain = std::min (lowestGain, envelope.towardUnity (gains.data() + i, run));
+                i += run;
+            }
+            else
+            {
+                gains[(size_t) i] = envelope.step (gains[(size_t) i]);
+                lowestGain = std::min (lowestGain, gains[(size_t) i]);
+                ++i;
+            }
         }
 
         for (int ch = 0; ch < channels; ++ch)
+        {
             delayAndApplyGains (delayLines[(size_t) ch].data(), ringLength, delayWritePos, writePointers[ch] + start, length, la,
                                 gains.data(), ceilingGains.data());
+
+            // The stretch's samples join those before it.
+            float* const recent = recentInput[(size_t) ch].data();
+            std::memmove (recent + kneeCheckFrames, recent + kneeCheckFrames - length, sizeof (float) * historyFrames);
+        }
         delayWritePos = (delayWritePos + length) % ringLength;
     }
 

@@ -31,9 +31,6 @@ struct LimiterProcessor
         float gain = 0.0f;
     };
 
-    /** The last input samples of a channel, which the true-peak estimate reads. */
-    using TruePeakState = LimiterPeakEstimate::History;
-
     double sampleRate = 44100.0;
     int32_t numChannels = 2;
     int32_t maxBlockSize = 512;
@@ -54,17 +51,19 @@ struct LimiterProcessor
     std::vector<MinEntry> window; // the lowest wanted gain of the last la + 1 frames
     int32_t windowHead = 0;
     int32_t windowCount = 0;
-    std::vector<TruePeakState> truePeak;
-    std::vector<LimiterTopBand::Follower> topBand; // one per channel
+    std::vector<std::vector<float>> recentInput;    // per channel: a stretch's samples and those before it, newest first
+    std::vector<std::vector<float>> topBandOutputs; // per channel: the top band's output magnitudes by place in recentInput
     float gain = 1.0f;
     int32_t holdCounter = 0;
     int32_t busyCounter = 0;
     float reductionDb = 0.0f; // gain reduction of the last chunk, -48 ... 0
 
-    // Set by prepare: no estimate exceeds the largest magnitude of its samples times estimateBound, plus the top
-    // band's margin, which stays below that magnitude times topBandBound.
-    float estimateBound = 0.0f;
-    float topBandBound = 0.0f;
+    // Set by prepare: what an estimate can read at most, from the samples around it (LimiterPeakEstimate::SmoothBound).
+    struct EstimateBound
+    {
+        float nearGain, curvatureGain, levelGain;
+    };
+    EstimateBound pointsBound {}, newestBound {};
 
     void prepare (double newSampleRate, int channels, int blockSize);
 
@@ -84,9 +83,14 @@ struct LimiterProcessor
 private:
     float lowestWantedGain (float wanted, int32_t lookahead, int64_t frameIndex) noexcept;
 
-    /** True when no estimate of the stretch of frames can reach the knee that starts at kneeStart (a gain): every
-        sample its estimates read lies low enough that neither the filter's largest gain nor the top band's margin
-        lifts it there. The stretch's samples then go into the histories and top bands unestimated, and every wanted
-        gain of the stretch is unity. */
-    bool skipBelowKnee (float* const* channels, int numChannels, int start, int length, float kneeStart) noexcept;
+    /** Takes a stretch of each channel into recentInput and writes, for each frame, a level that no estimate of the
+        frame reaches (the largest over the channels): from the two samples its points lie between and how much the
+        stretch and the samples before it bend, so that only frames near the knee need their estimates. */
+    void boundEstimates (float* const* channels, int numChannels, int start, int length, bool newestToo, float* bounds) noexcept;
+
+    /** The true-peak estimate of the frame at place `back` of recentInput, the largest over the channels: the new
+        sample and the eight points, raised by the top band's margin, and with newestToo the newest interval's points.
+        The first call of a stretch (topBandReady false) works out the top band's outputs of its frames and the window
+        before them. */
+    float estimateOfFrame (int numChannels, int back, int length, bool newestToo, bool& topBandReady) noexcept;
 };

@@ -76,13 +76,13 @@ Filter makeFilter()
                                                                           taps, f)));
 
     Filter made {};
-    double largestGain = 0.0;
+    std::array<double, taps + 1> scaled {};
     for (size_t j = 0; j < weights.size(); ++j)
     {
         made.weights[j] = (float) (scale * weights[j]);
-        largestGain += std::abs (scale * weights[j]);
+        scaled[j] = made.weights[j];
     }
-    made.largestGain = (float) largestGain;
+    made.bound = LimiterPeakEstimate::smoothBound (scaled.data(), (int) scaled.size(), (taps - 1) / 2);
     return made;
 }
 } // namespace
@@ -93,7 +93,7 @@ const Filter& filter() noexcept
     return made;
 }
 
-float Follower::push (const float* newestFirst) noexcept
+float outputMagnitude (const float* newestFirst) noexcept
 {
     const float* const weights = filter().weights.data();
     const auto products = FloatLanes4::loadFrom (weights) * FloatLanes4::loadFrom (newestFirst)
@@ -102,18 +102,6 @@ float Follower::push (const float* newestFirst) noexcept
                           + FloatLanes4::loadFrom (weights + 12) * FloatLanes4::loadFrom (newestFirst + 12);
     const auto pairs = products + products.secondPairTwice();
     const float output = (pairs + pairs.pairsSwapped()).first();
-    recent[(size_t) next] = std::isnan (output) ? 0.0f : std::abs (output);
-    next = next + 1 < window ? next + 1 : 0;
-    return largest();
-}
-
-float Follower::largest() const noexcept
-{
-    static_assert (window % 4 == 0);
-    auto largest = FloatLanes4::loadFrom (recent.data());
-    for (size_t i = 4; i < (size_t) window; i += 4)
-        largest = larger (largest, FloatLanes4::loadFrom (recent.data() + i));
-    const auto pairs = larger (largest, largest.secondPairTwice());
-    return larger (pairs, pairs.pairsSwapped()).first();
+    return std::isnan (output) ? 0.0f : std::abs (output);
 }
 } // namespace LimiterTopBand

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/engine/LimiterPeakEstimate.h"
+
 #include <array>
 
 /** What the limiter's peak estimate misses at the top of the band. The eight points of LimiterPeakEstimate follow a
@@ -25,24 +27,15 @@ struct Filter
         of 0 after them, so that they are read four at a time. */
     std::array<float, taps + 1> weights;
 
-    /** The sum of the weights' magnitudes: no output exceeds the largest magnitude of its samples times this. */
-    float largestGain;
+    /** How high an output can read on a smooth stretch (about the middle tap, 7 places back). */
+    LimiterPeakEstimate::SmoothBound bound;
 };
 
 /** The weights, made on the first call. */
 const Filter& filter() noexcept;
 
-/** The top band of one channel: the magnitudes of the last `window` outputs of the high-pass. */
-struct Follower
-{
-    std::array<float, window> recent {};
-    int next = 0;
-
-    /** Takes in the output centred 7 samples before the newest of the last `taps` samples (given newest first); an
-        output that is not a number counts as 0. Returns the margin: the largest of the last `window` magnitudes. */
-    float push (const float* newestFirst) noexcept;
-
-    /** The largest of the last `window` magnitudes. */
-    float largest() const noexcept;
-};
+/** The magnitude of the output centred 7 samples before the newest of the last `taps` samples (given newest first);
+    an output that is not a number counts as 0. A frame's margin is the largest of these over the `window` outputs up
+    to the frame. */
+float outputMagnitude (const float* newestFirst) noexcept;
 } // namespace LimiterTopBand

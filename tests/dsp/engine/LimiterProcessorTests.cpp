@@ -12,6 +12,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -42,7 +44,7 @@ void runInChunks (LimiterProcessor& limiter, juce::AudioBuffer<float>& buffer, i
 struct StepRecord
 {
     std::vector<std::vector<float>> inputs { 2 };
-    std::vector<LimiterTopBand::Follower> topBands { 2 };
+    std::vector<std::vector<float>> topBandOutputs { 2 };
     std::vector<float> wanted;
 };
 
@@ -87,7 +89,9 @@ void limitFrameByFrame (LimiterProcessor& l, StepRecord& record, juce::AudioBuff
             std::array<float, LimiterPeakEstimate::taps> newestFirst {};
             for (size_t j = 0; j < newestFirst.size() && j < input.size(); ++j)
                 newestFirst[j] = input[input.size() - 1 - j];
-            const float topBandMargin = record.topBands[(size_t) ch].push (newestFirst.data());
+            auto& outputs = record.topBandOutputs[(size_t) ch];
+            outputs.push_back (LimiterTopBand::outputMagnitude (newestFirst.data()));
+            const float topBandMargin = *std::max_element (outputs.end() - std::min ((int) outputs.size(), LimiterTopBand::window), outputs.end());
             for (size_t k = 0; k < (size_t) LimiterPeakEstimate::phases; ++k)
                 peak = std::max (peak, pointOf (kernel.byTap, k) + topBandMargin);
             for (size_t k = 0; k < 3 && newestToo; ++k)
@@ -413,5 +417,68 @@ TEST (LimiterProcessor, TruePeakHoldsAgainstABandLimitedReference)
                            + (c.live ? " LIVE " : " POST ") + juce::String (c.lookaheadMs) + " ms, ceiling " + juce::String (c.ceilingDb);
         EXPECT_LE (truePeakDb, c.ceilingDb + c.overDb) << where;
         EXPECT_GE (truePeakDb, c.ceilingDb - 0.5) << where;
+    }
+}
+
+TEST (LimiterProcessor, EstimatesStayWithinTheirSmoothBound)
+{
+    // The limiter estimates only the frames whose bound reaches the knee, so no point, no point of the newest interval
+    // and no top-band output may read above its bound: on white noise, a tone near the top of the band, a voice's
+    // tone and speech-like bursts, at every frame. On the voice's tone the bound lies within 1 % of its samples.
+    const auto& kernel = LimiterPeakEstimate::kernel();
+    const auto& topBand = LimiterTopBand::filter();
+    const auto noise = Signals::whiteNoise (4096, 1.0f, 3);
+    const auto nearTop = Signals::sine (1, 4096, 21500.0, 48000.0);
+    const auto voiceTone = Signals::sine (1, 4096, 700.0, 48000.0);
+    const auto bursts = Signals::speechLikeBursts (1, 4096, 48000.0, 11);
+    const std::vector<std::pair<const char*, std::vector<float>>> signals {
+        { "noise", noise },
+        { "tone near the top", { nearTop.getReadPointer (0), nearTop.getReadPointer (0) + 4096 } },
+        { "voice's tone", { voiceTone.getReadPointer (0), voiceTone.getReadPointer (0) + 4096 } },
+        { "bursts", { bursts.getReadPointer (0), bursts.getReadPointer (0) + 4096 } }
+    };
+
+    for (const auto& [name, x] : signals)
+    {
+        double worstPointsRatio = 0.0;
+        for (size_t newest = 15; newest < x.size(); ++newest)
+        {
+            std::array<float, LimiterPeakEstimate::taps> newestFirst {};
+            for (size_t j = 0; j < newestFirst.size(); ++j)
+                newestFirst[j] = x[newest - j];
+            double largestBend = 0.0, largestLevel = 0.0;
+            for (size_t j = 0; j < newestFirst.size(); ++j)
+                largestLevel = std::max (largestLevel, (double) std::abs (newestFirst[j]));
+            const auto boundOf = [&] (const LimiterPeakEstimate::SmoothBound& bound, size_t nearer, size_t span)
+            {
+                double bend = 0.0;
+                for (size_t j = 0; j + 2 < span; ++j)
+                    bend = std::max (bend, (double) std::abs (newestFirst[j] - 2.0f * newestFirst[j + 1] + newestFirst[j + 2]));
+                largestBend = std::max (largestBend, bend);
+                return bound.nearGain * std::max (std::abs (newestFirst[nearer]), std::abs (newestFirst[nearer + 1])) + bound.curvatureGain * bend
+                       + bound.levelGain * largestLevel;
+            };
+            const double pointsBound = boundOf (kernel.pointsBound, LimiterPeakEstimate::delaySamples - 1, LimiterPeakEstimate::taps);
+            const double newestBound = boundOf (kernel.newestBound, 0, 4);
+            const double topBandBound = boundOf (topBand.bound, LimiterTopBand::taps / 2, LimiterPeakEstimate::taps);
+            for (size_t k = 0; k < (size_t) LimiterPeakEstimate::phases; ++k)
+            {
+                double point = 0.0;
+                for (size_t j = 0; j < (size_t) LimiterPeakEstimate::taps; ++j)
+                    point += (double) kernel.byTap[j][k] * newestFirst[j];
+                EXPECT_LE (std::abs (point), pointsBound + 1e-6) << name << " at " << newest << ", point " << k;
+                worstPointsRatio = std::max (worstPointsRatio, pointsBound / std::max (largestLevel, 1e-9));
+            }
+            for (size_t k = 0; k < 4; ++k)
+            {
+                double point = 0.0;
+                for (size_t j = 0; j < 4; ++j)
+                    point += (double) kernel.newestByTap[j][k] * newestFirst[j];
+                EXPECT_LE (std::abs (point), newestBound + 1e-6) << name << " at " << newest << ", newest point " << k;
+            }
+            EXPECT_LE (LimiterTopBand::outputMagnitude (newestFirst.data()), topBandBound + 1e-6) << name << " at " << newest;
+        }
+        if (std::string (name) == "voice's tone")
+            EXPECT_LT (worstPointsRatio, 1.01) << name;
     }
 }

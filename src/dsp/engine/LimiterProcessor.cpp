@@ -19,7 +19,7 @@ constexpr float kneeHalfWidthDb = 1.5f;
 constexpr float minimumGain = 0.001f; // 60 dB of reduction: drive far past any level a voice reaches still meets the ceiling
 constexpr float readingFloorDb = -48.0f;
 constexpr float levelFloorDb = -120.0f;
-constexpr int kneeCheckFrames = 64; // the stretch of frames whose estimates are skipped together when none can reach the knee
+constexpr int kneeCheckFrames = 64; // the stretch of frames whose estimates are bounded together
 
 // Without lookahead the gain reaches a peak between samples only by the estimate of the newest interval, which cannot
 // see the samples after it; the levels are read this much higher, so that what it misses stays small.
@@ -97,7 +97,7 @@ void delayAndApplyGains (float* ring, int ringLength, int writePos, float* sampl
 }
 } // namespace
 
-void LimiterProcessor::boundEstimates (float* const* channels, int numChannels, int start, int length, bool newestToo, float* bounds) noexcept
+float LimiterProcessor::boundEstimates (float* const* channels, int numChannels, int start, int length, bool newestToo, float* bounds) noexcept
 {
     const int newest = kneeCheckFrames - length;
     const int secondDifferences = (length + secondDifferencesBeyond + 3) / 4 * 4;
@@ -152,7 +152,45 @@ void LimiterProcessor::boundEstimates (float* const* channels, int numChannels, 
     }
 
     if (! bounded)
+    {
         std::fill (bounds + newest, bounds + kneeCheckFrames, std::numeric_limits<float>::infinity());
+        return std::numeric_limits<float>::infinity();
+    }
+    return *std::max_element (bounds + newest, bounds + kneeCheckFrames);
+}
+
+void LimiterProcessor::lookAheadOverUnity (float* applied, int length, int32_t lookahead) noexcept
+{
+    if (lookahead <= 0)
+    {
+        std::fill (applied, applied + length, 1.0f);
+        return;
+    }
+
+    // The deque's gains rise from its front; those below unity leave it lookahead frames after the last of them was
+    // wanted, and from then on every frame applies unity and leaves only itself in the deque.
+    const auto capacity = (int32_t) window.size();
+    int64_t lastBelowUnity = std::numeric_limits<int64_t>::min();
+    for (int32_t e = windowCount - 1; e >= 0; --e)
+    {
+        const auto& entry = window[(size_t) ((windowHead + e) % capacity)];
+        if (entry.gain < 1.0f)
+        {
+            lastBelowUnity = entry.index;
+            break;
+        }
+    }
+    const int frameByFrame = lastBelowUnity == std::numeric_limits<int64_t>::min()
+                                 ? 0
+                                 : (int) std::clamp<int64_t> (lastBelowUnity + lookahead + 1 - sampleCounter, 0, length);
+    for (int i = 0; i < frameByFrame; ++i)
+        applied[i] = lowestWantedGain (1.0f, lookahead, sampleCounter + i);
+    if (frameByFrame < length)
+    {
+        std::fill (applied + frameByFrame, applied + length, 1.0f);
+        window[(size_t) windowHead] = { sampleCounter + length - 1, 1.0f };
+        windowCount = 1;
+    }
 }
 
 float LimiterProcessor::estimateOfFrame (int numChannels, int back, int length, bool newestToo, bool& topBandReady) noexcept
@@ -329,6 +367,15 @@ struct Envelope
         busy = std::min (busy + held, busyLimit);
         float lowest = held > 0 ? gain : 1.0f;
 
+        // At unity the release stays there: gain x coefficient + (1 - coefficient) is 1 exactly, as 1 - coefficient is
+        // exact for a coefficient of a half or more; only the busy count falls.
+        if (gain == 1.0f && fastCoeff >= 0.5f && slowCoeff >= 0.5f)
+        {
+            std::fill (gains + held, gains + length, 1.0f);
+            busy = std::max (busy - (length - held), 0);
+            return lowest;
+        }
+
         for (int i = held; i < length;)
         {
             // The slow coefficient stands while the count is at busyScale or above, the fast one once it is 0; in
@@ -424,7 +471,7 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     for (int start = 0; start < frames; start += kneeCheckFrames)
     {
         const int length = std::min (kneeCheckFrames, frames - start);
-        boundEstimates (writePointers, channels, start, length, estimateNewest, bounds.data());
+        const float largestBound = boundEstimates (writePointers, channels, start, length, estimateNewest, bounds.data());
 
         const bool gliding = ceilingDb.isSmoothing();
         if (! gliding)
@@ -433,29 +480,34 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
             std::fill (ceilingGains.begin(), ceilingGains.begin() + length, ceilingGain);
         }
 
-        bool topBandReady = false;
-        for (int i = 0; i < length; ++i)
+        if (! gliding && largestBound <= kneeStartGain)
+            lookAheadOverUnity (gains.data(), length, la);
+        else
         {
-            const float ceiling = gliding ? ceilingDb.getNextValue() : lastCeilingDb;
-            if (gliding)
+            bool topBandReady = false;
+            for (int i = 0; i < length; ++i)
             {
-                followCeiling (ceiling);
-                ceilingGains[(size_t) i] = ceilingGain;
-            }
-
-            // Below the knee the wanted gain is exactly unity; only a frame whose bound reaches it is estimated.
-            float wanted = 1.0f;
-            const int back = kneeCheckFrames - 1 - i;
-            if (bounds[(size_t) back] > kneeStartGain)
-            {
-                const float peak = estimateOfFrame (channels, back, length, estimateNewest, topBandReady);
-                if (peak > kneeStartGain)
+                const float ceiling = gliding ? ceilingDb.getNextValue() : lastCeilingDb;
+                if (gliding)
                 {
-                    const float levelDb = DecibelGain::fromGain (peak, levelFloorDb) + marginDb;
-                    wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
+                    followCeiling (ceiling);
+                    ceilingGains[(size_t) i] = ceilingGain;
                 }
+
+                // Below the knee the wanted gain is exactly unity; only a frame whose bound reaches it is estimated.
+                float wanted = 1.0f;
+                const int back = kneeCheckFrames - 1 - i;
+                if (bounds[(size_t) back] > kneeStartGain)
+                {
+                    const float peak = estimateOfFrame (channels, back, length, estimateNewest, topBandReady);
+                    if (peak > kneeStartGain)
+                    {
+                        const float levelDb = DecibelGain::fromGain (peak, levelFloorDb) + marginDb;
+                        wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
+                    }
+                }
+                gains[(size_t) i] = la > 0 ? lowestWantedGain (wanted, la, sampleCounter + i) : wanted;
             }
-            gains[(size_t) i] = la > 0 ? lowestWantedGain (wanted, la, sampleCounter + i) : wanted;
         }
         sampleCounter += length;
 

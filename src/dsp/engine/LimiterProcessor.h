@@ -85,8 +85,13 @@ private:
 
     /** Takes a stretch of each channel into recentInput and writes, for each frame, a level that no estimate of the
         frame reaches (the largest over the channels): from the two samples its points lie between and how much the
-        stretch and the samples before it bend, so that only frames near the knee need their estimates. */
-    void boundEstimates (float* const* channels, int numChannels, int start, int length, bool newestToo, float* bounds) noexcept;
+        stretch and the samples before it bend, so that only frames near the knee need their estimates. Returns the
+        largest. */
+    float boundEstimates (float* const* channels, int numChannels, int start, int length, bool newestToo, float* bounds) noexcept;
+
+    /** The applied gains of a stretch whose wanted gains are all unity: the lowest over the lookahead frame by frame
+        while lower gains remain in it, then unity, with the deque left as those frames leave it. */
+    void lookAheadOverUnity (float* applied, int length, int32_t lookahead) noexcept;
 
     /** The true-peak estimate of the frame at place `back` of recentInput, the largest over the channels: the new
         sample and the eight points, raised by the top band's margin, and with newestToo the newest interval's points.

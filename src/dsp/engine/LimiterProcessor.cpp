@@ -19,7 +19,7 @@ constexpr float kneeHalfWidthDb = 1.5f;
 constexpr float minimumGain = 0.001f; // 60 dB of reduction: drive far past any level a voice reaches still meets the ceiling
 constexpr float readingFloorDb = -48.0f;
 constexpr float levelFloorDb = -120.0f;
-constexpr int kneeCheckFrames = 64; // the stretch of frames whose estimates are bounded together
+constexpr int kneeCheckFrames = 128; // the stretch of frames whose estimates are bounded together
 
 // Without lookahead the gain reaches a peak between samples only by the estimate of the newest interval, which cannot
 // see the samples after it; the levels are read this much higher, so that what it misses stays small.
@@ -76,13 +76,15 @@ float largestOf (const float* values, int count) noexcept
 void delayAndApplyGains (float* ring, int ringLength, int writePos, float* samples, int numFrames, int la, const float* gains,
                          const float* ceilingGains) noexcept
 {
+    // The sample of la frames before lies, for the first la frames, in the ring (from la places before the write
+    // position, wrapping at its end), and after them in this stretch.
     std::array<float, kneeCheckFrames> delayed;
-    for (int i = 0; i < numFrames; ++i)
-    {
-        // The sample of la frames before lies in this stretch or, for the first la frames, in the ring.
-        const int ringPos = writePos + i - la;
-        delayed[(size_t) i] = i >= la ? samples[i - la] : ring[ringPos < 0 ? ringPos + ringLength : ringPos];
-    }
+    const int fromRing = std::min (la, numFrames);
+    const int readPos = writePos - la < 0 ? writePos - la + ringLength : writePos - la;
+    const int beforeWrap = std::min (fromRing, ringLength - readPos);
+    std::copy (ring + readPos, ring + readPos + beforeWrap, delayed.begin());
+    std::copy (ring, ring + fromRing - beforeWrap, delayed.begin() + beforeWrap);
+    std::copy (samples, samples + numFrames - fromRing, delayed.begin() + fromRing);
 
     for (int i = 0, pos = writePos; i < numFrames;)
     {

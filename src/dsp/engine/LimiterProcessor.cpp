@@ -39,16 +39,16 @@ float attackFrames (float sampleRate, int32_t lookahead) noexcept
 // A channel's recent input, newest first: a stretch's frames at the end of the first kneeCheckFrames places (its
 // newest at kneeCheckFrames - length, its oldest at kneeCheckFrames - 1), then the samples before the stretch. A frame's
 // estimate reads its 16 samples and the top band's outputs of the 31 frames before it, each of which reads 16.
-constexpr int historyFrames = 52;
+constexpr int historyFrames = 56;
 constexpr int recentInputLength = kneeCheckFrames + historyFrames;
 
 // The outputs of the top band a stretch's estimates can read: those of its frames and the window's frames before them.
 constexpr int topBandOutputsEnd = kneeCheckFrames + LimiterTopBand::window - 1;
 
-// The second differences that the estimates of a stretch of length frames and their top bands read lie in the first
-// length + secondDifferencesBeyond places from the stretch's newest sample.
-constexpr int secondDifferencesBeyond = LimiterTopBand::window - 1 + LimiterPeakEstimate::taps - 2;
-static_assert (kneeCheckFrames + secondDifferencesBeyond + 3 + 2 < recentInputLength, "room for reading four at a time");
+// The samples that the estimates of a stretch of length frames and their top bands read, and the second differences
+// among them, lie in the first length + readBeyond places from the stretch's newest sample.
+constexpr int readBeyond = LimiterTopBand::window - 1 + LimiterPeakEstimate::taps;
+static_assert (kneeCheckFrames + readBeyond + 3 + 2 < recentInputLength, "room for reading four at a time");
 
 // Rounding: a point or a top-band output computed in single precision lies within 16 roundings of its weights' sum,
 // far below this share of the largest magnitude of a sample; the bounds' own products are raised by the same factor.
@@ -102,7 +102,7 @@ void delayAndApplyGains (float* ring, int ringLength, int writePos, float* sampl
 float LimiterProcessor::boundEstimates (float* const* channels, int numChannels, int start, int length, bool newestToo, float* bounds) noexcept
 {
     const int newest = kneeCheckFrames - length;
-    const int secondDifferences = (length + secondDifferencesBeyond + 3) / 4 * 4;
+    const int secondDifferences = (length + readBeyond + 3) / 4 * 4;
     bool bounded = true, boundsEmpty = true;
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -131,7 +131,7 @@ float LimiterProcessor::boundEstimates (float* const* channels, int numChannels,
         const float largestBend = largestLane (bend);
         const float largestLevel = largestLane (level);
 
-        const auto spreadOf = [&] (const EstimateBound& bound)
+        const auto spreadOf = [&] (const LimiterPeakEstimate::SmoothBound& bound)
         { return FloatLanes4::all (bound.curvatureGain * largestBend + (bound.levelGain + roundingAllowance) * largestLevel); };
         const auto pointsSpread = spreadOf (pointsBound), newestSpread = spreadOf (newestBound);
         const auto pointsNear = FloatLanes4::all (pointsBound.nearGain), newestNear = FloatLanes4::all (newestBound.nearGain);

@@ -58,12 +58,9 @@ struct LimiterProcessor
     int32_t busyCounter = 0;
     float reductionDb = 0.0f; // gain reduction of the last chunk, -48 ... 0
 
-    // Set by prepare: what an estimate can read at most, from the samples around it (LimiterPeakEstimate::SmoothBound).
-    struct EstimateBound
-    {
-        float nearGain, curvatureGain, levelGain;
-    };
-    EstimateBound pointsBound {}, newestBound {};
+    // Set by prepare: what an estimate can read at most, from the samples around it; the points' bound takes in their
+    // top band's margin.
+    LimiterPeakEstimate::SmoothBound pointsBound, newestBound;
 
     void prepare (double newSampleRate, int channels, int blockSize);
 

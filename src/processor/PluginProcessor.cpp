@@ -108,7 +108,7 @@ bool CorvaneAudioProcessor::hasEditor() const { return true; }
 
 int CorvaneAudioProcessor::getNumPrograms() { return 1; }
 int CorvaneAudioProcessor::getCurrentProgram() { return 0; }
-void CorvaneAudioProcessor::setCurrentProgram (int) {}
+void CorvaneAudioProcessor::setCurrentProgram (int) { requestFullSettingsPush(); }
 const juce::String CorvaneAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : ""; }
 void CorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 

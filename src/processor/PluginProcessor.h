@@ -15,9 +15,11 @@
 #include "processor/HousekeepingClock.h"
 #include "processor/InputUtility.h"
 #include "processor/OutputAutoLevelLearner.h"
+#include "processor/ParameterChangeCount.h"
 #include "processor/RawParamCache.h"
 #include "processor/RoadSwitch.h"
 #include "processor/RouterEqAutoDetect.h"
+#include "processor/settings/SectionSettings.h"
 #include "state/AnalysisMapState.h"
 #include "state/PresetManager.h"
 #include "util/OneOffWorker.h"
@@ -39,12 +41,6 @@ enum class AnalysisWorkerSlot
     noise,
     click
 };
-
-struct CleanSettings;
-struct DeEsserSettings;
-struct OutputSettings;
-struct SuiteSettings;
-struct TuningSettings;
 
 /** The object the host creates once per plug-in instance and drives for its whole life. Its members are reached
     directly by its own parts (block callback, settings, preparation, listeners, state, workers) and by the tests; the
@@ -156,6 +152,10 @@ public:
     class NoiseOfflineAnalysisThread;
     class ClickOfflineAnalysisThread;
 
+    /** Has the block callback push every section into the engine at its next chunk, changed or not: after a
+        preparation, a restored state, a program change or a reset. Any thread. */
+    void requestFullSettingsPush() noexcept { fullSettingsPushOwed.store (true, std::memory_order_release); }
+
     // The A/B slots and the reset to defaults (PluginProcessorSlots.cpp).
     void storeAbSlot (bool slotA) override;
     bool swapAbSlots() override;
@@ -183,6 +183,7 @@ public:
     std::atomic<bool> oversamplingChangePending { false };
 
     RawParamCache rawParams;
+    ParameterChangeCount parameterChanges { parameters };
     DspEngine engine;
     RouterEqAutoDetect eqAutoDetect { engine.router }; // the editor's hold on EQ AUTO in both chains
 
@@ -297,16 +298,23 @@ private:
                           bool bypass) noexcept;
 
     // How the parameters reach the engine (PluginProcessorSettings.cpp).
-    // True when a delta listen ends the chunk's chain. The host tempo is 0 when the host gives none.
-    bool pushChunkSettings (RoadSwitch::Road road, const CleanSettings& clean, const TuningSettings& tuning,
-                            double hostTempoBpm) noexcept;
-    void pushCleanSettings (const CleanSettings& settings, bool post, bool auditionListen) noexcept;
+    /** Reads the sections into settingsInForce again once a parameter changed, and pushes the changed ones. */
+    void followParameterChanges() noexcept;
+    void pushChangedSections (const SectionSettings& now, bool everything) noexcept;
+    // What every chunk writes from settingsInForce beside the road, the delta listen, the transport and the trim. True
+    // when a delta listen ends the chunk's chain. The host tempo is 0 when the host gives none.
+    bool pushChunkSettings (RoadSwitch::Road road, double hostTempoBpm) noexcept;
+    void pushCleanSettings (const CleanSettings& settings) noexcept;                // the tools' amounts and times
     void pushCleanToolSwitches (const CleanSettings& settings, bool post) noexcept; // which cleanup tools run
     void pushLatencyRelevantChainSettings (const DeEsserSettings& deesser, const SuiteSettings& suite) noexcept;
     void pushTuningSettings (const TuningSettings& settings, RoadSwitch::Road road) noexcept; // every chunk and in the latency sync
     void pushOutputSettings (const OutputSettings& settings, int mode) noexcept;
     void pushLatencyRelevantOutputSettings (const OutputSettings& settings) noexcept;
     void writeLatencyRelevantState() noexcept;
+
+    std::atomic<bool> fullSettingsPushOwed { true };
+    std::uint32_t parameterChangesFollowed = 0;
+    SectionSettings settingsInForce; // the audio thread's: the sections as the engine last received them
 
     // Preparation and listener parts.
     int scratchChannels() const noexcept;

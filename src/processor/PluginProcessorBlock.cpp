@@ -4,10 +4,6 @@
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
 #include "dsp/common/RingDelay.h"
 #include "processor/TransportJump.h"
-#include "processor/settings/CleanSettings.h"
-#include "processor/settings/GlobalSettings.h"
-#include "processor/settings/InputSettings.h"
-#include "processor/settings/TuningSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,9 +124,12 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
         return;
     }
 
+    followParameterChanges();
+    const auto& settings = settingsInForce;
+
     for (int ch = 0; ch < n; ++ch)
         dryBuffer.copyFrom (ch, 0, chunk, ch, 0, len);
-    inputUtility.process (dryBuffer, n, len, InputSettings::read (rawParams));
+    inputUtility.process (dryBuffer, n, len, settings.input);
 
     const bool learning = autoLevelLearner.beginChunk();
     if (learning)
@@ -142,19 +141,17 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
     auto dry = viewOf (dryBuffer, n, len);
     auto processed = viewOf (cleanBuffer, n, len);
 
-    const auto global = GlobalSettings::read (rawParams);
-    const auto clean = CleanSettings::read (rawParams);
-    const auto tuning = TuningSettings::read (rawParams);
+    const auto& global = settings.global;
     const auto transport = readPlayHead();
-    const auto asked = RoadSwitch::of (global.mode, tuning.on);
+    const auto asked = RoadSwitch::of (global.mode, settings.tuning.on);
     const auto road = roadSwitch.begin (asked, asked.stretched ? engine.stretchLatency : 0, len);
     engine.feedStretcher = roadSwitch.feedingStretcher();
-    const bool deltaListen = pushChunkSettings (road, clean, tuning, transport.tempoBpm);
+    const bool deltaListen = pushChunkSettings (road, transport.tempoBpm);
     if (isNonRealtime())
         engine.router.makeWantedDelayLines(); // what the timer's tick makes in real time, before this chunk runs
     // The host gives the position of its block's start; a later chunk of the block starts further on.
     const int64_t blockPosition = transport.timelinePosition;
-    followTimeline (blockPosition >= 0 ? blockPosition + startInBlock : -1, dry, clean);
+    followTimeline (blockPosition >= 0 ? blockPosition + startInBlock : -1, dry, settings.clean);
     engine.router.requestMode (road.mode);
     const int hostLatency = postHostLatency();
     const int cleanLatency = engine.router.cleanLatencySamples();

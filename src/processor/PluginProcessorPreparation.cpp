@@ -199,6 +199,7 @@ void CorvaneAudioProcessor::prepareEngine (int factor)
     engine.meterDataBus = &meterBus;
     engine.limiter.startAtCeiling (OutputSettings::read (rawParams).limiterCeilingDb); // not from a default: no over at the start
     roadSwitch.prepare (preparedSampleRate);
+    requestFullSettingsPush(); // the stages start from their prepared state, whatever they were given before
 }
 
 //==============================================================================

@@ -1,22 +1,14 @@
 #include "processor/PluginProcessor.h"
 
 #include "dsp/common/RampTarget.h"
-#include "processor/settings/CleanSettings.h"
-#include "processor/settings/DeEsserSettings.h"
-#include "processor/settings/DynamicsSettings.h"
-#include "processor/settings/EqSettings.h"
-#include "processor/settings/GlobalSettings.h"
-#include "processor/settings/MicPreSettings.h"
-#include "processor/settings/OutputSettings.h"
-#include "processor/settings/SuiteSettings.h"
-#include "processor/settings/TapeSettings.h"
-#include "processor/settings/TuningSettings.h"
 
 #include <cmath>
 
-// How the parameters reach the engine: every chunk from the block callback, and the part that decides the latency
-// also from syncLatencyRelevantDspState before the next block. Each section is read once, by its settings reader,
-// and written into the engine's members here; nothing here allocates or locks.
+// How the parameters reach the engine: from the block callback, and the part that decides the latency also from
+// syncLatencyRelevantDspState before the next block. The block callback reads the sections again only after a
+// parameter changed, and writes into the engine's members only the sections that changed (every section after a
+// preparation, a restored state or a program change); what follows the road, the delta listen, the transport and the
+// trim it writes every chunk. Nothing here allocates or locks.
 
 namespace
 {
@@ -54,27 +46,113 @@ void writeEqSettings (EqStage& stage, const EqSettings& s) noexcept
 }
 } // namespace
 
-bool CorvaneAudioProcessor::pushChunkSettings (RoadSwitch::Road road, const CleanSettings& clean,
-                                               const TuningSettings& tuning, double hostTempoBpm) noexcept
+void CorvaneAudioProcessor::followParameterChanges() noexcept
 {
-    const int mode = road.mode;
-    const bool post = mode != ModeRouter::LIVE;
+    const bool everything = fullSettingsPushOwed.load (std::memory_order_relaxed)
+                            && fullSettingsPushOwed.exchange (false, std::memory_order_acquire);
+    const auto changes = parameterChanges.count(); // before the values it stands for
+    if (! everything && changes == parameterChangesFollowed)
+        return;
+
+    parameterChangesFollowed = changes;
+    const auto now = SectionSettings::read (rawParams);
+    pushChangedSections (now, everything);
+    settingsInForce = now;
+}
+
+void CorvaneAudioProcessor::pushChangedSections (const SectionSettings& now, bool everything) noexcept
+{
+    const auto& was = settingsInForce;
+    const auto changed = [everything] (const auto& section, const auto& before)
+    { return everything || ! (section == before); };
+
+    if (changed (now.clean, was.clean))
+        pushCleanSettings (now.clean);
+
+    const bool micPre = changed (now.micPre, was.micPre);
+    const bool dynamics = changed (now.dynamics, was.dynamics);
+    const bool eq = changed (now.eq, was.eq);
+    const bool deesser = changed (now.deesser, was.deesser);
+    const bool tape = changed (now.tape, was.tape);
+    const bool suite = changed (now.suite, was.suite);
+
+    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
+    {
+        if (micPre)
+        {
+            core->micPreOn = now.micPre.on;
+            core->micPreAutoGainOn = now.micPre.autoGainOn;
+            core->micPreTypeIndex = now.micPre.type;
+            core->micPreModeIndex = now.micPre.mode;
+            core->micPreDriveAmount = now.micPre.drive;
+            core->micPreMixAmount = now.micPre.mix;
+        }
+
+        if (dynamics)
+        {
+            const auto& d = now.dynamics;
+            core->dynamicsOn = d.on;
+            core->dynAutoGainOn = d.autoGainOn;
+            core->setDynamicsParams (d.style, d.peakActive, d.levelActive, d.peak, d.level, d.mix, d.peakRatio,
+                                     d.levelRatio, d.peakAttackMs, d.peakReleaseMs, d.levelAttackMs, d.levelReleaseMs,
+                                     d.peakFirst);
+        }
+
+        if (eq)
+        {
+            core->eqOn = now.eq.on;
+            core->eqAutoGainOn = now.eq.autoGainOn;
+            writeEqSettings (core->eqStage, now.eq);
+        }
+
+        if (deesser)
+            core->deesser.setParameters (now.deesser.controls);
+
+        if (tape)
+        {
+            const auto& t = now.tape;
+            core->tapeOn = t.on;
+            core->tapeAutoGainOn = t.autoGainOn;
+            core->tapeSpeed = t.speed;
+            core->tapeSaturation = t.saturation;
+            core->tapePushDb = t.pushDb;
+            core->tapeToneAmount = t.tone;
+            core->tapeBiasAmount = t.bias;
+            core->tapeBumpAmount = t.bump;
+            core->tapeFlutterAmount = t.flutter;
+            core->tapeWowAmount = t.wow;
+        }
+
+        if (suite)
+        {
+            const auto& s = now.suite;
+            core->suite.effectHarmonyLevels = s.harmonyLevels;
+            core->suite.effectHarmonyScaleAware = s.harmonyScaleAware;
+            core->suite.effectHarmonyWidth = s.harmonyWidth;
+            core->suite.effectDelayOn = s.delayOn;
+            core->suite.delayParams = s.delay;
+            core->suite.effectReverbOn = s.reverbOn;
+            core->suite.reverbParams = s.reverb;
+        }
+    }
+
+    if (deesser || suite)
+        pushLatencyRelevantChainSettings (now.deesser, now.suite);
+}
+
+bool CorvaneAudioProcessor::pushChunkSettings (RoadSwitch::Road road, double hostTempoBpm) noexcept
+{
+    const auto& s = settingsInForce;
+    const bool post = road.mode != ModeRouter::LIVE;
     const int delta = deltaListenInForce();
 
-    const auto output = OutputSettings::read (rawParams);
-    engine.outputGain.gain.setGainLinear (output.outputGain * autoLevelTrim.load());
-    engine.pushGain = output.pushGain;
+    auto& clean = engine.router.cleanCore;
+    pushCleanToolSwitches (s.clean, post);
+    clean.cleanDelta = clean.cleanEnabled && delta == cleanAuditionListen;
+    breathAnalyzer.mlEnabled.store (s.clean.debreathClassifier && breathAnalyzer.selfTestOk, std::memory_order_relaxed);
 
-    pushCleanSettings (clean, post, delta == cleanAuditionListen);
-
-    const auto micPre = MicPreSettings::read (rawParams);
-    const auto dynamics = DynamicsSettings::read (rawParams);
-    const auto eq = EqSettings::read (rawParams);
-    const auto deesser = DeEsserSettings::read (rawParams);
-    const auto tape = TapeSettings::read (rawParams);
-    const auto suite = SuiteSettings::read (rawParams);
-    const bool eqDeltaListen = delta == eqCleanupListen && eq.cleanupMode && eq.on;
-    const bool deesserDeltaListen = deesser.on && deesser.delta && delta == deesserListen;
+    const bool eqDeltaListen = delta == eqCleanupListen && s.eq.cleanupMode && s.eq.on;
+    const bool deesserDeltaListen = s.deesser.on && s.deesser.delta && delta == deesserListen;
 
     // The pitch workers run on their own threads in real time; while the host renders offline the block callback
     // runs their chunks itself.
@@ -83,66 +161,22 @@ bool CorvaneAudioProcessor::pushChunkSettings (RoadSwitch::Road road, const Clea
     for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
     {
         core->vocoderShifter.workerEnabled.store (realtime, std::memory_order_relaxed);
-
-        core->micPreOn = micPre.on;
-        core->micPreAutoGainOn = micPre.autoGainOn;
-        core->micPreTypeIndex = micPre.type;
-        core->micPreModeIndex = micPre.mode;
-        core->micPreDriveAmount = micPre.drive;
-        core->micPreMixAmount = micPre.mix;
-
-        core->dynamicsOn = dynamics.on;
-        core->dynAutoGainOn = dynamics.autoGainOn;
-        core->setDynamicsParams (dynamics.style, dynamics.peakActive, dynamics.levelActive, dynamics.peak, dynamics.level,
-                                 dynamics.mix, dynamics.peakRatio, dynamics.levelRatio, dynamics.peakAttackMs,
-                                 dynamics.peakReleaseMs, dynamics.levelAttackMs, dynamics.levelReleaseMs,
-                                 dynamics.peakFirst);
-
-        core->eqOn = eq.on;
-        core->eqAutoGainOn = eq.autoGainOn;
-        writeEqSettings (core->eqStage, eq);
         core->eqCleanupDeltaListen = eqDeltaListen;
         core->eqStage.cleanupDelta = eqDeltaListen;
-
-        core->deesser.setParameters (deesser.controls);
         core->deesser.listenDelta = deesserDeltaListen;
-
-        core->tapeOn = tape.on;
-        core->tapeAutoGainOn = tape.autoGainOn;
-        core->tapeSpeed = tape.speed;
-        core->tapeSaturation = tape.saturation;
-        core->tapePushDb = tape.pushDb;
-        core->tapeToneAmount = tape.tone;
-        core->tapeBiasAmount = tape.bias;
-        core->tapeBumpAmount = tape.bump;
-        core->tapeFlutterAmount = tape.flutter;
-        core->tapeWowAmount = tape.wow;
-
         core->suite.hostTempoBpm = hostTempoBpm;
-        core->suite.effectHarmonyLevels = suite.harmonyLevels;
-        core->suite.effectHarmonyScaleAware = suite.harmonyScaleAware;
-        core->suite.effectHarmonyWidth = suite.harmonyWidth;
-        core->suite.effectDelayOn = suite.delayOn;
-        if (suite.delayOn)
+        if (s.suite.delayOn)
             core->suite.delay.wantLines();
-        core->suite.delayParams = suite.delay;
-        core->suite.effectReverbOn = suite.reverbOn;
-        core->suite.reverbParams = suite.reverb;
     }
 
-    pushLatencyRelevantChainSettings (deesser, suite);
-    pushTuningSettings (tuning, road);
-    pushOutputSettings (output, mode);
+    pushTuningSettings (s.tuning, road);
+    pushOutputSettings (s.output, road.mode);
     return eqDeltaListen || deesserDeltaListen;
 }
 
-void CorvaneAudioProcessor::pushCleanSettings (const CleanSettings& s, bool post, bool auditionListen) noexcept
+void CorvaneAudioProcessor::pushCleanSettings (const CleanSettings& s) noexcept
 {
     auto& clean = engine.router.cleanCore;
-
-    pushCleanToolSwitches (s, post);
-    clean.cleanDelta = clean.cleanEnabled && auditionListen;
-
     clean.proGate.setParameters (s.gateAmount, s.gateAuto, s.gateAttackMs, s.gateReleaseMs);
     clean.proDeroom.amount.setTargetValue (s.deroomAmount);
     clean.proDeroom.tailMs.setTargetValue (s.deroomTailMs);
@@ -153,8 +187,6 @@ void CorvaneAudioProcessor::pushCleanSettings (const CleanSettings& s, bool post
     clean.proDeclick.clickSensitivity.setTargetValue (s.clickSensitivity);
     clean.proDeBreath.amount.setTargetValue (s.debreathAmount);
     clean.proDeBreath.sensitivity.setTargetValue (s.debreathSensitivity);
-
-    breathAnalyzer.mlEnabled.store (s.debreathClassifier && breathAnalyzer.selfTestOk, std::memory_order_relaxed);
 }
 
 void CorvaneAudioProcessor::pushCleanToolSwitches (const CleanSettings& s, bool post) noexcept
@@ -220,6 +252,8 @@ void CorvaneAudioProcessor::pushTuningSettings (const TuningSettings& t, RoadSwi
 void CorvaneAudioProcessor::pushOutputSettings (const OutputSettings& s, int mode) noexcept
 {
     pushLatencyRelevantOutputSettings (s);
+    engine.outputGain.gain.setGainLinear (s.outputGain * autoLevelTrim.load());
+    engine.pushGain = s.pushGain;
     engine.gainBypass = engine.outputGain.bypassed = gainBypass.load();
     engine.limiter.ceilingDb.setTargetValue (s.limiterCeilingDb);
     engine.limiter.releaseMs = s.limiterReleaseMs;

@@ -104,6 +104,7 @@ void CorvaneAudioProcessor::applyRestoredEngineState (bool isPrepared)
 
 void CorvaneAudioProcessor::followReplacedState()
 {
+    requestFullSettingsPush();
     applyRestoredEngineState (prepared.load());
     oversamplingChangePending.store (true);
     settleHostLatency();

@@ -298,7 +298,7 @@ TEST (ProcessBlock, CapturesForIdleAnalyzersOnlyWhilePlayingWithCleanOn)
     p->setPlayHead (nullptr);
 }
 
-TEST (ProcessBlock, PushesTheSettingsIntoBothChainsEveryChunk)
+TEST (ProcessBlock, PushesTheSettingsIntoBothChainsBeforeTheChunkRuns)
 {
     PreparedProcessor p (128);
     p.set (ParameterIds::micPreDrive, 0.7f);

@@ -1,9 +1,14 @@
 #include "parameters/ParameterIds.h"
+#include "support/EverySectionOn.h"
 #include "support/Measures.h"
 #include "support/PreparedProcessor.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -180,4 +185,101 @@ TEST (PluginProcessorSettings, TheBreathClassificationFollowsItsSwitchOnceTheSel
     p->breathAnalyzer.selfTestOk = false;
     processSilence (p);
     EXPECT_FALSE (p->breathAnalyzer.mlEnabled.load()) << "a failed self-test keeps the classification pass off";
+}
+
+namespace
+{
+// The parameters a random sequence may move: all but those whose change the housekeeping timer follows on its own
+// thread (the oversampling's preparation, the delta listens' switch-offs, the auto-level pass), which would part two
+// processors by the timer's timing rather than by what their block callbacks push.
+bool movesInTheSequence (const juce::String& identifier)
+{
+    for (const auto* timerFollowed : { ParameterIds::oversampling, ParameterIds::cleanAuditionDelta, ParameterIds::eqCleanupDelta,
+                                       ParameterIds::deesserDelta, ParameterIds::outputAutoLevel })
+        if (identifier == timerFollowed)
+            return false;
+    return true;
+}
+
+/** One processor offline with every section on, prepared for blocks of up to 64. */
+std::unique_ptr<PreparedProcessor> everySectionOnOffline()
+{
+    auto p = std::make_unique<PreparedProcessor> (64);
+    (*p)->setNonRealtime (true);
+    EverySectionOn::apply ((*p)->parameters);
+    p->prepare();
+    return p;
+}
+} // namespace
+
+// The block callback pushes a section only after one of its parameters changed (every section after a preparation, a
+// restored state or a program change). A processor that does so must sound, sample for sample, like one made to push
+// every section at every block, through random changes of every kind of parameter, several at once or none for a
+// while, state restores, a new preparation and host blocks longer than the prepared one.
+TEST (PluginProcessorSettings, PushingOnlyChangedSectionsSoundsLikeAFullPushAtEveryBlock)
+{
+    auto changedOnly = everySectionOnOffline();
+    auto everyBlock = everySectionOnOffline();
+
+    std::vector<juce::RangedAudioParameter*> moving[2];
+    for (auto* parameter : changedOnly->processor->getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && movesInTheSequence (ranged->paramID))
+            moving[0].push_back (ranged);
+    for (const auto* parameter : moving[0])
+        moving[1].push_back (everyBlock->processor->parameters.getParameter (parameter->paramID));
+
+    juce::MemoryBlock savedState;
+    changedOnly->processor->getStateInformation (savedState);
+
+    juce::Random random (20261217);
+    const int blockSizes[] = { 64, 1, 17, 64, 150 }; // 150: a host block the callback cuts into three chunks
+    constexpr int steps = 400;
+    const auto input = Signals::speechLikeBursts (2, steps * 150, 48000.0, 7);
+    int position = 0;
+
+    for (int step = 0; step < steps; ++step)
+    {
+        juce::String changes;
+        const int numChanges = random.nextInt (10) < 6 ? 0 : 1 + random.nextInt (4);
+        for (int change = 0; change < numChanges; ++change)
+        {
+            const int index = random.nextInt ((int) moving[0].size());
+            const float value = random.nextFloat();
+            for (auto& list : moving)
+                list[(size_t) index]->setValueNotifyingHost (value);
+            changes << moving[0][(size_t) index]->paramID << "=" << value << " ";
+        }
+
+        if (step % 97 == 50)
+        {
+            for (auto* p : { changedOnly.get(), everyBlock.get() })
+                p->processor->setStateInformation (savedState.getData(), (int) savedState.getSize());
+            changes << "state restored ";
+        }
+        if (step == 300)
+        {
+            changedOnly->prepare();
+            everyBlock->prepare();
+            changes << "prepared again ";
+        }
+
+        const int length = blockSizes[step % std::size (blockSizes)];
+        juce::AudioBuffer<float> heard[2];
+        for (auto& buffer : heard)
+        {
+            buffer.setSize (2, length);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, position, length);
+        }
+        position += length;
+
+        everyBlock->processor->requestFullSettingsPush();
+        changedOnly->process (heard[0]);
+        everyBlock->process (heard[1]);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (heard[0].getSample (ch, i), heard[1].getSample (ch, i))
+                    << "step " << step << ", channel " << ch << ", sample " << i << " after " << changes;
+    }
 }

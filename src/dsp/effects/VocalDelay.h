@@ -41,6 +41,8 @@ public:
         float duck = 0.0f;       // 0 ... 1
         float width = 0.0f;      // 0 own side ... 1 ping-pong
         float mix = 0.3f;        // 0 ... 1
+
+        bool operator== (const Params&) const = default;
     };
 
     static constexpr int maxChannels = 2;

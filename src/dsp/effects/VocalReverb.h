@@ -37,6 +37,8 @@ public:
         float duck = 0.0f;        // 0 ... 1
         float width = 1.0f;       // 0 ... 1
         float mix = 0.25f;        // 0 ... 1
+
+        bool operator== (const Params&) const = default;
     };
 
     /** What one mode brings (one row of the mode table). */

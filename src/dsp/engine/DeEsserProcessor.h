@@ -30,6 +30,8 @@ public:
         float width = 0.62f;         // 0 ... 1: detector Q 6 ... 0.5
         float sensitivity = 0.5f;    // 0 ... 1: threshold 0.85 ... 0.10
         float releaseMs = 90.0f;     // 20 ... 250
+
+        bool operator== (const Parameters&) const = default;
     };
 
     /** The static curve of a block, from its amount and sensitivity: the detector value (sibilant band level over

@@ -37,6 +37,11 @@ void storeMax (std::atomic<float>& target, float value) noexcept
 }
 
 double loudnessOf (double meanSquare) noexcept { return 10.0 * std::log10 (meanSquare) - 0.691; }
+
+// The gates compare mean squares, so a chunk needs no logarithm of its own: -70 LUFS is this mean square, and 10 LU
+// below a loudness is a tenth of its mean square.
+const double absoluteGateMeanSquare = std::pow (10.0, (-70.0 + 0.691) / 10.0);
+constexpr double relativeGateFactor = 0.1;
 } // namespace
 
 //==============================================================================
@@ -310,22 +315,18 @@ void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate,
     if (! (std::isfinite (seconds) && seconds > 0.0))
         return;
 
-    const double blockLoudness = loudnessOf (meanSquare);
-    if (blockLoudness > -70.0)
-    {
-        gatedSum += meanSquare * seconds;
-        gatedSeconds += seconds;
-    }
+    // A chunk below the absolute gate is below the relative one too: it leaves the sums, and so the reading, as
+    // they were.
+    if (! (meanSquare > absoluteGateMeanSquare))
+        return;
 
-    double absoluteGated = -1000.0;
-    if (gatedSeconds > 0.0)
-    {
-        const double mean = gatedSum / gatedSeconds;
-        if (std::isfinite (mean) && mean > 0.0)
-            absoluteGated = loudnessOf (mean);
-    }
-
-    if (blockLoudness > std::max (absoluteGated - 10.0, -70.0))
+    gatedSum += meanSquare * seconds;
+    gatedSeconds += seconds;
+    const double absoluteGatedMean = gatedSum / gatedSeconds;
+    const double relativeGate = std::isfinite (absoluteGatedMean) && absoluteGatedMean > 0.0
+                                    ? std::max (absoluteGatedMean * relativeGateFactor, absoluteGateMeanSquare)
+                                    : absoluteGateMeanSquare;
+    if (meanSquare > relativeGate)
     {
         relativeSum += meanSquare * seconds;
         relativeSeconds += seconds;
@@ -337,9 +338,9 @@ void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate,
         const double mean = relativeSum / relativeSeconds;
         integrated = std::isfinite (mean) && mean > 0.0 ? loudnessOf (mean) : -1000.0;
     }
-    else if (gatedSeconds > 0.0)
+    else if (std::isfinite (absoluteGatedMean) && absoluteGatedMean > 0.0)
     {
-        integrated = absoluteGated;
+        integrated = loudnessOf (absoluteGatedMean);
     }
     else
     {

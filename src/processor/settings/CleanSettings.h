@@ -29,4 +29,5 @@ struct CleanSettings
     bool debreathClassifier = true;   // cleanDebreathML
 
     static CleanSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const CleanSettings&) const = default;
 };

@@ -12,4 +12,5 @@ struct DeEsserSettings
     DeEsserProcessor::Parameters controls;
 
     static DeEsserSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const DeEsserSettings&) const = default;
 };

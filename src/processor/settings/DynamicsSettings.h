@@ -23,4 +23,5 @@ struct DynamicsSettings
     float levelReleaseMs = 1500.0f;
 
     static DynamicsSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const DynamicsSettings&) const = default;
 };

@@ -31,8 +31,11 @@ struct EqSettings
         bool on = false;
         float freqHz = 1000.0f, gainDb = 0.0f, q = 1.0f;
         int type = 0;
+
+        bool operator== (const Band&) const = default;
     };
     std::array<Band, RawParamCache::numBands> bands {};
 
     static EqSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const EqSettings&) const = default;
 };

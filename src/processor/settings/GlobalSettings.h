@@ -12,4 +12,5 @@ struct GlobalSettings
     int oversamplingFactor = 2; // 2 for "2X", else 1
 
     static GlobalSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const GlobalSettings&) const = default;
 };

@@ -15,4 +15,5 @@ struct InputSettings
     float lowPassHz = 20000.0f;
 
     static InputSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const InputSettings&) const = default;
 };

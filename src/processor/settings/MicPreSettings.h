@@ -13,4 +13,5 @@ struct MicPreSettings
     float mix = 1.0f;   // 0 ... 1
 
     static MicPreSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const MicPreSettings&) const = default;
 };

@@ -14,4 +14,5 @@ struct OutputSettings
     float limiterLookaheadMs = 2.0f; // 0 ... 5
 
     static OutputSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const OutputSettings&) const = default;
 };

@@ -29,4 +29,5 @@ struct SuiteSettings
     VocalReverb::Params reverb;
 
     static SuiteSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const SuiteSettings&) const = default;
 };

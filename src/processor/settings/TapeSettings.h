@@ -17,4 +17,5 @@ struct TapeSettings
     float wow = 0.0f;         // 0 ... 1
 
     static TapeSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const TapeSettings&) const = default;
 };

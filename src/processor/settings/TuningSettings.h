@@ -21,4 +21,5 @@ struct TuningSettings
     int manualScale = 0;
 
     static TuningSettings read (const RawParamCache& params) noexcept;
+    bool operator== (const TuningSettings&) const = default;
 };

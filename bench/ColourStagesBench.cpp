@@ -16,14 +16,14 @@ void colourStage (benchmark::State& state)
     const int blockSize = (int) state.range (2);
 
     DspEngineCore core;
-    core.tapeOn = stage == 3;
-    core.tapeWowAmount = core.tapeFlutterAmount = 0.5f;
-    core.tapeSaturation = 0.5f;
-    core.tapePushDb = 6.0f;
-    core.tapeToneAmount = 0.3f;
+    core.tape.on = stage == 3;
+    core.tape.wow = core.tape.flutter = 0.5f;
+    core.tape.saturation = 0.5f;
+    core.tape.pushDb = 6.0f;
+    core.tape.tone = 0.3f;
     prepareWithoutOversampling (core, rate, blockSize);
-    core.micPreTypeIndex = std::min (stage, 2);
-    core.micPreDriveAmount = 1.0f;
+    core.micPre.type = std::min (stage, 2);
+    core.micPre.drive = 1.0f;
 
     const auto voice = Signals::noise (1, 2, blockSize, 0.3f);
     juce::AudioBuffer<float> block (2, blockSize);

@@ -17,7 +17,7 @@ void engineChunk (benchmark::State& state)
     engine.prepare (48000.0, blockSize, 2, factor);
     engine.router.setModeImmediate (mode);
     for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
-        core->micPreOn = core->eqOn = core->deesserOn = core->dynamicsOn = core->tapeOn = true;
+        core->micPre.on = core->eqOn = core->deesserOn = core->dynamicsOn = core->tape.on = true;
 
     auto chunk = Signals::noise (1, 2, blockSize, 0.1f);
 

@@ -79,14 +79,7 @@ void CorvaneAudioProcessor::pushChangedSections (const SectionSettings& now, boo
     for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
     {
         if (micPre)
-        {
-            core->micPreOn = now.micPre.on;
-            core->micPreAutoGainOn = now.micPre.autoGainOn;
-            core->micPreTypeIndex = now.micPre.type;
-            core->micPreModeIndex = now.micPre.mode;
-            core->micPreDriveAmount = now.micPre.drive;
-            core->micPreMixAmount = now.micPre.mix;
-        }
+            core->micPre = now.micPre;
 
         if (dynamics)
         {
@@ -109,19 +102,7 @@ void CorvaneAudioProcessor::pushChangedSections (const SectionSettings& now, boo
             core->deesser.setParameters (now.deesser.controls);
 
         if (tape)
-        {
-            const auto& t = now.tape;
-            core->tapeOn = t.on;
-            core->tapeAutoGainOn = t.autoGainOn;
-            core->tapeSpeed = t.speed;
-            core->tapeSaturation = t.saturation;
-            core->tapePushDb = t.pushDb;
-            core->tapeToneAmount = t.tone;
-            core->tapeBiasAmount = t.bias;
-            core->tapeBumpAmount = t.bump;
-            core->tapeFlutterAmount = t.flutter;
-            core->tapeWowAmount = t.wow;
-        }
+            core->tape = now.tape;
 
         if (suite)
         {

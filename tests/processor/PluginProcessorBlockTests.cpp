@@ -321,9 +321,9 @@ TEST (ProcessBlock, PushesTheSettingsIntoBothChainsBeforeTheChunkRuns)
 
     for (auto* core : { &p->engine.router.liveCore, &p->engine.router.postCore })
     {
-        EXPECT_FLOAT_EQ (core->micPreDriveAmount, 0.7f);
-        EXPECT_EQ (core->tapeSpeed, 1);
-        EXPECT_FLOAT_EQ (core->tapePushDb, 12.0f);
+        EXPECT_FLOAT_EQ (core->micPre.drive, 0.7f);
+        EXPECT_EQ (core->tape.speed, 1);
+        EXPECT_FLOAT_EQ (core->tape.pushDb, 12.0f);
         EXPECT_EQ (core->deesserPlacement, 0);
         EXPECT_NEAR (core->deesser.amount.getTargetValue(), 0.8f, 1.0e-4f);
         EXPECT_NEAR (core->deesser.frequency.getTargetValue(), 3000.0f, 0.5f);

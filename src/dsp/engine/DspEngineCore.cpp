@@ -72,7 +72,7 @@ void DspEngineCore::setUpForMode (bool live) noexcept
 void DspEngineCore::process (juce::AudioBuffer<float>& block) noexcept
 {
     StageSwitch::run (
-        block, crossfadeDryBuffer, micPreOn, micPreFade, stageFadeCoeff,
+        block, crossfadeDryBuffer, micPre.on, micPreFade, stageFadeCoeff,
         [this] (juce::AudioBuffer<float>& b)
         { processMicPre (b); },
         [this]
@@ -254,7 +254,7 @@ void DspEngineCore::runTape (juce::AudioBuffer<float>& block) noexcept
 {
     // The level match works on the whole block, the tape's dry share too: switched off, it glides back beside the
     // tape's own fade and after it.
-    const bool tapeRuns = tapeOn || tapeMix > StageSwitch::fullyOff;
+    const bool tapeRuns = tape.on || tapeMix > StageSwitch::fullyOff;
     if (! tapeLevelMatch.runsWith (tapeRuns))
         return;
 
@@ -263,5 +263,5 @@ void DspEngineCore::runTape (juce::AudioBuffer<float>& block) noexcept
         tapeLevelMatch.measureReference (block);
         processTape (block);
     }
-    tapeLevelMatch.matchOutput (block, tapeAutoGainOn && tapeOn);
+    tapeLevelMatch.matchOutput (block, tape.autoGainOn && tape.on);
 }

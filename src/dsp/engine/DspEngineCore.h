@@ -11,7 +11,9 @@
 #include "dsp/engine/DynamicsMakeup.h"
 #include "dsp/engine/EqStage.h"
 #include "dsp/engine/MicPreChannelState.h"
+#include "dsp/engine/MicPreParameters.h"
 #include "dsp/engine/TapeModel.h"
+#include "dsp/engine/TapeParameters.h"
 #include "dsp/engine/VocalDynamicsProcessor.h"
 #include "dsp/pitch/VocoderPitchShifter.h"
 
@@ -130,12 +132,7 @@ public:
     float stageFadeCoeff = 0.0f;
     juce::AudioBuffer<float> crossfadeDryBuffer;
 
-    bool micPreOn = false;
-    bool micPreAutoGainOn = true;
-    int micPreTypeIndex = 0;
-    int micPreModeIndex = 1;
-    float micPreDriveAmount = 0.0f;
-    float micPreMixAmount = 1.0f;
+    MicPreParameters micPre; // the section's settings, given whole once per block
     LevelMatchFollower micPreLevelMatch;
     double micPreSampleRate = 44100.0;
     std::array<MicPreChannelState, 2> micPreChannels {};
@@ -176,21 +173,12 @@ public:
     // Copies the de-esser's three readings into deesserDisplay.
     void publishDeEsserReadings() noexcept;
 
-    bool tapeOn = false;
-    bool tapeAutoGainOn = true;
+    TapeParameters tape; // the section's settings, given whole once per block
     LevelMatchFollower tapeLevelMatch;
-    int tapeSpeed = 2;
-    float tapeSaturation = 0.09f;
-    float tapePushDb = 0.0f;
-    float tapeToneAmount = 0.0f;
-    float tapeBiasAmount = 0.0f;
-    float tapeBumpAmount = 0.45f;
-    float tapeFlutterAmount = 0.0f;
-    float tapeWowAmount = 0.0f;
     double tapeSampleRate = 44100.0;
     float tapeMix = 0.0f;              // the tape stage's own on/off mix
     float tapeModulationEnable = 0.0f; // fades the wow and flutter path in and out
-    TapeControls tapeSmoothed;         // follows the settings above with 5 ms smoothing
+    TapeControls tapeSmoothed;         // follows the knob values of `tape` with 5 ms smoothing
     TapeModel::LfoPhases tapeLfoPhases {};
     TapeDelayRing tapeDelayRing;
     std::array<TapeChannelState, 2> tapeChannels {};

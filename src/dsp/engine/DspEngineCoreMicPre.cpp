@@ -19,16 +19,16 @@ void DspEngineCore::processMicPre (juce::AudioBuffer<float>& block) noexcept
     const int numSamples = block.getNumSamples();
     const int numShaped = std::min (block.getNumChannels(), 2);
 
-    if (numShaped > 0 && numSamples > 0 && micPreDriveAmount >= minimumDrive)
+    if (numShaped > 0 && numSamples > 0 && micPre.drive >= minimumDrive)
     {
-        const auto voicing = MicPreModel::Voicing::make (micPreTypeIndex, micPreModeIndex, micPreDriveAmount,
-                                                         micPreMixAmount, micPreSampleRate);
+        const auto voicing = MicPreModel::Voicing::make (micPre.type, micPre.mode, micPre.drive,
+                                                         micPre.mix, micPreSampleRate);
         for (int ch = 0; ch < numShaped; ++ch)
             MicPreModel::processChannel (block.getWritePointer (ch), numSamples, micPreChannels[(size_t) ch],
                                          micPreNoiseStates[(size_t) ch], voicing);
     }
 
-    micPreLevelMatch.matchOutput (block, micPreAutoGainOn);
+    micPreLevelMatch.matchOutput (block, micPre.autoGainOn);
 
     pushMonoSummedToFifo (micPreTapRing, block);
     pushMonoSummedToFifo (micPreOutputFifo, block);

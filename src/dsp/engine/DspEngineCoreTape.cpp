@@ -8,7 +8,7 @@
 
 TapeControls DspEngineCore::tapeTargets() const noexcept
 {
-    return { tapePushDb, tapeSaturation, tapeToneAmount, tapeBiasAmount, tapeBumpAmount, tapeFlutterAmount, tapeWowAmount };
+    return { tape.pushDb, tape.saturation, tape.tone, tape.bias, tape.bump, tape.flutter, tape.wow };
 }
 
 void DspEngineCore::prepareTape (double sampleRate)
@@ -20,8 +20,8 @@ void DspEngineCore::prepareTape (double sampleRate)
 
     // Snapped, so a preparation never starts the tape with a fade.
     tapeSmoothed = tapeTargets();
-    tapeMix = tapeOn ? 1.0f : 0.0f;
-    tapeModulationEnable = tapeFlutterAmount > 0.001f || tapeWowAmount > 0.001f ? 1.0f : 0.0f;
+    tapeMix = tape.on ? 1.0f : 0.0f;
+    tapeModulationEnable = tape.flutter > 0.001f || tape.wow > 0.001f ? 1.0f : 0.0f;
 }
 
 void DspEngineCore::processTape (juce::AudioBuffer<float>& block) noexcept
@@ -31,7 +31,7 @@ void DspEngineCore::processTape (juce::AudioBuffer<float>& block) noexcept
     if (numChannels <= 0 || numSamples <= 0)
         return;
 
-    const auto constants = TapeModel::BlockConstants::make (tapeSpeed, (float) tapeSampleRate, tapeOn);
+    const auto constants = TapeModel::BlockConstants::make (tape.speed, (float) tapeSampleRate, tape.on);
     const auto targets = tapeTargets();
 
     // Every channel moves along the same motion from the stored one.

@@ -49,15 +49,15 @@ struct Case
 
 void tubeAtFullDrive (DspEngineCore& core)
 {
-    core.micPreOn = true;
-    core.micPreTypeIndex = 0;
-    core.micPreDriveAmount = 1.0f;
+    core.micPre.on = true;
+    core.micPre.type = 0;
+    core.micPre.drive = 1.0f;
 }
 
 void tapePushedAt18Db (DspEngineCore& core)
 {
-    core.tapeOn = true;
-    core.tapePushDb = 18.0f;
+    core.tape.on = true;
+    core.tape.pushDb = 18.0f;
 }
 } // namespace
 

@@ -29,15 +29,15 @@ struct MicPreFixture : ::testing::Test
         core.micPreInputFifo = inputFifo.get();
         core.micPreOutputFifo = outputFifo.get();
         core.micPreTapRing = tapRing.get();
-        core.micPreAutoGainOn = false;
+        core.micPre.autoGainOn = false;
     }
 
     void drive (int type, int focus, float amount, float mix = 1.0f)
     {
-        core.micPreTypeIndex = type;
-        core.micPreModeIndex = focus;
-        core.micPreDriveAmount = amount;
-        core.micPreMixAmount = mix;
+        core.micPre.type = type;
+        core.micPre.mode = focus;
+        core.micPre.drive = amount;
+        core.micPre.mix = mix;
     }
 
     // Runs a long signal through the stage block by block, as the chain would.
@@ -77,7 +77,7 @@ bool sameSamples (const juce::AudioBuffer<float>& a, int channelA, const juce::A
 
 TEST_F (MicPreFixture, WithoutDriveTheVoicePassesAndTheAutoGainGlidesBackToUnity)
 {
-    core.micPreAutoGainOn = true;
+    core.micPre.autoGainOn = true;
     core.micPreLevelMatch.currentGain = 0.5f; // left low by an earlier, louder setting
     drive (MicPreModel::tube, MicPreModel::full, 0.0005f);
 

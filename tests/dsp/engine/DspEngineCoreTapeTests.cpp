@@ -42,7 +42,7 @@ struct TapeFixture : ::testing::Test
 
     void SetUp() override
     {
-        core.tapeOn = true;
+        core.tape.on = true;
         prepareWithoutOversampling (core, rate, blockSize);
     }
 };
@@ -50,9 +50,9 @@ struct TapeFixture : ::testing::Test
 
 TEST_F (TapeFixture, PreparationSnapsTheSettingsSoTheTapeStartsWithoutAFade)
 {
-    core.tapePushDb = 12.0f;
-    core.tapeWowAmount = 0.5f;
-    core.tapeToneAmount = -0.4f;
+    core.tape.pushDb = 12.0f;
+    core.tape.wow = 0.5f;
+    core.tape.tone = -0.4f;
     prepareWithoutOversampling (core, rate, blockSize);
 
     EXPECT_EQ (core.tapeMix, 1.0f);
@@ -61,8 +61,8 @@ TEST_F (TapeFixture, PreparationSnapsTheSettingsSoTheTapeStartsWithoutAFade)
     EXPECT_EQ (core.tapeSmoothed.wow, 0.5f);
     EXPECT_EQ (core.tapeSmoothed.tone, -0.4f);
 
-    core.tapeOn = false;
-    core.tapeWowAmount = 0.0005f;
+    core.tape.on = false;
+    core.tape.wow = 0.0005f;
     prepareWithoutOversampling (core, rate, blockSize);
     EXPECT_EQ (core.tapeMix, 0.0f);
     EXPECT_EQ (core.tapeModulationEnable, 0.0f);
@@ -91,7 +91,7 @@ TEST_F (TapeFixture, PushDrivesTheTapeHarderAtTheSameLevelAndCompresses)
     const double quiet0 = sineGainDb (core, 1000.0, 0.01f);
     const double loud0 = sineGainDb (core, 1000.0, 0.5f);
 
-    core.tapePushDb = 18.0f;
+    core.tape.pushDb = 18.0f;
     prepareWithoutOversampling (core, rate, blockSize);
     const double quiet18 = sineGainDb (core, 1000.0, 0.01f);
     const double loud18 = sineGainDb (core, 1000.0, 0.5f);
@@ -106,7 +106,7 @@ TEST_F (TapeFixture, ToneTiltsTheSpectrumAroundItsCorner)
 {
     auto levels = [&] (float tone)
     {
-        core.tapeToneAmount = tone;
+        core.tape.tone = tone;
         prepareWithoutOversampling (core, rate, blockSize);
         return sineGainDb (core, 6000.0, 0.05f) - sineGainDb (core, 100.0, 0.05f);
     };
@@ -123,8 +123,8 @@ TEST_F (TapeFixture, WowDeviationStaysWithinTheSpeedsLimit)
     };
     for (const auto& c : { Case { 44100.0, 2.0f * 220.5f * 0.0014f * 0.78f }, Case { 96000.0, 0.6f } })
     {
-        core.tapeSpeed = TapeModel::ips7_5;
-        core.tapeWowAmount = 1.0f;
+        core.tape.speed = TapeModel::ips7_5;
+        core.tape.wow = 1.0f;
         prepareWithoutOversampling (core, c.chainRate, 16);
         const auto baseDelay = (float) (0.005 * c.chainRate);
 
@@ -147,9 +147,9 @@ TEST_F (TapeFixture, WowAtVeryHighChainRatesReadsTheRightSamples)
     const double highRate = 409600.0;
     const juce::dsp::ProcessSpec chain { highRate, 1024, 2 }, host { highRate / 2, 512, 2 };
     DspEngineCore steady;
-    steady.tapeOn = true;
+    steady.tape.on = true;
     steady.prepare (chain, host);
-    core.tapeWowAmount = core.tapeFlutterAmount = 1.0f;
+    core.tape.wow = core.tape.flutter = 1.0f;
     core.prepare (chain, host);
 
     auto wobbling = Signals::sine (2, (int) (highRate / 4), 310.0, highRate, 0.5f);
@@ -166,8 +166,8 @@ TEST_F (TapeFixture, WowAtVeryHighChainRatesReadsTheRightSamples)
 
 TEST_F (TapeFixture, SwitchingOffFadesToTheDryVoiceThenStopsWithItsStateKept)
 {
-    core.tapeWowAmount = 1.0f;
-    core.tapeAutoGainOn = false; // so what leaves the stage leaves the chain
+    core.tape.wow = 1.0f;
+    core.tape.autoGainOn = false; // so what leaves the stage leaves the chain
     prepareWithoutOversampling (core, rate, blockSize);
     juce::Random random (5);
     auto runChain = [&]
@@ -180,7 +180,7 @@ TEST_F (TapeFixture, SwitchingOffFadesToTheDryVoiceThenStopsWithItsStateKept)
     for (int n = 0; n < 20; ++n)
         runChain();
 
-    core.tapeOn = false;
+    core.tape.on = false;
     const float a = OnePole::increment (0.005, rate);
     float mix = 1.0f;
     int passedFrom = -1;
@@ -215,7 +215,7 @@ TEST_F (TapeFixture, SwitchingOffFadesToTheDryVoiceThenStopsWithItsStateKept)
     EXPECT_EQ (core.tapeChannels[1].modulatedDelay, channels[1].modulatedDelay);
     EXPECT_FALSE (core.tapeLevelMatch.primed);
 
-    core.tapeOn = true;
+    core.tape.on = true;
     auto one = Signals::constant (2, 1, 0.1f);
     core.processTape (one);
     EXPECT_NEAR (core.tapeMix, stoppedMix + (1.0f - stoppedMix) * a, 1.0e-7f);
@@ -223,7 +223,7 @@ TEST_F (TapeFixture, SwitchingOffFadesToTheDryVoiceThenStopsWithItsStateKept)
 
 TEST_F (TapeFixture, WhileFadedOutSamplesPassButStillFillTheRing)
 {
-    core.tapeOn = false;
+    core.tape.on = false;
     prepareWithoutOversampling (core, rate, blockSize);
     auto block = Signals::noise (8, 2, blockSize, 0.3f);
     const auto input = block;
@@ -248,7 +248,7 @@ TEST_F (TapeFixture, OnlyTheFirstTwoChannelsAreTapedAndEmptyBlocksChangeNothing)
     EXPECT_NE (core.tapeChannels[0].inputLow, 0.0f);
     EXPECT_EQ (core.tapeChannels[1].inputLow, 0.0f);
 
-    core.tapePushDb = 6.0f;
+    core.tape.pushDb = 6.0f;
     const auto smoothed = core.tapeSmoothed.pushDb;
     const int position = core.tapeDelayRing.writePosition;
     juce::AudioBuffer<float> empty (2, 0);
@@ -268,16 +268,16 @@ TEST (TapeChunks, ABlockGivesTheSameSamplesHoweverItIsCut)
     auto makeStage = [] (int maxBlock)
     {
         auto core = std::make_unique<DspEngineCore>();
-        core->tapeOn = false;
-        core->tapeAutoGainOn = false;
+        core->tape.on = false;
+        core->tape.autoGainOn = false;
         prepareWithoutOversampling (*core, rate, maxBlock);
-        core->tapeOn = true;
-        core->tapeSpeed = TapeModel::ips7_5;
-        core->tapePushDb = 14.0f;
-        core->tapeSaturation = 0.9f;
-        core->tapeToneAmount = -0.6f;
-        core->tapeBiasAmount = 0.5f;
-        core->tapeBumpAmount = 1.4f;
+        core->tape.on = true;
+        core->tape.speed = TapeModel::ips7_5;
+        core->tape.pushDb = 14.0f;
+        core->tape.saturation = 0.9f;
+        core->tape.tone = -0.6f;
+        core->tape.bias = 0.5f;
+        core->tape.bump = 1.4f;
         return core;
     };
     ChunkInvariance::expectInvariant (input, makeStage,

@@ -59,7 +59,7 @@ struct ChainFixture : ::testing::Test
 
 TEST_F (ChainFixture, EveryStageFadesInAfterPrepare)
 {
-    core.micPreOn = core.eqOn = core.deesserOn = core.dynamicsOn = true;
+    core.micPre.on = core.eqOn = core.deesserOn = core.dynamicsOn = true;
     processBlocks (1);
 
     const float expected = 1.0f - std::pow (1.0f - core.stageFadeCoeff, (float) blockSize);
@@ -203,7 +203,7 @@ TEST_F (ChainFixture, EqCleanupDeltaListenOutputsTheRemovedSignalOrSilence)
 
 TEST_F (ChainFixture, DeEsserDeltaListenEndsTheChainBeforeTheTape)
 {
-    core.tapeOn = true;
+    core.tape.on = true;
     processBlocks (1);
     EXPECT_TRUE (core.tapeLevelMatch.primed); // the tape ran and its auto gain measured it
 
@@ -213,7 +213,7 @@ TEST_F (ChainFixture, DeEsserDeltaListenEndsTheChainBeforeTheTape)
     processBlocks (1);
     EXPECT_FALSE (core.tapeLevelMatch.primed);
 
-    core.tapeOn = false;
+    core.tape.on = false;
     core.tapeMix = 0.0f;
     core.deesser.listenDelta = false;
     processBlocks (1);
@@ -256,7 +256,7 @@ TEST_F (ChainFixture, DeEsserDeltaListenCarriesOnlyTheRemovedBandInEitherPlaceme
     {
         core.prepare (processSpec, processSpec);
         core.deesserPlacement = placement;
-        core.deesserOn = core.tapeOn = true;
+        core.deesserOn = core.tape.on = true;
         core.deesser.listenDelta = true;
         core.deesser.setParameters ({ 1.0f, 6500.0f, 0.62f, 1.0f, 90.0f });
 

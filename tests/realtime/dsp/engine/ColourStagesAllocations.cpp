@@ -29,23 +29,23 @@ TEST (ColourStagesAllocations, MicPreAndTapeWithEverySettingMovingNeverAllocate)
         for (int n = 0; n < 300; ++n)
         {
             const float sweep = (float) (n % 50) / 49.0f;
-            core.micPreOn = n % 100 < 80;
-            core.micPreAutoGainOn = n % 3 != 0;
-            core.micPreTypeIndex = n % 3;
-            core.micPreModeIndex = (n / 3) % 3;
-            core.micPreDriveAmount = sweep;
-            core.micPreMixAmount = 1.0f - 0.5f * sweep;
+            core.micPre.on = n % 100 < 80;
+            core.micPre.autoGainOn = n % 3 != 0;
+            core.micPre.type = n % 3;
+            core.micPre.mode = (n / 3) % 3;
+            core.micPre.drive = sweep;
+            core.micPre.mix = 1.0f - 0.5f * sweep;
 
-            core.tapeOn = n % 120 < 90; // switched off while wow and flutter run, so it fades out and stops
-            core.tapeAutoGainOn = n % 4 != 0;
-            core.tapeSpeed = (n / 7) % 3;
-            core.tapeSaturation = sweep;
-            core.tapePushDb = 18.0f * sweep;
-            core.tapeToneAmount = 2.0f * sweep - 1.0f;
-            core.tapeBiasAmount = 1.0f - 2.0f * sweep;
-            core.tapeBumpAmount = 2.0f * sweep;
-            core.tapeFlutterAmount = sweep;
-            core.tapeWowAmount = 1.0f - sweep;
+            core.tape.on = n % 120 < 90; // switched off while wow and flutter run, so it fades out and stops
+            core.tape.autoGainOn = n % 4 != 0;
+            core.tape.speed = (n / 7) % 3;
+            core.tape.saturation = sweep;
+            core.tape.pushDb = 18.0f * sweep;
+            core.tape.tone = 2.0f * sweep - 1.0f;
+            core.tape.bias = 1.0f - 2.0f * sweep;
+            core.tape.bump = 2.0f * sweep;
+            core.tape.flutter = sweep;
+            core.tape.wow = 1.0f - sweep;
 
             Signals::fillNoise (chunk, random, 0.3f);
             const int length = 1 + (n * 37) % 512;

@@ -10,12 +10,12 @@ namespace
 {
 void switchEveryStageOn (DspEngineCore& core)
 {
-    core.micPreOn = core.eqOn = core.deesserOn = core.dynamicsOn = core.tapeOn = true;
+    core.micPre.on = core.eqOn = core.deesserOn = core.dynamicsOn = core.tape.on = true;
 }
 
 void switchEveryStageOff (DspEngineCore& core)
 {
-    core.micPreOn = core.eqOn = core.deesserOn = core.dynamicsOn = core.tapeOn = false;
+    core.micPre.on = core.eqOn = core.deesserOn = core.dynamicsOn = core.tape.on = false;
 }
 } // namespace
 

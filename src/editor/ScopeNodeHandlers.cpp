@@ -11,7 +11,6 @@ namespace
 {
 constexpr float lowestHz = 20.0f;
 constexpr float highestHz = 20000.0f;
-constexpr float bandGainLimitDb = 18.0f;
 constexpr float toneGainPerUnitDb = 12.0f;
 constexpr float flatBandDb = 0.5f;
 
@@ -102,7 +101,7 @@ void ScopeNodeHandlers::nodeDragged (Node node, float hz, float gainDb)
     else if (const auto band = bandOf (node); band > 0)
     {
         parameters.set (Id::band (Id::peqFreqPrefix, band), juce::jlimit (lowestHz, highestHz, hz));
-        parameters.set (Id::band (Id::peqGainPrefix, band), juce::jlimit (-bandGainLimitDb, bandGainLimitDb, gainDb));
+        parameters.set (Id::band (Id::peqGainPrefix, band), gainDb);
     }
     else
         return;
@@ -153,7 +152,7 @@ void ScopeNodeHandlers::bandAdded (float hz, float gainDb)
 
     parameters.set (Id::band (Id::peqOnPrefix, band), 1.0f);
     parameters.set (Id::band (Id::peqFreqPrefix, band), juce::jlimit (lowestHz, highestHz, hz));
-    parameters.set (Id::band (Id::peqGainPrefix, band), juce::jlimit (-bandGainLimitDb, bandGainLimitDb, gainDb));
+    parameters.set (Id::band (Id::peqGainPrefix, band), gainDb);
     parameters.set (Id::band (Id::peqQPrefix, band), 1.0f);
     hooks.refreshEqOverlay();
     hooks.offerTip (Tip::bandAdded);

@@ -105,7 +105,7 @@ DragLimits dragLimits (Node n, float fmax)
     if (isCleanupCentre (n))
         return { 20.0f, fmax, 0.0f };
     if (isParametricBand (n))
-        return { 20.0f, 20000.0f, 18.0f };
+        return { 20.0f, 20000.0f, ScopeEqPlot::rangeDb };
     static constexpr DragLimits filtersAndFixedBands[] = {
         { 20.0f, 2000.0f, 0.0f },     // high-pass
         { 1000.0f, 20000.0f, 0.0f },  // low-pass

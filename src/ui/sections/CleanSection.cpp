@@ -5,7 +5,6 @@
 #include "ui/sections/SectionControls.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"
-#include "ui/widgets/KnobMeta.h"
 
 #include <utility>
 
@@ -147,10 +146,7 @@ CleanSection::CleanSection (juce::AudioProcessorValueTreeState& tree)
     for (auto [tool, lane] : knobsInBindingOrder)
         *attachment++ = std::make_unique<SliderAttachment> (apvts, knobSpecOf (tool, lane).parameterId, *getKnob (tool, lane));
     for (auto [tool, lane] : knobsInBindingOrder)
-    {
-        const auto& knob = knobSpecOf (tool, lane);
-        KnobMeta::setupKnobMeta (*getKnob (tool, lane), apvts, knob.parameterId, KnobMeta::plainScale, false, knob.macroRing, KnobMeta::accentAltRing, false);
-    }
+        knobSpecOf (tool, lane).tag (*getKnob (tool, lane), apvts);
 
     applyModeRouting (toolSelector.getSelectedId());
 

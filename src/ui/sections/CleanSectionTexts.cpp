@@ -7,26 +7,27 @@ namespace CleanSectionTexts
 namespace
 {
 using namespace ParameterIds;
+using KnobMeta::plainScale;
 
 const KnobSpec gateKnobs[] = {
-    { "Clean Knob 1", cleanGateAmount, true, "Gate amount/threshold - raise until room and bleed fall away, but stop before quiet words or breath detail are cut." },
-    { "Clean Knob 2", cleanGateAttackMs, false, "Gate attack - how quickly the gate opens at the start of speech." },
-    { "Clean Knob 3", cleanGateReleaseMs, false, "Gate release - how smoothly the gate closes after words and sentence tails." },
+    { nullptr, "Clean Knob 1", cleanGateAmount, plainScale, false, true, "Gate amount/threshold - raise until room and bleed fall away, but stop before quiet words or breath detail are cut." },
+    { nullptr, "Clean Knob 2", cleanGateAttackMs, plainScale, false, false, "Gate attack - how quickly the gate opens at the start of speech." },
+    { nullptr, "Clean Knob 3", cleanGateReleaseMs, plainScale, false, false, "Gate release - how smoothly the gate closes after words and sentence tails." },
 };
 const KnobSpec deroomKnobs[] = {
-    { "Clean Deroom Amount", cleanDeroomAmount, true, "Deroom amount - reduce analyzed room reflections. Analysis must be ready before this control unlocks." },
-    { "Clean Deroom Presence", cleanDeroomPresence, false, "Deroom preserve - protect vocal presence and high-frequency detail from room reduction." },
+    { nullptr, "Clean Deroom Amount", cleanDeroomAmount, plainScale, false, true, "Deroom amount - reduce analyzed room reflections. Analysis must be ready before this control unlocks." },
+    { nullptr, "Clean Deroom Presence", cleanDeroomPresence, plainScale, false, false, "Deroom preserve - protect vocal presence and high-frequency detail from room reduction." },
 };
 const KnobSpec denoiseKnobs[] = {
-    { "Clean Denoise Amount", cleanDenoiseAmount, true, "Denoise amount - reduce the analyzed steady background-noise profile. Analysis must be ready before this control unlocks." },
-    { "Clean Denoise Presence", cleanDenoisePresence, false, "Denoise preserve - protect consonants and high-frequency vocal detail from noise reduction." },
+    { nullptr, "Clean Denoise Amount", cleanDenoiseAmount, plainScale, false, true, "Denoise amount - reduce the analyzed steady background-noise profile. Analysis must be ready before this control unlocks." },
+    { nullptr, "Clean Denoise Presence", cleanDenoisePresence, plainScale, false, false, "Denoise preserve - protect consonants and high-frequency vocal detail from noise reduction." },
 };
 const KnobSpec clickKnobs[] = {
-    { "Clean Click Amount", cleanClickSensitivity, false, "Click sensitivity/amount - detect and repair short mouth clicks and impulse pops. POST mode only." },
+    { nullptr, "Clean Click Amount", cleanClickSensitivity, plainScale, false, false, "Click sensitivity/amount - detect and repair short mouth clicks and impulse pops. POST mode only." },
 };
 const KnobSpec deBreathKnobs[] = {
-    { "Clean De-Breath Amount", cleanDebreathAmount, true, "De-Breath amount - attenuate regions identified by the breath analysis map." },
-    { "Clean De-Breath Natural", cleanDebreathSensitivity, false, "De-Breath Natural - soften the depth and boundaries of breath reduction for less binary transitions." },
+    { nullptr, "Clean De-Breath Amount", cleanDebreathAmount, plainScale, false, true, "De-Breath amount - attenuate regions identified by the breath analysis map." },
+    { nullptr, "Clean De-Breath Natural", cleanDebreathSensitivity, plainScale, false, false, "De-Breath Natural - soften the depth and boundaries of breath reduction for less binary transitions." },
 };
 } // namespace
 

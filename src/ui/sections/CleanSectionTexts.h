@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/sections/CleanToolLock.h"
+#include "ui/widgets/KnobSpec.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,16 +25,7 @@ const char* trackAutoTooltip (CleanTool tool);
 /** The three lane captions of a tool; empty where the tool has no such lane. */
 std::array<const char*, 3> captionsOf (CleanTool tool);
 
-/** A tool's knob in a lane: its component name, the parameter it binds, whether it carries the section's macro
-    ring, and its own tooltip. */
-struct KnobSpec
-{
-    const char* name;
-    const char* parameterId;
-    bool macroRing;
-    const char* tooltip;
-};
-
-/** The knob of the tool in the lane (0..2); the tool must have one there. */
+/** The knob of the tool in the lane (0..2): its component name, the parameter it binds, whether it carries the
+    section's macro ring, and its own tooltip. The tool must have one there. */
 const KnobSpec& knobSpecOf (CleanTool tool, int lane);
 } // namespace CleanSectionTexts

@@ -5,7 +5,7 @@
 #include "parameters/ParameterText.h"
 #include "ui/sections/SectionBindings.h"
 #include "ui/sections/SectionControls.h"
-#include "ui/widgets/KnobMeta.h"
+#include "ui/widgets/KnobSpec.h"
 #include "ui/widgets/UiStyle.h"
 
 #include <iterator>
@@ -30,26 +30,21 @@ constexpr int largestOpenKnob = 40;
 
 using SectionControls::percentText;
 
-/** A knob of the panel, in the order of DeEsserSection::Knob. */
-struct DeEsserKnobSpec
-{
-    const char* caption;
-    const char* parameterId;
-    bool macroRing;
-    juce::String (*valueText) (double);
-    const char* tooltip;
-};
+using KnobMeta::plainScale;
+using SectionControls::millisecondsText;
 
-const DeEsserKnobSpec deEsserKnobSpecs[] = {
-    { "AMOUNT", ParameterIds::deesserAmount, true, percentText, "Amount - maximum focused sibilance reduction. Raise only until the edge settles." },
-    { "FREQ", ParameterIds::deesserFreqHz, true, [] (double hz)
-      { return Parameters::makeHzString ((float) hz); },
-      "Frequency - center of the sibilance detector/reduction band." },
-    { "WIDTH", ParameterIds::deesserWidth, false, percentText, "Width - frequency span treated around the selected sibilance center." },
-    { "SENS", ParameterIds::deesserSens, false, percentText, "Sensitivity - how readily the detector classifies high-frequency events as sibilance." },
-    { "REL", ParameterIds::deesserReleaseMs, false, [] (double ms)
-      { return Parameters::makeMsString ((float) ms); },
-      "Release - how quickly gain returns after a detected sibilant event." },
+juce::String hertzText (double hz)
+{
+    return Parameters::makeHzString ((float) hz);
+}
+
+// In the order of DeEsserSection::Knob.
+const KnobSpec deEsserKnobSpecs[] = {
+    { "AMOUNT", nullptr, ParameterIds::deesserAmount, plainScale, false, true, "Amount - maximum focused sibilance reduction. Raise only until the edge settles.", percentText },
+    { "FREQ", nullptr, ParameterIds::deesserFreqHz, plainScale, false, true, "Frequency - center of the sibilance detector/reduction band.", hertzText },
+    { "WIDTH", nullptr, ParameterIds::deesserWidth, plainScale, false, false, "Width - frequency span treated around the selected sibilance center.", percentText },
+    { "SENS", nullptr, ParameterIds::deesserSens, plainScale, false, false, "Sensitivity - how readily the detector classifies high-frequency events as sibilance.", percentText },
+    { "REL", nullptr, ParameterIds::deesserReleaseMs, plainScale, false, false, "Release - how quickly gain returns after a detected sibilant event.", millisecondsText },
 };
 } // namespace
 
@@ -67,7 +62,7 @@ DeEsserSection::DeEsserSection (juce::AudioProcessorValueTreeState& tree, std::u
         initKnobLabel (captions[k], row.caption);
         addAndMakeVisible (captions[k]);
         configureSlider (knobs[k], row.valueText);
-        KnobMeta::setupKnobMeta (knobs[k], parameters, row.parameterId, KnobMeta::plainScale, false, row.macroRing, KnobMeta::accentAltRing, false);
+        row.tag (knobs[k], parameters);
         knobs[k].setTooltip (row.tooltip);
         addAndMakeVisible (knobs[k]);
     }

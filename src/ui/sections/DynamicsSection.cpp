@@ -7,7 +7,7 @@
 #include "ui/sections/SectionBindings.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
-#include "ui/widgets/KnobMeta.h"
+#include "ui/widgets/KnobSpec.h"
 #include "ui/widgets/UiStyle.h"
 
 namespace
@@ -21,32 +21,31 @@ constexpr const char* dynamicsAutoGainTooltip = "Auto Gain - slowly restores the
 constexpr const char* dynamicsAdvancedTooltip = "Advanced - show separate Peak and Level ratio, attack, and release controls.";
 constexpr const char* flowTooltip = "Signal flow - switch between fast Peak into slow Level, or slow Level into fast Peak.";
 
-/** What a knob is bound to and how it shows its value. */
-struct DynamicsKnobSpec
-{
-    const char* name;
-    const char* parameterId;
-    bool macroRing;
-    juce::String (*valueText) (float);
-    const char* tooltip;
-};
+using KnobMeta::plainScale;
+using SectionControls::millisecondsText;
+using SectionControls::percentText;
 
-juce::String ratioStep (float ratio)
+juce::String ratioText (double ratio)
 {
-    return Parameters::makeRatioStepString (ratio);
+    return Parameters::makeRatioString ((float) ratio);
+}
+
+juce::String ratioStep (double ratio)
+{
+    return Parameters::makeRatioStepString ((float) ratio);
 }
 
 // In the order of DynamicsSection::Knob.
-const DynamicsKnobSpec dynamicsKnobSpecs[DynamicsSection::knobCount] = {
-    { "Peak Input", ParameterIds::peak, true, Parameters::makePercentString01, "Peak - drive the fast transient compressor harder; zero bypasses that stage." },
-    { "Peak Ratio", ParameterIds::peakRatio, false, ratioStep, "Peak Ratio - stepped 4:1, 8:1, 12:1, or 20:1 transient compression." },
-    { "Peak Attack", ParameterIds::peakAttackMs, false, Parameters::makeMsString, "Peak Attack - 20 to 800 microseconds for hardware-speed transient control." },
-    { "Peak Release", ParameterIds::peakReleaseMs, false, Parameters::makeMsString, "Peak Release - 50 ms to 1.1 seconds with programme-dependent recovery." },
-    { "Level Reduction", ParameterIds::level, true, Parameters::makePercentString01, "Level - drive the slower opto-style levelling stage; zero bypasses that stage." },
-    { "Level Ratio", ParameterIds::levelRatio, false, Parameters::makeRatioString, "Level Ratio - gentle opto-style levelling ratio." },
-    { "Level Attack", ParameterIds::levelAttackMs, false, Parameters::makeMsString, "Level Attack - slower onset for smooth vocal phrase control." },
-    { "Level Release", ParameterIds::levelReleaseMs, false, Parameters::makeMsString, "Level Release - two-stage opto-style recovery with a long memory tail." },
-    { "Parallel Mix", ParameterIds::dynMix, false, Parameters::makePercentString01, "Parallel - blend the direct signal with the serial Peak/Level chain." },
+const KnobSpec dynamicsKnobSpecs[DynamicsSection::knobCount] = {
+    { nullptr, "Peak Input", ParameterIds::peak, plainScale, false, true, "Peak - drive the fast transient compressor harder; zero bypasses that stage.", percentText },
+    { nullptr, "Peak Ratio", ParameterIds::peakRatio, plainScale, false, false, "Peak Ratio - stepped 4:1, 8:1, 12:1, or 20:1 transient compression.", ratioStep },
+    { nullptr, "Peak Attack", ParameterIds::peakAttackMs, plainScale, false, false, "Peak Attack - 20 to 800 microseconds for hardware-speed transient control.", millisecondsText },
+    { nullptr, "Peak Release", ParameterIds::peakReleaseMs, plainScale, false, false, "Peak Release - 50 ms to 1.1 seconds with programme-dependent recovery.", millisecondsText },
+    { nullptr, "Level Reduction", ParameterIds::level, plainScale, false, true, "Level - drive the slower opto-style levelling stage; zero bypasses that stage.", percentText },
+    { nullptr, "Level Ratio", ParameterIds::levelRatio, plainScale, false, false, "Level Ratio - gentle opto-style levelling ratio.", ratioText },
+    { nullptr, "Level Attack", ParameterIds::levelAttackMs, plainScale, false, false, "Level Attack - slower onset for smooth vocal phrase control.", millisecondsText },
+    { nullptr, "Level Release", ParameterIds::levelReleaseMs, plainScale, false, false, "Level Release - two-stage opto-style recovery with a long memory tail.", millisecondsText },
+    { nullptr, "Parallel Mix", ParameterIds::dynMix, plainScale, false, false, "Parallel - blend the direct signal with the serial Peak/Level chain.", percentText },
 };
 
 /** The normal view's knobs: their captions and the words of their scope reports. */
@@ -176,12 +175,9 @@ DynamicsSection::DynamicsSection (juce::AudioProcessorValueTreeState& tree)
         auto& knob = knobs[i];
         const auto& knobRow = dynamicsKnobSpecs[i];
         knob.setName (knobRow.name);
-        SectionControls::setUpValueText (
-            knob, [valueText = knobRow.valueText] (double value)
-            { return valueText ((float) value); },
-            SectionControls::ShownText::refreshedNow);
+        SectionControls::setUpValueText (knob, knobRow.valueText, SectionControls::ShownText::refreshedNow);
         addAndMakeVisible (knob);
-        KnobMeta::setupKnobMeta (knob, parameters, knobRow.parameterId, KnobMeta::plainScale, false, knobRow.macroRing, KnobMeta::accentAltRing, false);
+        knobRow.tag (knob, parameters);
     }
     // The normal view's knobs travel linearly over their plain values, in steps of 0.01, whatever curve the
     // parameters use.

@@ -60,7 +60,7 @@ EqSection::EqSection (juce::AudioProcessorValueTreeState& tree)
             control.knob, [rule] (double v)
             { return EqSectionKnobs::valueText (rule, v); },
             SectionControls::ShownText::refreshedNow);
-        KnobMeta::setupKnobMeta (control.knob, parameters, knobRow.parameterId, knobRow.scale, knobRow.bipolar, knobRow.macroRing, KnobMeta::accentAltRing, false);
+        knobRow.tag (control.knob, parameters);
         control.knob.setTooltip (knobRow.tooltip);
         addAndMakeVisible (control.knob);
 

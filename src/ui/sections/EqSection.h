@@ -5,7 +5,7 @@
 #include "ui/sections/SectionControls.h"
 #include "ui/sections/SectionParameterWriter.h"
 #include "ui/widgets/ChipButton.h"
-#include "ui/widgets/DetentRotarySlider.h"
+#include "ui/widgets/KnobControl.h"
 #include "ui/widgets/SectionBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -85,14 +85,6 @@ private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-
-    /** A knob with its binding (made after the knob, so let go of first) and its caption. */
-    struct KnobControl
-    {
-        DetentRotarySlider knob;
-        std::unique_ptr<SliderAttachment> attachment;
-        juce::Label caption;
-    };
 
     int selectedJob() const { return jobSelector.getSelectedId(); }
     void jobChanged();

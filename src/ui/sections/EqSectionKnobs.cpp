@@ -18,18 +18,18 @@ using KnobMeta::zeroAndHalfTicks;
 constexpr double toneRangeDb = 12.0;
 constexpr double deepestReductionDb = 30.0;
 
-const std::array<KnobSpec, knobCount> specs { {
-    { EqKnob::body, "BODY", "Body", body, EqJob::tone, zeroAndHalfTicks, true, true, ValueText::toneDecibels, Kind::eqBody, "Body - broad boost or cut for low-frequency warmth and weight. Its scope node can set the center frequency." },
-    { EqKnob::clarity, "CLARITY", "Clarity", clarity, EqJob::tone, zeroAndHalfTicks, true, true, ValueText::toneDecibels, Kind::frequencyBand, "Clarity - broad boost or cut for presence and intelligibility. Its scope node can set the center frequency." },
-    { EqKnob::air, "AIR", "Air", air, EqJob::tone, zeroAndHalfTicks, true, true, ValueText::toneDecibels, Kind::eqAirAndColour, "Air - broad boost or cut for top-end openness. Its scope node can set the center frequency." },
-    { EqKnob::mud, "MUD", "Mud", mud, EqJob::cleanup, zeroAndHalfTicks, true, false, ValueText::reductionDecibels, Kind::frequencyBand, "Mud - dynamic low-mid reduction depth. Changing Amount does not move the MUD scope handle." },
-    { EqKnob::box, "BOX", "Box", box, EqJob::cleanup, zeroAndHalfTicks, true, false, ValueText::reductionDecibels, Kind::frequencyBand, "Box - dynamic boxy-mid reduction depth. Changing Amount does not move the BOX scope handle." },
-    { EqKnob::tune, "TUNE", "Tune", cleanupTune, EqJob::cleanup, plainScale, false, false, ValueText::signedPercent, Kind::frequencyBand, "Tune - shift the MUD and BOX cleanup centers together; drag their scope handles for independent placement." },
-    { EqKnob::q, "Q", "Cleanup Q", cleanupQ, EqJob::cleanup, plainScale, false, false, ValueText::quality, Kind::frequencyBand, "Q - shared width of the two dynamic cleanup reductions." },
-    { EqKnob::warmth, "WARMTH", "Warmth", eqColourWarmth, EqJob::colour, plainScale, false, false, ValueText::percent, Kind::eqAirAndColour, "Warm - guarded low-mid lift that backs away from plosives and excess mud." },
-    { EqKnob::honey, "HONEY", "Honey", eqColourHoney, EqJob::colour, plainScale, false, false, ValueText::percent, Kind::eqAirAndColour, "Honey - dynamic vowel/body richness that backs off as boxiness builds." },
-    { EqKnob::bite, "BITE", "Bite", eqColourBite, EqJob::colour, plainScale, false, false, ValueText::percent, Kind::eqAirAndColour, "Bite - forward presence with harshness protection." },
-    { EqKnob::silk, "SILK", "Silk", eqColourSilk, EqJob::colour, plainScale, false, false, ValueText::percent, Kind::eqAirAndColour, "Silk - dynamic air sheen with sibilance and hiss protection." },
+const std::array<EqKnobSpec, knobCount> specs { {
+    { { "BODY", "Body", body, zeroAndHalfTicks, true, true, "Body - broad boost or cut for low-frequency warmth and weight. Its scope node can set the center frequency." }, EqKnob::body, EqJob::tone, ValueText::toneDecibels, Kind::eqBody },
+    { { "CLARITY", "Clarity", clarity, zeroAndHalfTicks, true, true, "Clarity - broad boost or cut for presence and intelligibility. Its scope node can set the center frequency." }, EqKnob::clarity, EqJob::tone, ValueText::toneDecibels, Kind::frequencyBand },
+    { { "AIR", "Air", air, zeroAndHalfTicks, true, true, "Air - broad boost or cut for top-end openness. Its scope node can set the center frequency." }, EqKnob::air, EqJob::tone, ValueText::toneDecibels, Kind::eqAirAndColour },
+    { { "MUD", "Mud", mud, zeroAndHalfTicks, true, false, "Mud - dynamic low-mid reduction depth. Changing Amount does not move the MUD scope handle." }, EqKnob::mud, EqJob::cleanup, ValueText::reductionDecibels, Kind::frequencyBand },
+    { { "BOX", "Box", box, zeroAndHalfTicks, true, false, "Box - dynamic boxy-mid reduction depth. Changing Amount does not move the BOX scope handle." }, EqKnob::box, EqJob::cleanup, ValueText::reductionDecibels, Kind::frequencyBand },
+    { { "TUNE", "Tune", cleanupTune, plainScale, false, false, "Tune - shift the MUD and BOX cleanup centers together; drag their scope handles for independent placement." }, EqKnob::tune, EqJob::cleanup, ValueText::signedPercent, Kind::frequencyBand },
+    { { "Q", "Cleanup Q", cleanupQ, plainScale, false, false, "Q - shared width of the two dynamic cleanup reductions." }, EqKnob::q, EqJob::cleanup, ValueText::quality, Kind::frequencyBand },
+    { { "WARMTH", "Warmth", eqColourWarmth, plainScale, false, false, "Warm - guarded low-mid lift that backs away from plosives and excess mud." }, EqKnob::warmth, EqJob::colour, ValueText::percent, Kind::eqAirAndColour },
+    { { "HONEY", "Honey", eqColourHoney, plainScale, false, false, "Honey - dynamic vowel/body richness that backs off as boxiness builds." }, EqKnob::honey, EqJob::colour, ValueText::percent, Kind::eqAirAndColour },
+    { { "BITE", "Bite", eqColourBite, plainScale, false, false, "Bite - forward presence with harshness protection." }, EqKnob::bite, EqJob::colour, ValueText::percent, Kind::eqAirAndColour },
+    { { "SILK", "Silk", eqColourSilk, plainScale, false, false, "Silk - dynamic air sheen with sibilance and hiss protection." }, EqKnob::silk, EqJob::colour, ValueText::percent, Kind::eqAirAndColour },
 } };
 
 /** The number with at most six significant digits and no trailing zeros: 12.5, -30, 0.333333. */
@@ -60,12 +60,12 @@ juce::Range<float> bellAround (float centreHz, float q)
 }
 } // namespace
 
-const std::array<KnobSpec, knobCount>& all()
+const std::array<EqKnobSpec, knobCount>& all()
 {
     return specs;
 }
 
-const KnobSpec& of (EqKnob knob)
+const EqKnobSpec& of (EqKnob knob)
 {
     return specs[(size_t) knob];
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/displays/ScopePanel.h"
-#include "ui/widgets/KnobMeta.h"
+#include "ui/widgets/KnobSpec.h"
 
 #include <array>
 
@@ -42,27 +42,22 @@ enum class ValueText
     percent            ///< 0..1: "50%", "Off" below 0.001
 };
 
-struct KnobSpec
+/** An EQ knob: what every panel's knob carries (its value text left to the rule), the job that shows it, the rule
+    of its value text and the overlay its scope report drives. */
+struct EqKnobSpec : KnobSpec
 {
     EqKnob knob;
-    const char* caption;
-    const char* name; ///< the component's name
-    const char* parameterId;
     EqJob job;
-    KnobMeta::Scale scale;
-    bool bipolar;
-    bool macroRing;
     ValueText text;
     ScopePanel::OverlayKind kind;
-    const char* tooltip;
 };
 
 inline constexpr int knobCount = 11;
 
 /** The eleven knobs in binding order. */
-const std::array<KnobSpec, knobCount>& all();
+const std::array<EqKnobSpec, knobCount>& all();
 
-const KnobSpec& of (EqKnob knob);
+const EqKnobSpec& of (EqKnob knob);
 
 /** The knob's value text for the plain value v. */
 juce::String valueText (ValueText rule, double v);

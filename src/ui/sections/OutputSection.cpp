@@ -5,7 +5,7 @@
 #include "parameters/ParameterIds.h"
 #include "ui/sections/SectionBindings.h"
 #include "ui/sections/SectionControls.h"
-#include "ui/widgets/KnobMeta.h"
+#include "ui/widgets/KnobSpec.h"
 
 #include <cmath>
 
@@ -37,35 +37,21 @@ juce::String pushText (double db)
     return (whole.getIntValue() > 0 ? "+" + whole : whole) + " dB";
 }
 
-/** What sets one of the Output knobs apart. */
-struct OutputKnobSpec
-{
-    const char* caption;
-    const char* parameterId;
-    KnobMeta::Scale scale;
-    bool bipolar;
-    bool macroRing;
-    const char* tooltip;
-    juce::String (*valueText) (double);
-    /** The label of the knob's scope report; none: the knob sends no report. */
-    juce::String (*scopeLabel) (double);
-};
-
-const OutputKnobSpec specs[] = {
-    { "TRIM", ParameterIds::outputGainDb, KnobMeta::zeroAndHalfTicks, true, true, "Trim - final manual gain before the limiter. Output Auto applies its separate measured correction at the same stage.", decibels, [] (double v)
+const KnobSpec specs[] = {
+    { "TRIM", nullptr, ParameterIds::outputGainDb, KnobMeta::zeroAndHalfTicks, true, true, "Trim - final manual gain before the limiter. Output Auto applies its separate measured correction at the same stage.", decibels, [] (double v)
       { return "GAIN " + juce::String (v >= 0.0 ? "+" : "") + decibels (v); } },
-    { "CEILING", ParameterIds::limiterCeilingDb, KnobMeta::zeroAndHalfTicks, false, true, "Ceiling - maximum limiter output in dBFS. Around -1.0 dB is a useful general streaming starting point.", decibels, [] (double v)
+    { "CEILING", nullptr, ParameterIds::limiterCeilingDb, KnobMeta::zeroAndHalfTicks, false, true, "Ceiling - maximum limiter output in dBFS. Around -1.0 dB is a useful general streaming starting point.", decibels, [] (double v)
       { return "CEILING " + decibels (v); } },
-    { "PUSH", ParameterIds::outputLoudness, KnobMeta::plainScale, true, true, "Push - deliberate -9 to +9 dB drive into the limiter. Positive values add density; 0 dB is neutral.", pushText, nullptr },
-    { "RELEASE", ParameterIds::limiterReleaseMs, KnobMeta::plainScale, false, false, "Limiter Release - recovery time after peak reduction.", wholeMilliseconds, [] (double v)
+    { "PUSH", nullptr, ParameterIds::outputLoudness, KnobMeta::plainScale, true, true, "Push - deliberate -9 to +9 dB drive into the limiter. Positive values add density; 0 dB is neutral.", pushText, nullptr },
+    { "RELEASE", nullptr, ParameterIds::limiterReleaseMs, KnobMeta::plainScale, false, false, "Limiter Release - recovery time after peak reduction.", wholeMilliseconds, [] (double v)
       { return "RELEASE " + wholeMilliseconds (v); } },
-    { "LOOK", ParameterIds::limiterLookaheadMs, KnobMeta::plainScale, false, false, "Limiter Lookahead - POST anticipation for cleaner peak control. LIVE always uses the zero-lookahead path.", [] (double v)
+    { "LOOK", nullptr, ParameterIds::limiterLookaheadMs, KnobMeta::plainScale, false, false, "Limiter Lookahead - POST anticipation for cleaner peak control. LIVE always uses the zero-lookahead path.", [] (double v)
       { return fixed (v, 1) + " ms"; },
       [] (double v)
       { return "LOOKAHEAD " + fixed (v, 1) + " ms"; } },
 };
 
-const OutputKnobSpec& specOf (OutputKnob knob)
+const KnobSpec& specOf (OutputKnob knob)
 {
     return specs[(size_t) knob];
 }
@@ -101,7 +87,7 @@ OutputSection::OutputSection (juce::AudioProcessorValueTreeState& tree)
         const auto& knobRow = specOf (which);
         SectionControls::setUpValueText (getKnob (which), knobRow.valueText, SectionControls::ShownText::refreshedNow);
         addAndMakeVisible (getKnob (which));
-        KnobMeta::setupKnobMeta (getKnob (which), parameters, knobRow.parameterId, knobRow.scale, knobRow.bipolar, knobRow.macroRing, KnobMeta::accentAltRing, false);
+        knobRow.tag (getKnob (which), parameters);
     }
 
     addAndMakeVisible (meter);

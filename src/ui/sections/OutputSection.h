@@ -4,7 +4,7 @@
 #include "ui/sections/PostedParameterReaction.h"
 #include "ui/sections/SectionParameterWriter.h"
 #include "ui/widgets/ChipButton.h"
-#include "ui/widgets/DetentRotarySlider.h"
+#include "ui/widgets/KnobControl.h"
 #include "ui/widgets/SectionBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -80,14 +80,6 @@ public:
 
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-
-    /** A knob with its binding and caption. */
-    struct KnobControl
-    {
-        DetentRotarySlider knob;
-        std::unique_ptr<SliderAttachment> attachment;
-        juce::Label caption;
-    };
 
     void limiterSwitched (bool on);
     void autoLevelSwitched (bool on);

@@ -41,6 +41,11 @@ juce::String percentText (double amount)
     return Parameters::makePercentString01 ((float) amount);
 }
 
+juce::String millisecondsText (double ms)
+{
+    return Parameters::makeMsString ((float) ms);
+}
+
 void setUpCaption (juce::Label& caption, const juce::String& text)
 {
     caption.setText (text, juce::dontSendNotification);

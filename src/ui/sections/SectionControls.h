@@ -20,6 +20,9 @@ inline const juce::Rectangle<int> parkedBounds { -100, -100, 1, 1 };
 /** A knob's 0..1 value as the percentage text its parameter shows. */
 juce::String percentText (double amount);
 
+/** A knob's time in milliseconds as the text its parameter shows. */
+juce::String millisecondsText (double ms);
+
 /** A knob's caption: the text (set without notification), centred, in the bold interface font at 14.238 with
     horizontal scale 0.98 and extra kerning 0.08, dark ink on nothing, deaf to the mouse. */
 void setUpCaption (juce::Label& caption, const juce::String& text);

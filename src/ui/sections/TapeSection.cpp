@@ -4,7 +4,6 @@
 #include "parameters/ParameterIds.h"
 #include "ui/sections/SectionBindings.h"
 #include "ui/sections/SectionControls.h"
-#include "ui/widgets/KnobMeta.h"
 
 namespace
 {
@@ -73,10 +72,7 @@ TapeSection::TapeSection (juce::AudioProcessorValueTreeState& tree)
         addAndMakeVisible (knob);
     }
     for (auto which : allTapeKnobs)
-    {
-        const auto& knobRow = specOf (which);
-        KnobMeta::setupKnobMeta (getKnob (which), parameters, knobRow.parameterId, KnobMeta::plainScale, knobRow.bipolar, knobRow.macroRing, KnobMeta::accentAltRing, false);
-    }
+        specOf (which).tag (getKnob (which), parameters);
 
     setControlsEnabled (isSectionLive());
     onReaction = PostedParameterReaction::to (*this,

@@ -5,7 +5,7 @@
 #include "ui/sections/PostedParameterReaction.h"
 #include "ui/sections/SectionParameterWriter.h"
 #include "ui/sections/TapeSectionTexts.h"
-#include "ui/widgets/DetentRotarySlider.h"
+#include "ui/widgets/KnobControl.h"
 #include "ui/widgets/SectionDropdown.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -64,14 +64,6 @@ public:
 
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-
-    /** A knob with its binding and caption. */
-    struct KnobControl
-    {
-        DetentRotarySlider knob;
-        std::unique_ptr<SliderAttachment> attachment;
-        juce::Label caption;
-    };
 
     void autoResultWritten() override;
     void knobChanged (TapeKnob);

@@ -10,6 +10,7 @@ namespace TapeSectionTexts
 {
 namespace
 {
+using KnobMeta::plainScale;
 using Parameters::NumberText::fixed;
 using Parameters::NumberText::integer;
 
@@ -53,19 +54,19 @@ juce::String toneLabel (double tone)
 }
 
 const KnobSpec specs[] = {
-    { "SAT", "Saturation", ParameterIds::tapeSat, false, true, "Saturation - adds asymmetric oxide and hysteresis harmonics above the tape machine's built-in baseline colour. It is independent from Push.", percent, [] (double v)
+    { "SAT", "Saturation", ParameterIds::tapeSat, plainScale, false, true, "Saturation - adds asymmetric oxide and hysteresis harmonics above the tape machine's built-in baseline colour. It is independent from Push.", percent, [] (double v)
       { return "SAT " + hundredths (v) + "%"; } },
-    { "PUSH", "Push", ParameterIds::tapePush, false, true, "Push - raises tape operating level and adds fixed-knee magnetic density. The machine itself uses no detector, so it will not pump the vocal; AUTO GAIN slowly levels the section's overall loudness.", pushText, [] (double v)
+    { "PUSH", "Push", ParameterIds::tapePush, plainScale, false, true, "Push - raises tape operating level and adds fixed-knee magnetic density. The machine itself uses no detector, so it will not pump the vocal; AUTO GAIN slowly levels the section's overall loudness.", pushText, [] (double v)
       { return "PUSH " + pushText (v); } },
-    { "TONE", "Tone", ParameterIds::tapeTone, true, true, "Tone - tilts the reproduce balance darker or brighter. Centre keeps the selected tape speed's natural response.", hundredths, toneLabel },
-    { "BIAS", "Bias", ParameterIds::tapeBias, true, true, "Bias - shifts record-head alignment around CAL. Under/over bias changes even-harmonic colour; it does not add hiss.", biasText, biasLabel },
-    { "BUMP", "Head Bump", ParameterIds::tapeBump, false, true, "Head Bump - broad playback-head low-frequency weight for the selected tape speed. 0% removes the added bump, 100% is calibrated, and 200% is an obvious boost.", [] (double v)
+    { "TONE", "Tone", ParameterIds::tapeTone, plainScale, true, true, "Tone - tilts the reproduce balance darker or brighter. Centre keeps the selected tape speed's natural response.", hundredths, toneLabel },
+    { "BIAS", "Bias", ParameterIds::tapeBias, plainScale, true, true, "Bias - shifts record-head alignment around CAL. Under/over bias changes even-harmonic colour; it does not add hiss.", biasText, biasLabel },
+    { "BUMP", "Head Bump", ParameterIds::tapeBump, plainScale, false, true, "Head Bump - broad playback-head low-frequency weight for the selected tape speed. 0% removes the added bump, 100% is calibrated, and 200% is an obvious boost.", [] (double v)
       { return hundredths (v) + "%"; },
       [] (double v)
       { return "HEAD BUMP " + hundredths (v) + "%"; } },
-    { "FLUTTER", "Vibe", ParameterIds::tapeVibe, false, false, "Flutter - faster transport pitch motion. Use sparingly for studio movement or harder for an effect.", percent, [] (double v)
+    { "FLUTTER", "Vibe", ParameterIds::tapeVibe, plainScale, false, false, "Flutter - faster transport pitch motion. Use sparingly for studio movement or harder for an effect.", percent, [] (double v)
       { return "FLUTTER " + hundredths (v) + "%"; } },
-    { "WOW", "Wow", ParameterIds::tapeWow, false, false, "Wow - slow capstan pitch drift. Use sparingly on lead vocals; Link can pair it with Flutter.", percent, [] (double v)
+    { "WOW", "Wow", ParameterIds::tapeWow, plainScale, false, false, "Wow - slow capstan pitch drift. Use sparingly on lead vocals; Link can pair it with Flutter.", percent, [] (double v)
       { return "WOW " + hundredths (v) + "%"; } },
 };
 } // namespace

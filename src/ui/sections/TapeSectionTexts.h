@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "ui/widgets/KnobSpec.h"
 
 #include <array>
 
@@ -23,21 +23,6 @@ inline constexpr std::array<TapeKnob, 7> allTapeKnobs { TapeKnob::saturation, Ta
     tooltips. Pure functions. */
 namespace TapeSectionTexts
 {
-/** What sets one of the Tape knobs apart. */
-struct KnobSpec
-{
-    const char* caption;
-    const char* name; ///< the knob's component name
-    const char* parameterId;
-    bool bipolar;
-    bool macroRing;
-    const char* tooltip;
-    /** The text in the knob's value box. */
-    juce::String (*valueText) (double value);
-    /** The label of the knob's scope report. */
-    juce::String (*scopeLabel) (double value);
-};
-
 const KnobSpec& specOf (TapeKnob knob);
 
 inline constexpr const char* speedTooltip = "Speed - changes the base machine: 7.5 ips is warm and soft, 15 ips balanced, and 30 ips tight and hi-fi. Tape still has calibrated machine colour at zero controls.";

@@ -2,9 +2,9 @@
 #include "editor/EqCleanupJob.h"
 
 #include "BlockBench.h"
-#include "editor/AutoListenScript.h"
 #include "support/PreparedProcessor.h"
 #include "support/Signals.h"
+#include "ui/auto/AutoListenScript.h"
 
 #include <benchmark/benchmark.h>
 

@@ -44,6 +44,7 @@ RULES = [
          allowed=["dsp/common/"], exempt=["editor/PluginEditor.cpp", "editor/EditorCreation.cpp"]),
     Rule("ui/", ["dsp/", "processor/PluginProcessor.h"], "panels and widgets see the processor through bridge/EditorContext.h",
          allowed=["dsp/common/"]),
+    Rule("ui/", ["editor/"], "the editor composes the interface; what panels borrow from it lives below both, in ui/auto/"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -81,7 +82,8 @@ def self_test():
              ("state/Restore.cpp", "processor/PluginProcessor.h", "processor/BuildInfo.h"),
              ("editor/Panel.cpp", "dsp/engine/EqStage.h", "bridge/EditorContext.h"),
              ("editor/Panel.cpp", "processor/PluginProcessor.h", "dsp/common/DecibelGain.h"),
-             ("ui/sections/Knob.cpp", "dsp/clean/ProGate.h", "bridge/EditorContext.h")]
+             ("ui/sections/Knob.cpp", "dsp/clean/ProGate.h", "bridge/EditorContext.h"),
+             ("ui/sections/Auto.cpp", "editor/AutoPassDriver.h", "ui/auto/AutoPassDriver.h")]
     failures = 0
     for file, breaking, keeping in cases:
         with tempfile.TemporaryDirectory() as directory:

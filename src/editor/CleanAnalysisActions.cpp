@@ -1,7 +1,7 @@
 #include "editor/CleanAnalysisActions.h"
 
-#include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
+#include "ui/auto/ParameterGestureWriter.h"
 #include "ui/sections/CleanSection.h"
 
 #include <cmath>

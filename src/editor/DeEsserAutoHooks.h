@@ -2,8 +2,8 @@
 
 #include "bridge/DeEsserDisplay.h"
 #include "editor/MasterAutoRecord.h"
-#include "editor/ParameterGestureWriter.h"
 #include "editor/SpectrumListenPass.h"
+#include "ui/auto/ParameterGestureWriter.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
 
 #include <atomic>

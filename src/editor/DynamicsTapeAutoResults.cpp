@@ -1,9 +1,9 @@
 #include "editor/DynamicsTapeAutoResults.h"
 
-#include "editor/DynamicsAutoDecision.h"
-#include "editor/ParameterGestureWriter.h"
 #include "editor/TapeAutoDecision.h"
 #include "parameters/ParameterIds.h"
+#include "ui/auto/DynamicsAutoDecision.h"
+#include "ui/auto/ParameterGestureWriter.h"
 #include "ui/sections/DynamicsSection.h"
 #include "ui/sections/TapeSection.h"
 

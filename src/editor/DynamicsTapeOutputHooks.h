@@ -2,7 +2,7 @@
 
 #include "bridge/EditorContext.h"
 #include "editor/AutoPassEditorSide.h"
-#include "editor/ParameterGestureWriter.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -3,8 +3,8 @@
 #include "bridge/EditorContext.h"
 #include "editor/EqCleanupJob.h"
 #include "editor/MasterAutoRecord.h"
-#include "editor/ParameterGestureWriter.h"
 #include "editor/SpectrumListenPass.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "editor/EqCleanupDecision.h"
 
-#include "editor/AutoValueShaping.h"
+#include "ui/auto/AutoValueShaping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "editor/EqColourDecision.h"
 
-#include "editor/AutoValueShaping.h"
+#include "ui/auto/AutoValueShaping.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "editor/EqToneDecision.h"
 
-#include "editor/AutoValueShaping.h"
+#include "ui/auto/AutoValueShaping.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "editor/GateAutoDecision.h"
 
-#include "editor/AutoPassStats.h"
+#include "ui/auto/AutoPassStats.h"
 
 #include <algorithm>
 #include <cmath>

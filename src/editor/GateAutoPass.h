@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/AutoPassDriver.h"
 #include "editor/GateLevelHistograms.h"
-#include "editor/ParameterGestureWriter.h"
+#include "ui/auto/AutoPassDriver.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 #include <functional>
 

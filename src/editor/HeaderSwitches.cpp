@@ -1,7 +1,7 @@
 #include "editor/HeaderSwitches.h"
 
-#include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 namespace
 {

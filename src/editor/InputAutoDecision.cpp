@@ -1,8 +1,8 @@
 #include "editor/InputAutoDecision.h"
 
-#include "editor/AutoListenWindow.h"
-#include "editor/AutoPassStats.h"
-#include "editor/AutoValueShaping.h"
+#include "ui/auto/AutoListenWindow.h"
+#include "ui/auto/AutoPassStats.h"
+#include "ui/auto/AutoValueShaping.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "bridge/TrackMediaInfo.h"
 #include "editor/MasterAutoDecision.h"
 #include "editor/MasterAutoRecord.h"
-#include "editor/ParameterGestureWriter.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "editor/MicPreAutoDecision.h"
 
-#include "editor/AutoPassStats.h"
-#include "editor/AutoValueShaping.h"
+#include "ui/auto/AutoPassStats.h"
+#include "ui/auto/AutoValueShaping.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/HeardVoice.h"
+#include "ui/auto/HeardVoice.h"
 
 struct AutoPassStats;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/AutoPassEditorSide.h"
-#include "editor/ParameterGestureWriter.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 class MicPreSection;
 struct AutoPassStats;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "bridge/EditorContext.h"
-#include "editor/AutoTickInput.h"
 #include "editor/CleanAnalysisActions.h"
 #include "editor/ClipComment.h"
 #include "editor/DeEsserAutoHooks.h"
@@ -23,6 +22,7 @@
 #include "editor/ScopeNodeHandlers.h"
 #include "editor/SettingsExportDialog.h"
 #include "editor/UserPresetDialogs.h"
+#include "ui/auto/AutoTickInput.h"
 #include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
 #include "ui/common/UiTimer.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/AutoListenWindow.h"
-#include "editor/AutoTickInput.h"
 #include "editor/SpectrumBandLevel.h"
+#include "ui/auto/AutoListenWindow.h"
+#include "ui/auto/AutoTickInput.h"
 
 #include <cstdint>
 

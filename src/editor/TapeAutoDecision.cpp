@@ -1,6 +1,6 @@
 #include "editor/TapeAutoDecision.h"
 
-#include "editor/AutoValueShaping.h"
+#include "ui/auto/AutoValueShaping.h"
 
 #include <algorithm>
 

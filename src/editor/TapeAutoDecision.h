@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/HeardVoice.h"
+#include "ui/auto/HeardVoice.h"
 
 /**
     What the Tape AUTO pass sets from the voice it heard: the machine speed (15 or 30 ips, never 7.5), a restrained

@@ -1,8 +1,8 @@
 #include "editor/EqAutoPasses.h"
 
-#include "editor/AutoListenScript.h"
 #include "support/GestureCounter.h"
 #include "support/PreparedProcessor.h"
+#include "ui/auto/AutoListenScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "editor/InputAutoDecision.h"
 
-#include "editor/AutoListenWindow.h"
-#include "editor/VoicedStatistics.h"
+#include "ui/auto/AutoListenWindow.h"
+#include "ui/auto/VoicedStatistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "editor/MicPreAutoDecision.h"
 
-#include "editor/VoicedStatistics.h"
+#include "ui/auto/VoicedStatistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/sections/DeEsserSection.h"
 
-#include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterText.h"
+#include "ui/auto/ParameterGestureWriter.h"
 #include "ui/sections/SectionBindings.h"
 #include "ui/sections/SectionControls.h"
 #include "ui/widgets/KnobSpec.h"

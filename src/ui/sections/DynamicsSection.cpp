@@ -1,9 +1,9 @@
 #include "ui/sections/DynamicsSection.h"
 
-#include "editor/DynamicsAutoDecision.h"
-#include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterText.h"
+#include "ui/auto/DynamicsAutoDecision.h"
+#include "ui/auto/ParameterGestureWriter.h"
 #include "ui/sections/SectionBindings.h"
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"

@@ -1,6 +1,6 @@
 #include "ui/sections/ListeningSection.h"
 
-#include "editor/AutoTickInput.h"
+#include "ui/auto/AutoTickInput.h"
 #include "ui/common/UiClock.h"
 
 ListeningSection::ListeningSection (const juce::String& panelTitle, const PassStyle& style)

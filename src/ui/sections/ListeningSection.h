@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/AutoPassDriver.h"
+#include "ui/auto/AutoPassDriver.h"
 #include "ui/widgets/ChipButton.h"
 #include "ui/widgets/SectionBase.h"
 

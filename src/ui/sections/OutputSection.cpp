@@ -1,8 +1,8 @@
 #include "ui/sections/OutputSection.h"
 
-#include "editor/ParameterGestureWriter.h"
 #include "parameters/NumberText.h"
 #include "parameters/ParameterIds.h"
+#include "ui/auto/ParameterGestureWriter.h"
 #include "ui/sections/SectionBindings.h"
 #include "ui/sections/SectionControls.h"
 #include "ui/widgets/KnobSpec.h"

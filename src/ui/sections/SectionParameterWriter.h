@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ParameterGestureWriter.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 /**
     How a section panel writes its parameters: each write is one change gesture, skipped when it would change

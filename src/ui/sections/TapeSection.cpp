@@ -1,7 +1,7 @@
 #include "ui/sections/TapeSection.h"
 
-#include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
+#include "ui/auto/ParameterGestureWriter.h"
 #include "ui/sections/SectionBindings.h"
 #include "ui/sections/SectionControls.h"
 

@@ -1,7 +1,7 @@
 #include "ui/suite/EffectsSection.h"
 
-#include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
+#include "ui/auto/ParameterGestureWriter.h"
 #include "ui/suite/EffectsCatalogue.h"
 #include "ui/suite/SuiteStyle.h"
 #include "ui/widgets/KnobMeta.h"

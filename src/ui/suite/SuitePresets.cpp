@@ -1,7 +1,7 @@
 #include "ui/suite/SuitePresets.h"
 
-#include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 #include <array>
 #include <cmath>

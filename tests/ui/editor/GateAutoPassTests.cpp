@@ -1,8 +1,8 @@
 #include "editor/GateAutoPass.h"
 
-#include "editor/AutoListenScript.h"
 #include "editor/GateAutoDecision.h"
 #include "editor/MasterAutoRecord.h"
+#include "ui/auto/AutoListenScript.h"
 #include "ui/editor/AutoPassSpeechLog.h"
 #include "ui/sections/CleanPanelFixture.h"
 

@@ -1,7 +1,7 @@
 #include "editor/InputAutoPass.h"
 
-#include "editor/AutoListenScript.h"
 #include "editor/MasterAutoRecord.h"
+#include "ui/auto/AutoListenScript.h"
 #include "ui/editor/AutoPassSpeechLog.h"
 #include "ui/sections/InputPanelFixture.h"
 

@@ -1,9 +1,9 @@
 #include "editor/MicPreAutoPass.h"
 
-#include "editor/AutoListenScript.h"
 #include "editor/MasterAutoRecord.h"
 #include "editor/MicPreAutoDecision.h"
 #include "parameters/ParameterIds.h"
+#include "ui/auto/AutoListenScript.h"
 #include "ui/editor/AutoPassSpeechLog.h"
 #include "ui/sections/MicPreSection.h"
 #include "ui/sections/SectionPanelFixture.h"

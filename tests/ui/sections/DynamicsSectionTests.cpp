@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/AutoListenScript.h"
 #include "parameters/ParameterIds.h"
+#include "ui/auto/AutoListenScript.h"
 #include "ui/rig/Painting.h"
 #include "ui/sections/DynamicsSection.h"
 #include "ui/sections/SectionPanelFixture.h"

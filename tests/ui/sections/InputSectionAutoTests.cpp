@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/AutoListenScript.h"
+#include "ui/auto/AutoListenScript.h"
 #include "ui/rig/Painting.h"
 #include "ui/sections/InputPanelFixture.h"
 

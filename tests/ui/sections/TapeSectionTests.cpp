@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/AutoListenScript.h"
 #include "support/NullProcessor.h"
+#include "ui/auto/AutoListenScript.h"
 #include "ui/rig/Painting.h"
 #include "ui/sections/TapePanelFixture.h"
 #include "ui/widgets/UiStyle.h"

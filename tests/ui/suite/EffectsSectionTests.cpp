@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/ParameterGestureWriter.h"
+#include "ui/auto/ParameterGestureWriter.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/suite/EffectsSectionFixture.h"
 #include "ui/suite/SuiteInput.h"

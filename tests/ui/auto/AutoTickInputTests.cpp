@@ -1,4 +1,4 @@
-#include "editor/AutoTickInput.h"
+#include "ui/auto/AutoTickInput.h"
 
 #include "support/PreparedProcessor.h"
 #include "ui/rig/ManualUiClock.h"

@@ -1,6 +1,6 @@
-#include "editor/AutoListenWindow.h"
+#include "ui/auto/AutoListenWindow.h"
 
-#include "editor/AutoListenScript.h"
+#include "ui/auto/AutoListenScript.h"
 
 #include <gtest/gtest.h>
 

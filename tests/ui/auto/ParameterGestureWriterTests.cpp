@@ -1,4 +1,4 @@
-#include "editor/ParameterGestureWriter.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 #include "parameters/ParameterIds.h"
 #include "support/GestureCounter.h"
@@ -10,7 +10,7 @@
 
 namespace
 {
-struct WriterFixture : ::testing::Test
+struct GestureWriterFixture : ::testing::Test
 {
     ParameterTreeHost host;
     ParameterGestureWriter writer { host.tree };
@@ -25,7 +25,7 @@ struct WriterFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F (WriterFixture, AFloatIsWrittenOnlyWhenItMovesByAtLeastFiveTenThousandths)
+TEST_F (GestureWriterFixture, AFloatIsWrittenOnlyWhenItMovesByAtLeastFiveTenThousandths)
 {
     ASSERT_EQ (writer.currentValue (ParameterIds::inputGainDb), 0.0f);
 
@@ -46,7 +46,7 @@ TEST_F (WriterFixture, AFloatIsWrittenOnlyWhenItMovesByAtLeastFiveTenThousandths
     EXPECT_NEAR (writer.currentValue (ParameterIds::inputGainDb), -6.0f, 1.0e-4f);
 }
 
-TEST_F (WriterFixture, ASwitchIsWrittenOnlyWhenItsOnStateDiffers)
+TEST_F (GestureWriterFixture, ASwitchIsWrittenOnlyWhenItsOnStateDiffers)
 {
     ASSERT_TRUE (writer.setBool (ParameterIds::inputHpfEnable, true) || writer.currentValue (ParameterIds::inputHpfEnable) >= 0.5f);
     const int before = gestures.begun;
@@ -60,7 +60,7 @@ TEST_F (WriterFixture, ASwitchIsWrittenOnlyWhenItsOnStateDiffers)
     EXPECT_EQ (gestures.ended, before + 1);
 }
 
-TEST_F (WriterFixture, AChoiceIsLimitedToItsLastIndexAndWrittenOnlyWhenItDiffers)
+TEST_F (GestureWriterFixture, AChoiceIsLimitedToItsLastIndexAndWrittenOnlyWhenItDiffers)
 {
     ASSERT_EQ (writer.currentValue (ParameterIds::micPreType), 0.0f);
 
@@ -76,7 +76,7 @@ TEST_F (WriterFixture, AChoiceIsLimitedToItsLastIndexAndWrittenOnlyWhenItDiffers
     expectGestures (1);
 }
 
-TEST_F (WriterFixture, AnUnknownIdentifierWritesNothingAndReadsAsZero)
+TEST_F (GestureWriterFixture, AnUnknownIdentifierWritesNothingAndReadsAsZero)
 {
     EXPECT_FALSE (writer.setBool ("noSuchParameter", true));
     EXPECT_FALSE (writer.setFloat ("noSuchParameter", 3.0f));

@@ -1,7 +1,7 @@
-#include "editor/DynamicsAutoDecision.h"
+#include "ui/auto/DynamicsAutoDecision.h"
 
-#include "editor/AutoListenWindow.h"
-#include "editor/AutoValueShaping.h"
+#include "ui/auto/AutoListenWindow.h"
+#include "ui/auto/AutoValueShaping.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/AutoPassStats.h"
+#include "ui/auto/AutoPassStats.h"
 
 // Pass statistics made from the figures a decision reads, as if every voiced frame weighed 1: means, standard
 // deviations, the largest peak and crest, and the frame counts.

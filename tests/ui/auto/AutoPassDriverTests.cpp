@@ -1,9 +1,9 @@
-#include "editor/AutoPassDriver.h"
+#include "ui/auto/AutoPassDriver.h"
 
-#include "editor/AutoListenScript.h"
-#include "editor/ParameterGestureWriter.h"
 #include "parameters/ParameterIds.h"
 #include "support/ParameterTreeHost.h"
+#include "ui/auto/AutoListenScript.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 #include <gtest/gtest.h>
 

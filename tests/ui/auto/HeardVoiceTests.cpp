@@ -1,6 +1,6 @@
-#include "editor/AutoListenWindow.h"
-#include "editor/AutoPassStats.h"
-#include "editor/HeardVoice.h"
+#include "ui/auto/AutoListenWindow.h"
+#include "ui/auto/AutoPassStats.h"
+#include "ui/auto/HeardVoice.h"
 
 #include <gtest/gtest.h>
 

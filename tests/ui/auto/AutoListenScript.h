@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/AutoTickInput.h"
+#include "ui/auto/AutoTickInput.h"
 
 #include <cmath>
 #include <functional>

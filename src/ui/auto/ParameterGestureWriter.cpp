@@ -1,4 +1,4 @@
-#include "editor/ParameterGestureWriter.h"
+#include "ui/auto/ParameterGestureWriter.h"
 
 #include <cmath>
 

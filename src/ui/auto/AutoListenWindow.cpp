@@ -1,4 +1,4 @@
-#include "editor/AutoListenWindow.h"
+#include "ui/auto/AutoListenWindow.h"
 
 #include <algorithm>
 #include <cmath>

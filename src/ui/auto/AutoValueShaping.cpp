@@ -1,4 +1,4 @@
-#include "editor/AutoValueShaping.h"
+#include "ui/auto/AutoValueShaping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "editor/HeardVoice.h"
+#include "ui/auto/HeardVoice.h"
 
-#include "editor/AutoPassStats.h"
+#include "ui/auto/AutoPassStats.h"
 
 #include <algorithm>
 

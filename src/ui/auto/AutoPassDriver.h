@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/AutoListenWindow.h"
-#include "editor/AutoPassStats.h"
-#include "editor/AutoTickInput.h"
+#include "ui/auto/AutoListenWindow.h"
+#include "ui/auto/AutoPassStats.h"
+#include "ui/auto/AutoTickInput.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "editor/AutoPassDriver.h"
+#include "ui/auto/AutoPassDriver.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "editor/AutoPassStats.h"
+#include "ui/auto/AutoPassStats.h"
 
-#include "editor/AutoListenWindow.h"
+#include "ui/auto/AutoListenWindow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/AutoTickInput.h"
+#include "ui/auto/AutoTickInput.h"
 
 #include "bridge/MeterReadings.h"
 #include "ui/common/UiClock.h"

@@ -1,5 +1,5 @@
-#include "editor/AutoListenWindow.h"
-#include "editor/DynamicsAutoDecision.h"
+#include "ui/auto/AutoListenWindow.h"
+#include "ui/auto/DynamicsAutoDecision.h"
 
 #include <gtest/gtest.h>
 

@@ -126,7 +126,7 @@ struct ShowingScope : ScopeOverBackdrop
 
         showVoice (s, 220.0);
 
-        ScopePanel::EqOverlayState eq;
+        ScopeFeed::EqOverlayState eq;
         eq.enabled = true;
         eq.colourView = true;
         eq.colourAmounts = { 0.4f, 0.2f, 0.5f, 0.3f };
@@ -135,7 +135,7 @@ struct ShowingScope : ScopeOverBackdrop
         eq.bodyGainDb = 3.0f;
         eq.clarityGainDb = -2.0f;
         eq.airGainDb = 4.0f;
-        eq.bands[0] = { true, 450.0f, -4.0f, 2.0f, ScopePanel::bell };
+        eq.bands[0] = { true, 450.0f, -4.0f, 2.0f, ScopeFeed::bell };
         s.setEqOverlayState (eq);
         auto& o = s.getOverlayAnimation();
         o.colourLiveSmooth = 0.8f;
@@ -200,7 +200,7 @@ struct RestingScope : ScopeOverBackdrop
 {
     RestingScope()
     {
-        ScopePanel::EqOverlayState eq;
+        ScopeFeed::EqOverlayState eq;
         eq.hpfHz = 80.0f;
         placed.scope.setEqOverlayState (eq);
         placed.scope.getOverlayAnimation().layerEmphasis[ScopeOverlayAnimation::eqLayer] = 0.35f;

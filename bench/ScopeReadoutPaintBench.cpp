@@ -49,11 +49,11 @@ void BM_ScopeFocusReadout (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     PlacedScope s;
-    ScopePanel::FocusEvent report;
-    report.kind = (ScopePanel::OverlayKind) state.range (0);
-    report.label = report.kind == ScopePanel::frequencyBand ? "CLARITY +2.5 dB" : "";
-    report.loHz = report.kind == ScopePanel::frequencyBand ? 2200.0f : 0.0f;
-    report.hiHz = report.kind == ScopePanel::frequencyBand ? 4800.0f : 120.0f;
+    ScopeFeed::FocusEvent report;
+    report.kind = (ScopeFeed::OverlayKind) state.range (0);
+    report.label = report.kind == ScopeFeed::frequencyBand ? "CLARITY +2.5 dB" : "";
+    report.loHz = report.kind == ScopeFeed::frequencyBand ? 2200.0f : 0.0f;
+    report.hiHz = report.kind == ScopeFeed::frequencyBand ? 4800.0f : 120.0f;
     report.norm = 0.6f;
     s.scope.setFocus (report);
     s.clock.advance (500.0); // well inside the readout's hold; the frames below keep the clock there

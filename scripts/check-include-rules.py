@@ -45,6 +45,7 @@ RULES = [
     Rule("ui/", ["dsp/", "processor/PluginProcessor.h"], "panels and widgets see the processor through bridge/EditorContext.h",
          allowed=["dsp/common/"]),
     Rule("ui/", ["editor/"], "the editor composes the interface; what panels borrow from it lives below both, in ui/auto/"),
+    Rule("ui/widgets/", ["ui/displays/"], "the displays stand on the widgets; what a panel tells the scope is ui/widgets/ScopeFeed.h"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -83,7 +84,8 @@ def self_test():
              ("editor/Panel.cpp", "dsp/engine/EqStage.h", "bridge/EditorContext.h"),
              ("editor/Panel.cpp", "processor/PluginProcessor.h", "dsp/common/DecibelGain.h"),
              ("ui/sections/Knob.cpp", "dsp/clean/ProGate.h", "bridge/EditorContext.h"),
-             ("ui/sections/Auto.cpp", "editor/AutoPassDriver.h", "ui/auto/AutoPassDriver.h")]
+             ("ui/sections/Auto.cpp", "editor/AutoPassDriver.h", "ui/auto/AutoPassDriver.h"),
+             ("ui/widgets/Panel.h", "ui/displays/ScopePanel.h", "ui/widgets/ScopeFeed.h")]
     failures = 0
     for file, breaking, keeping in cases:
         with tempfile.TemporaryDirectory() as directory:

@@ -33,7 +33,7 @@ EqOverlayBuilder::EqOverlayBuilder (const PlainParameters& parameters)
                                        parameters.handle (Id::band (Id::peqTypePrefix, number)) };
 }
 
-ScopePanel::EqOverlayState EqOverlayBuilder::build (const EqSection& eqPanel, float hpfHz, float lpfHz, const EqStageReadings::Values& stage) const
+ScopeFeed::EqOverlayState EqOverlayBuilder::build (const EqSection& eqPanel, float hpfHz, float lpfHz, const EqStageReadings::Values& stage) const
 {
     auto state = eqPanel.getEqOverlayState (hpfHz, lpfHz, bodyHz.value(), clarityHz.value(), airHz.value(), bodyQ.value(), clarityQ.value(), airQ.value());
 

@@ -20,7 +20,7 @@ public:
         the tone bands' shapes, the eight parametric bands, the MUD and BOX centres (the stage's base centre moved by
         the user's offset in octaves, within 20 Hz..20 kHz) and the stage's present cuts and colour boosts. The EQ
         AUTO's markers keep their defaults. */
-    ScopePanel::EqOverlayState build (const EqSection& eqPanel, float hpfHz, float lpfHz, const EqStageReadings::Values& stage) const;
+    ScopeFeed::EqOverlayState build (const EqSection& eqPanel, float hpfHz, float lpfHz, const EqStageReadings::Values& stage) const;
 
 private:
     using Handle = PlainParameters::Handle;

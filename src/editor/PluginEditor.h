@@ -192,7 +192,7 @@ private:
     void wireSectionViews();
     void mirrorGateAmount();
     /** The EQ view from the panels, the parameters and the live EQ stage of the chain in force. */
-    ScopePanel::EqOverlayState buildEqOverlayState();
+    ScopeFeed::EqOverlayState buildEqOverlayState();
     void offerNodeTip (ScopeNodeHandlers::Tip);
     const EqStageReadings& activeEqStage() const;
     void feedMicPreView();
@@ -205,7 +205,7 @@ private:
     void stepEqListenPasses();
     void stepEqCleanup (double nowMs);
     void keepDeEsserUp (double nowMs);
-    void addEqAutoMarkers (ScopePanel::EqOverlayState&) const;
+    void addEqAutoMarkers (ScopeFeed::EqOverlayState&) const;
     /** The scope on its input, its history cleared, so that a pass hears only new audio. */
     void listenToFreshInput();
     SpectrumSnapshot scopeSpectrum (bool smoothed) const;

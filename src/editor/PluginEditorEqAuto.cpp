@@ -59,7 +59,7 @@ void CorvaneAudioProcessorEditor::keepDeEsserUp (double nowMs)
     deEsserAutoHooks->feedSpectrum (scopeSpectrum (false));
 }
 
-void CorvaneAudioProcessorEditor::addEqAutoMarkers (ScopePanel::EqOverlayState& state) const
+void CorvaneAudioProcessorEditor::addEqAutoMarkers (ScopeFeed::EqOverlayState& state) const
 {
     if (eqAutoPasses == nullptr)
         return;

@@ -21,7 +21,7 @@ void CorvaneAudioProcessorEditor::wireScopeFocus()
     for (auto* panel : { (SectionBase*) &panels.input, (SectionBase*) &panels.micPre, (SectionBase*) &panels.dynamics,
                          (SectionBase*) &panels.tape, (SectionBase*) &panels.eq, (SectionBase*) &panels.clean,
                          (SectionBase*) &panels.deEsser, (SectionBase*) &panels.output })
-        panel->onScopeEvent = [this] (const ScopePanel::FocusEvent& event)
+        panel->onScopeEvent = [this] (const ScopeFeed::FocusEvent& event)
         { scopePanel.setFocus (event); };
 
     const auto markSection = [this] (SectionID section)
@@ -45,7 +45,7 @@ const EqStageReadings& CorvaneAudioProcessorEditor::activeEqStage() const
                                                                                   : context.eqReadings.live;
 }
 
-ScopePanel::EqOverlayState CorvaneAudioProcessorEditor::buildEqOverlayState()
+ScopeFeed::EqOverlayState CorvaneAudioProcessorEditor::buildEqOverlayState()
 {
     using Knob = InputSection::Knob;
     auto state = eqOverlayBuilder.build (panels.eq,

@@ -130,7 +130,7 @@ int ScopeNodeHandlers::firstFreeBand() const
     for (int band = 1; band <= Id::numBands; ++band)
     {
         const auto type = parameters.index (Id::band (Id::peqTypePrefix, band));
-        const auto isCut = type == ScopePanel::lowCut || type == ScopePanel::highCut;
+        const auto isCut = type == ScopeFeed::lowCut || type == ScopeFeed::highCut;
         if (parameters.value (Id::band (Id::peqOnPrefix, band)) < 0.5f
             || (! isCut && std::abs (parameters.value (Id::band (Id::peqGainPrefix, band))) <= flatBandDb))
             return band;
@@ -171,7 +171,7 @@ void ScopeNodeHandlers::bandRemoved (int index)
 
 void ScopeNodeHandlers::nodeTypeChosen (Node node, int type)
 {
-    if (type < ScopePanel::bell || type > ScopePanel::highCut)
+    if (type < ScopeFeed::bell || type > ScopeFeed::highCut)
         return;
 
     if (const auto* tone = toneBandOf (node))

@@ -114,8 +114,8 @@ TEST (ScopeNodeHandlers, AValueThatIsNotFiniteWritesNothing)
 TEST (ScopeNodeHandlers, ANewBandTakesTheFirstFreeOneAndAllBusyOffersTheBusyTip)
 {
     Gestures g;
-    g.setBand (1, true, 0.3f, ScopePanel::bell); // a bell within 0.5 dB of flat counts as free
-    g.setBand (2, true, 3.0f, ScopePanel::bell);
+    g.setBand (1, true, 0.3f, ScopeFeed::bell); // a bell within 0.5 dB of flat counts as free
+    g.setBand (2, true, 3.0f, ScopeFeed::bell);
     g.handlers.bandAdded (450.0f, 4.0f);
     EXPECT_NEAR (g.plain (Id::band (Id::peqFreqPrefix, 1)), 450.0f, 0.5f);
     EXPECT_FLOAT_EQ (g.plain (Id::band (Id::peqGainPrefix, 1)), 4.0f);
@@ -125,7 +125,7 @@ TEST (ScopeNodeHandlers, ANewBandTakesTheFirstFreeOneAndAllBusyOffersTheBusyTip)
     EXPECT_EQ (g.tips, std::vector<Tip> { Tip::bandAdded });
 
     for (int band = 1; band <= 8; ++band)
-        g.setBand (band, true, band % 2 == 0 ? 0.0f : 2.0f, band % 2 == 0 ? ScopePanel::lowCut : ScopePanel::highShelf);
+        g.setBand (band, true, band % 2 == 0 ? 0.0f : 2.0f, band % 2 == 0 ? ScopeFeed::lowCut : ScopeFeed::highShelf);
     const auto before = g.everyValue();
     g.handlers.bandAdded (900.0f, -2.0f);
     EXPECT_EQ (g.everyValue(), before) << "a flat cut still works, so it is busy";
@@ -136,13 +136,13 @@ TEST (ScopeNodeHandlers, ANewBandTakesTheFirstFreeOneAndAllBusyOffersTheBusyTip)
     g.handlers.bandAdded (900.0f, -2.0f);
     EXPECT_GT (g.plain (Id::band (Id::peqOnPrefix, 6)), 0.5f) << "an off band is free whatever its type";
     EXPECT_NEAR (g.plain (Id::band (Id::peqFreqPrefix, 6)), 900.0f, 0.5f);
-    EXPECT_EQ (g.plain (Id::band (Id::peqTypePrefix, 6)), (float) ScopePanel::lowCut) << "its type stays";
+    EXPECT_EQ (g.plain (Id::band (Id::peqTypePrefix, 6)), (float) ScopeFeed::lowCut) << "its type stays";
 }
 
 TEST (ScopeNodeHandlers, RemovingRetypingAndWheelingAcceptOnlyTheirRanges)
 {
     Gestures g;
-    g.setBand (3, true, 6.0f, ScopePanel::bell);
+    g.setBand (3, true, 6.0f, ScopeFeed::bell);
     auto before = g.everyValue();
     g.handlers.bandRemoved (8);
     g.handlers.bandRemoved (-1);
@@ -157,14 +157,14 @@ TEST (ScopeNodeHandlers, RemovingRetypingAndWheelingAcceptOnlyTheirRanges)
     EXPECT_EQ (g.refreshes, 1);
 
     before = g.everyValue();
-    g.handlers.nodeTypeChosen (Node::highPass, (int) ScopePanel::highShelf);
+    g.handlers.nodeTypeChosen (Node::highPass, (int) ScopeFeed::highShelf);
     EXPECT_EQ (g.everyValue(), before) << "the high-pass node has no type";
     EXPECT_EQ (g.refreshes, 2) << "but the view is refreshed";
     EXPECT_EQ (g.tips, std::vector<Tip> { Tip::nodeType });
-    g.handlers.nodeTypeChosen (Node::clarity, (int) ScopePanel::lowShelf);
-    g.handlers.nodeTypeChosen (Node::band8, (int) ScopePanel::highCut);
-    EXPECT_EQ (g.plain (Id::clarityType), (float) ScopePanel::lowShelf);
-    EXPECT_EQ (g.plain (Id::band (Id::peqTypePrefix, 8)), (float) ScopePanel::highCut);
+    g.handlers.nodeTypeChosen (Node::clarity, (int) ScopeFeed::lowShelf);
+    g.handlers.nodeTypeChosen (Node::band8, (int) ScopeFeed::highCut);
+    EXPECT_EQ (g.plain (Id::clarityType), (float) ScopeFeed::lowShelf);
+    EXPECT_EQ (g.plain (Id::band (Id::peqTypePrefix, 8)), (float) ScopeFeed::highCut);
 
     g.tips.clear();
     g.handlers.nodeQWheeled (Node::lowPass, 3.0f);

@@ -12,7 +12,7 @@
 namespace
 {
 using Node = ScopePanel::DraggedNode;
-using State = ScopePanel::EqOverlayState;
+using State = ScopeFeed::EqOverlayState;
 
 constexpr float filterNodeAboveHz = 21.0f; // a filter at its end stop is off and has no node
 constexpr float filterNodeBelowHz = 19900.0f;
@@ -46,7 +46,7 @@ int bandIndex (Node n)
 
 bool isCutType (int type)
 {
-    return type == ScopePanel::lowCut || type == ScopePanel::highCut;
+    return type == ScopeFeed::lowCut || type == ScopeFeed::highCut;
 }
 
 /** What the band under a Body, Clarity, Air or parametric node is set to. */

@@ -5,7 +5,7 @@
 /** The EQ view the scope keeps for its nodes and curve, and the node drag in progress. */
 struct ScopeEqEditing
 {
-    ScopePanel::EqOverlayState eqState; ///< the last state the editor copied in
+    ScopeFeed::EqOverlayState eqState; ///< the last state the editor copied in
     juce::Path eqCurvePath;
     bool eqCurveDirty = true; ///< the curve must be built again from eqState
 

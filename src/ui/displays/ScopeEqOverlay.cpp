@@ -22,7 +22,7 @@ constexpr float visibleGainDb = 0.5f;
 
 bool isCut (int type)
 {
-    return type == ScopePanel::lowCut || type == ScopePanel::highCut;
+    return type == ScopeFeed::lowCut || type == ScopeFeed::highCut;
 }
 
 /** A full-height column between two frequencies, its edges on whole pixels. */
@@ -79,8 +79,8 @@ void drawHandle (juce::Graphics& g, const Handle& h)
 
     if (isCut (h.type))
     {
-        const auto tip = h.type == ScopePanel::lowCut ? -1.2f * r : 1.2f * r;
-        const auto back = h.type == ScopePanel::lowCut ? r : -r;
+        const auto tip = h.type == ScopeFeed::lowCut ? -1.2f * r : 1.2f * r;
+        const auto back = h.type == ScopeFeed::lowCut ? r : -r;
         juce::Path triangle;
         triangle.addTriangle (cx + tip, cy, cx + back, cy - r, cx + back, cy + r);
         g.setColour (Shading::tone (c, h.strong ? 0xe6 : 0x73));
@@ -91,7 +91,7 @@ void drawHandle (juce::Graphics& g, const Handle& h)
     else
     {
         const auto shape = juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (h.centre);
-        const auto shelf = h.type == ScopePanel::lowShelf || h.type == ScopePanel::highShelf;
+        const auto shelf = h.type == ScopeFeed::lowShelf || h.type == ScopeFeed::highShelf;
         g.setGradientFill (juce::ColourGradient (Shading::faded (c.brighter (0.3f), h.strong ? 1.0f : 0.55f), cx - 0.38f * r, cy - 0.48f * r,
                                                  Shading::tone (c.darker (0.18f), h.strong ? 0xe0 : 0x6b), cx + 0.38f * r, cy + 0.48f * r, false));
         if (shelf)
@@ -107,7 +107,7 @@ void drawHandle (juce::Graphics& g, const Handle& h)
             g.setColour (Shading::tone (juce::Colours::white, 0x2e));
             g.drawEllipse (shape.reduced (0.8f), 0.6f);
         }
-        if (h.type >= ScopePanel::bell && h.type <= ScopePanel::highShelf)
+        if (h.type >= ScopeFeed::bell && h.type <= ScopeFeed::highShelf)
         {
             g.setColour (Shading::tone (juce::Colours::white, h.strong ? 0x6b : 0x2e));
             g.fillEllipse (cx - 0.58f * r, cy - 0.7f * r, 0.88f * r, 0.62f * r);
@@ -142,7 +142,7 @@ const char* handleLabel (int type) noexcept
     return typeLabels[juce::jlimit (0, 4, type)];
 }
 
-Texts forNode (const ScopePanel::EqOverlayState& s, Node node)
+Texts forNode (const ScopeFeed::EqOverlayState& s, Node node)
 {
     if (node == Node::none)
         return {};

@@ -12,7 +12,7 @@ struct Texts
 
 /** The node's frequency over its note name, followed by its gain for a node that has one
     ("105 Hz" over "G#2 +19 ct    +3.5 dB"); empty texts for none. */
-Texts forNode (const ScopePanel::EqOverlayState&, ScopePanel::DraggedNode);
+Texts forNode (const ScopeFeed::EqOverlayState&, ScopePanel::DraggedNode);
 
 /** The label under a node handle of that band type: "B", "LS", "HS", "LC" or "HC" (types outside clamp). */
 const char* handleLabel (int type) noexcept;

@@ -4,7 +4,7 @@
 
 namespace
 {
-using State = ScopePanel::EqOverlayState;
+using State = ScopeFeed::EqOverlayState;
 
 constexpr float filterActiveAboveHz = 21.0f;
 constexpr float filterActiveBelowHz = 19900.0f;
@@ -41,9 +41,9 @@ float bandDb (float hz, float gainDb, float centreHz, float q, int type, bool pa
 {
     switch (type)
     {
-        case ScopePanel::lowCut:
+        case ScopeFeed::lowCut:
             return ! parametric || centreHz > filterActiveAboveHz ? highPassDb (hz, centreHz) : 0.0f;
-        case ScopePanel::highCut:
+        case ScopeFeed::highCut:
             return ! parametric || centreHz < filterActiveBelowHz ? lowPassDb (hz, centreHz) : 0.0f;
         default:
             break;
@@ -52,9 +52,9 @@ float bandDb (float hz, float gainDb, float centreHz, float q, int type, bool pa
         return 0.0f;
     switch (type)
     {
-        case ScopePanel::lowShelf:
+        case ScopeFeed::lowShelf:
             return gainDb * (1.0f - softStep (hz / centreHz));
-        case ScopePanel::highShelf:
+        case ScopeFeed::highShelf:
             return gainDb * softStep (hz / centreHz);
         default:
             return gainDb * bell (hz, centreHz, 1.5f / q);

@@ -8,5 +8,5 @@ namespace ScopeEqResponse
 {
 /** The sum in dB at a frequency (Hz, above 0). The cleanup term follows the smoothed MUD and BOX cuts (dB, 0 or
     negative) rather than the state's raw readings. Not clamped. */
-float totalDb (const ScopePanel::EqOverlayState&, const std::array<float, 2>& smoothedCleanupCutsDb, float hz) noexcept;
+float totalDb (const ScopeFeed::EqOverlayState&, const std::array<float, 2>& smoothedCleanupCutsDb, float hz) noexcept;
 } // namespace ScopeEqResponse

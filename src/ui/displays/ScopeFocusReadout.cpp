@@ -49,7 +49,7 @@ juce::String cutoffTagText (const juce::String& label, bool highPass, float hz)
     return juce::String (highPass ? "HPF " : "LPF ") + formatCutoff (hz);
 }
 
-std::optional<Band> bandOf (const ScopePanel::FocusEvent& report, float fmaxHz) noexcept
+std::optional<Band> bandOf (const ScopeFeed::FocusEvent& report, float fmaxHz) noexcept
 {
     auto a = report.loHz, b = report.hiHz;
     if (a <= 0.0f && b <= 0.0f && report.centreHz > 0.0f && report.widthHz > 0.0f)
@@ -283,7 +283,7 @@ struct FocusPainter
         TextEllipsis::draw (g, text, juce::Rectangle<float> (right() - m + textInset, py() + 6.0f, std::max (m - 2.0f * textInset, 0.0f), height), juce::Justification::centredLeft);
     }
 
-    void filterReadout (const ScopePanel::FocusEvent& report, bool highPass, float fmax) const
+    void filterReadout (const ScopeFeed::FocusEvent& report, bool highPass, float fmax) const
     {
         const auto given = highPass ? report.hiHz : report.loHz;
         const auto hz = given > 0.0f ? given : report.centreHz;
@@ -307,7 +307,7 @@ struct FocusPainter
         cutoffTag (cutoffTagText (report.label, highPass, hz), highPass ? x + 12.0f : x - 12.0f, tagY, colour, ! highPass);
     }
 
-    void bandReadout (const ScopePanel::FocusEvent& report, float fmax) const
+    void bandReadout (const ScopeFeed::FocusEvent& report, float fmax) const
     {
         const auto band = bandOf (report, fmax);
         if (! band.has_value())
@@ -343,29 +343,29 @@ struct FocusPainter
         focusTag (label.trim().isEmpty() ? juce::String ("GATE") : label, right() - 10.0f, py() + 8.0f);
     }
 
-    void draw (const ScopePanel::FocusEvent& report, float fmax) const
+    void draw (const ScopeFeed::FocusEvent& report, float fmax) const
     {
         switch (report.kind)
         {
-            case ScopePanel::inputHighPass:
-            case ScopePanel::inputLowPass:
-                filterReadout (report, report.kind == ScopePanel::inputHighPass, fmax);
+            case ScopeFeed::inputHighPass:
+            case ScopeFeed::inputLowPass:
+                filterReadout (report, report.kind == ScopeFeed::inputHighPass, fmax);
                 break;
-            case ScopePanel::frequencyBand:
+            case ScopeFeed::frequencyBand:
                 bandReadout (report, fmax);
                 break;
-            case ScopePanel::dynamics:
+            case ScopeFeed::dynamics:
                 labelBox (report.label, 212, 24.0f, 5.0f, dynamicsStripColour (report.label.trim()), 0.38f, 0.18f, 11.5f, true);
                 break;
-            case ScopePanel::micPreAndTape:
+            case ScopeFeed::micPreAndTape:
                 micPreAndTapeReadout (report.label);
                 break;
-            case ScopePanel::cleanGate:
+            case ScopeFeed::cleanGate:
                 gateReadout (report.label);
                 break;
-            case ScopePanel::eqBody:
-            case ScopePanel::eqAirAndColour:
-            case ScopePanel::levelOrAutoText:
+            case ScopeFeed::eqBody:
+            case ScopeFeed::eqAirAndColour:
+            case ScopeFeed::levelOrAutoText:
             default:
                 labelBox (report.label, 252, 22.0f, 6.0f, HeaderLook::accentTeal, 0.28f, 0.22f, 12.0f, false);
                 break;

@@ -30,7 +30,7 @@ struct Band
 {
     float lo, hi;
 };
-std::optional<Band> bandOf (const ScopePanel::FocusEvent&, float fmaxHz) noexcept;
+std::optional<Band> bandOf (const ScopeFeed::FocusEvent&, float fmaxHz) noexcept;
 
 /** The colour of a dynamics report's strip: orange for a label starting "PEAK" or "P ", teal for "LEVEL" or "L "
     (in any case), else halfway between. */

@@ -28,8 +28,8 @@ struct ScopeFrameRepaint
         double sampleRate = 0.0;
         float highPassHz = 0.0f, lowPassHz = 0.0f;
         std::array<float, ScopeOverlayAnimation::numLayers> emphasis {};
-        ScopeCleanView::Look clean;       ///< what the Clean tool view shows (all of it stays while its readings do)
-        ScopePanel::EqOverlayState eq {}; ///< what the EQ view shows, its curve built from it
+        ScopeCleanView::Look clean;      ///< what the Clean tool view shows (all of it stays while its readings do)
+        ScopeFeed::EqOverlayState eq {}; ///< what the EQ view shows, its curve built from it
 
         bool operator== (const Still&) const = default;
     };

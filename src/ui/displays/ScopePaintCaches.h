@@ -73,7 +73,7 @@ struct ScopePaintCaches
     {
         juce::Rectangle<int> plot;
         double sampleRate = 0.0;
-        ScopePanel::EqOverlayState view;
+        ScopeFeed::EqOverlayState view;
         int curveBuild = 0;
         ScopePanel::DraggedNode dragged = ScopePanel::DraggedNode::none;
 

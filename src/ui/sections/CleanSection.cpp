@@ -180,7 +180,7 @@ void CleanSection::applyModeRouting (int selectorId)
 {
     currentTool = juce::jlimit (1, 5, selectorId) - 1;
     const auto tool = selectedTool();
-    scopeKind = tool == CleanTool::gate ? ScopePanel::cleanGate : ScopePanel::levelOrAutoText;
+    scopeKind = tool == CleanTool::gate ? ScopeFeed::cleanGate : ScopeFeed::levelOrAutoText;
 
     const auto captions = CleanSectionTexts::captionsOf (tool);
     for (int lane = 0; lane < 3; ++lane)

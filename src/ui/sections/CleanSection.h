@@ -153,7 +153,7 @@ public:
     bool isToolLocked() const noexcept { return toolLocked; }
     bool isToolAnalysing() const noexcept { return toolAnalysing; }
     bool isGateAutoListening() const noexcept { return gateAutoListening; }
-    ScopePanel::OverlayKind knobScopeKind() const noexcept { return scopeKind; }
+    ScopeFeed::OverlayKind knobScopeKind() const noexcept { return scopeKind; }
 
     /** A tool's knob in a lane (0..2); null where the tool has none. */
     DetentRotarySlider* getKnob (CleanTool tool, int lane) noexcept;
@@ -240,7 +240,7 @@ private:
     // What the tool view was last made from: every paint asks for it again, and it is made anew only when this
     // changed or the section's switch has just enabled or disabled every control.
     std::optional<ToolViewInputs> shownToolView;
-    ScopePanel::OverlayKind scopeKind = ScopePanel::levelOrAutoText;
+    ScopeFeed::OverlayKind scopeKind = ScopeFeed::levelOrAutoText;
 
     DetentRotarySlider gateThresholdKnob;
     DetentRotarySlider gateAttackKnob;

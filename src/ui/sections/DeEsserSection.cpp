@@ -203,7 +203,7 @@ void DeEsserSection::emitOverlayUpdate()
 {
     pushOverlayState();
     const auto hz = (float) getKnob (Knob::frequency).getValue();
-    emitScopeEventTyped (ScopePanel::frequencyBand, "DE-ESS " + Parameters::makeHzString (hz), 0.65f * hz, 1.5f * hz, (float) getKnob (Knob::amount).getValue());
+    emitScopeEventTyped (ScopeFeed::frequencyBand, "DE-ESS " + Parameters::makeHzString (hz), 0.65f * hz, 1.5f * hz, (float) getKnob (Knob::amount).getValue());
 }
 
 void DeEsserSection::timerCallback()

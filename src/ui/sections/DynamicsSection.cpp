@@ -129,7 +129,7 @@ void DynamicsSection::FlowArrowButton::paintButton (juce::Graphics& g, bool high
 
 //==============================================================================
 DynamicsSection::DynamicsSection (juce::AudioProcessorValueTreeState& tree)
-    : ListeningSection ("DYNAMICS", { ScopePanel::dynamics, 0.01f, "AUTO DYNAMICS", "AUTO NEEDS VOICE", DynamicsAutoDecision::frameWeight }),
+    : ListeningSection ("DYNAMICS", { ScopeFeed::dynamics, 0.01f, "AUTO DYNAMICS", "AUTO NEEDS VOICE", DynamicsAutoDecision::frameWeight }),
       parameters (tree),
       writer (tree)
 {
@@ -284,13 +284,13 @@ void DynamicsSection::updateAdvVisibility()
 void DynamicsSection::flowClicked()
 {
     const auto peakFirst = flowButton.getToggleState();
-    emitScopeEventTyped (ScopePanel::dynamics, peakFirst ? "PEAK -> LEVEL" : "LEVEL -> PEAK", 0.0f, 0.0f, peakFirst ? 1.0f : 0.0f);
+    emitScopeEventTyped (ScopeFeed::dynamics, peakFirst ? "PEAK -> LEVEL" : "LEVEL -> PEAK", 0.0f, 0.0f, peakFirst ? 1.0f : 0.0f);
 }
 
 void DynamicsSection::selectorChanged()
 {
     SectionBindings::keepAnItemSelected (inputPushSelector);
-    emitScopeEventTyped (ScopePanel::dynamics, "INPUT PUSH " + inputPushSelector.getText(), 0.0f, 0.0f, 0.5f);
+    emitScopeEventTyped (ScopeFeed::dynamics, "INPUT PUSH " + inputPushSelector.getText(), 0.0f, 0.0f, 0.5f);
 }
 
 void DynamicsSection::knobChanged (Knob which)
@@ -298,7 +298,7 @@ void DynamicsSection::knobChanged (Knob which)
     const auto& knob = getKnob (which);
     for (const auto& normal : normalKnobs)
         if (normal.knob == which)
-            SectionControls::reportKnob (*this, ScopePanel::dynamics, knob, normal.reportWord + Parameters::makePercentString01 ((float) knob.getValue()));
+            SectionControls::reportKnob (*this, ScopeFeed::dynamics, knob, normal.reportWord + Parameters::makePercentString01 ((float) knob.getValue()));
 }
 
 void DynamicsSection::resized()

@@ -113,19 +113,19 @@ EqSection::EqSection (juce::AudioProcessorValueTreeState& tree)
 
 EqSection::~EqSection() = default;
 
-ScopePanel::EqOverlayState EqSection::getEqOverlayState (float hpfHz,
-                                                         float lpfHz,
-                                                         float bodyHz,
-                                                         float clarityHz,
-                                                         float airHz,
-                                                         float bodyQ,
-                                                         float clarityQ,
-                                                         float airQ) const
+ScopeFeed::EqOverlayState EqSection::getEqOverlayState (float hpfHz,
+                                                        float lpfHz,
+                                                        float bodyHz,
+                                                        float clarityHz,
+                                                        float airHz,
+                                                        float bodyQ,
+                                                        float clarityQ,
+                                                        float airQ) const
 {
     const auto valueOf = [this] (EqKnob knob)
     { return (float) controls[(size_t) knob].knob.getValue(); };
 
-    ScopePanel::EqOverlayState state;
+    ScopeFeed::EqOverlayState state;
     state.enabled = isSectionLive();
     state.hpfHz = hpfHz;
     state.lpfHz = lpfHz;

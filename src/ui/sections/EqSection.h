@@ -36,7 +36,7 @@ public:
     std::function<void()> onEqChanged;
     /** The scope's EQ overlay as the editor builds it, from which a knob's report takes the band it works on; without
         it the reports carry no band. */
-    std::function<ScopePanel::EqOverlayState()> currentEqOverlay;
+    std::function<ScopeFeed::EqOverlayState()> currentEqOverlay;
     /** The AUTO chip was clicked while idle, in the Cleanup job (or with no job selected), Tone or Colour. */
     std::function<void()> onCleanupAutoRequested;
     std::function<void()> onToneAutoRequested;
@@ -46,14 +46,14 @@ public:
         cleanup and colour amounts, the voice range, with the filter cut-offs and the tone bands' centres and widths
         the editor passes in. The band shapes, the cleanup centres, the live readings and the parametric bands keep
         their defaults for the editor to fill. */
-    ScopePanel::EqOverlayState getEqOverlayState (float hpfHz,
-                                                  float lpfHz,
-                                                  float bodyHz,
-                                                  float clarityHz,
-                                                  float airHz,
-                                                  float bodyQ,
-                                                  float clarityQ,
-                                                  float airQ) const;
+    ScopeFeed::EqOverlayState getEqOverlayState (float hpfHz,
+                                                 float lpfHz,
+                                                 float bodyHz,
+                                                 float clarityHz,
+                                                 float airHz,
+                                                 float bodyQ,
+                                                 float clarityQ,
+                                                 float airQ) const;
 
     /** Shows an EQ AUTO pass on the AUTO chip, which the editor runs: listening, the chip is lit with the caption,
         ignores clicks (it stays lit) and sweeps its fill over 2.75 s once per pass (a repeated start leaves the sweep

@@ -10,7 +10,7 @@ namespace EqSectionKnobs
 namespace
 {
 using namespace ParameterIds;
-using Kind = ScopePanel::OverlayKind;
+using Kind = ScopeFeed::OverlayKind;
 using KnobMeta::plainScale;
 using KnobMeta::zeroAndHalfTicks;
 
@@ -116,7 +116,7 @@ ScopeReport scopeReport (EqKnob knob, double v, float position)
     return { word + " " + wholePercent (v), position };
 }
 
-juce::Range<float> bandOf (EqKnob knob, const ScopePanel::EqOverlayState& overlay, float cleanupQ)
+juce::Range<float> bandOf (EqKnob knob, const ScopeFeed::EqOverlayState& overlay, float cleanupQ)
 {
     switch (knob)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/displays/ScopePanel.h"
 #include "ui/widgets/KnobSpec.h"
+#include "ui/widgets/ScopeFeed.h"
 
 #include <array>
 
@@ -49,7 +49,7 @@ struct EqKnobSpec : KnobSpec
     EqKnob knob;
     EqJob job;
     ValueText text;
-    ScopePanel::OverlayKind kind;
+    ScopeFeed::OverlayKind kind;
 };
 
 inline constexpr int knobCount = 11;
@@ -75,5 +75,5 @@ ScopeReport scopeReport (EqKnob knob, double v, float position);
 /** The band in Hz the knob's report names, so that the scope shows where it works: Clarity's bell between its
     half-power edges; MUD and BOX their cleanup centres, as wide as the cleanup Q makes them; TUNE and Q, which move
     both, the span from MUD's low edge to BOX's high edge. Empty for the knobs whose report draws no band. */
-juce::Range<float> bandOf (EqKnob knob, const ScopePanel::EqOverlayState& overlay, float cleanupQ);
+juce::Range<float> bandOf (EqKnob knob, const ScopeFeed::EqOverlayState& overlay, float cleanupQ);
 } // namespace EqSectionKnobs

@@ -30,7 +30,7 @@ juce::String signedDecibels (double db)
 } // namespace
 
 InputSection::InputSection (juce::AudioProcessorValueTreeState& tree)
-    : ListeningSection ("INPUT", { ScopePanel::levelOrAutoText, 0.01f, "AUTO INPUT", {} }),
+    : ListeningSection ("INPUT", { ScopeFeed::levelOrAutoText, 0.01f, "AUTO INPUT", {} }),
       parameters (tree),
       writer (tree),
       highPassSwitch (tree.getParameter (ParameterIds::inputHpfEnable)),
@@ -191,7 +191,7 @@ void InputSection::switchFilterOnForDrag (const char* enableId)
 
 void InputSection::gainKnobChanged()
 {
-    emitScopeEventTyped (ScopePanel::levelOrAutoText, "GAIN " + signedDecibels (gainKnob.getValue()), 0.0f, 0.0f, SectionControls::linearPosition (gainKnob));
+    emitScopeEventTyped (ScopeFeed::levelOrAutoText, "GAIN " + signedDecibels (gainKnob.getValue()), 0.0f, 0.0f, SectionControls::linearPosition (gainKnob));
 }
 
 void InputSection::filterKnobChanged (Knob which)
@@ -201,7 +201,7 @@ void InputSection::filterKnobChanged (Knob which)
     // The scope draws a cut-off from its frequency: the high-pass sends it as the band's top, the low-pass as its
     // bottom.
     const auto hz = (float) knob.getValue();
-    emitScopeEventTyped (highPass ? ScopePanel::inputHighPass : ScopePanel::inputLowPass,
+    emitScopeEventTyped (highPass ? ScopeFeed::inputHighPass : ScopeFeed::inputLowPass,
                          (highPass ? "HPF " : "LPF ") + formatHzShort (knob.getValue()),
                          highPass ? 0.0f : hz,
                          highPass ? hz : 0.0f,

@@ -48,7 +48,7 @@ protected:
     /** What sets this section's pass apart from the others'. */
     struct PassStyle
     {
-        ScopePanel::OverlayKind kind = ScopePanel::levelOrAutoText;
+        ScopeFeed::OverlayKind kind = ScopeFeed::levelOrAutoText;
         float startProgress = 0.01f;
         juce::String resultLabel;                         ///< the scope label of an accepted pass
         juce::String rejectionLabel = "AUTO NEEDS VOICE"; ///< empty: a rejected pass is not reported to the scope
@@ -70,7 +70,7 @@ private:
     void started() override;
     void finished (bool settingsWritten) override;
 
-    ScopePanel::OverlayKind kind;
+    ScopeFeed::OverlayKind kind;
     AutoPassDriver pass;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ListeningSection)

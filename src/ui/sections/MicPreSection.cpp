@@ -27,7 +27,7 @@ using SectionControls::percentText;
 } // namespace
 
 MicPreSection::MicPreSection (juce::AudioProcessorValueTreeState& tree)
-    : ListeningSection ("MIC PRE", { ScopePanel::micPreAndTape, 0.08f, "AUTO MIC PRE" }),
+    : ListeningSection ("MIC PRE", { ScopeFeed::micPreAndTape, 0.08f, "AUTO MIC PRE" }),
       parameters (tree),
       writer (tree)
 {
@@ -112,7 +112,7 @@ void MicPreSection::emitFocusOverlay()
     if (! isSectionLive())
         return;
     const auto amount = (float) (driveKnob.getValue() * juce::jmax (mixKnob.getValue(), (double) leastOverlayMix));
-    emitScopeEventTyped (ScopePanel::micPreAndTape,
+    emitScopeEventTyped (ScopeFeed::micPreAndTape,
                          "MIC PRE: " + typeSelector.getText() + " / HARMONICS: " + focusSelector.getText(),
                          0.0f,
                          0.0f,
@@ -146,7 +146,7 @@ void MicPreSection::selectorChanged (SectionDropdown& selector)
 void MicPreSection::knobChanged (Knob which)
 {
     const auto& knob = getKnob (which);
-    SectionControls::reportKnob (*this, ScopePanel::micPreAndTape, knob, (which == Knob::drive ? "DRIVE " : "MIX ") + percentText (knob.getValue()));
+    SectionControls::reportKnob (*this, ScopeFeed::micPreAndTape, knob, (which == Knob::drive ? "DRIVE " : "MIX ") + percentText (knob.getValue()));
     emitFocusOverlay();
 }
 

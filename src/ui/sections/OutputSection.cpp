@@ -255,7 +255,7 @@ void OutputSection::runOutputAuto()
 void OutputSection::knobChanged (OutputKnob which)
 {
     const auto& knob = getKnob (which);
-    SectionControls::reportKnob (*this, ScopePanel::levelOrAutoText, knob, specOf (which).scopeLabel (knob.getValue()));
+    SectionControls::reportKnob (*this, ScopeFeed::levelOrAutoText, knob, specOf (which).scopeLabel (knob.getValue()));
 }
 
 DetentRotarySlider& OutputSection::getKnob (OutputKnob which) noexcept

@@ -89,7 +89,7 @@ float linearPosition (const juce::Slider& knob)
     return end > start ? (float) ((knob.getValue() - start) / (end - start)) : 0.0f;
 }
 
-void reportKnob (SectionBase& panel, ScopePanel::OverlayKind kind, const juce::Slider& knob, juce::String label)
+void reportKnob (SectionBase& panel, ScopeFeed::OverlayKind kind, const juce::Slider& knob, juce::String label)
 {
     panel.emitScopeEventTyped (kind, std::move (label), 0.0f, 0.0f, linearPosition (knob));
 }

@@ -50,7 +50,7 @@ void setSelectorTooltip (juce::ComboBox& selector, const juce::String& tooltip);
 float linearPosition (const juce::Slider& knob);
 
 /** Reports the knob's new value to the scope: the label, no band, the knob's linear position. */
-void reportKnob (SectionBase& panel, ScopePanel::OverlayKind kind, const juce::Slider& knob, juce::String label);
+void reportKnob (SectionBase& panel, ScopeFeed::OverlayKind kind, const juce::Slider& knob, juce::String label);
 
 /** Where a panel of the given size puts its header row of chips and selectors and its knobs: both inside a 10 px
     inset, the row under the 18 px title band, the knobs below the panel's 38 px top band. */

@@ -16,7 +16,7 @@ constexpr std::array<TapeKnob, 4> advancedKnobs { TapeKnob::bias, TapeKnob::head
 } // namespace
 
 TapeSection::TapeSection (juce::AudioProcessorValueTreeState& tree)
-    : ListeningSection ("TAPE", { ScopePanel::micPreAndTape, 0.01f, "AUTO TAPE", "AUTO NEEDS VOICE" }),
+    : ListeningSection ("TAPE", { ScopeFeed::micPreAndTape, 0.01f, "AUTO TAPE", "AUTO NEEDS VOICE" }),
       parameters (tree),
       writer (tree)
 {
@@ -183,7 +183,7 @@ void TapeSection::knobChanged (TapeKnob which)
         else if (which == TapeKnob::flutter)
             syncFloatParam (ParameterIds::tapeWow, (float) value);
     }
-    SectionControls::reportKnob (*this, ScopePanel::micPreAndTape, getKnob (which), specOf (which).scopeLabel (value));
+    SectionControls::reportKnob (*this, ScopeFeed::micPreAndTape, getKnob (which), specOf (which).scopeLabel (value));
     overlayChanged();
 }
 

@@ -63,12 +63,12 @@ void SectionBase::updateLedTooltip (bool hovered)
     tooltipText = hovered ? title + ": " + (isSectionOn() ? "ON (click to bypass)" : "OFF (click to enable)") : juce::String();
 }
 
-void SectionBase::emitScopeEventTyped (ScopePanel::OverlayKind kind, juce::String label, float loHz, float hiHz, float norm)
+void SectionBase::emitScopeEventTyped (ScopeFeed::OverlayKind kind, juce::String label, float loHz, float hiHz, float norm)
 {
     if (onScopeEvent == nullptr)
         return;
 
-    ScopePanel::FocusEvent event;
+    ScopeFeed::FocusEvent event;
     event.section = title;
     event.label = std::move (label);
     event.kind = kind;
@@ -81,7 +81,7 @@ void SectionBase::emitScopeEventTyped (ScopePanel::OverlayKind kind, juce::Strin
 
 void SectionBase::emitScopeEvent (juce::String label, float loHz, float hiHz, float norm)
 {
-    emitScopeEventTyped (ScopePanel::levelOrAutoText, std::move (label), loHz, hiHz, norm);
+    emitScopeEventTyped (ScopeFeed::levelOrAutoText, std::move (label), loHz, hiHz, norm);
 }
 
 juce::Rectangle<int> SectionBase::switchWordBounds() const

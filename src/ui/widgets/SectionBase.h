@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/displays/ScopePanel.h"
+#include "ui/widgets/ScopeFeed.h"
 #include "ui/widgets/SectionID.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,7 +31,7 @@ public:
     /** Fired on every press (after onSectionPressed), drag and wheel turn on the panel or one of its controls. */
     std::function<void (SectionID)> onSectionFocus;
     /** Receives the reports of emitScopeEventTyped and emitScopeEvent. */
-    std::function<void (const ScopePanel::FocusEvent&)> onScopeEvent;
+    std::function<void (const ScopeFeed::FocusEvent&)> onScopeEvent;
     /** Fired when a press and its release both land on the power LED or on its "ON"/"OFF" word. */
     std::function<void()> onLedClicked;
 
@@ -56,7 +56,7 @@ public:
 
     /** Sends the scope a report of this section's control: frequencies below 0 become 0, the value is limited to
         0..1, stamped with the time. Nothing without a receiver. */
-    void emitScopeEventTyped (ScopePanel::OverlayKind kind, juce::String label, float loHz, float hiHz, float norm);
+    void emitScopeEventTyped (ScopeFeed::OverlayKind kind, juce::String label, float loHz, float hiHz, float norm);
     /** The same, of the kind that the scope shows as text. */
     void emitScopeEvent (juce::String label, float loHz, float hiHz, float norm);
 

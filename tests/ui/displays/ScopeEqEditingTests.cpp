@@ -10,7 +10,7 @@
 namespace
 {
 using Node = ScopePanel::DraggedNode;
-using State = ScopePanel::EqOverlayState;
+using State = ScopeFeed::EqOverlayState;
 
 Node band (int number)
 {
@@ -25,7 +25,7 @@ State everyNodeOnOnePoint()
     s.hpfHz = s.lpfHz = s.bodyHz = s.clarityHz = s.airHz = s.mudHz = 1000.0f;
     s.bodyGainDb = s.clarityGainDb = s.airGainDb = -3.0103f;
     for (auto& b : s.bands)
-        b = { true, 1000.0f, -3.0103f, 1.0f, ScopePanel::bell };
+        b = { true, 1000.0f, -3.0103f, 1.0f, ScopeFeed::bell };
     return s;
 }
 
@@ -96,9 +96,9 @@ TEST (ScopeEqNodes, NodesSitAtTheirFrequencyAndLevelAndReachTheirRadius)
     s.hpfHz = 120.0f;
     s.lpfHz = 12000.0f;
     s.bodyGainDb = 6.0f;
-    s.clarityType = ScopePanel::lowCut; // a cut stands on the 0 dB line whatever its gain
+    s.clarityType = ScopeFeed::lowCut; // a cut stands on the 0 dB line whatever its gain
     s.clarityGainDb = 9.0f;
-    s.bands[4] = { true, 2500.0f, -20.0f, 1.0f, ScopePanel::bell };
+    s.bands[4] = { true, 2500.0f, -20.0f, 1.0f, ScopeFeed::bell };
     f.show (s);
 
     const auto plot = f.plot();
@@ -211,7 +211,7 @@ TEST (ScopeEqNodes, ADragSendsTheNodesFrequencyAndGainWithinItsRangeAndMarksTheE
         { Node::clarity, 1000.0f, 6000.0f, 12.0f, -12.0f },
         { Node::air, 6000.0f, 16000.0f, 12.0f, -12.0f },
         { Node::air, 6000.0f, 16000.0f, 0.0f, 0.0f, [] (State& s)
-          { s.airType = ScopePanel::highCut; } },
+          { s.airType = ScopeFeed::highCut; } },
         { Node::mudCentre, 20.0f, 20000.0f, 0.0f, 0.0f, [] (State& s)
           { s.cleanupView = true; } },
         { Node::boxCentre, 20.0f, 20000.0f, 0.0f, 0.0f, [] (State& s)
@@ -219,9 +219,9 @@ TEST (ScopeEqNodes, ADragSendsTheNodesFrequencyAndGainWithinItsRangeAndMarksTheE
         { band (1), 20.0f, 20000.0f, 18.0f, -18.0f, [] (State& s)
           { s.bands[0].on = true; } },
         { band (8), 20.0f, 20000.0f, 18.0f, -18.0f, [] (State& s)
-          { s.bands[7] = { true, 300.0f, 0.0f, 1.0f, ScopePanel::lowShelf }; } },
+          { s.bands[7] = { true, 300.0f, 0.0f, 1.0f, ScopeFeed::lowShelf }; } },
         { band (8), 20.0f, 20000.0f, 0.0f, 0.0f, [] (State& s)
-          { s.bands[7] = { true, 300.0f, 6.0f, 1.0f, ScopePanel::lowCut }; } },
+          { s.bands[7] = { true, 300.0f, 6.0f, 1.0f, ScopeFeed::lowCut }; } },
     };
     for (const auto& c : cases)
     {
@@ -260,7 +260,7 @@ TEST (ScopeEqNodes, ADraggedGainMovesFromWhereItWasAtTheMouseXsFrequency)
     EqScope f;
     auto s = EqScope::eqOn();
     s.bodyGainDb = 3.0f;
-    s.bands[1] = { true, 2000.0f, -6.0f, 1.0f, ScopePanel::bell };
+    s.bands[1] = { true, 2000.0f, -6.0f, 1.0f, ScopeFeed::bell };
     f.show (s);
 
     f.press (f.at (Node::body) + juce::Point<float> (2.0f, 3.0f)); // a little off the node's centre
@@ -347,7 +347,7 @@ TEST (ScopeEqNodes, ADoubleClickRemovesABandResetsANodeOrAddsABandOnTheEmptyPlot
     const auto withBand3 = []
     {
         auto s = EqScope::eqOn();
-        s.bands[2] = { true, 700.0f, 4.0f, 1.0f, ScopePanel::bell };
+        s.bands[2] = { true, 700.0f, 4.0f, 1.0f, ScopeFeed::bell };
         return s;
     }();
 
@@ -420,7 +420,7 @@ TEST (ScopeEqNodes, TheWheelStepsQByEightPercentWithinEachBandsRangeAndPassesOnE
     {
         EqScope f;
         auto s = EqScope::eqOn();
-        s.bands[1] = { true, 500.0f, 0.0f, c.q, ScopePanel::bell };
+        s.bands[1] = { true, 500.0f, 0.0f, c.q, ScopeFeed::bell };
         s.bodyQ = s.clarityQ = s.airQ = c.q;
         f.show (s);
         f.wheel (f.at (c.node), c.deltaY);
@@ -623,10 +623,10 @@ TEST (ScopeEqState, TheCurveIsMarkedOnlyWhenAValueMovedBeyondWhatShows)
           { s.autoMudHz = 230.0f, s.autoBoxHz = 760.0f, s.autoMarkerFade = 1.0f; },
           false },
         { "a type", [] (State& s)
-          { s.clarityType = ScopePanel::highShelf; },
+          { s.clarityType = ScopeFeed::highShelf; },
           true },
         { "a band's type", [] (State& s)
-          { s.bands[3].type = ScopePanel::lowCut; },
+          { s.bands[3].type = ScopeFeed::lowCut; },
           true },
         { "a band switched on", [] (State& s)
           { s.bands[3].on = true; },

@@ -46,7 +46,7 @@ struct NodeCalls
 struct EqScope
 {
     using Node = ScopePanel::DraggedNode;
-    using State = ScopePanel::EqOverlayState;
+    using State = ScopeFeed::EqOverlayState;
 
     explicit EqScope (int width = 568, int height = 250) : placed (width, height) { calls.installOn (scope); }
 

@@ -13,7 +13,7 @@
 
 namespace
 {
-using State = ScopePanel::EqOverlayState;
+using State = ScopeFeed::EqOverlayState;
 using Band = State::Band;
 using Node = ScopePanel::DraggedNode;
 
@@ -41,7 +41,7 @@ TEST (ScopeEqOverlay, AnEqThatIsOffDrawsNothingNotEvenTheZeroLine)
     EqScope eq;
     auto state = EqScope::eqOn();
     state.enabled = false;
-    state.bands[0] = Band { true, 500.0f, 6.0f, 1.0f, ScopePanel::bell };
+    state.bands[0] = Band { true, 500.0f, 6.0f, 1.0f, ScopeFeed::bell };
     state.cleanupView = true;
     state.autoMarkerFade = 1.0f;
     state.autoMudHz = 300.0f;
@@ -60,11 +60,11 @@ TEST (ScopeEqOverlay, AParametricBandShowsOnceItCutsOrMovesMoreThanHalfADecibel)
         bool shows;
     };
     const Case cases[] = {
-        { "bell at +0.5 dB", { true, 500.0f, 0.5f, 1.0f, ScopePanel::bell }, false },
-        { "bell at -0.5 dB", { true, 500.0f, -0.5f, 1.0f, ScopePanel::bell }, false },
-        { "bell at +0.6 dB", { true, 500.0f, 0.6f, 1.0f, ScopePanel::bell }, true },
-        { "bell switched off", { false, 500.0f, 6.0f, 1.0f, ScopePanel::bell }, false },
-        { "low cut at 0 dB", { true, 500.0f, 0.0f, 1.0f, ScopePanel::lowCut }, true },
+        { "bell at +0.5 dB", { true, 500.0f, 0.5f, 1.0f, ScopeFeed::bell }, false },
+        { "bell at -0.5 dB", { true, 500.0f, -0.5f, 1.0f, ScopeFeed::bell }, false },
+        { "bell at +0.6 dB", { true, 500.0f, 0.6f, 1.0f, ScopeFeed::bell }, true },
+        { "bell switched off", { false, 500.0f, 6.0f, 1.0f, ScopeFeed::bell }, false },
+        { "low cut at 0 dB", { true, 500.0f, 0.0f, 1.0f, ScopeFeed::lowCut }, true },
     };
     for (const auto& c : cases)
     {
@@ -75,7 +75,7 @@ TEST (ScopeEqOverlay, AParametricBandShowsOnceItCutsOrMovesMoreThanHalfADecibel)
 
     EqScope eq;
     auto state = EqScope::eqOn();
-    state.bands[3] = Band { true, 500.0f, 9.0f, 1.0f, ScopePanel::lowCut };
+    state.bands[3] = Band { true, 500.0f, 9.0f, 1.0f, ScopeFeed::lowCut };
     eq.show (state);
     const auto onZeroLine = eq.point (500.0f, 0.0f);
     EXPECT_LE (colourDistance (hueAt (eqOverlay (eq), onZeroLine), juce::Colour (0xff78dcff)), 24) << "a low cut's triangle sits on the zero line";
@@ -91,7 +91,7 @@ TEST (ScopeEqOverlay, ADraggedNodeReadsItsFrequencyNoteAndGain)
     state.bodyHz = 105.0f;
     state.bodyGainDb = 3.5f;
     state.hpfHz = 80.0f;
-    state.bands[1] = Band { true, 2500.0f, -4.0f, 1.0f, ScopePanel::bell };
+    state.bands[1] = Band { true, 2500.0f, -4.0f, 1.0f, ScopeFeed::bell };
     struct Case
     {
         Node node;

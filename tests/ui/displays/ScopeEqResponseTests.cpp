@@ -8,7 +8,7 @@
 
 namespace
 {
-using State = ScopePanel::EqOverlayState;
+using State = ScopeFeed::EqOverlayState;
 using Band = State::Band;
 
 struct Case
@@ -25,9 +25,9 @@ TEST (ScopeEqResponse, AddsTheFiltersBandsColourAndCleanupTermsTheViewShows)
 {
     const auto nothing = [] (State&) {};
     const auto bell6 = [] (State& s)
-    { s.bands[0] = Band { true, 1000.0f, 6.0f, 1.0f, ScopePanel::bell }; };
+    { s.bands[0] = Band { true, 1000.0f, 6.0f, 1.0f, ScopeFeed::bell }; };
     const auto lowShelf6 = [] (State& s)
-    { s.bands[0] = Band { true, 16000.0f, 6.0f, 1.0f, ScopePanel::lowShelf }; };
+    { s.bands[0] = Band { true, 16000.0f, 6.0f, 1.0f, ScopeFeed::lowShelf }; };
     const auto mud = [] (State& s)
     { s.cleanupView = true, s.mudAmount = 0.5f, s.mudHz = 300.0f; };
     const Case cases[] = {
@@ -52,38 +52,38 @@ TEST (ScopeEqResponse, AddsTheFiltersBandsColourAndCleanupTermsTheViewShows)
         { "Bell +6 dB, Q 1, an octave above", bell6, 2000.0f, 3.847f },
         { "Bell +6 dB, Q 1, an octave below", bell6, 500.0f, 3.847f },
         { "Low Shelf +6 dB at its corner", [] (State& s)
-          { s.bands[0] = Band { true, 1000.0f, 6.0f, 1.0f, ScopePanel::lowShelf }; },
+          { s.bands[0] = Band { true, 1000.0f, 6.0f, 1.0f, ScopeFeed::lowShelf }; },
           1000.0f, 3.0f },
         { "Low Shelf +6 dB far below", lowShelf6, 20.0f, 5.27f },
         { "High Shelf -6 dB at its corner (Body)", [] (State& s)
-          { s.bodyType = ScopePanel::highShelf, s.bodyGainDb = -6.0f; },
+          { s.bodyType = ScopeFeed::highShelf, s.bodyGainDb = -6.0f; },
           105.0f, -3.0f },
         { "a band switched off", [bell6] (State& s)
           { bell6 (s), s.bands[0].on = false; },
           1000.0f, 0.0f },
         { "a gain of 0.1 dB", [] (State& s)
-          { s.bands[0] = Band { true, 1000.0f, 0.1f, 1.0f, ScopePanel::bell }, s.clarityGainDb = -0.1f; },
+          { s.bands[0] = Band { true, 1000.0f, 0.1f, 1.0f, ScopeFeed::bell }, s.clarityGainDb = -0.1f; },
           1000.0f, 0.0f },
         { "a gain of 0.2 dB", [] (State& s)
-          { s.bands[0] = Band { true, 1000.0f, 0.2f, 1.0f, ScopePanel::bell }; },
+          { s.bands[0] = Band { true, 1000.0f, 0.2f, 1.0f, ScopeFeed::bell }; },
           1000.0f, 0.2f },
         { "a type out of range is a bell", [] (State& s)
           { s.bands[0] = Band { true, 1000.0f, 5.0f, 1.0f, 9 }; },
           1000.0f, 5.0f },
         { "a band Low Cut at 21 Hz", [] (State& s)
-          { s.bands[0] = Band { true, 21.0f, 0.0f, 1.0f, ScopePanel::lowCut }; },
+          { s.bands[0] = Band { true, 21.0f, 0.0f, 1.0f, ScopeFeed::lowCut }; },
           21.0f, 0.0f },
         { "a band Low Cut at 22 Hz", [] (State& s)
-          { s.bands[0] = Band { true, 22.0f, 0.0f, 1.0f, ScopePanel::lowCut }; },
+          { s.bands[0] = Band { true, 22.0f, 0.0f, 1.0f, ScopeFeed::lowCut }; },
           22.0f, -3.0103f },
         { "a band High Cut at 19900 Hz", [] (State& s)
-          { s.bands[0] = Band { true, 19900.0f, 0.0f, 1.0f, ScopePanel::highCut }; },
+          { s.bands[0] = Band { true, 19900.0f, 0.0f, 1.0f, ScopeFeed::highCut }; },
           19900.0f, 0.0f },
         { "a band High Cut at 19000 Hz", [] (State& s)
-          { s.bands[0] = Band { true, 19000.0f, 0.0f, 1.0f, ScopePanel::highCut }; },
+          { s.bands[0] = Band { true, 19000.0f, 0.0f, 1.0f, ScopeFeed::highCut }; },
           19000.0f, -3.0103f },
         { "Air High Cut at 20 kHz counts", [] (State& s)
-          { s.airType = ScopePanel::highCut, s.airHz = 20000.0f; },
+          { s.airType = ScopeFeed::highCut, s.airHz = 20000.0f; },
           20000.0f, -3.0103f },
         { "two terms add", [bell6] (State& s)
           { bell6 (s), s.hpfHz = 1000.0f; },

@@ -12,11 +12,11 @@
 
 namespace
 {
-using Kind = ScopePanel::OverlayKind;
+using Kind = ScopeFeed::OverlayKind;
 
-ScopePanel::FocusEvent report (Kind kind, const juce::String& label, float loHz = 0.0f, float hiHz = 0.0f, float norm = 0.5f)
+ScopeFeed::FocusEvent report (Kind kind, const juce::String& label, float loHz = 0.0f, float hiHz = 0.0f, float norm = 0.5f)
 {
-    ScopePanel::FocusEvent event;
+    ScopeFeed::FocusEvent event;
     event.kind = kind;
     event.label = label;
     event.loHz = loHz;
@@ -35,7 +35,7 @@ struct FocusScope
     juce::Rectangle<int> plot() const { return placed.scope.getPlotBounds(); }
 
     /** Sends the report now. */
-    void send (const ScopePanel::FocusEvent& event)
+    void send (const ScopeFeed::FocusEvent& event)
     {
         placed.scope.setFocus (event);
         reportMs = placed.clock.highResolutionMs();
@@ -56,7 +56,7 @@ struct FocusScope
     }
 
     /** Sends the report and paints frames every 1/60 s until it is that old; the last frame. */
-    Painting shownFor (const ScopePanel::FocusEvent& event, double age = 0.6)
+    Painting shownFor (const ScopeFeed::FocusEvent& event, double age = 0.6)
     {
         send (event);
         for (double t = 1.0 / 60.0; t < age; t += 1.0 / 60.0)

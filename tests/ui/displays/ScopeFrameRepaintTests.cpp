@@ -286,7 +286,7 @@ TEST (ScopeFrameRepaint, AnythingElseThatMovesOrChangesRepaintsTheWholePlot)
     const Case cases[] = {
         { "a focus report", [] (SwellingTrace& s)
           {
-              ScopePanel::FocusEvent event;
+              ScopeFeed::FocusEvent event;
               event.label = "GAIN";
               s.scope.setFocus (event);
           } },
@@ -295,13 +295,13 @@ TEST (ScopeFrameRepaint, AnythingElseThatMovesOrChangesRepaintsTheWholePlot)
             { return ScopePanel::Pointer { s.scope.getPlotBounds().getCentre(), true }; }; } },
         { "the EQ on", [] (SwellingTrace& s)
           {
-              ScopePanel::EqOverlayState eq;
+              ScopeFeed::EqOverlayState eq;
               eq.enabled = true;
               s.scope.setEqOverlayState (eq);
           } },
         { "the high-pass moved", [] (SwellingTrace& s)
           {
-              ScopePanel::EqOverlayState eq;
+              ScopeFeed::EqOverlayState eq;
               eq.hpfHz = 90.0f;
               s.scope.setEqOverlayState (eq);
           } },
@@ -346,10 +346,10 @@ TEST (ScopeFrameRepaint, AShownViewRepaintsTheWholePlotOnlyWhileWhatItShowsMoves
             view.denoiseGrDb = -6.0f;
         };
     };
-    ScopePanel::EqOverlayState eqOn;
+    ScopeFeed::EqOverlayState eqOn;
     eqOn.enabled = true;
     eqOn.bodyGainDb = 3.0f;
-    eqOn.bands[0] = { true, 2500.0f, -4.0f, 1.2f, ScopePanel::bell };
+    eqOn.bands[0] = { true, 2500.0f, -4.0f, 1.2f, ScopeFeed::bell };
     const auto showEq = [eqOn] (SwellingTrace& s)
     { s.scope.setEqOverlayState (eqOn); };
 

@@ -325,12 +325,12 @@ TEST (ScopePanel, AFocusReportIsKeptWithThePanelsTimeAndRepaintsThePlot)
 {
     const ScopeSwitches switches;
     ScopeInEditor s;
-    ScopePanel::FocusEvent event;
+    ScopeFeed::FocusEvent event;
     event.section = "EQ";
     event.label = "CLARITY 3.2 kHz";
     event.centreHz = 3200.0f;
     event.widthHz = 800.0f;
-    event.kind = ScopePanel::frequencyBand;
+    event.kind = ScopeFeed::frequencyBand;
     event.loHz = 2800.0f;
     event.hiHz = 3600.0f;
     event.norm = 0.4f;
@@ -348,7 +348,7 @@ TEST (ScopePanel, AFocusReportIsKeptWithThePanelsTimeAndRepaintsThePlot)
         EXPECT_EQ (kept->label, "CLARITY 3.2 kHz");
         EXPECT_EQ (kept->centreHz, 3200.0f);
         EXPECT_EQ (kept->widthHz, 800.0f);
-        EXPECT_EQ (kept->kind, ScopePanel::frequencyBand);
+        EXPECT_EQ (kept->kind, ScopeFeed::frequencyBand);
         EXPECT_EQ (kept->loHz, 2800.0f);
         EXPECT_EQ (kept->hiHz, 3600.0f);
         EXPECT_EQ (kept->norm, 0.4f);

@@ -69,7 +69,7 @@ TEST (EditorListenPasses, TheDynamicsPassOnPlayedSpeechWritesItsThirteenParamete
     const auto& focus = playing.editor().getScopeArea().getFocus();
     ASSERT_TRUE (focus.has_value());
     EXPECT_EQ (focus->label, "AUTO DYNAMICS");
-    EXPECT_EQ (focus->kind, ScopePanel::dynamics);
+    EXPECT_EQ (focus->kind, ScopeFeed::dynamics);
     EXPECT_NEAR (focus->norm, (playing.plain (Id::peak) + playing.plain (Id::level)) / 2.0f, 1e-4f);
     EXPECT_EQ (playing.editor().getScopeArea().getMode(), ScopePanel::ScopeMode::input);
 }

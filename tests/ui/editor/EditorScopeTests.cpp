@@ -110,7 +110,7 @@ TEST (EditorScope, TheScopeShowsTheOutputAtTheFrequencyPlayedAndTheInputOnceSwit
     EXPECT_GT (s.scope().getSpectrum().getUpdateCount(), updatesBefore + 30);
     s.expectToneAt1k ("IN");
 
-    ScopePanel::EqOverlayState eq;
+    ScopeFeed::EqOverlayState eq;
     eq.enabled = true;
     eq.hpfHz = 80.0f;
     eq.bodyGainDb = 3.0f;

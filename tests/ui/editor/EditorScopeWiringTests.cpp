@@ -32,7 +32,7 @@ struct Wired
     ManualUiClock& clock() { return mascot.f.clock; }
     ScopePanel& scope() { return editor().getScopeArea(); }
     ScopeOverlayAnimation& overlays() { return scope().getOverlayAnimation(); }
-    const ScopePanel::EqOverlayState& eqView() { return scope().getEqEditing().eqState; }
+    const ScopeFeed::EqOverlayState& eqView() { return scope().getEqEditing().eqState; }
     template <typename Panel>
     Panel& panel (SectionID section)
     {
@@ -49,7 +49,7 @@ TEST (EditorScopeWiring, APanelsReportBecomesTheScopesFocusAndAPressMarksItsSect
 {
     Wired w;
     auto& dynamics = w.editor().getPanel ((int) SectionID::dynamics);
-    dynamics.emitScopeEventTyped (ScopePanel::dynamics, "PEAK", 0.0f, 0.0f, 0.4f);
+    dynamics.emitScopeEventTyped (ScopeFeed::dynamics, "PEAK", 0.0f, 0.0f, 0.4f);
     ASSERT_TRUE (w.scope().getFocus().has_value());
     EXPECT_EQ (w.scope().getFocus()->label, "PEAK");
     EXPECT_EQ (w.scope().getFocus()->section, dynamics.getTitle());
@@ -82,8 +82,8 @@ TEST (EditorScopeWiring, TheEqViewIsBuiltFromTheParametersAndTheLiveStage)
     w.set (Id::band (Id::peqFreqPrefix, 3), 2000.0f);
     w.set (Id::band (Id::peqGainPrefix, 3), -4.0f);
     w.set (Id::band (Id::peqQPrefix, 3), 2.0f);
-    w.set (Id::band (Id::peqTypePrefix, 3), (float) ScopePanel::highShelf);
-    w.set (Id::bodyType, (float) ScopePanel::lowCut);
+    w.set (Id::band (Id::peqTypePrefix, 3), (float) ScopeFeed::highShelf);
+    w.set (Id::bodyType, (float) ScopeFeed::lowCut);
     w.set (Id::cleanupMudOffset, -10.0f);
     w.set (Id::cleanupBoxOffset, 1.0f);
     w.tick();
@@ -93,9 +93,9 @@ TEST (EditorScopeWiring, TheEqViewIsBuiltFromTheParametersAndTheLiveStage)
     EXPECT_NEAR (band.hz, 2000.0f, 0.5f);
     EXPECT_NEAR (band.gainDb, -4.0f, 1.0e-4f);
     EXPECT_NEAR (band.q, 2.0f, 1.0e-4f);
-    EXPECT_EQ (band.type, ScopePanel::highShelf);
+    EXPECT_EQ (band.type, ScopeFeed::highShelf);
     EXPECT_FALSE (w.eqView().bands[0].on);
-    EXPECT_EQ (w.eqView().bodyType, ScopePanel::lowCut);
+    EXPECT_EQ (w.eqView().bodyType, ScopeFeed::lowCut);
     EXPECT_EQ (w.eqView().mudHz, 20.0f) << "250 Hz ten octaves down, held at 20 Hz";
     EXPECT_NEAR (w.eqView().boxHz, 1600.0f, 0.01f) << "one octave over the 800 Hz base";
 }
@@ -186,12 +186,12 @@ TEST (EditorScopeWiring, TheFilterAndEqBandKnobsTellTheScopeTheFrequencyItsReado
         const auto& report = *w.scope().getFocus();
         if (c.cutoffHz > 0.0f)
         {
-            const auto highPass = report.kind == ScopePanel::inputHighPass;
+            const auto highPass = report.kind == ScopeFeed::inputHighPass;
             EXPECT_NEAR (highPass ? report.hiHz : report.loHz, c.cutoffHz, 0.5f);
             EXPECT_EQ (highPass ? report.loHz : report.hiHz, 0.0f);
             continue;
         }
-        ASSERT_EQ (report.kind, ScopePanel::frequencyBand);
+        ASSERT_EQ (report.kind, ScopeFeed::frequencyBand);
         const auto band = ScopeFocusReadout::bandOf (report, 20000.0f);
         ASSERT_TRUE (band.has_value()) << "a band the readout draws";
         EXPECT_LT (band->lo, c.centreHz);

@@ -75,7 +75,7 @@ TEST_F (InputAutoPassHooks, AnAcceptedPassSetsTheGainAndTheSafeFiltersEachInOneG
     const auto result = std::find_if (log.events.begin(), log.events.end(), [] (const auto& event)
                                       { return event.label == "AUTO INPUT"; });
     ASSERT_NE (result, log.events.end());
-    EXPECT_EQ (result->kind, ScopePanel::levelOrAutoText);
+    EXPECT_EQ (result->kind, ScopeFeed::levelOrAutoText);
     EXPECT_FLOAT_EQ (result->norm, 13.0f / 24.0f);
     const auto reported = std::find (log.hooks.begin(), log.hooks.end(), "scope 9 AUTO INPUT");
     EXPECT_EQ (std::vector<juce::String> (reported + 1, log.hooks.end()), std::vector<juce::String> { "filters" })

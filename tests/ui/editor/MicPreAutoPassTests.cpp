@@ -56,7 +56,7 @@ TEST_F (MicPreAutoPassHooks, AnAcceptedPassSetsThePreampAndShowsItOnTheScope)
     const auto result = std::find_if (events.begin(), events.end(), [] (const auto& event)
                                       { return event.label == "AUTO MIC PRE"; });
     ASSERT_NE (result, events.end());
-    EXPECT_EQ (result->kind, ScopePanel::micPreAndTape);
+    EXPECT_EQ (result->kind, ScopeFeed::micPreAndTape);
     EXPECT_NEAR (result->norm, 0.10f * 0.48f, 0.0001f);
     ASSERT_EQ (result + 2, events.end()) << "the panel's focus overlay follows the result";
     EXPECT_EQ (events.back().label, "MIC PRE: Tube / HARMONICS: Full");

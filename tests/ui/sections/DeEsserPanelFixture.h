@@ -102,7 +102,7 @@ public:
         { entries.push_back ("listen started"); };
         panel.onAutoListenFinished = [this] (bool written)
         { entries.push_back (written ? "listen finished true" : "listen finished false"); };
-        panel.onScopeEvent = [this] (const ScopePanel::FocusEvent& event)
+        panel.onScopeEvent = [this] (const ScopeFeed::FocusEvent& event)
         { events.push_back (event); };
         panel.onOverlayStateChanged = [this] (bool on, float hz, float width, float third, float fourth, bool listening)
         { overlays.push_back ({ on, hz, width, third, fourth, listening }); };
@@ -127,7 +127,7 @@ public:
     /** Hooks and the host's view of each write, in order: "begin deesserAmount", "deesserAmount 0.24", "end",
         "listen finished true", ... */
     std::vector<juce::String> entries;
-    std::vector<ScopePanel::FocusEvent> events;
+    std::vector<ScopeFeed::FocusEvent> events;
     std::vector<Overlay> overlays;
 
     /** The written values only: "deesserAmount 0.24", ... */

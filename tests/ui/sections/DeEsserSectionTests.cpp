@@ -195,7 +195,7 @@ TEST_F (DeEsserPanel, TheBandKnobsReportTheBandAroundTheFrequency)
         if (turn.label == nullptr)
             continue;
         const auto& event = log.events.back();
-        EXPECT_EQ (event.kind, ScopePanel::frequencyBand);
+        EXPECT_EQ (event.kind, ScopeFeed::frequencyBand);
         EXPECT_EQ (event.section, "DE-ESSER");
         EXPECT_EQ (event.label, turn.label);
         EXPECT_NEAR (event.loHz, turn.loHz, 0.01f);

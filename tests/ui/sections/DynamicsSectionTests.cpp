@@ -132,7 +132,7 @@ TEST (DynamicsSection, WhatTheUserTouchesIsReportedToTheScope)
         f.panel->getKnob (c.knob).setValue (c.value, juce::sendNotificationSync);
         ASSERT_FALSE (f.events.empty()) << c.label;
         EXPECT_EQ (f.events[0].label, c.label);
-        EXPECT_EQ (f.events[0].kind, ScopePanel::dynamics);
+        EXPECT_EQ (f.events[0].kind, ScopeFeed::dynamics);
         EXPECT_NEAR (f.events[0].norm, c.shown, 1.0e-6f) << c.label;
         EXPECT_EQ (f.events[0].section, "DYNAMICS");
     }
@@ -156,7 +156,7 @@ TEST (DynamicsSection, WhatTheUserTouchesIsReportedToTheScope)
     ASSERT_EQ (f.events.size(), 1u);
     EXPECT_EQ (f.events[0].label, "LEVEL -> PEAK");
     EXPECT_EQ (f.events[0].norm, 0.0f);
-    EXPECT_EQ (f.events[0].kind, ScopePanel::dynamics);
+    EXPECT_EQ (f.events[0].kind, ScopeFeed::dynamics);
 }
 
 TEST (DynamicsSection, TheFlowArrowPointsFromTheStageThatComesFirstInItsColour)
@@ -230,7 +230,7 @@ TEST (DynamicsSection, SwitchedOffOnlyAutoAndAutoGainRespond)
     EXPECT_TRUE (f.panel->autoArmed());
     ASSERT_FALSE (f.events.empty());
     EXPECT_EQ (f.events.back().label, "AUTO LISTEN");
-    EXPECT_EQ (f.events.back().kind, ScopePanel::dynamics);
+    EXPECT_EQ (f.events.back().kind, ScopeFeed::dynamics);
     EXPECT_FLOAT_EQ (f.panel->getAutoChip().progress, 0.01f);
 }
 
@@ -242,7 +242,7 @@ TEST (DynamicsSection, TheLedSwitchesTheSectionAndSaysSo)
     EXPECT_EQ (f.gesturesOn (ParameterIds::dynamicsOn), 1);
     ASSERT_EQ (f.events.size(), 1u);
     EXPECT_EQ (f.events[0].label, "Dynamics");
-    EXPECT_EQ (f.events[0].kind, ScopePanel::levelOrAutoText);
+    EXPECT_EQ (f.events[0].kind, ScopeFeed::levelOrAutoText);
     EXPECT_EQ (f.events[0].norm, 1.0f);
     MessagePump::runFor (20);
     EXPECT_TRUE (f.panel->getAdvChip().isEnabled());

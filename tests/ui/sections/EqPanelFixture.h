@@ -23,7 +23,7 @@ struct EqPanelFixture : SectionPanelFixture<EqSection>
         { hooks.push_back ("colour auto"); };
         panel->onCleanupAutoRequested = [this]
         { hooks.push_back ("cleanup auto"); };
-        panel->onScopeEvent = [this] (const ScopePanel::FocusEvent& event)
+        panel->onScopeEvent = [this] (const ScopeFeed::FocusEvent& event)
         {
             events.push_back (event);
             hooks.push_back ("scope " + juce::String ((int) event.kind) + " " + event.label);
@@ -41,5 +41,5 @@ struct EqPanelFixture : SectionPanelFixture<EqSection>
 
     void showJob (EqJob job) { hostSetsAndPump (ParameterIds::eqMode, (float) ((int) job - 1)); }
 
-    ScopePanel::EqOverlayState overlay() const { return panel->getEqOverlayState (20.0f, 20000.0f, 105.0f, 3000.0f, 10000.0f, 1.0f, 0.7f, 0.707f); }
+    ScopeFeed::EqOverlayState overlay() const { return panel->getEqOverlayState (20.0f, 20000.0f, 105.0f, 3000.0f, 10000.0f, 1.0f, 0.7f, 0.707f); }
 };

@@ -271,7 +271,7 @@ TEST (EqSection, TheOverlayCarriesThePanelsValuesAndLeavesTheRestForTheEditor)
     for (const auto& band : state.bands)
     {
         EXPECT_FALSE (band.on);
-        EXPECT_EQ (std::tuple (band.hz, band.gainDb, band.q, band.type), std::tuple (1000.0f, 0.0f, 1.0f, (int) ScopePanel::bell));
+        EXPECT_EQ (std::tuple (band.hz, band.gainDb, band.q, band.type), std::tuple (1000.0f, 0.0f, 1.0f, (int) ScopeFeed::bell));
     }
 
     f.showJob (EqJob::colour);

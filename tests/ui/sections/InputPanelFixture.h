@@ -26,7 +26,7 @@ public:
         { hooks.push_back ("listen started"); };
         panel.onAutoListenFinished = [this] (bool ok)
         { hooks.push_back (ok ? "listen finished true" : "listen finished false"); };
-        panel.onScopeEvent = [this] (const ScopePanel::FocusEvent& event)
+        panel.onScopeEvent = [this] (const ScopeFeed::FocusEvent& event)
         {
             events.push_back (event);
             hooks.push_back ("scope " + juce::String ((int) event.kind) + " " + event.label);
@@ -44,7 +44,7 @@ public:
 
     /** Hooks and scope reports in order: "filters", "shortcut FLAT", "scope 1 HPF 20 Hz", ... */
     std::vector<juce::String> hooks;
-    std::vector<ScopePanel::FocusEvent> events;
+    std::vector<ScopeFeed::FocusEvent> events;
     /** The host's view of each write, as identifier and plain value: "inputHpfHz 20". */
     std::vector<juce::String> writes;
 

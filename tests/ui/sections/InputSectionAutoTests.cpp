@@ -53,7 +53,7 @@ TEST_F (InputAuto, ASecondPressWhileListeningChangesNothing)
 
     EXPECT_EQ (log.hooks, (std::vector<juce::String> { "listen started", "scope 9 AUTO LISTEN" }));
     ASSERT_EQ (log.events.size(), 1u);
-    EXPECT_EQ (log.events[0].kind, ScopePanel::levelOrAutoText);
+    EXPECT_EQ (log.events[0].kind, ScopeFeed::levelOrAutoText);
     EXPECT_FLOAT_EQ (log.events[0].norm, 0.35f);
     EXPECT_EQ (panel->autoListen().startTime, AutoListenScript::startSeconds) << "not restarted";
     EXPECT_EQ (panel->listenStats().voicedFrames, 1);

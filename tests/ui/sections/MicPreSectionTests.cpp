@@ -77,7 +77,7 @@ TEST (MicPreSection, TheOverlayShowsHowHardTheStageWorksWhileTheSectionIsOn)
             continue;
         const auto& overlay = f.events[1];
         EXPECT_EQ (overlay.label, "MIC PRE: Tube / HARMONICS: Full");
-        EXPECT_EQ (overlay.kind, ScopePanel::micPreAndTape);
+        EXPECT_EQ (overlay.kind, ScopeFeed::micPreAndTape);
         EXPECT_EQ (overlay.section, "MIC PRE");
         EXPECT_NEAR (overlay.norm, c.shown, 1.0e-6f) << c.drive << " " << c.mix;
         EXPECT_EQ (overlay.loHz, 0.0f);
@@ -106,7 +106,7 @@ TEST (MicPreSection, KnobsReportTheirPercentages)
         ASSERT_GE (f.events.size(), 2u) << c.label << ": the knob's report, then the overlay";
         EXPECT_EQ (f.events[0].label, c.label);
         EXPECT_TRUE (f.events.back().label.startsWith ("MIC PRE: ")) << f.events.back().label;
-        EXPECT_EQ (f.events[0].kind, ScopePanel::micPreAndTape);
+        EXPECT_EQ (f.events[0].kind, ScopeFeed::micPreAndTape);
         EXPECT_FLOAT_EQ (f.events[0].norm, (float) c.value);
         EXPECT_EQ (f.panel->getKnob (c.knob).getTextFromValue (c.value), juce::String (c.label).fromFirstOccurrenceOf (" ", false, false));
     }
@@ -170,7 +170,7 @@ TEST (MicPreSection, AutoStartsOnePassWithTheChipShowingAtOnce)
     EXPECT_EQ (started, 1);
     ASSERT_EQ (f.events.size(), 1u);
     EXPECT_EQ (f.events[0].label, "AUTO LISTEN");
-    EXPECT_EQ (f.events[0].kind, ScopePanel::micPreAndTape);
+    EXPECT_EQ (f.events[0].kind, ScopeFeed::micPreAndTape);
     EXPECT_FLOAT_EQ (f.events[0].norm, 0.35f);
     EXPECT_EQ (f.panel->listenStats().voicedFrames, 1) << "not restarted";
 }
@@ -180,7 +180,7 @@ TEST (MicPreSection, AnAcceptedPassShowsItsResultThenTheOverlayBeforeTheEditorHe
     MicPreFixture f;
     f.clock.setNow (AutoListenScript::startSeconds * 1000.0);
     std::vector<juce::String> order;
-    f.panel->onScopeEvent = [&order] (const ScopePanel::FocusEvent& event)
+    f.panel->onScopeEvent = [&order] (const ScopeFeed::FocusEvent& event)
     { order.push_back (event.label); };
     f.panel->onAutoListenFinished = [&order] (bool ok)
     { order.push_back (ok ? "finished true" : "finished false"); };
@@ -256,7 +256,7 @@ TEST (MicPreSection, WithoutItsParametersThePanelCountsAsOnAndWritesNothing)
     } empty;
     MicPreSection panel (empty.tree);
     std::vector<juce::String> labels;
-    panel.onScopeEvent = [&labels] (const ScopePanel::FocusEvent& event)
+    panel.onScopeEvent = [&labels] (const ScopeFeed::FocusEvent& event)
     { labels.push_back (event.label); };
 
     EXPECT_TRUE (panel.isSectionLive());

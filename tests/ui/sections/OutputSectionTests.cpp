@@ -266,7 +266,7 @@ TEST (OutputSection, ValueTextsAndReports)
         }
         ASSERT_EQ (f.events.size(), 1u) << c.label;
         EXPECT_EQ (f.events[0].label, c.label);
-        EXPECT_EQ (f.events[0].kind, ScopePanel::levelOrAutoText);
+        EXPECT_EQ (f.events[0].kind, ScopeFeed::levelOrAutoText);
         EXPECT_NEAR (f.events[0].norm, SectionControls::linearPosition (knob), 1.0e-6f);
     }
     EXPECT_NEAR (SectionControls::linearPosition (f.panel->getKnob (OutputKnob::trim)), 0.5f, 1.0e-6f) << "GAIN +0.0 dB sits mid-range";

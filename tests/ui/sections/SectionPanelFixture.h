@@ -22,7 +22,7 @@ struct SectionPanelFixture
     ManualUiClock clock { 50000.0 };
     ParameterTreeHost host;
     GestureCounter gestures { host };
-    std::vector<ScopePanel::FocusEvent> events;
+    std::vector<ScopeFeed::FocusEvent> events;
     std::unique_ptr<Panel> panel;
 
     /** setUp runs on the new panel before anything else does. */
@@ -34,7 +34,7 @@ struct SectionPanelFixture
         if (setUp != nullptr)
             setUp (*panel);
         panel->setSize (278, 153);
-        panel->onScopeEvent = [this] (const ScopePanel::FocusEvent& event)
+        panel->onScopeEvent = [this] (const ScopeFeed::FocusEvent& event)
         { events.push_back (event); };
         MessagePump::runFor (20);
         gestures.clear();

@@ -23,7 +23,7 @@ struct TapePanelFixture : SectionPanelFixture<TapeSection>
         { hooks.push_back ("listen started"); };
         panel->onAutoListenFinished = [this] (bool ok)
         { hooks.push_back (ok ? "listen finished true" : "listen finished false"); };
-        panel->onScopeEvent = [this] (const ScopePanel::FocusEvent& event)
+        panel->onScopeEvent = [this] (const ScopeFeed::FocusEvent& event)
         {
             events.push_back (event);
             hooks.push_back ("scope " + juce::String ((int) event.kind) + " " + event.label);

@@ -187,7 +187,7 @@ TEST (TapeSection, EveryKnobReportsItsPlaceInItsRangeThenTheOverlayChanged)
         ASSERT_EQ (f.events.size(), 1u) << name;
         const auto& event = f.events.front();
         EXPECT_EQ (event.section, "TAPE");
-        EXPECT_EQ (event.kind, ScopePanel::micPreAndTape) << name;
+        EXPECT_EQ (event.kind, ScopeFeed::micPreAndTape) << name;
         EXPECT_NEAR (event.norm, c.reported, 1.0e-5f) << name;
         EXPECT_EQ (event.loHz, 0.0f);
         EXPECT_EQ (event.hiHz, 0.0f);

@@ -190,12 +190,12 @@ TEST (SectionBase, ScopeEventsCarryTheTitleTheLimitedValuesAndTheTime)
 {
     ManualUiClock clock (5000.0);
     Panel panel ("OUTPUT");
-    panel.emitScopeEventTyped (ScopePanel::inputHighPass, "HPF 80 Hz", 80.0f, 0.0f, 0.5f);
+    panel.emitScopeEventTyped (ScopeFeed::inputHighPass, "HPF 80 Hz", 80.0f, 0.0f, 0.5f);
 
-    std::vector<ScopePanel::FocusEvent> events;
-    panel.onScopeEvent = [&] (const ScopePanel::FocusEvent& event)
+    std::vector<ScopeFeed::FocusEvent> events;
+    panel.onScopeEvent = [&] (const ScopeFeed::FocusEvent& event)
     { events.push_back (event); };
-    panel.emitScopeEventTyped (ScopePanel::frequencyBand, "DE-ESS 6.0 kHz", -5.0f, 300.0f, 1.7f);
+    panel.emitScopeEventTyped (ScopeFeed::frequencyBand, "DE-ESS 6.0 kHz", -5.0f, 300.0f, 1.7f);
     clock.advance (250.0);
     panel.emitScopeEvent ("CEILING -1.0 dB", 0.0f, 0.0f, -0.2f);
 
@@ -203,7 +203,7 @@ TEST (SectionBase, ScopeEventsCarryTheTitleTheLimitedValuesAndTheTime)
     const auto& typed = events[0];
     EXPECT_EQ (typed.section, "OUTPUT");
     EXPECT_EQ (typed.label, "DE-ESS 6.0 kHz");
-    EXPECT_EQ (typed.kind, ScopePanel::frequencyBand);
+    EXPECT_EQ (typed.kind, ScopeFeed::frequencyBand);
     EXPECT_EQ (typed.loHz, 0.0f);
     EXPECT_EQ (typed.hiHz, 300.0f);
     EXPECT_EQ (typed.norm, 1.0f);

@@ -175,11 +175,11 @@ TEST_F (RealWindowEditor, TurningADeEsserKnobShowsItsBandOverThePlayingVoiceThen
     auto& deEsser = dynamic_cast<DeEsserSection&> (editor.getPanel ((int) SectionID::deEsser));
     auto& scope = editor.getScopeArea();
     if (deEsser.onScopeEvent == nullptr)
-        deEsser.onScopeEvent = [&scope] (const ScopePanel::FocusEvent& report)
+        deEsser.onScopeEvent = [&scope] (const ScopeFeed::FocusEvent& report)
         { scope.setFocus (report); };
     deEsser.getKnob (DeEsserSection::Knob::frequency).setValue (5200.0, juce::sendNotificationSync);
     ASSERT_TRUE (scope.getFocus().has_value());
-    EXPECT_EQ (scope.getFocus()->kind, ScopePanel::frequencyBand);
+    EXPECT_EQ (scope.getFocus()->kind, ScopeFeed::frequencyBand);
     EXPECT_TRUE (MessagePump::runUntil ([&]
                                         { return scope.getFocusAlpha() > 0.8f; },
                                         1000))

@@ -63,7 +63,7 @@ OverlayPreparation filters (float hpfHz, float lpfHz)
 {
     return [hpfHz, lpfHz] (ScopePanel& scope)
     {
-        ScopePanel::EqOverlayState state;
+        ScopeFeed::EqOverlayState state;
         state.hpfHz = hpfHz;
         state.lpfHz = lpfHz;
         scope.setEqOverlayState (state);
@@ -80,22 +80,22 @@ OverlayPreparation micPre (int mode)
     };
 }
 
-ScopePanel::EqOverlayState toneBands()
+ScopeFeed::EqOverlayState toneBands()
 {
-    ScopePanel::EqOverlayState s;
+    ScopeFeed::EqOverlayState s;
     s.enabled = true;
     s.hpfHz = 80.0f;
     s.bodyGainDb = 3.5f;
     s.clarityGainDb = -2.0f;
     s.airGainDb = 4.0f;
-    s.bands[0] = { true, 450.0f, -4.0f, 2.0f, ScopePanel::bell };
-    s.bands[1] = { true, 2500.0f, 3.0f, 1.4f, ScopePanel::bell };
-    s.bands[2] = { true, 14000.0f, 0.0f, 0.7f, ScopePanel::highCut };
+    s.bands[0] = { true, 450.0f, -4.0f, 2.0f, ScopeFeed::bell };
+    s.bands[1] = { true, 2500.0f, 3.0f, 1.4f, ScopeFeed::bell };
+    s.bands[2] = { true, 14000.0f, 0.0f, 0.7f, ScopeFeed::highCut };
     return s;
 }
 
 /** Shows the EQ view and builds its curve; a node named is then pressed, so that its readout shows. */
-void showEq (ScopePanel& scope, const ScopePanel::EqOverlayState& state, ScopePanel::DraggedNode pressed = ScopePanel::DraggedNode::none)
+void showEq (ScopePanel& scope, const ScopeFeed::EqOverlayState& state, ScopePanel::DraggedNode pressed = ScopePanel::DraggedNode::none)
 {
     scope.setEqOverlayState (state);
     scope.rebuildEqCurveIfDirty();

@@ -51,11 +51,11 @@ void addReadoutPlate (GalleryCards& cards, const juce::String& title, int plotHe
 }
 
 /** Sends the report and lets the readout rise for half a second at 60 frames a second, as the scope's paints do. */
-ReadoutPreparation focus (ScopePanel::OverlayKind kind, const juce::String& label, float loHz = 0.0f, float hiHz = 0.0f, float norm = 0.6f)
+ReadoutPreparation focus (ScopeFeed::OverlayKind kind, const juce::String& label, float loHz = 0.0f, float hiHz = 0.0f, float norm = 0.6f)
 {
     return [=] (ScopePanel& scope, StoppedClock& clock)
     {
-        ScopePanel::FocusEvent report;
+        ScopeFeed::FocusEvent report;
         report.kind = kind;
         report.label = label;
         report.loHz = loHz;
@@ -123,13 +123,13 @@ ReadoutPreparation limiter (float grDb)
 
 void addScopeReadoutCards (GalleryCards& cards)
 {
-    addReadoutPlate (cards, "focus, input high-pass 80 Hz", 186, focus (ScopePanel::inputHighPass, "", 0.0f, 80.0f), drawFocus);
-    addReadoutPlate (cards, "focus, input low-pass 12 kHz", 186, focus (ScopePanel::inputLowPass, "", 12000.0f), drawFocus);
-    addReadoutPlate (cards, "focus, Clarity band 2.2 to 4.8 kHz", 186, focus (ScopePanel::frequencyBand, "CLARITY +2.5 dB", 2200.0f, 4800.0f), drawFocus);
-    addReadoutPlate (cards, "focus, dynamics PEAK -> LEVEL", 186, focus (ScopePanel::dynamics, "PEAK -> LEVEL"), drawFocus);
-    addReadoutPlate (cards, "focus, mic pre drive", 186, focus (ScopePanel::micPreAndTape, "DRIVE 45%", 0.0f, 0.0f, 0.45f), drawFocus);
-    addReadoutPlate (cards, "focus, Clean gate without a label", 186, focus (ScopePanel::cleanGate, ""), drawFocus);
-    addReadoutPlate (cards, "focus, a level", 186, focus (ScopePanel::levelOrAutoText, "GAIN +3.0 dB"), drawFocus);
+    addReadoutPlate (cards, "focus, input high-pass 80 Hz", 186, focus (ScopeFeed::inputHighPass, "", 0.0f, 80.0f), drawFocus);
+    addReadoutPlate (cards, "focus, input low-pass 12 kHz", 186, focus (ScopeFeed::inputLowPass, "", 12000.0f), drawFocus);
+    addReadoutPlate (cards, "focus, Clarity band 2.2 to 4.8 kHz", 186, focus (ScopeFeed::frequencyBand, "CLARITY +2.5 dB", 2200.0f, 4800.0f), drawFocus);
+    addReadoutPlate (cards, "focus, dynamics PEAK -> LEVEL", 186, focus (ScopeFeed::dynamics, "PEAK -> LEVEL"), drawFocus);
+    addReadoutPlate (cards, "focus, mic pre drive", 186, focus (ScopeFeed::micPreAndTape, "DRIVE 45%", 0.0f, 0.0f, 0.45f), drawFocus);
+    addReadoutPlate (cards, "focus, Clean gate without a label", 186, focus (ScopeFeed::cleanGate, ""), drawFocus);
+    addReadoutPlate (cards, "focus, a level", 186, focus (ScopeFeed::levelOrAutoText, "GAIN +3.0 dB"), drawFocus);
     addReadoutPlate (cards, "Clean gate reducing 9 dB", 186, cleanTool (1, -9.0f), drawClean);
     addReadoutPlate (cards, "Clean gate open", 186, cleanTool (1, 0.0f, 0.95f), drawClean);
     addReadoutPlate (cards, "Clean de-room reducing 4.5 dB", 186, cleanTool (2, -4.5f), drawClean);

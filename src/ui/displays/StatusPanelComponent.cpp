@@ -20,13 +20,13 @@ using juce::Colours::white;
 const juce::Colour clearWhite = juce::Colours::white.withAlpha ((juce::uint8) 0);
 using juce::Colours::black;
 
-double nowSeconds()
+double panelNowSeconds()
 {
     return UiClock::current().highResolutionMs() / 1000.0;
 }
 
 /** The power-on static runs unless CV_SCREEN_BOOT reads 0 (unset or empty reads 1) or safe mode is on. */
-bool bootWanted()
+bool panelBootWanted()
 {
     return readInteger ({ "CV_SCREEN_BOOT", 1 }) != 0 && ! UiAnimation::safeMode();
 }
@@ -141,7 +141,7 @@ void paintGlass (juce::Graphics& g, juce::Rectangle<float> area, const GlassLook
 StatusPanelComponent::StatusPanelComponent()
     : clipDb ((float) readNumber ({ "CV_STATUS_CLIP_DB", -0.1 })),
       clipHoldMs ((float) readNumber ({ "CV_STATUS_CLIP_HOLD_MS", 1500.0 })),
-      boot { nowSeconds(), bootWanted() }
+      boot { panelNowSeconds(), panelBootWanted() }
 {
     setOpaque (false);
     if (boot.active)
@@ -202,7 +202,7 @@ void StatusPanelComponent::mouseDown (const juce::MouseEvent&)
 
 void StatusPanelComponent::timerCallback()
 {
-    if (! boot.keepsRunning (nowSeconds()))
+    if (! boot.keepsRunning (panelNowSeconds()))
         stopTimer();
     repaint();
 }
@@ -240,7 +240,7 @@ void StatusPanelComponent::paint (juce::Graphics& g)
         paintValue (g, area);
 
     const GlassLook look;
-    const auto now = nowSeconds();
+    const auto now = panelNowSeconds();
     const auto staticAmount = screen ? boot.amountAt (now) : 0.0f;
     if (staticAmount > 0.0f)
     {

@@ -4,6 +4,7 @@
 #include "ui/displays/ScopeEqFixture.h"
 #include "ui/displays/ScopeEqOverlay.h"
 #include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/ScopePaintCaches.h"
 #include "ui/displays/ScopeReadoutChip.h"
 #include "ui/displays/ScopeScene.h"
 #include "ui/rig/Drawing.h"

@@ -5,8 +5,8 @@
 
 #include "RunStatistics.h"
 #include "ScopeEqViews.h"
-#include "ui/displays/PlacedScope.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/PlacedScope.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
 
 #include <benchmark/benchmark.h>
 

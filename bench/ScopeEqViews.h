@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/displays/ScopePanel.h"
+#include "ui/displays/scope/ScopePanel.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // that takes.
 
 #include "RunStatistics.h"
-#include "ui/displays/ScopeFft.h"
+#include "ui/displays/scope/ScopeFft.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // the scope's 60 frames a second (the whole open editor may cost 5 %).
 
 #include "RunStatistics.h"
-#include "ui/displays/PlacedScope.h"
+#include "ui/displays/scope/PlacedScope.h"
 
 #include <benchmark/benchmark.h>
 

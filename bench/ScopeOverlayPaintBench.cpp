@@ -17,9 +17,9 @@
 #include "RunStatistics.h"
 #include "ScopeEqViews.h"
 #include "ScopePlotFrames.h"
-#include "ui/displays/PlacedScope.h"
-#include "ui/displays/ScopeDynamicsHistory.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/PlacedScope.h"
+#include "ui/displays/scope/ScopeDynamicsHistory.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
 #include "ui/rig/SyntheticMouse.h"
 
 #include <benchmark/benchmark.h>

@@ -18,12 +18,12 @@
 #include "editor/EditorBackdrop.h"
 #include "ui/common/ImageBlit.h"
 #include "ui/common/PictureCache.h"
-#include "ui/displays/PlacedScope.h"
-#include "ui/displays/ScopeEqEditing.h"
-#include "ui/displays/ScopeFrameRepaint.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
-#include "ui/displays/ScopeSpectrum.h"
-#include "ui/displays/ScopeTraceStrokes.h"
+#include "ui/displays/scope/PlacedScope.h"
+#include "ui/displays/scope/ScopeEqEditing.h"
+#include "ui/displays/scope/ScopeFrameRepaint.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopeSpectrum.h"
+#include "ui/displays/scope/ScopeTraceStrokes.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <benchmark/benchmark.h>

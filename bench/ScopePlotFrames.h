@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RunStatistics.h"
-#include "ui/displays/ScopePanel.h"
+#include "ui/displays/scope/ScopePanel.h"
 
 #include <benchmark/benchmark.h>
 

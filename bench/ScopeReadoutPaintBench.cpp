@@ -10,8 +10,8 @@
 
 #include "RunStatistics.h"
 #include "ScopePlotFrames.h"
-#include "ui/displays/PlacedScope.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/PlacedScope.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "RunStatistics.h"
 #include "bridge/MonoSumToFifo.h"
 #include "support/Signals.h"
-#include "ui/displays/ScopeSpectrum.h"
+#include "ui/displays/scope/ScopeSpectrum.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // One tick of the scope's 60 Hz timer past its boot and settle gates, on a 568 x 250 scope inside an editor-sized
 // parent: the frame's work and the repaint of the plot. It runs 60 times a second while the editor is open.
 
-#include "ui/displays/PlacedScope.h"
-#include "ui/displays/ScopeLiveViews.h"
+#include "ui/displays/scope/PlacedScope.h"
+#include "ui/displays/scope/ScopeLiveViews.h"
 
 #include <benchmark/benchmark.h>
 

@@ -85,7 +85,7 @@ def self_test():
              ("editor/Panel.cpp", "processor/PluginProcessor.h", "dsp/common/DecibelGain.h"),
              ("ui/sections/Knob.cpp", "dsp/clean/ProGate.h", "bridge/EditorContext.h"),
              ("ui/sections/Auto.cpp", "editor/AutoPassDriver.h", "ui/auto/AutoPassDriver.h"),
-             ("ui/widgets/Panel.h", "ui/displays/ScopePanel.h", "ui/widgets/ScopeFeed.h")]
+             ("ui/widgets/Panel.h", "ui/displays/scope/ScopePanel.h", "ui/widgets/ScopeFeed.h")]
     failures = 0
     for file, breaking, keeping in cases:
         with tempfile.TemporaryDirectory() as directory:

@@ -4,7 +4,7 @@
 #include "editor/MasterAutoRecord.h"
 #include "editor/SpectrumListenPass.h"
 #include "ui/auto/ParameterGestureWriter.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
 
 #include <atomic>
 #include <functional>

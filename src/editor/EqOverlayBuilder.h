@@ -3,7 +3,7 @@
 #include "bridge/EqStageReadings.h"
 #include "editor/PlainParameters.h"
 #include "parameters/ParameterIds.h"
-#include "ui/displays/ScopePanel.h"
+#include "ui/displays/scope/ScopePanel.h"
 
 #include <array>
 

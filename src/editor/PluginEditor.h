@@ -27,7 +27,7 @@
 #include "ui/common/UiTick.h"
 #include "ui/common/UiTimer.h"
 #include "ui/displays/MeterStrip.h"
-#include "ui/displays/ScopePanel.h"
+#include "ui/displays/scope/ScopePanel.h"
 #include "ui/suite/FloatingToolsWindow.h"
 #include "ui/theme/CustomLookAndFeel.h"
 #include "ui/widgets/CatBubbleComponent.h"

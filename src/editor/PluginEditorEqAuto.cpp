@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 
 #include "ui/common/UiClock.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
-#include "ui/displays/ScopeSpectrum.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopeSpectrum.h"
 
 void CorvaneAudioProcessorEditor::listenToFreshInput()
 {

@@ -4,9 +4,9 @@
 #include "parameters/ParameterIds.h"
 #include "ui/common/UiClock.h"
 #include "ui/common/UiRandom.h"
-#include "ui/displays/ScopeDynamicsHistory.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
-#include "ui/displays/ScopeSpectrum.h"
+#include "ui/displays/scope/ScopeDynamicsHistory.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopeSpectrum.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "bridge/EqStageReadings.h"
 #include "editor/PlainParameters.h"
-#include "ui/displays/ScopePanel.h"
+#include "ui/displays/scope/ScopePanel.h"
 
 #include <functional>
 

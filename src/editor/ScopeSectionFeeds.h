@@ -2,8 +2,8 @@
 
 #include "bridge/MeterDataBus.h"
 #include "editor/PlainParameters.h"
-#include "ui/displays/ScopeDynamicsHistory.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopeDynamicsHistory.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/displays/TapeOverlayInfo.h"
+#include "ui/displays/scope/TapeOverlayInfo.h"
 #include "ui/sections/ListeningSection.h"
 #include "ui/sections/PostedParameterReaction.h"
 #include "ui/sections/SectionParameterWriter.h"

@@ -1,7 +1,7 @@
 // Built into corvane_alloc_tests with the counting operator new (see tests/CMakeLists.txt).
 
 #include "realtime/support/AllocationCounter.h"
-#include "ui/displays/ScopeHistoryStrokes.h"
+#include "ui/displays/scope/ScopeHistoryStrokes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Built into corvane_alloc_tests with the counting operator new (see tests/CMakeLists.txt).
 
 #include "realtime/support/AllocationCounter.h"
-#include "ui/displays/PlacedScope.h"
-#include "ui/displays/ScopeLiveViews.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/PlacedScope.h"
+#include "ui/displays/scope/ScopeLiveViews.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "bridge/MonoSumToFifo.h"
 #include "realtime/support/AllocationCounter.h"
 #include "support/Signals.h"
-#include "ui/displays/PlacedScope.h"
-#include "ui/displays/ScopeDynamicsHistory.h"
-#include "ui/displays/ScopeFrameRepaint.h"
-#include "ui/displays/ScopeSpectrum.h"
+#include "ui/displays/scope/PlacedScope.h"
+#include "ui/displays/scope/ScopeDynamicsHistory.h"
+#include "ui/displays/scope/ScopeFrameRepaint.h"
+#include "ui/displays/scope/ScopeSpectrum.h"
 
 #include <gtest/gtest.h>
 

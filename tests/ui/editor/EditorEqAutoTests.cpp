@@ -2,9 +2,9 @@
 
 #include "support/GestureCounter.h"
 #include "ui/common/UiTick.h"
-#include "ui/displays/ScopeEqEditing.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
-#include "ui/displays/ScopeSpectrum.h"
+#include "ui/displays/scope/ScopeEqEditing.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopeSpectrum.h"
 #include "ui/sections/DeEsserSection.h"
 #include "ui/sections/EqSection.h"
 

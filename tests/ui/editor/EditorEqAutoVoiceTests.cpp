@@ -6,7 +6,7 @@
 #include "support/ScratchFolder.h"
 #include "support/SpokenVoice.h"
 #include "ui/common/UiTick.h"
-#include "ui/displays/ScopeEqEditing.h"
+#include "ui/displays/scope/ScopeEqEditing.h"
 #include "ui/rig/Snapshots.h"
 #include "ui/sections/DeEsserSection.h"
 #include "ui/sections/EqSection.h"

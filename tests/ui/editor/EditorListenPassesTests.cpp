@@ -3,7 +3,7 @@
 #include "support/ScratchFolder.h"
 #include "support/Signals.h"
 #include "support/SpokenVoice.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
 #include "ui/editor/PlayingEditorFixture.h"
 #include "ui/rig/Painting.h"
 #include "ui/rig/Snapshots.h"

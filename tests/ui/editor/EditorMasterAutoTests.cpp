@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "parameters/ParameterIds.h"
-#include "ui/displays/ScopePanelMasterAutoButton.h"
+#include "ui/displays/scope/ScopePanelMasterAutoButton.h"
 #include "ui/editor/EditorFixture.h"
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/DeEsserSection.h"

@@ -2,9 +2,9 @@
 
 #include "parameters/ParameterIds.h"
 #include "support/PreparedProcessor.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
-#include "ui/displays/ScopeSpectrum.h"
-#include "ui/displays/ScopeTestRig.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopeSpectrum.h"
+#include "ui/displays/scope/ScopeTestRig.h"
 #include "ui/editor/EditorFixture.h"
 #include "ui/rig/Painting.h"
 #include "ui/rig/Snapshots.h"

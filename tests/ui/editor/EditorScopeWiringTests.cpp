@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "parameters/ParameterIds.h"
-#include "ui/displays/ScopeDynamicsHistory.h"
-#include "ui/displays/ScopeEqEditing.h"
-#include "ui/displays/ScopeFocusReadout.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
-#include "ui/displays/ScopeSpectrum.h"
+#include "ui/displays/scope/ScopeDynamicsHistory.h"
+#include "ui/displays/scope/ScopeEqEditing.h"
+#include "ui/displays/scope/ScopeFocusReadout.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopeSpectrum.h"
 #include "ui/editor/EditorFixture.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/RepaintLog.h"

@@ -2,7 +2,7 @@
 
 #include "editor/ClipComment.h"
 #include "parameters/ParameterIds.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
 #include "ui/editor/EditorFixture.h"
 #include "ui/rig/RepaintLog.h"
 #include "ui/sections/OutputSection.h"

@@ -1,5 +1,5 @@
 #include "parameters/ParameterIds.h"
-#include "ui/displays/ScopePanelMasterAutoButton.h"
+#include "ui/displays/scope/ScopePanelMasterAutoButton.h"
 #include "ui/editor/SpokenVoicePlaying.h"
 #include "ui/sections/CleanSection.h"
 #include "ui/sections/DeEsserSection.h"

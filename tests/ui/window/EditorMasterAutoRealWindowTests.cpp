@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ScopedEnvironment.h"
-#include "ui/displays/ScopePanelMasterAutoButton.h"
+#include "ui/displays/scope/ScopePanelMasterAutoButton.h"
 #include "ui/rig/EditorWindow.h"
 
 using RealWindowEditorMasterAuto = RealWindowTest;

@@ -3,7 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedEnvironment.h"
-#include "ui/displays/ScopePanelMasterAutoButton.h"
+#include "ui/displays/scope/ScopePanelMasterAutoButton.h"
 #include "ui/rig/MessagePump.h"
 #include "ui/rig/RealWindow.h"
 

@@ -1,7 +1,7 @@
 #include "GalleryCard.h"
 #include "StoppedClock.h"
 
-#include "ui/displays/ScopePanel.h"
+#include "ui/displays/scope/ScopePanel.h"
 #include "ui/theme/HeaderLook.h"
 
 // The spectrum scope at the width of a wide editor, its source and HOLD pills each shown lit and unlit.

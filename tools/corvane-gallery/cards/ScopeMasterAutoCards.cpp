@@ -1,8 +1,8 @@
 #include "GalleryCard.h"
 #include "StoppedClock.h"
 
-#include "ui/displays/ScopePanel.h"
-#include "ui/displays/ScopePanelMasterAutoButton.h"
+#include "ui/displays/scope/ScopePanel.h"
+#include "ui/displays/scope/ScopePanelMasterAutoButton.h"
 #include "ui/theme/HeaderLook.h"
 
 // Master AUTO: the button idle, pressed, working and offering the revert; the scope at the editor's size during a pass,

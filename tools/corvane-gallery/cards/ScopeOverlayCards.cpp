@@ -1,10 +1,10 @@
 #include "GalleryCard.h"
 #include "StoppedClock.h"
 
-#include "ui/displays/ScopeDynamicsHistory.h"
-#include "ui/displays/ScopeOverlayAnimation.h"
-#include "ui/displays/ScopePanel.h"
-#include "ui/displays/ScopeReadoutChip.h"
+#include "ui/displays/scope/ScopeDynamicsHistory.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopePanel.h"
+#include "ui/displays/scope/ScopeReadoutChip.h"
 #include "ui/rig/SyntheticMouse.h"
 #include "ui/theme/HeaderLook.h"
 

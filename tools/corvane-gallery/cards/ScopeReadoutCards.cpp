@@ -1,8 +1,8 @@
 #include "GalleryCard.h"
 #include "StoppedClock.h"
 
-#include "ui/displays/ScopeOverlayAnimation.h"
-#include "ui/displays/ScopePanel.h"
+#include "ui/displays/scope/ScopeOverlayAnimation.h"
+#include "ui/displays/scope/ScopePanel.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // scope's reader drains it frame by frame, now and then missing a frame and so emptying the FIFO before its next
 // drain. Any data race fails the run; a sample out of order within what one drain brings fails the test.
 
-#include "ui/displays/ScopeSampleRing.h"
+#include "ui/displays/scope/ScopeSampleRing.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "bridge/MeterReadings.h"
 #include "bridge/SpscSampleFifo.h"
 #include "bridge/TrackMediaInfo.h"
-#include "dsp/pitch/DetectionReaders.h"
+#include "bridge/DetectionReaders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -6,7 +6,7 @@
 #include "dsp/engine/GainModule.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "dsp/engine/ModeRouter.h"
-#include "dsp/pitch/DetectionReaders.h"
+#include "bridge/DetectionReaders.h"
 #include "dsp/pitch/VocalTuningProcessor.h"
 #include "dsp/pitch/spectral/SpectralStretch.h"
 

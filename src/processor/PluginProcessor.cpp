@@ -10,9 +10,11 @@
 namespace
 {
 // The parameters whose changes the processor hears through its listener, in the order they are registered.
-// The Clean switch is heard so that switching it on hands the track analyzers their captures at the next tick.
+// The Clean and Delay switches are heard so that switching either on brings the timer's fast pace back at once: its
+// next tick hands the track analyzers their captures, or the Delay its lines.
 const char* const listenedParameters[] = { ParameterIds::cleanAuditionDelta, ParameterIds::eqCleanupDelta, ParameterIds::deesserDelta,
-                                           ParameterIds::outputAutoLevel, ParameterIds::oversampling, ParameterIds::cleanOn };
+                                           ParameterIds::outputAutoLevel, ParameterIds::oversampling, ParameterIds::cleanOn,
+                                           ParameterIds::effectDelayOn };
 
 bool isMonoOrStereo (const juce::AudioChannelSet& set)
 {

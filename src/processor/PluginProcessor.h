@@ -83,7 +83,8 @@ public:
     void updateTrackProperties (const TrackProperties& properties) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    /** The housekeeping tick, on the message thread: every 50 ms while blocks run or work waits, else every 500 ms. */
+    /** The housekeeping tick, on the message thread: every 50 ms while work waits or blocks run with a section on that
+        it serves, else every 500 ms. */
     void timerCallback();
     /** The housekeeping tick's interval in force (ms). */
     int housekeepingInterval() const noexcept { return housekeeping.interval(); }
@@ -330,6 +331,7 @@ private:
     /** On the thread of the timer's ticks: the timer ticks every 50 ms again at once (it slows down while nothing
         happens); on any other thread, nothing (the audio thread included: no lock is taken). */
     void hurryHousekeeping();
+    bool blocksNeedHousekeeping() const;
     void paceHousekeeping (bool workWaited); // 50 ms after a tick that had work or followed blocks, else 500 ms
     /** Off the audio thread: applies a waiting oversampling change and tells the host a posted latency. The timer's
         ticks call it, and so does a replaced state, at once: a host that renders right after loading a session

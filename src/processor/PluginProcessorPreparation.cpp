@@ -22,8 +22,9 @@ namespace
 // A host that announces no usable block size still gets whole chunks, not one-sample ones.
 constexpr int fallbackBlockSize = 512;
 
-// The housekeeping timer ticks every 50 ms while blocks run or work waits for it; otherwise twice a second, so that
-// an idle instance does not keep the host's timer and message threads awake.
+// The housekeeping timer ticks every 50 ms while work waits for it or blocks run with a section on that its ticks serve;
+// otherwise twice a second, so that an idle instance, or one a host feeds silent blocks, does not keep the host's timer
+// and message threads awake.
 constexpr int housekeepingIntervalMs = 50;
 constexpr int idleHousekeepingIntervalMs = 500;
 
@@ -277,16 +278,30 @@ void CorvaneAudioProcessor::startHousekeeping()
 
 void CorvaneAudioProcessor::hurryHousekeeping()
 {
-    // The timer is only restarted from the thread its ticks run on, told apart without a lock (the framework's own
-    // test takes one, and listeners also run on the audio thread); a request from elsewhere waits for the next tick.
-    if (juce::Thread::getCurrentThreadId() == housekeepingThread.load() && housekeeping.interval() != housekeepingIntervalMs)
+    // The thread the ticks run on, told apart without a lock (the framework's own test takes one), restarts the timer
+    // itself; any other, the audio thread among them (a host's automation reaches the listener there), has the
+    // message loop restart it at its next turn, without a lock.
+    if (housekeeping.interval() == housekeepingIntervalMs)
+        return;
+    if (juce::Thread::getCurrentThreadId() == housekeepingThread.load())
         startHousekeeping();
+    else
+        housekeeping.hurry (housekeepingIntervalMs);
+}
+
+bool CorvaneAudioProcessor::blocksNeedHousekeeping() const
+{
+    // What the ticks serve while blocks run: Clean's capture hand-over, the auto-level learner's end, the Delay's lines
+    // (asked for by the chunk that finds it on, in either chain), the effects trace, and the open editor's switches.
+    return isOn (rawParams.cleanOn) || isOn (parameters.getRawParameterValue (ParameterIds::outputAutoLevel)) || isOn (rawParams.effectDelayOn)
+           || engine.router.effectsTrace.isEnabled() || getActiveEditor() != nullptr;
 }
 
 void CorvaneAudioProcessor::paceHousekeeping (bool workWaited)
 {
     const bool blocksRan = blockRanSinceTick.exchange (false, std::memory_order_relaxed);
-    const int interval = blocksRan || workWaited ? housekeepingIntervalMs : idleHousekeepingIntervalMs;
+    const bool busy = workWaited || (blocksRan && blocksNeedHousekeeping());
+    const int interval = busy ? housekeepingIntervalMs : idleHousekeepingIntervalMs;
     if (housekeeping.interval() != interval)
         housekeeping.start (interval);
 }

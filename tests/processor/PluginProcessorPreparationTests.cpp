@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "parameters/ParameterIds.h"
+#include "support/MessageLoopTurns.h"
 #include "support/PreparedProcessor.h"
 #include "support/Signals.h"
 
@@ -206,7 +207,7 @@ TEST (OversamplingChange, AChangeWhileReleasedIsLeftToTheNextPreparation)
     EXPECT_EQ (p->engine.router.oversamplingFactor, 1);
 }
 
-TEST (HousekeepingTimer, SlowsDownWhileNoBlockRunsAndNothingWaitsAndHurriesBackWhenEitherComes)
+TEST (HousekeepingTimer, TicksFastOnlyWhileWorkWaitsOrBlocksRunWithASectionItServesAndHurriesBackFromAnyThread)
 {
     PreparedProcessor p (256);
     juce::AudioBuffer<float> buffer (2, 256);
@@ -218,9 +219,6 @@ TEST (HousekeepingTimer, SlowsDownWhileNoBlockRunsAndNothingWaitsAndHurriesBackW
         return p->housekeepingInterval();
     };
     auto nothing = [] {};
-
-    EXPECT_EQ (p->housekeepingInterval(), 50);
-    EXPECT_EQ (intervalAfterTick (nothing), 500);
     auto aBlock = [&]
     { p.process (buffer); };
     auto waitingWork = [&]
@@ -228,22 +226,84 @@ TEST (HousekeepingTimer, SlowsDownWhileNoBlockRunsAndNothingWaitsAndHurriesBackW
         p->pendingHostLatency.store (0);
         p->analyzerCapturesOwed.store (1);
     };
-    EXPECT_EQ (intervalAfterTick (aBlock), 50);
+
+    EXPECT_EQ (p->housekeepingInterval(), 50);
     EXPECT_EQ (intervalAfterTick (nothing), 500);
+    EXPECT_EQ (intervalAfterTick (aBlock), 500) << "silent blocks with every served section off";
     EXPECT_EQ (intervalAfterTick (waitingWork), 50);
     p->analyzerCapturesOwed.store (0);
     EXPECT_EQ (intervalAfterTick (nothing), 500);
 
-    // A change made on the message thread brings the 50 ms pace back at once, before any tick; one made on another
-    // thread (host automation on the audio thread) waits for the next tick.
+    // Blocks with any section on that the ticks serve keep the fast pace; without blocks, or with it off, it slows.
+    for (const auto* section : { ParameterIds::cleanOn, ParameterIds::outputAutoLevel, ParameterIds::effectDelayOn })
+    {
+        SCOPED_TRACE (section);
+        p.set (section, 1.0f);
+        EXPECT_EQ (intervalAfterTick (aBlock), 50);
+        EXPECT_EQ (intervalAfterTick (nothing), 500);
+        EXPECT_EQ (intervalAfterTick (aBlock), 50);
+        p.set (section, 0.0f);
+        p->timerCallback();
+        EXPECT_EQ (intervalAfterTick (aBlock), 500);
+    }
+
+    // A change on the message thread brings the fast pace back before any tick; one on another thread (host automation
+    // on the audio thread) at the message loop's next turn.
     p.set (ParameterIds::outputAutoLevel, 1.0f);
     EXPECT_EQ (p->housekeepingInterval(), 50);
+    p.set (ParameterIds::outputAutoLevel, 0.0f);
     EXPECT_EQ (intervalAfterTick (nothing), 500);
     std::thread ([&]
-                 { p.set (ParameterIds::outputAutoLevel, 0.0f); })
+                 { p.set (ParameterIds::outputAutoLevel, 1.0f); })
         .join();
-    EXPECT_EQ (p->housekeepingInterval(), 500);
+    EXPECT_TRUE (turnMessageLoopUntil ([&]
+                                       { return p->housekeepingInterval() == 50; },
+                                       1000));
+    p.set (ParameterIds::outputAutoLevel, 0.0f);
+    EXPECT_EQ (intervalAfterTick (nothing), 500);
     p->syncLatencyRelevantDspState();
+    EXPECT_EQ (p->housekeepingInterval(), 50);
+}
+
+TEST (HousekeepingTimer, ADelaySwitchedOnByHostAutomationGetsItsLinesWithinTheFastPace)
+{
+    PreparedProcessor p (256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    for (int i = 0; i < 2; ++i)
+    {
+        p.process (buffer);
+        p->timerCallback();
+    }
+    ASSERT_EQ (p->housekeepingInterval(), 500);
+
+    // The host's engine switches the Delay on from its audio thread and runs blocks; the timer's own ticks then
+    // hand the lines over within 50 ms and a bit.
+    std::atomic<bool> hostDone { false };
+    std::thread host ([&]
+                      {
+                          p.set (ParameterIds::effectDelayOn, 1.0f);
+                          for (int i = 0; i < 20; ++i)
+                          {
+                              p.process (buffer);
+                              juce::Thread::sleep (5);
+                          }
+                          hostDone = true;
+                      });
+    auto linesMade = [&]
+    {
+        const auto& router = p->engine.router;
+        return router.liveCore.suite.delay.hasLines() || router.postCore.suite.delay.hasLines();
+    };
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const bool made = turnMessageLoopUntil (linesMade, 2000);
+    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - start;
+    turnMessageLoopUntil ([&]
+                          { return hostDone.load(); },
+                          2000);
+    host.join();
+    EXPECT_TRUE (made);
+    EXPECT_LT (tookMs, 250.0) << "the lines came at the slow pace";
     EXPECT_EQ (p->housekeepingInterval(), 50);
 }
 

@@ -36,6 +36,8 @@ void VocalTuningProcessor::prepare (double rate)
     writePos = 0;
     stepCountdown = stepLength;
     hopCountdown = 0;
+    spreadAnalysis = sampleRate > 64000.0;
+    nextPart = AnalysisPart::none;
 
     const auto ringLength = (size_t) std::max (4096.0, std::round (0.14 * sampleRate));
     for (auto& channel : channelStates)
@@ -125,12 +127,17 @@ void VocalTuningProcessor::followSettings() noexcept
 
 void VocalTuningProcessor::advanceHop() noexcept
 {
+    runAnalysisPart(); // of an analysis taken at an earlier step, if any
+
     hopCountdown -= stepLength;
     if (hopCountdown > 0)
         return;
 
     hopCountdown += hopSize(); // the remainder carries, so analyses come once a hop on average at any block size
-    analysePitch();
+    if (spreadAnalysis)
+        takeWindow();
+    else
+        analysePitch();
 }
 
 void VocalTuningProcessor::updateIdle (const float* first, const float* second, int numSamples) noexcept
@@ -159,7 +166,8 @@ void VocalTuningProcessor::countSteps (int numSamples) noexcept
 
 void VocalTuningProcessor::forgetVoice() noexcept
 {
-    decayConfidence (0.0f); // no pitch either
+    nextPart = AnalysisPart::none; // an analysis under way would bring the pitch back
+    decayConfidence (0.0f);        // no pitch either
     closeNoteRun();
     correction = 0.0f;
 }

@@ -66,9 +66,15 @@ public:
         its end, so a caller that hears the correction block by block hears each step from the sample after it. */
     int samplesToNextStep() const noexcept { return stepCountdown; }
 
-    /** One pitch analysis of the window that ended with the newest input: updates `detectedF0` and `confidence`.
-        Does nothing before preparation. */
+    /** One pitch analysis of the window that ended with the newest input, whole: updates `detectedF0` and
+        `confidence`. Does nothing before preparation. */
     void analysePitch() noexcept;
+
+    /** Above 64 kHz a hop's analysis is spread over the steps: the window is taken at the step where the hop falls,
+        and the transforms and the period search run one part a step after it, so that what it finds lands this many
+        steps after its window (a window of silence or noise, told at once, lands as late). At lower rates it runs
+        whole. */
+    static constexpr int spreadSteps = 4;
 
     /** The lags the period search covers: 900 Hz down to 70 Hz, within half the window. */
     struct LagRange
@@ -110,6 +116,7 @@ public:
     int writePos = 0;               // next write index into inputRing
     int stepCountdown = stepLength; // samples until the next step
     int hopCountdown = 0;           // samples until the next analysis, counted at the steps
+    bool spreadAnalysis = false;    // above 64 kHz: the analysis runs in parts, one a step
     bool idle = false;              // the last input came through updateIdle
     std::vector<float> inputRing;   // the last W input samples, circular
     std::vector<float> frame;       // the ring unrolled oldest first for one analysis
@@ -207,8 +214,25 @@ private:
     void advanceHop() noexcept;
     void correctionStep() noexcept;
     void detectionStep() noexcept;
+    // The parts of an analysis, in order; nextPart is the one the next step runs.
+    enum class AnalysisPart
+    {
+        none,
+        transform,
+        power,
+        inverse,
+        search
+    };
+    AnalysisPart nextPart = AnalysisPart::none;
+    double frameCrossingRate = 0.0; // of the window the running analysis took
+    bool quietWindow = false;       // that window held silence or noise: only its verdict waits
+
+    void takeWindow() noexcept;      // the frame and its voicing check; what else it needs becomes nextPart
+    void runAnalysisPart() noexcept; // runs nextPart
+    void transformFrame() noexcept;
+    void powerSpectrum() noexcept;
+    void searchPeriod() noexcept;
     void computeNormalisedDifference (int maxLag) noexcept;
-    void computeAutocorrelation() noexcept;
     void decayConfidence (float factor) noexcept;
     bool isConfirmedLeap (double estimate, bool clearPeriod) noexcept;
     float voicingRamp() const noexcept { return std::clamp ((confidence - 0.38f) / 0.12f, 0.0f, 1.0f); }

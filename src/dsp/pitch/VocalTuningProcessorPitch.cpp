@@ -45,6 +45,50 @@ std::pair<T, T> packedPower (T packedRe, T packedIm, T mirroredRe, T mirroredIm,
 
 void VocalTuningProcessor::analysePitch() noexcept
 {
+    takeWindow();
+    while (nextPart != AnalysisPart::none)
+        runAnalysisPart();
+}
+
+void VocalTuningProcessor::runAnalysisPart() noexcept
+{
+    static_assert ((int) AnalysisPart::search == spreadSteps, "one part a step after the window's");
+    const auto part = nextPart;
+    if (part == AnalysisPart::none)
+        return;
+
+    nextPart = part == AnalysisPart::search ? AnalysisPart::none : (AnalysisPart) ((int) part + 1);
+    if (quietWindow) // nothing to work out: its verdict lands when a voiced window's pitch would
+    {
+        if (part == AnalysisPart::search)
+            decayConfidence (0.75f);
+        return;
+    }
+
+    switch (part)
+    {
+        case AnalysisPart::transform:
+            transformFrame();
+            break;
+        case AnalysisPart::power:
+            powerSpectrum();
+            break;
+        case AnalysisPart::inverse:
+            fft.ifft (fftTime.data(), fftSpectrum.data()); // the autocorrelation
+            break;
+        case AnalysisPart::search:
+            searchPeriod();
+            break;
+        case AnalysisPart::none:
+            break;
+    }
+}
+
+void VocalTuningProcessor::takeWindow() noexcept
+{
+    while (nextPart != AnalysisPart::none) // not before the last analysis has landed
+        runAnalysisPart();
+
     const int w = windowSize;
     if (inputRing.empty())
         return;
@@ -64,18 +108,18 @@ void VocalTuningProcessor::analysePitch() noexcept
     }
 
     const double length = std::max (1, w);
-    const double crossingRate = crossings / length;
+    frameCrossingRate = crossings / length;
 
-    if (sumOfSquares / length < 1.0e-7 || crossingRate > 0.28) // silence or noise
-    {
-        decayConfidence (0.75f);
+    quietWindow = sumOfSquares / length < 1.0e-7 || frameCrossingRate > 0.28; // silence or noise
+    if (! quietWindow && lagRange().longest >= (int) cmnd.size())
         return;
-    }
 
+    nextPart = AnalysisPart::transform;
+}
+
+void VocalTuningProcessor::searchPeriod() noexcept
+{
     const auto [minLag, maxLag] = lagRange();
-    if (maxLag >= (int) cmnd.size())
-        return;
-
     computeNormalisedDifference (maxLag);
 
     int period = -1;
@@ -130,7 +174,7 @@ void VocalTuningProcessor::analysePitch() noexcept
         pitchInTransit = false;
     }
 
-    const double voicing = std::clamp (1.0 - 4.0 * crossingRate, 0.0, 1.0) * std::clamp (1.0 - (double) cmnd[(size_t) period], 0.0, 1.0);
+    const double voicing = std::clamp (1.0 - 4.0 * frameCrossingRate, 0.0, 1.0) * std::clamp (1.0 - (double) cmnd[(size_t) period], 0.0, 1.0);
     confidence += 0.4f * ((float) voicing - confidence);
 }
 
@@ -185,12 +229,6 @@ void VocalTuningProcessor::decayConfidence (float factor) noexcept
 void VocalTuningProcessor::computeNormalisedDifference (int maxLag) noexcept
 {
     const int w = windowSize;
-    energyPrefix[0] = 0.0;
-    for (int k = 0; k < w; ++k)
-        energyPrefix[(size_t) k + 1] = energyPrefix[(size_t) k] + (double) frame[(size_t) k] * frame[(size_t) k];
-
-    computeAutocorrelation();
-
     const double total = energyPrefix[(size_t) w];
     const double inverseSize = 1.0 / fftSize;
     double runningSum = 0.0;
@@ -209,11 +247,16 @@ void VocalTuningProcessor::computeNormalisedDifference (int maxLag) noexcept
 
 // The power spectrum of the zero-padded frame, transformed back, is its autocorrelation (times N). Both transforms
 // are of real sequences of N points, so each runs as one complex transform of N / 2 points on the sequence packed
-// in pairs (even samples real, odd samples imaginary). Leaves r(2m) + i r(2m + 1), times N, in fftSpectrum[m].
-void VocalTuningProcessor::computeAutocorrelation() noexcept
+// in pairs (even samples real, odd samples imaginary). transformFrame leaves the frame's packed spectrum in
+// fftSpectrum (and the running energies in energyPrefix), powerSpectrum the packed power in fftTime, and the inverse
+// transform r(2m) + i r(2m + 1), times N, in fftSpectrum[m].
+void VocalTuningProcessor::transformFrame() noexcept
 {
     const int w = windowSize;
-    const int half = fftSize / 2;
+    energyPrefix[0] = 0.0;
+    for (int k = 0; k < w; ++k)
+        energyPrefix[(size_t) k + 1] = energyPrefix[(size_t) k] + (double) frame[(size_t) k] * frame[(size_t) k];
+
     const int pairs = w / 2;
     for (int m = 0; m < pairs; ++m)
         fftTime[(size_t) m] = { (double) frame[(size_t) (2 * m)], (double) frame[(size_t) (2 * m + 1)] };
@@ -221,6 +264,11 @@ void VocalTuningProcessor::computeAutocorrelation() noexcept
     if (w % 2 != 0)
         fftTime[(size_t) pairs] = { (double) frame[(size_t) (w - 1)], 0.0 };
     fft.fft (fftTime.data(), fftSpectrum.data());
+}
+
+void VocalTuningProcessor::powerSpectrum() noexcept
+{
+    const int half = fftSize / 2;
 
     // Bins k and N / 2 - k mirror each other, so each pair runs side by side in two lanes; bins 0 and N / 4 are
     // their own mirrors.
@@ -241,5 +289,4 @@ void VocalTuningProcessor::computeAutocorrelation() noexcept
         const auto [re, im] = packedPower (packedRe, packedIm, packedRe.swapped(), packedIm.swapped(), cosine, sine);
         DoubleLanes2::join (re, im, fftTime[(size_t) k], fftTime[(size_t) mirror]);
     }
-    fft.ifft (fftTime.data(), fftSpectrum.data());
 }

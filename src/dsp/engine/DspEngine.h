@@ -31,9 +31,10 @@ public:
     /** The tuning step of one chunk, in place: feeds the detector, takes a Find Key request, and corrects the pitch
         with the Live Safe shifter in LIVE or with the stretcher on the mid signal in POST; with tuning off (or LIVE
         without amount) it only analyses, and with tuning off and nothing reading the detector (no claim of
-        `detectionReaders`, no IN KEY harmony in the POST chain) it only keeps the detector's window current. It works in slices of the detector's step, so it sounds the same at any
-        host block. While tuning is on it also gives the tuning level match its reference: the
-        input that lines up with the chunk it puts out, so the stretcher's delay does not count as a level change. */
+        `detectionReaders`, no IN KEY harmony in the POST chain) it only keeps the detector's window current. It works
+        in slices of the detector's step, so it sounds the same at any host block. While tuning is on it also gives
+        the tuning level match its reference: the input that lines up with the chunk it puts out, so the stretcher's
+        delay does not count as a level change. */
     void processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept;
 
     /** Whether the tuning step runs the stretcher, so that its latency belongs to the host's: POST with tuning on. */

@@ -3,13 +3,13 @@
 #include "bridge/AnalysisResults.h"
 #include "bridge/AnalyzerStatus.h"
 #include "bridge/DeEsserDisplay.h"
+#include "bridge/DetectionReaders.h"
 #include "bridge/EqAutoDetectStages.h"
 #include "bridge/EqStageReadings.h"
 #include "bridge/MeterDataBus.h"
 #include "bridge/MeterReadings.h"
 #include "bridge/SpscSampleFifo.h"
 #include "bridge/TrackMediaInfo.h"
-#include "bridge/DetectionReaders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

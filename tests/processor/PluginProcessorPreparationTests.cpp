@@ -288,8 +288,7 @@ TEST (HousekeepingTimer, ADelaySwitchedOnByHostAutomationGetsItsLinesWithinTheFa
                               p.process (buffer);
                               juce::Thread::sleep (5);
                           }
-                          hostDone = true;
-                      });
+                          hostDone = true; });
     auto linesMade = [&]
     {
         const auto& router = p->engine.router;

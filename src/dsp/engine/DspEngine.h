@@ -1,12 +1,12 @@
 #pragma once
 
+#include "bridge/DetectionReaders.h"
 #include "dsp/common/DelayedReference.h"
 #include "dsp/common/LevelMatchFollower.h"
 #include "dsp/effects/InKeyFeed.h"
 #include "dsp/engine/GainModule.h"
 #include "dsp/engine/LimiterProcessor.h"
 #include "dsp/engine/ModeRouter.h"
-#include "bridge/DetectionReaders.h"
 #include "dsp/pitch/VocalTuningProcessor.h"
 #include "dsp/pitch/spectral/SpectralStretch.h"
 

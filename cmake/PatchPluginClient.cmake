@@ -1,6 +1,8 @@
 # Copies the framework's juce_audio_plugin_client module from MODULES_DIR into DESTINATION and applies
 # cmake/patches/juce_audio_plugin_client.patch to the copy: on Linux the wrappers' own message thread then sleeps
-# until a message, an event or an exit request arrives, where the framework's wakes every millisecond to look.
+# until a message, an event or an exit request arrives, where the framework's wakes every millisecond to look; and
+# the LV2 wrapper's run walks the change flags of every parameter only after one of them was set, where the
+# framework's walks them in every run.
 # Included by the top CMakeLists.txt at configure time, and run as a script (cmake -DMODULES_DIR=...
 # -DDESTINATION=... -P PatchPluginClient.cmake) by the test that the patch still applies to the framework found.
 # A patch that does not apply stops with an error and leaves no copy behind.
@@ -45,7 +47,8 @@ function(corvane_patch_plugin_client modules_dir destination)
         file(REMOVE_RECURSE "${copy}")
         message(FATAL_ERROR "${CORVANE_PLUGIN_CLIENT_PATCH} does not apply to the framework's module in "
                             "${module}:\n${output}\nThe patch was written for JUCE 7.0.5; bring it up to date with "
-                            "the framework's message thread (utility/juce_LinuxMessageThread.h).")
+                            "the framework's message thread (utility/juce_LinuxMessageThread.h) and LV2 wrapper "
+                            "(LV2/juce_LV2_Client.cpp).")
     endif()
     file(WRITE "${stamp}" "${fingerprint}")
 endfunction()

@@ -4,15 +4,21 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** Pushes the mono sum of a block into a sample FIFO in pieces of 256 samples: (ch0 + ch1) / 2, or
-    channel 0 alone for a mono block. Each piece takes the FIFO's try-lock on its own; a busy FIFO
-    loses that piece whole and a full one the part that does not fit. Never allocates or waits. */
+#include <algorithm>
+#include <initializer_list>
+
+/** Pushes the mono sum of a block into sample FIFOs in pieces of 256 samples: (ch0 + ch1) / 2, or
+    channel 0 alone for a mono block. The sum is made once for all the FIFOs, and not at all while
+    none of them has room (no reader drains them, e.g. while the editor is closed). Each piece takes
+    each FIFO's try-lock on its own; a busy FIFO loses that piece whole and a full one the part that
+    does not fit. Never allocates or waits. */
 template <int N>
-void pushMonoSummedToFifo (SpscSampleFifo<N>& fifo, const juce::AudioBuffer<float>& buffer) noexcept
+void pushMonoSummedToFifos (std::initializer_list<SpscSampleFifo<N>*> fifos, const juce::AudioBuffer<float>& buffer) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
-    if (numChannels <= 0 || numSamples <= 0)
+    const auto hasRoom = [] (const SpscSampleFifo<N>* fifo) { return fifo->getFreeSpace() > 0; };
+    if (numChannels <= 0 || numSamples <= 0 || std::none_of (fifos.begin(), fifos.end(), hasRoom))
         return;
 
     constexpr int pieceSize = 256;
@@ -35,6 +41,14 @@ void pushMonoSummedToFifo (SpscSampleFifo<N>& fifo, const juce::AudioBuffer<floa
             juce::FloatVectorOperations::copy (piece, left + start, count);
         }
 
-        fifo.push (piece, count);
+        for (auto* fifo : fifos)
+            fifo->push (piece, count);
     }
+}
+
+/** The mono sum of a block into one sample FIFO, as pushMonoSummedToFifos. */
+template <int N>
+void pushMonoSummedToFifo (SpscSampleFifo<N>& fifo, const juce::AudioBuffer<float>& buffer) noexcept
+{
+    pushMonoSummedToFifos ({ &fifo }, buffer);
 }

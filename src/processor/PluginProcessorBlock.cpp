@@ -114,8 +114,7 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
     // beyond any signal enters at the input limit.
     sanitise (chunk, chunk.getNumChannels(), inputLimit);
 
-    pushMonoSummedToFifo (inputFifoA, chunk);
-    pushMonoSummedToFifo (inputFifoB, chunk);
+    pushMonoSummedToFifos ({ &inputFifoA, &inputFifoB }, chunk);
 
     const int n = std::min (dryBuffer.getNumChannels(), chunk.getNumChannels());
     if (n == 0)

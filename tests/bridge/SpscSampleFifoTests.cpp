@@ -103,3 +103,28 @@ TEST (PushMonoSummedToFifo, BusyFifoDropsEveryPiece)
     fifo->unlock();
     EXPECT_EQ (fifo->getNumReady(), 0);
 }
+
+TEST (PushMonoSummedToFifo, EveryRingWithRoomGetsTheSameSumAndAFullOneKeepsWhatItHeld)
+{
+    auto first = std::make_unique<SpscSampleFifo<32768>>();
+    auto second = std::make_unique<SpscSampleFifo<32768>>();
+    pushMonoSummedToFifos ({ first.get(), second.get() }, ramp (2, 300, 10.0f));
+    const auto fromFirst = drain (*first);
+    ASSERT_EQ (fromFirst.size(), 300u);
+    EXPECT_EQ (drain (*second), fromFirst);
+    EXPECT_FLOAT_EQ (fromFirst[299], 304.0f);
+
+    // The first ring is full (nobody reads it); the second still takes every piece, the first nothing new.
+    std::vector<float> held (32767, 0.25f);
+    ASSERT_EQ (first->push (held.data(), (int) held.size()), 32767);
+    pushMonoSummedToFifos ({ first.get(), second.get() }, ramp (2, 600, 0.0f));
+    EXPECT_EQ (drain (*first), held);
+    const auto fromSecond = drain (*second);
+    ASSERT_EQ (fromSecond.size(), 600u);
+    EXPECT_EQ (fromSecond[599], 599.0f);
+
+    // With every ring full, nothing changes.
+    ASSERT_EQ (first->push (held.data(), (int) held.size()), 32767);
+    pushMonoSummedToFifo (*first, ramp (1, 64, 0.0f));
+    EXPECT_EQ (drain (*first), held);
+}

@@ -72,6 +72,7 @@ bool GlobalMeters::RmsWindow::isSized (int length) const noexcept
 void GlobalMeters::prepare (double sampleRate)
 {
     ballisticsSampleRate = usableRate (sampleRate);
+    chunkBallistics = {};
     rmsWindowLength = std::max (1, (int) std::lround (rmsWindowSeconds * ballisticsSampleRate));
     inputWindow.resize (rmsWindowLength);
     sourceWindow.resize (rmsWindowLength);
@@ -160,8 +161,9 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
 
     // Ballistics follow each chunk's own length, so they do not depend on how the host cuts its blocks.
     const int numSamples = input.getNumSamples();
-    const auto decay = OnePole::blockDecay (numSamples, peakDecaySeconds, ballisticsSampleRate);
-    const auto fall = OnePole::blockDecay (numSamples, rmsFallSeconds, ballisticsSampleRate);
+    const auto& ballistics = ballisticsFor (numSamples);
+    const auto decay = ballistics.peakDecay;
+    const auto fall = ballistics.rmsFall;
 
     const auto inputLevels = measurePoint (input,
                                            { inputPeakLeft, inputPeakRight, inputPeakDecayedLeft, inputPeakDecayedRight,
@@ -202,6 +204,14 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
                          sourceKWeighting.leftHighPass, sourceKWeighting.rightHighPass, sourceLoudness.gatedSum,
                          sourceLoudness.gatedSeconds, sourceLoudness.relativeSum, sourceLoudness.relativeSeconds,
                          sourceLufs, sourceLufsReady);
+}
+
+const GlobalMeters::ChunkBallistics& GlobalMeters::ballisticsFor (int numSamples) noexcept
+{
+    if (numSamples != chunkBallistics.length)
+        chunkBallistics = { numSamples, OnePole::blockDecay (numSamples, peakDecaySeconds, ballisticsSampleRate),
+                            OnePole::blockDecay (numSamples, rmsFallSeconds, ballisticsSampleRate) };
+    return chunkBallistics;
 }
 
 void GlobalMeters::storeOutputPeaks (const juce::AudioBuffer<float>& output) noexcept

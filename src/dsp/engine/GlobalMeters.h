@@ -108,7 +108,18 @@ private:
     PointLevels measurePoint (const juce::AudioBuffer<float>& buffer, PointValues point, float decay) noexcept;
     void takeResetRequest() noexcept;
 
+    /** The ballistics of one chunk: a host's blocks keep their length, so they are computed again only when it
+        changes (or the rate does). */
+    struct ChunkBallistics
+    {
+        int length = 0;
+        float peakDecay = 1.0f, rmsFall = 1.0f;
+    };
+
+    const ChunkBallistics& ballisticsFor (int numSamples) noexcept;
+
     double ballisticsSampleRate = 44100.0;
+    ChunkBallistics chunkBallistics;
 };
 
 /** Adds one chunk to a meter point's integrated loudness (K-weighted, gated at -70 LUFS absolute

@@ -105,10 +105,10 @@ void GlobalMeters::prepareLufs (double sampleRate)
 
     for (auto* point : { &sourceKWeighting, &inputKWeighting })
     {
-        point->leftShelf.coefficients = kShelfCoefficients;
-        point->rightShelf.coefficients = kShelfCoefficients;
-        point->leftHighPass.coefficients = kHighPassCoefficients;
-        point->rightHighPass.coefficients = kHighPassCoefficients;
+        point->leftShelf.setCoefficients (*kShelfCoefficients);
+        point->rightShelf.setCoefficients (*kShelfCoefficients);
+        point->leftHighPass.setCoefficients (*kHighPassCoefficients);
+        point->rightHighPass.setCoefficients (*kHighPassCoefficients);
     }
 
     resetLufs();
@@ -127,6 +127,17 @@ void GlobalMeters::resetLufs() noexcept
     for (auto* point : { &sourceKWeighting, &inputKWeighting })
         for (auto* filter : { &point->leftShelf, &point->rightShelf, &point->leftHighPass, &point->rightHighPass })
             filter->reset();
+}
+
+void GlobalMeters::Biquad::setCoefficients (const Coefficients& coefficients) noexcept
+{
+    // The framework's normalised coefficients: b0, b1, b2, a1, a2 (a0 divided out).
+    const auto* raw = coefficients.getRawCoefficients();
+    b0 = raw[0];
+    b1 = raw[1];
+    b2 = raw[2];
+    a1 = raw[3];
+    a2 = raw[4];
 }
 
 void GlobalMeters::resetAll() noexcept
@@ -184,8 +195,7 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
     }
 
     if (lufsPrepared)
-        lufsUpdateBlock (input, lufsSampleRate, inputKWeighting.leftShelf, inputKWeighting.rightShelf,
-                         inputKWeighting.leftHighPass, inputKWeighting.rightHighPass, inputLoudness.gatedSum,
+        lufsUpdateBlock (input, lufsSampleRate, inputKWeighting, inputLoudness.gatedSum,
                          inputLoudness.gatedSeconds, inputLoudness.relativeSum, inputLoudness.relativeSeconds,
                          inputLufs, inputLufsReady);
 
@@ -200,8 +210,7 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
                   decay);
 
     if (lufsPrepared)
-        lufsUpdateBlock (source, lufsSampleRate, sourceKWeighting.leftShelf, sourceKWeighting.rightShelf,
-                         sourceKWeighting.leftHighPass, sourceKWeighting.rightHighPass, sourceLoudness.gatedSum,
+        lufsUpdateBlock (source, lufsSampleRate, sourceKWeighting, sourceLoudness.gatedSum,
                          sourceLoudness.gatedSeconds, sourceLoudness.relativeSum, sourceLoudness.relativeSeconds,
                          sourceLufs, sourceLufsReady);
 }
@@ -281,9 +290,35 @@ GlobalMeters::PointLevels GlobalMeters::measurePoint (const juce::AudioBuffer<fl
 }
 
 //==============================================================================
-void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate,
-                      GlobalMeters::Filter& leftShelf, GlobalMeters::Filter& rightShelf,
-                      GlobalMeters::Filter& leftHighPass, GlobalMeters::Filter& rightHighPass,
+namespace
+{
+/** A biquad's coefficients and state held in registers over a piece of samples. */
+struct BiquadRun
+{
+    GlobalMeters::Biquad& stage;
+    const float b0 = stage.b0, b1 = stage.b1, b2 = stage.b2, a1 = stage.a1, a2 = stage.a2;
+    float state1 = stage.state1, state2 = stage.state2;
+
+    float step (float input) noexcept
+    {
+        const float output = (input * b0) + state1;
+        state1 = (input * b1) - (output * a1) + state2;
+        state2 = (input * b2) - (output * a2);
+        return output;
+    }
+
+    /** Stores the state, with denormals flushed to zero as the framework's filter does after each call. */
+    void finish() noexcept
+    {
+        juce::dsp::util::snapToZero (state1);
+        juce::dsp::util::snapToZero (state2);
+        stage.state1 = state1;
+        stage.state2 = state2;
+    }
+};
+} // namespace
+
+void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate, GlobalMeters::KWeighting& weighting,
                       double& gatedSum, double& gatedSeconds, double& relativeSum, double& relativeSeconds,
                       std::atomic<float>& loudness, std::atomic<bool>& ready) noexcept
 {
@@ -294,27 +329,26 @@ void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate,
     const float* x0 = block.getReadPointer (0);
     const float* x1 = block.getNumChannels() > 1 ? block.getReadPointer (1) : x0;
 
-    // The filters run over pieces copied to the stack, so the block stays untouched and nothing is allocated.
+    // Both stages of both channels run sample by sample; the state is flushed every 256 samples, where the filters
+    // did it when they ran over pieces of that length.
     constexpr int pieceSize = 256;
-    float left[pieceSize], right[pieceSize];
     double sum = 0.0;
 
     for (int start = 0; start < numSamples; start += pieceSize)
     {
-        const int count = std::min (pieceSize, numSamples - start);
-        juce::FloatVectorOperations::copy (left, x0 + start, count);
-        juce::FloatVectorOperations::copy (right, x1 + start, count);
+        const int end = std::min (start + pieceSize, numSamples);
+        BiquadRun leftShelf { weighting.leftShelf }, leftHighPass { weighting.leftHighPass },
+            rightShelf { weighting.rightShelf }, rightHighPass { weighting.rightHighPass };
 
-        float* leftChannel[] { left };
-        float* rightChannel[] { right };
-        juce::dsp::AudioBlock<float> leftBlock (leftChannel, 1, (size_t) count), rightBlock (rightChannel, 1, (size_t) count);
-        for (auto* filter : { &leftShelf, &leftHighPass })
-            filter->process (juce::dsp::ProcessContextReplacing<float> (leftBlock));
-        for (auto* filter : { &rightShelf, &rightHighPass })
-            filter->process (juce::dsp::ProcessContextReplacing<float> (rightBlock));
+        for (int i = start; i < end; ++i)
+        {
+            const float left = leftHighPass.step (leftShelf.step (x0[i]));
+            const float right = rightHighPass.step (rightShelf.step (x1[i]));
+            sum += 0.5 * ((double) left * left + (double) right * right);
+        }
 
-        for (int i = 0; i < count; ++i)
-            sum += 0.5 * ((double) left[i] * left[i] + (double) right[i] * right[i]);
+        for (auto* stage : { &leftShelf, &leftHighPass, &rightShelf, &rightHighPass })
+            stage->finish();
     }
 
     const double meanSquare = sum / numSamples;

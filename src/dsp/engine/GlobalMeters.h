@@ -16,7 +16,6 @@
 class GlobalMeters : public MeterReadings
 {
 public:
-    using Filter = juce::dsp::IIR::Filter<float>;
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
     /** Sliding 0.3 s windows of mid, left and right squares with running sums. */
@@ -36,10 +35,21 @@ public:
         bool isSized (int length) const noexcept;
     };
 
+    /** One K-weighting stage of one channel: the framework's biquad (transposed direct form II, the same sums in
+        the same order), run inline so that a chunk costs no filter calls of its own. */
+    struct Biquad
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        float state1 = 0.0f, state2 = 0.0f;
+
+        void setCoefficients (const Coefficients& coefficients) noexcept;
+        void reset() noexcept { state1 = state2 = 0.0f; }
+    };
+
     /** The two K-weighting stages of one meter point, per channel. */
     struct KWeighting
     {
-        Filter leftShelf, rightShelf, leftHighPass, rightHighPass;
+        Biquad leftShelf, rightShelf, leftHighPass, rightHighPass;
     };
 
     /** Loudness sums of one meter point, integrated since the last reset. */
@@ -125,8 +135,6 @@ private:
 /** Adds one chunk to a meter point's integrated loudness (K-weighted, gated at -70 LUFS absolute
     and 10 LU below the running absolute-gated loudness) and stores the result, clamped to
     -99.9 ... 9.9, with its ready flag. Silent chunks are not counted. */
-void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate,
-                      GlobalMeters::Filter& leftShelf, GlobalMeters::Filter& rightShelf,
-                      GlobalMeters::Filter& leftHighPass, GlobalMeters::Filter& rightHighPass,
+void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate, GlobalMeters::KWeighting& weighting,
                       double& gatedSum, double& gatedSeconds, double& relativeSum, double& relativeSeconds,
                       std::atomic<float>& loudness, std::atomic<bool>& ready) noexcept;

@@ -105,9 +105,8 @@ TEST (GlobalMeters, LoudnessOfSilenceAndClampedExtremes)
     auto meters = preparedMeters();
     auto faint = sine (1, 48, 997.0, 0.0008f);
     double gatedSum = 1e-15, gatedSeconds = 1000.0, relativeSum = 1e-15, relativeSeconds = 1000.0;
-    lufsUpdateBlock (faint, rate, meters->inputKWeighting.leftShelf, meters->inputKWeighting.rightShelf,
-                     meters->inputKWeighting.leftHighPass, meters->inputKWeighting.rightHighPass, gatedSum,
-                     gatedSeconds, relativeSum, relativeSeconds, meters->inputLufs, meters->inputLufsReady);
+    lufsUpdateBlock (faint, rate, meters->inputKWeighting, gatedSum, gatedSeconds, relativeSum, relativeSeconds,
+                     meters->inputLufs, meters->inputLufsReady);
     EXPECT_FLOAT_EQ (meters->inputLufs.load(), -99.9f);
 }
 
@@ -150,4 +149,52 @@ TEST (GlobalMeters, BallisticsDoNotDependOnTheChunkLength)
 
     EXPECT_NEAR (decayed[0], std::exp (-14336.0f / 14400.0f), 1e-4f);
     EXPECT_NEAR (decayed[1], decayed[0], 1e-4f);
+}
+
+TEST (GlobalMeters, KWeightingRunsAsTheFrameworksFiltersToTheBit)
+{
+    // Two chunks above both gates read the mean of their K-weighted mean squares; the reference weighs the same
+    // samples with the framework's filters, run on over both chunks.
+    struct Case
+    {
+        int channels, chunk;
+    };
+    for (const auto& c : { Case { 2, 1000 }, Case { 2, 32 }, Case { 1, 600 } })
+    {
+        auto meters = preparedMeters();
+        juce::AudioBuffer<float> signal (c.channels, 2 * c.chunk);
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+            for (int ch = 0; ch < c.channels; ++ch)
+                signal.setSample (ch, i, (ch == 0 ? 0.5f : 0.3f) * std::sin ((float) i * (ch == 0 ? 0.13f : 0.41f)));
+        meterInChunks (*meters, signal, c.chunk);
+
+        juce::dsp::IIR::Filter<float> shelf[2], highPass[2];
+        double meanSquares[2] {};
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            shelf[ch].coefficients = meters->kShelfCoefficients;
+            highPass[ch].coefficients = meters->kHighPassCoefficients;
+        }
+        for (int k = 0; k < 2; ++k)
+        {
+            juce::AudioBuffer<float> weighted (2, c.chunk);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                weighted.copyFrom (ch, 0, signal, std::min (ch, c.channels - 1), k * c.chunk, c.chunk);
+                float* channel[] { weighted.getWritePointer (ch) };
+                juce::dsp::AudioBlock<float> block (channel, 1, (size_t) c.chunk);
+                shelf[ch].process (juce::dsp::ProcessContextReplacing<float> (block));
+                highPass[ch].process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
+            double sum = 0.0;
+            for (int i = 0; i < c.chunk; ++i)
+                sum += 0.5 * ((double) weighted.getSample (0, i) * weighted.getSample (0, i)
+                              + (double) weighted.getSample (1, i) * weighted.getSample (1, i));
+            meanSquares[k] = sum / c.chunk;
+        }
+        const double seconds = c.chunk / rate;
+        const double mean = (meanSquares[0] * seconds + meanSquares[1] * seconds) / (seconds + seconds);
+        EXPECT_EQ (meters->inputLufs.load(), (float) (10.0 * std::log10 (mean) - 0.691))
+            << c.channels << " channels in chunks of " << c.chunk;
+    }
 }

@@ -295,8 +295,8 @@ private:
     void runOutputStage (juce::AudioBuffer<float>& processed) noexcept;
     /** How long the jump where the road changed takes to come out, from the chunk's host and cleanup latencies. */
     int latencyAfterRoadChange (int hostLatency, int cleanLatency, bool cleanupChanged) const noexcept;
-    void crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& processed,
-                          bool bypass) noexcept;
+    /** The chunk becomes the processed signal, the host input delayed by the reported latency, or a crossfade. */
+    void crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& processed, bool bypass) noexcept;
 
     // How the parameters reach the engine (PluginProcessorSettings.cpp).
     /** Reads the sections into settingsInForce again once a parameter changed, and pushes the changed ones. */

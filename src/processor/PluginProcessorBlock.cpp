@@ -164,7 +164,7 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
 
     meters.process (dry, global.meterInput ? dry : processed);
     meters.storeOutputPeaks (processed);
-    crossfadeBypass (chunk, dry, processed, global.bypass || hostBypass);
+    crossfadeBypass (chunk, processed, global.bypass || hostBypass);
 
     if (learning)
     {
@@ -184,8 +184,8 @@ int CorvaneAudioProcessor::latencyAfterRoadChange (int hostLatency, int cleanLat
     return cleanupChanged || ! engine.stretcherInRoad() ? total : total - engine.stretchLatency;
 }
 
-void CorvaneAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& dry,
-                                             juce::AudioBuffer<float>& processed, bool bypass) noexcept
+void CorvaneAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& chunk, juce::AudioBuffer<float>& processed,
+                                             bool bypass) noexcept
 {
     if (bypass != bypassFlag)
     {
@@ -193,15 +193,13 @@ void CorvaneAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& chunk, ju
         bypassFlag = bypass;
     }
 
-    // The dry side is the host input delayed by the latency the host knows, so both sides line up.
-    juce::dsp::AudioBlock<float> dryInput (chunk), processedBlock (processed), output (dry);
+    // The dry side is the host input delayed by the latency the host knows, so both sides line up. The mix is
+    // written over it in place, on the processed chunk's channels.
+    juce::dsp::AudioBlock<float> dryInput (chunk), processedBlock (processed);
     const int delay = std::clamp (reportedHostLatency.load(), 0, dryDelayBuffer.getNumSamples() - 1);
     dryDelayWritePos = RingDelay::process (dryInput, dryDelayBuffer, dryDelayWritePos, delay);
 
-    bypassSwitch.processMix (dryInput, processedBlock, output);
-
-    for (int ch = 0; ch < dry.getNumChannels(); ++ch)
-        chunk.copyFrom (ch, 0, dry, ch, 0, chunk.getNumSamples());
+    bypassSwitch.processMix (dryInput, processedBlock, dryInput);
 }
 
 void CorvaneAudioProcessor::followTimeline (int64_t position, const juce::AudioBuffer<float>& dry, const CleanSettings& settings) noexcept

@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <type_traits>
 
-/*  The power-of-two FFT shared by every array form: a decimation-in-time recursion that splits a
+/*  The power-of-two FFT of the split array forms (SimpleFFT<double> works the same recursion on
+    interleaved complex values in registers): a decimation-in-time recursion that splits a
     transform of size S into four interleaved transforms of size S / 4, then merges them with one
     radix-4 pass. Arrays are reached through small views, so the same code runs on split real and
-    imaginary arrays (whose butterflies vectorise across interleaved transforms) and on arrays of
-    std::complex.
+    imaginary arrays of any precision (whose butterflies vectorise across interleaved transforms).
 
     Layout: a pass of size S and stride b works on b interleaved transforms; element n of transform t
     sits at n x b + t, in the input and in the output. The twiddle table of a top-level size P holds
@@ -56,18 +56,6 @@ struct SplitView
         re[i] = v.re;
         im[i] = v.im;
     }
-};
-
-/** An array of std::complex (Element is std::complex<T> or its const form). */
-template <typename Element>
-struct ComplexView
-{
-    using Value = typename std::remove_const_t<Element>::value_type;
-
-    Element* data;
-
-    Complex<Value> get (std::size_t i) const noexcept { return { data[i].real(), data[i].imag() }; }
-    void set (std::size_t i, Complex<Value> v) const noexcept { data[i] = { v.re, v.im }; }
 };
 
 /** Merges the four quarter transforms of size S / 4 read from in into one transform of size S in out. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/common/ComplexDoubleLanes.h"
 #include "dsp/common/RadixFourKernel.h"
 
 #include <complex>
@@ -96,29 +97,32 @@ public:
 
     /** Sizes the transform for P points; P must be a power of two (or 0). */
     void resize (std::size_t size);
-    std::size_t size() const noexcept { return twiddles.size(); }
+    std::size_t size() const noexcept { return fftSize; }
 
-    /** Whole transforms of size P at stride 1, through the object's working buffer. */
-    void fft (const Complex* input, Complex* output) noexcept { fftPass<false> (size(), 1, input, output, work.data()); }
-    void ifft (const Complex* input, Complex* output) noexcept { fftPass<true> (size(), 1, input, output, work.data()); }
+    /** Whole transforms of size P, through the object's working buffer: the radix-4 recursion of the float form,
+        each complex value worked in one register, with the same values bit for bit. */
+    void fft (const Complex* input, Complex* output) noexcept { pass<false> (fftSize, 1, input, output, work.data(), 0); }
+    void ifft (const Complex* input, Complex* output) noexcept { pass<true> (fftSize, 1, input, output, work.data(), 0); }
 
-    /** One pass of size S on stride b interleaved transforms (S a power of two up to P). */
-    template <bool inverse>
-    void fftPass (std::size_t passSize, std::size_t stride, const Complex* input, Complex* output, Complex* workBuffer) const noexcept
-    {
-        radix4::fftPass<inverse> (passSize, stride, radix4::ComplexView<const Complex> { input }, radix4::ComplexView<Complex> { output },
-                                  radix4::ComplexView<Complex> { workBuffer }, twiddles.data(), size());
-    }
-
-    template <bool inverse>
-    void combine4 (std::size_t passSize, std::size_t stride, const Complex* input, Complex* output) const noexcept
-    {
-        radix4::combine4<inverse> (passSize, stride, radix4::ComplexView<const Complex> { input }, radix4::ComplexView<Complex> { output },
-                                   twiddles.data(), size());
-    }
+    /** The first count values of the inverse transform (when count is at most P / 4; else the whole transform),
+        the same values as ifft's; the rest of output holds working values. */
+    void ifftFirst (const Complex* input, Complex* output, std::size_t count) noexcept;
 
 private:
-    RadixFourTwiddles<double> twiddles;
+    /** One transform of size S on stride b (S / 4 on 4 b into work, then the merge into out), as radix4::fftPass;
+        the merges' factors of size S start at passFactors[first]. */
+    template <bool inverse>
+    void pass (std::size_t passSize, std::size_t stride, const Complex* in, Complex* out, Complex* scratch,
+               std::size_t first) const noexcept;
+
+    template <bool inverse>
+    void combine4 (std::size_t passSize, std::size_t stride, const Complex* in, Complex* out, std::size_t first) const noexcept;
+
+    std::size_t fftSize = 0;
     std::vector<Complex> work;
+
+    // The table's twiddles exp(-2 pi i q j / S) for each merge of size S (P, P / 4, ... down to 4), rows of q = 1, 2, 3
+    // for each j < S / 4, in the layout the products take.
+    std::vector<ComplexDoubleLanes::Factor> passFactors;
 };
 } // namespace spectral::linear

@@ -74,7 +74,7 @@ void VocalTuningProcessor::runAnalysisPart() noexcept
             powerSpectrum();
             break;
         case AnalysisPart::inverse:
-            fft.ifft (fftTime.data(), fftSpectrum.data()); // the autocorrelation
+            fft.ifftFirst (fftTime.data(), fftSpectrum.data(), (size_t) lagRange().longest / 2 + 1); // the autocorrelation
             break;
         case AnalysisPart::search:
             searchPeriod();
@@ -98,19 +98,19 @@ void VocalTuningProcessor::takeWindow() noexcept
     std::copy_n (inputRing.begin() + writePos, firstPart, frame.begin());
     std::copy_n (inputRing.begin(), writePos, frame.begin() + firstPart);
 
+    // The running sums of squares serve the difference function too; their last is the window's.
+    energyPrefix[0] = 0.0;
+    for (int k = 0; k < w; ++k)
+        energyPrefix[(size_t) k + 1] = energyPrefix[(size_t) k] + (double) frame[(size_t) k] * frame[(size_t) k];
+
     int crossings = 0;
-    double sumOfSquares = 0.0;
-    for (int i = 0; i < w; ++i)
-    {
-        sumOfSquares += (double) frame[(size_t) i] * frame[(size_t) i];
-        if (i > 0 && (frame[(size_t) i - 1] < 0.0f) != (frame[(size_t) i] < 0.0f))
-            ++crossings;
-    }
+    for (int i = 1; i < w; ++i)
+        crossings += (frame[(size_t) i - 1] < 0.0f) != (frame[(size_t) i] < 0.0f) ? 1 : 0;
 
     const double length = std::max (1, w);
     frameCrossingRate = crossings / length;
 
-    quietWindow = sumOfSquares / length < 1.0e-7 || frameCrossingRate > 0.28; // silence or noise
+    quietWindow = energyPrefix[(size_t) w] / length < 1.0e-7 || frameCrossingRate > 0.28; // silence or noise
     if (! quietWindow && lagRange().longest >= (int) cmnd.size())
         return;
 
@@ -248,15 +248,11 @@ void VocalTuningProcessor::computeNormalisedDifference (int maxLag) noexcept
 // The power spectrum of the zero-padded frame, transformed back, is its autocorrelation (times N). Both transforms
 // are of real sequences of N points, so each runs as one complex transform of N / 2 points on the sequence packed
 // in pairs (even samples real, odd samples imaginary). transformFrame leaves the frame's packed spectrum in
-// fftSpectrum (and the running energies in energyPrefix), powerSpectrum the packed power in fftTime, and the inverse
-// transform r(2m) + i r(2m + 1), times N, in fftSpectrum[m].
+// fftSpectrum (takeWindow left the running energies in energyPrefix), powerSpectrum the packed power in fftTime, and the inverse
+// transform r(2m) + i r(2m + 1), times N, in fftSpectrum[m] for the lags the search reads.
 void VocalTuningProcessor::transformFrame() noexcept
 {
     const int w = windowSize;
-    energyPrefix[0] = 0.0;
-    for (int k = 0; k < w; ++k)
-        energyPrefix[(size_t) k + 1] = energyPrefix[(size_t) k] + (double) frame[(size_t) k] * frame[(size_t) k];
-
     const int pairs = w / 2;
     for (int m = 0; m < pairs; ++m)
         fftTime[(size_t) m] = { (double) frame[(size_t) (2 * m)], (double) frame[(size_t) (2 * m + 1)] };

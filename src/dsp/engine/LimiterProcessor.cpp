@@ -158,15 +158,15 @@ float LimiterProcessor::boundEstimates (float* const* channels, int numChannels,
         std::fill (bounds + newest, bounds + kneeCheckFrames, std::numeric_limits<float>::infinity());
         return std::numeric_limits<float>::infinity();
     }
-    return *std::max_element (bounds + newest, bounds + kneeCheckFrames);
+    return juce::FloatVectorOperations::findMaximum (bounds + newest, length);
 }
 
-void LimiterProcessor::lookAheadOverUnity (float* applied, int length, int32_t lookahead) noexcept
+int LimiterProcessor::lookAheadOverUnity (float* applied, int length, int32_t lookahead) noexcept
 {
     if (lookahead <= 0)
     {
         std::fill (applied, applied + length, 1.0f);
-        return;
+        return 0;
     }
 
     // The deque's gains rise from its front; those below unity leave it lookahead frames after the last of them was
@@ -193,6 +193,7 @@ void LimiterProcessor::lookAheadOverUnity (float* applied, int length, int32_t l
         window[(size_t) windowHead] = { sampleCounter + length - 1, 1.0f };
         windowCount = 1;
     }
+    return frameByFrame;
 }
 
 float LimiterProcessor::estimateOfFrame (int numChannels, int back, int length, bool newestToo, bool& topBandReady) noexcept
@@ -371,7 +372,7 @@ struct Envelope
 
         // At unity the release stays there: gain x coefficient + (1 - coefficient) is 1 exactly, as 1 - coefficient is
         // exact for a coefficient of a half or more; only the busy count falls.
-        if (gain == 1.0f && fastCoeff >= 0.5f && slowCoeff >= 0.5f)
+        if (gain == 1.0f && risesPlainly())
         {
             std::fill (gains + held, gains + length, 1.0f);
             busy = std::max (busy - (length - held), 0);
@@ -410,15 +411,36 @@ struct Envelope
     float releaseToUnity (float* gains, int length, Coefficient&& coefficientOfFrame) noexcept
     {
         float g = gain, lowest = 1.0f;
-        for (int i = 0; i < length; ++i)
+        if (risesPlainly())
         {
-            const float coeff = coefficientOfFrame (i);
-            g = std::clamp (std::min (g * coeff + (1.0f - coeff), 1.0f), minimumGain, 1.0f);
-            gains[i] = g;
-            lowest = std::min (lowest, g);
+            // With a coefficient c of a half or more, 1 - c is exact, and from a gain g within [minimumGain, 1] the
+            // rounded g c + (1 - c) lies within [g, 1]: the clamps change nothing and the first gain is the lowest.
+            for (int i = 0; i < length; ++i)
+            {
+                const float coeff = coefficientOfFrame (i);
+                g = g * coeff + (1.0f - coeff);
+                gains[i] = g;
+            }
+            lowest = length > 0 ? gains[0] : 1.0f;
+        }
+        else
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const float coeff = coefficientOfFrame (i);
+                g = std::clamp (std::min (g * coeff + (1.0f - coeff), 1.0f), minimumGain, 1.0f);
+                gains[i] = g;
+                lowest = std::min (lowest, g);
+            }
         }
         gain = g;
         return lowest;
+    }
+
+    /** Both coefficients, and so every one between them, are a half or more, and the gain lies within its range. */
+    bool risesPlainly() const noexcept
+    {
+        return fastCoeff >= 0.5f && slowCoeff >= 0.5f && gain >= minimumGain && gain <= 1.0f;
     }
 };
 } // namespace
@@ -482,8 +504,9 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
             std::fill (ceilingGains.begin(), ceilingGains.begin() + length, ceilingGain);
         }
 
+        int unityFrom = length; // the gains from here on are unity
         if (! gliding && largestBound <= kneeStartGain)
-            lookAheadOverUnity (gains.data(), length, la);
+            unityFrom = lookAheadOverUnity (gains.data(), length, la);
         else
         {
             bool topBandReady = false;
@@ -517,8 +540,10 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         for (int i = 0; i < length;)
         {
             int run = 0;
-            while (i + run < length && gains[(size_t) (i + run)] == 1.0f)
+            while (i + run < unityFrom && gains[(size_t) (i + run)] == 1.0f)
                 ++run;
+            if (i + run == unityFrom)
+                run = length - i;
             if (run > 0)
             {
                 lowestGain = std::min (lowestGain, envelope.towardUnity (gains.data() + i, run));

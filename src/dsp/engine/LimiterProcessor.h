@@ -87,8 +87,9 @@ private:
     float boundEstimates (float* const* channels, int numChannels, int start, int length, bool newestToo, float* bounds) noexcept;
 
     /** The applied gains of a stretch whose wanted gains are all unity: the lowest over the lookahead frame by frame
-        while lower gains remain in it, then unity, with the deque left as those frames leave it. */
-    void lookAheadOverUnity (float* applied, int length, int32_t lookahead) noexcept;
+        while lower gains remain in it, then unity, with the deque left as those frames leave it. Returns the number
+        of frames worked frame by frame, after which every gain is unity. */
+    int lookAheadOverUnity (float* applied, int length, int32_t lookahead) noexcept;
 
     /** The true-peak estimate of the frame at place `back` of recentInput, the largest over the channels: the new
         sample and the eight points, raised by the top band's margin, and with newestToo the newest interval's points.

@@ -251,9 +251,10 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
 {
     // A quarter-rate tone whose samples stay below the knee of the -1 dB ceiling while its peaks between them do not,
     // then speech-like bursts at levels from well below the knee to 12 dB over it with the ceiling moving every
-    // 100 ms; in LIVE and with lookaheads of 0.5, 2 and 5 ms, in chunks of 64 frames, as a host's blocks. At 4 kHz the
-    // 5 ms lookahead's delay ring is shorter than the stretches of frames the limiter works in. Bit for bit: the
-    // stretches below the knee, held, released and worked in runs, give the gains of the frame-by-frame steps.
+    // 100 ms; in LIVE and with lookaheads of 0.5, 2 and 5 ms, in chunks of 64 and of 512 frames, as a host's blocks
+    // (a chunk of 512 is worked in whole stretches of 128). At 4 kHz the 5 ms lookahead's delay ring is shorter than
+    // the stretches of frames the limiter works in. Bit for bit: the stretches below the knee, held, released and
+    // worked in runs, give the gains of the frame-by-frame steps.
     constexpr int toneLength = 24000;
     auto input = Signals::speechLikeBursts (2, 3 * 48000, 48000.0, 9);
     for (int i = 0; i < input.getNumSamples(); ++i)
@@ -266,39 +267,40 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
         float lookaheadMs;
         double rate;
     };
-    for (const auto& [live, lookaheadMs, rate] : { Case { true, 0.0f, 48000.0 }, Case { false, 0.5f, 48000.0 }, Case { false, 2.0f, 48000.0 },
-                                                   Case { false, 5.0f, 48000.0 }, Case { false, 5.0f, 4000.0 } })
-    {
-        auto limiter = makeLimiter (rate, live, lookaheadMs);
-        auto frameByFrame = makeLimiter (rate, live, lookaheadMs);
-        StepRecord record;
-        float largest = 0.0f, deepestDb = 0.0f;
-
-        for (int start = 0; start + 64 <= input.getNumSamples(); start += 64)
+    for (const int chunk : { 64, 512 })
+        for (const auto& [live, lookaheadMs, rate] : { Case { true, 0.0f, 48000.0 }, Case { false, 0.5f, 48000.0 }, Case { false, 2.0f, 48000.0 },
+                                                       Case { false, 5.0f, 48000.0 }, Case { false, 5.0f, 4000.0 } })
         {
-            const float ceiling = start < toneLength ? -1.0f : -1.0f - 3.0f * (float) ((start / 4800) % 3);
-            limiter.ceilingDb.setTargetValue (ceiling);
-            frameByFrame.ceilingDb.setTargetValue (ceiling);
+            auto limiter = makeLimiter (rate, live, lookaheadMs);
+            auto frameByFrame = makeLimiter (rate, live, lookaheadMs);
+            StepRecord record;
+            float largest = 0.0f, deepestDb = 0.0f;
 
-            juce::AudioBuffer<float> a (2, 64), b (2, 64);
-            for (int ch = 0; ch < 2; ++ch)
+            for (int start = 0; start + chunk <= input.getNumSamples(); start += chunk)
             {
-                a.copyFrom (ch, 0, input, ch, start, 64);
-                b.copyFrom (ch, 0, input, ch, start, 64);
+                const float ceiling = start < toneLength ? -1.0f : -1.0f - 3.0f * (float) ((start / 4800) % 3);
+                limiter.ceilingDb.setTargetValue (ceiling);
+                frameByFrame.ceilingDb.setTargetValue (ceiling);
+
+                juce::AudioBuffer<float> a (2, chunk), b (2, chunk);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    a.copyFrom (ch, 0, input, ch, start, chunk);
+                    b.copyFrom (ch, 0, input, ch, start, chunk);
+                }
+                limiter.process (a, chunk);
+                limitFrameByFrame (frameByFrame, record, b);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < chunk; ++i)
+                        largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+                largest = std::max (largest, std::abs (limiter.reductionDb - frameByFrame.reductionDb));
+                deepestDb = std::min (deepestDb, limiter.reductionDb);
             }
-            limiter.process (a, 64);
-            limitFrameByFrame (frameByFrame, record, b);
 
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 64; ++i)
-                    largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-            largest = std::max (largest, std::abs (limiter.reductionDb - frameByFrame.reductionDb));
-            deepestDb = std::min (deepestDb, limiter.reductionDb);
+            EXPECT_EQ (largest, 0.0f) << "lookahead " << lookaheadMs << " at " << rate << " in chunks of " << chunk;
+            EXPECT_LT (deepestDb, -6.0f) << "the limiter worked hard";
         }
-
-        EXPECT_EQ (largest, 0.0f) << "lookahead " << lookaheadMs << " at " << rate;
-        EXPECT_LT (deepestDb, -6.0f) << "the limiter worked hard";
-    }
 }
 
 TEST (LimiterProcessor, TruePeakStaysAtTheCeiling)

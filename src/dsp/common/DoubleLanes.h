@@ -13,6 +13,13 @@ struct DoubleLanes2
     __m128d v;
 
     static DoubleLanes2 all (double x) noexcept { return { _mm_set1_pd (x) }; }
+    /** Two floats, each made a double. */
+    static DoubleLanes2 fromFloats (const float* two) noexcept
+    {
+        return { _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (two)))) };
+    }
+    double first() const noexcept { return _mm_cvtsd_f64 (v); }
+    double second() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
     /** Lanes (1, 0). */
     DoubleLanes2 swapped() const noexcept { return { _mm_shuffle_pd (v, v, 1) }; }
 
@@ -40,6 +47,9 @@ struct DoubleLanes2
     double v[2];
 
     static DoubleLanes2 all (double x) noexcept { return { { x, x } }; }
+    static DoubleLanes2 fromFloats (const float* two) noexcept { return { { (double) two[0], (double) two[1] } }; }
+    double first() const noexcept { return v[0]; }
+    double second() const noexcept { return v[1]; }
     DoubleLanes2 swapped() const noexcept { return { { v[1], v[0] } }; }
 
     static void split (const std::complex<double>& a, const std::complex<double>& b, DoubleLanes2& reals,

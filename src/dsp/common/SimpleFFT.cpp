@@ -1,11 +1,18 @@
 #include "dsp/common/SimpleFFT.h"
 
 #include "dsp/common/ComplexLanes.h"
+#include "platform/ProcessorFeatures.h"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <numbers>
+
+#if CORVANE_FLOAT_LANES_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+ #define WIDE_MERGES 1
+#else
+ #define WIDE_MERGES 0
+#endif
 
 namespace spectral::linear
 {
@@ -109,9 +116,10 @@ void SimpleFFT<float>::combineLastPass (float* outReal, float* outImag) const no
 template void SimpleFFT<float>::transform<false> (const float*, const float*, float*, float*) noexcept;
 template void SimpleFFT<float>::transform<true> (const float*, const float*, float*, float*) noexcept;
 
-void SimpleFFT<double>::resize (std::size_t size)
+void SimpleFFT<double>::resize (std::size_t size, bool avxWhereAvailable)
 {
     fftSize = size;
+    avxMerges = WIDE_MERGES && avxWhereAvailable && ProcessorFeatures::hasAvx();
     work.assign (size, {});
 
     RadixFourTwiddles<double> table;
@@ -156,45 +164,97 @@ void SimpleFFT<double>::pass (std::size_t passSize, std::size_t stride, const Co
     }
 }
 
+namespace
+{
+/** One radix-4 butterfly of a merge: the four values stride apart from source, times their factors, into the four
+    values spread apart from target. Each value is read before any is written, so the innermost pass may work in
+    place. */
+template <bool inverse>
+[[gnu::always_inline]] inline void mergeFour (const std::complex<double>* source, std::complex<double>* target, std::size_t stride, std::size_t spread,
+                                              const ComplexDoubleLanes::Factor& t1, const ComplexDoubleLanes::Factor& t2,
+                                              const ComplexDoubleLanes::Factor& t3) noexcept
+{
+    using Lanes = ComplexDoubleLanes;
+    const auto x0 = Lanes::loadFrom (source);
+    const auto x1 = Lanes::loadFrom (source + stride) * t1;
+    const auto x2 = Lanes::loadFrom (source + 2 * stride) * t2;
+    const auto x3 = Lanes::loadFrom (source + 3 * stride) * t3;
+
+    const auto sum02 = x0 + x2, diff02 = x0 - x2;
+    const auto sum13 = x1 + x3;
+    const auto diff13 = inverse ? (x1 - x3).timesI() : (x3 - x1).timesI();
+
+    (sum02 + sum13).storeTo (target);
+    (diff02 + diff13).storeTo (target + spread);
+    (sum02 - sum13).storeTo (target + 2 * spread);
+    (diff02 - diff13).storeTo (target + 3 * spread);
+}
+
+template <bool inverse>
+ComplexDoubleLanes::Factor factorFor (const ComplexDoubleLanes::Factor& forward) noexcept
+{
+    return inverse ? forward.conj() : forward;
+}
+
+/** One merge of size 4 x quarter on stride b: the quarter transforms read from in into one transform in out. */
+template <bool inverse>
+[[gnu::always_inline]] inline void mergeQuarters (const ComplexDoubleLanes::Factor* factors, std::size_t quarter, std::size_t stride,
+                                                  const std::complex<double>* in, std::complex<double>* out) noexcept
+{
+    const auto spread = stride * quarter;
+
+    // The last merge (stride 1) has one butterfly for each j.
+    if (stride == 1)
+    {
+        for (std::size_t j = 0; j < quarter; ++j)
+            mergeFour<inverse> (in + 4 * j, out + j, 1, quarter, factorFor<inverse> (factors[3 * j]),
+                                factorFor<inverse> (factors[3 * j + 1]), factorFor<inverse> (factors[3 * j + 2]));
+        return;
+    }
+
+    for (std::size_t j = 0; j < quarter; ++j)
+    {
+        const auto t1 = factorFor<inverse> (factors[3 * j]), t2 = factorFor<inverse> (factors[3 * j + 1]),
+                   t3 = factorFor<inverse> (factors[3 * j + 2]);
+        const auto* source = in + 4 * stride * j;
+        auto* target = out + stride * j;
+        for (std::size_t k = 0; k < stride; ++k)
+            mergeFour<inverse> (source + k, target + k, stride, spread, t1, t2, t3);
+    }
+}
+
+template <bool inverse>
+void mergeQuartersPlainly (const ComplexDoubleLanes::Factor* factors, std::size_t quarter, std::size_t stride,
+                           const std::complex<double>* in, std::complex<double>* out) noexcept
+{
+    mergeQuarters<inverse> (factors, quarter, stride, in, out);
+}
+
+#if WIDE_MERGES
+// The same operations in the AVX encoding, whose three operands spare the register copies of the older one: the
+// values do not change (nothing is fused).
+template <bool inverse>
+__attribute__ ((target ("avx"))) void mergeQuartersInAvx (const ComplexDoubleLanes::Factor* factors, std::size_t quarter,
+                                                          std::size_t stride, const std::complex<double>* in,
+                                                          std::complex<double>* out) noexcept
+{
+    mergeQuarters<inverse> (factors, quarter, stride, in, out);
+}
+#endif
+} // namespace
+
 template <bool inverse>
 void SimpleFFT<double>::combine4 (std::size_t passSize, std::size_t stride, const Complex* in, Complex* out,
                                   std::size_t first) const noexcept
 {
-    using Lanes = ComplexDoubleLanes;
-    const auto quarter = passSize / 4;
-    const auto spread = stride * quarter;
-    const auto* factors = passFactors.data() + first;
-
-    for (std::size_t j = 0; j < quarter; ++j)
+#if WIDE_MERGES
+    if (avxMerges)
     {
-        auto t1 = factors[3 * j], t2 = factors[3 * j + 1], t3 = factors[3 * j + 2];
-        if constexpr (inverse)
-        {
-            t1 = t1.conj();
-            t2 = t2.conj();
-            t3 = t3.conj();
-        }
-
-        const Complex* source = in + 4 * stride * j;
-        Complex* target = out + stride * j;
-        for (std::size_t k = 0; k < stride; ++k)
-        {
-            // Each value is read before any is written, so the innermost pass may work in place.
-            const auto x0 = Lanes::loadFrom (source + k);
-            const auto x1 = Lanes::loadFrom (source + stride + k) * t1;
-            const auto x2 = Lanes::loadFrom (source + 2 * stride + k) * t2;
-            const auto x3 = Lanes::loadFrom (source + 3 * stride + k) * t3;
-
-            const auto sum02 = x0 + x2, diff02 = x0 - x2;
-            const auto sum13 = x1 + x3;
-            const auto diff13 = inverse ? (x1 - x3).timesI() : (x3 - x1).timesI();
-
-            (sum02 + sum13).storeTo (target + k);
-            (diff02 + diff13).storeTo (target + spread + k);
-            (sum02 - sum13).storeTo (target + 2 * spread + k);
-            (diff02 - diff13).storeTo (target + 3 * spread + k);
-        }
+        mergeQuartersInAvx<inverse> (passFactors.data() + first, passSize / 4, stride, in, out);
+        return;
     }
+#endif
+    mergeQuartersPlainly<inverse> (passFactors.data() + first, passSize / 4, stride, in, out);
 }
 
 void SimpleFFT<double>::ifftFirst (const Complex* input, Complex* output, std::size_t count) noexcept

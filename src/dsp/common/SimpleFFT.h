@@ -95,8 +95,9 @@ class SimpleFFT<double>
 public:
     using Complex = std::complex<double>;
 
-    /** Sizes the transform for P points; P must be a power of two (or 0). */
-    void resize (std::size_t size);
+    /** Sizes the transform for P points; P must be a power of two (or 0). Where the processor has AVX (and unless
+        told otherwise), the merges run in its encoding, with the same values. */
+    void resize (std::size_t size, bool avxWhereAvailable = true);
     std::size_t size() const noexcept { return fftSize; }
 
     /** Whole transforms of size P, through the object's working buffer: the radix-4 recursion of the float form,
@@ -119,6 +120,7 @@ private:
     void combine4 (std::size_t passSize, std::size_t stride, const Complex* in, Complex* out, std::size_t first) const noexcept;
 
     std::size_t fftSize = 0;
+    bool avxMerges = false;
     std::vector<Complex> work;
 
     // The table's twiddles exp(-2 pi i q j / S) for each merge of size S (P, P / 4, ... down to 4), rows of q = 1, 2, 3

@@ -98,10 +98,22 @@ void VocalTuningProcessor::takeWindow() noexcept
     std::copy_n (inputRing.begin() + writePos, firstPart, frame.begin());
     std::copy_n (inputRing.begin(), writePos, frame.begin() + firstPart);
 
-    // The running sums of squares serve the difference function too; their last is the window's.
+    // The running sums of squares, in order (two squares worked at once), serve the difference function too; their
+    // last is the window's.
+    double runningSum = 0.0;
     energyPrefix[0] = 0.0;
-    for (int k = 0; k < w; ++k)
-        energyPrefix[(size_t) k + 1] = energyPrefix[(size_t) k] + (double) frame[(size_t) k] * frame[(size_t) k];
+    int k = 0;
+    for (; k + 2 <= w; k += 2)
+    {
+        const auto samples = DoubleLanes2::fromFloats (frame.data() + k);
+        const auto squares = samples * samples;
+        runningSum += squares.first();
+        energyPrefix[(size_t) k + 1] = runningSum;
+        runningSum += squares.second();
+        energyPrefix[(size_t) k + 2] = runningSum;
+    }
+    if (k < w)
+        energyPrefix[(size_t) k + 1] = runningSum + (double) frame[(size_t) k] * frame[(size_t) k];
 
     int crossings = 0;
     for (int i = 1; i < w; ++i)

@@ -169,68 +169,70 @@ TEST (SpectralTransforms, ComplexDoubleGivesTheSplitRecursionsValuesBitForBit)
 {
     // The interleaved double form works its butterflies in registers; every value must be the one the plain radix-4
     // recursion gives on split arrays of doubles, forward and inverse, in place too, at every size, and so must the
-    // inverse's first values worked alone.
+    // inverse's first values worked alone; with the AVX encoding of the merges as without.
     std::mt19937_64 random (7);
     std::uniform_real_distribution<double> uniform (-1.0, 1.0);
 
-    for (const auto size : powerOfTwoSizes())
-    {
-        SCOPED_TRACE (size);
-        SimpleFFT<double> fft;
-        fft.resize (size);
-        RadixFourTwiddles<double> table;
-        table.build (size);
-
-        std::vector<std::complex<double>> input (size);
-        std::vector<double> re (size), im (size);
-        for (std::size_t i = 0; i < size; ++i)
+    for (const bool avx : { false, true })
+        for (const auto size : powerOfTwoSizes())
         {
-            input[i] = { uniform (random), uniform (random) };
-            re[i] = input[i].real();
-            im[i] = input[i].imag();
-        }
+            SCOPED_TRACE (size);
+            SCOPED_TRACE (avx ? "in AVX where the processor has it" : "without AVX");
+            SimpleFFT<double> fft;
+            fft.resize (size, avx);
+            RadixFourTwiddles<double> table;
+            table.build (size);
 
-        for (const bool inverse : { false, true })
-        {
-            std::vector<double> plainRe (size), plainIm (size), workRe (size), workIm (size);
-            const radix4::SplitView<const double> from { re.data(), im.data() };
-            const radix4::SplitView<double> to { plainRe.data(), plainIm.data() }, work { workRe.data(), workIm.data() };
-            if (inverse)
-                radix4::fftPass<true> (size, 1, from, to, work, table.data(), size);
-            else
-                radix4::fftPass<false> (size, 1, from, to, work, table.data(), size);
-
-            std::vector<std::complex<double>> got (size), inPlace = input;
-            if (inverse)
-            {
-                fft.ifft (input.data(), got.data());
-                fft.ifft (inPlace.data(), inPlace.data());
-            }
-            else
-            {
-                fft.fft (input.data(), got.data());
-                fft.fft (inPlace.data(), inPlace.data());
-            }
-
+            std::vector<std::complex<double>> input (size);
+            std::vector<double> re (size), im (size);
             for (std::size_t i = 0; i < size; ++i)
             {
-                const std::complex<double> plain { plainRe[i], plainIm[i] };
-                ASSERT_EQ (got[i], plain) << (inverse ? "inverse" : "forward") << ", value " << i;
-                ASSERT_EQ (inPlace[i], plain) << (inverse ? "inverse" : "forward") << " in place, value " << i;
+                input[i] = { uniform (random), uniform (random) };
+                re[i] = input[i].real();
+                im[i] = input[i].imag();
             }
 
-            // The inverse's first values alone: a few, a quarter, and more than a quarter (the whole transform).
-            for (const auto count : { std::min<std::size_t> (size, 3), size / 4, size / 4 + 1 })
+            for (const bool inverse : { false, true })
             {
-                if (! inverse || count == 0)
-                    continue;
-                std::vector<std::complex<double>> first (size);
-                fft.ifftFirst (input.data(), first.data(), count);
-                for (std::size_t i = 0; i < count; ++i)
-                    ASSERT_EQ (first[i], (std::complex<double> { plainRe[i], plainIm[i] })) << "the first " << count << ", value " << i;
+                std::vector<double> plainRe (size), plainIm (size), workRe (size), workIm (size);
+                const radix4::SplitView<const double> from { re.data(), im.data() };
+                const radix4::SplitView<double> to { plainRe.data(), plainIm.data() }, work { workRe.data(), workIm.data() };
+                if (inverse)
+                    radix4::fftPass<true> (size, 1, from, to, work, table.data(), size);
+                else
+                    radix4::fftPass<false> (size, 1, from, to, work, table.data(), size);
+
+                std::vector<std::complex<double>> got (size), inPlace = input;
+                if (inverse)
+                {
+                    fft.ifft (input.data(), got.data());
+                    fft.ifft (inPlace.data(), inPlace.data());
+                }
+                else
+                {
+                    fft.fft (input.data(), got.data());
+                    fft.fft (inPlace.data(), inPlace.data());
+                }
+
+                for (std::size_t i = 0; i < size; ++i)
+                {
+                    const std::complex<double> plain { plainRe[i], plainIm[i] };
+                    ASSERT_EQ (got[i], plain) << (inverse ? "inverse" : "forward") << ", value " << i;
+                    ASSERT_EQ (inPlace[i], plain) << (inverse ? "inverse" : "forward") << " in place, value " << i;
+                }
+
+                // The inverse's first values alone: a few, a quarter, and more than a quarter (the whole transform).
+                for (const auto count : { std::min<std::size_t> (size, 3), size / 4, size / 4 + 1 })
+                {
+                    if (! inverse || count == 0)
+                        continue;
+                    std::vector<std::complex<double>> first (size);
+                    fft.ifftFirst (input.data(), first.data(), count);
+                    for (std::size_t i = 0; i < count; ++i)
+                        ASSERT_EQ (first[i], (std::complex<double> { plainRe[i], plainIm[i] })) << "the first " << count << ", value " << i;
+                }
             }
         }
-    }
 }
 
 TEST (SpectralTransforms, SmallSizesCopyOrButterfly)

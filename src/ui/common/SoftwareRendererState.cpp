@@ -15,7 +15,14 @@ struct StateOfRenderer final : juce::LowLevelGraphicsSoftwareRenderer
 
 const juce::RenderingHelpers::SoftwareRendererSavedState* softwareRendererState (juce::LowLevelGraphicsContext& context)
 {
+#if defined(CORVANE_PLAIN_RENDERING) && CORVANE_PLAIN_RENDERING
+    // Built to draw through juce::Graphics alone: every fast path finds no renderer of its kind and takes its plain
+    // drawing.
+    juce::ignoreUnused (context);
+    return nullptr;
+#else
     return StateOfRenderer::of (context);
+#endif
 }
 
 std::optional<juce::AffineTransform> uprightDeviceTransform (juce::LowLevelGraphicsContext& context)

@@ -20,7 +20,7 @@ void KeptMonoText::draw (juce::Graphics& g, const char* text, juce::Rectangle<in
     if ((size_t) length > mostCharacters)
         return drawThroughRenderer();
 
-    std::array<KeptGlyphRun*, mostCharacters> runs {};
+    std::array<const juce::PositionedGlyph*, mostCharacters> runs {};
     const auto findRuns = [&]
     {
         const auto* line = lineFor (length, box);
@@ -39,17 +39,15 @@ void KeptMonoText::draw (juce::Graphics& g, const char* text, juce::Rectangle<in
         if (! findRuns())
             return drawThroughRenderer();
     }
-    for (auto* run : runs)
+    g.setColour (colour);
+    for (const auto* run : runs)
         if (run != nullptr)
-            run->draw (g, {}, colour);
+            run->draw (g);
 }
 
 int KeptMonoText::builds() const noexcept
 {
-    auto count = layouts + earlierBuilds + (int) glyphs.size();
-    for (const auto& glyph : glyphs)
-        count += glyph.run.tableBuilds;
-    return count;
+    return layouts + earlierBuilds + (int) glyphs.size();
 }
 
 const KeptMonoText::Line* KeptMonoText::lineFor (int length, juce::Rectangle<int> box) const noexcept
@@ -59,7 +57,7 @@ const KeptMonoText::Line* KeptMonoText::lineFor (int length, juce::Rectangle<int
     return found != lines.end() ? &*found : nullptr;
 }
 
-KeptGlyphRun* KeptMonoText::glyphAt (char character, juce::Point<float> at) noexcept
+const juce::PositionedGlyph* KeptMonoText::glyphAt (char character, juce::Point<float> at) noexcept
 {
     const auto found = std::find_if (glyphs.begin(), glyphs.end(), [&] (const Glyph& glyph)
                                      { return glyph.character == character && glyph.at == at; });
@@ -94,8 +92,6 @@ void KeptMonoText::keep (const char* text, int length, juce::Rectangle<int> box)
             earlierBuilds = builds() - layouts;
             glyphs.clear();
         }
-        juce::GlyphArrangement alone;
-        alone.addGlyph (glyph);
-        glyphs.push_back ({ text[i], at, KeptGlyphRun (std::move (alone)) });
+        glyphs.push_back ({ text[i], at, glyph });
     }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/common/KeptGlyphRun.h"
-
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -11,9 +9,8 @@
     figures): the same pixels as g.setFont (font), g.setColour (colour) and g.drawText (text, box, centred, false).
 
     In a monospaced font a glyph's place depends only on its column and on how many the line has, so each glyph is
-    kept as a run of its own at its place, and a new text is laid from the glyphs already kept there: once each
-    character has been shown in a column, a text is laid out and its glyph tables made no more, and drawing allocates
-    nothing. What is kept is bounded: past a limit it is made afresh. Message thread only. */
+    kept at its place, and a new text is laid from the glyphs already kept there: once each character has been shown
+    in a column, a text is laid out no more, and drawing allocates nothing of ours. What is kept is bounded: past a limit it is made afresh. Message thread only. */
 class KeptMonoText
 {
 public:
@@ -21,7 +18,7 @@ public:
 
     void draw (juce::Graphics& g, const char* text, juce::Rectangle<int> box, juce::Colour colour);
 
-    /** How often anything was made: a text's layout, a glyph's run and its tables. */
+    /** How often anything was made: a text's layout and a kept glyph. */
     int builds() const noexcept;
 
     static constexpr size_t mostCharacters = 24; ///< longer texts are drawn through g
@@ -41,11 +38,11 @@ private:
     {
         char character = 0;
         juce::Point<float> at;
-        KeptGlyphRun run;
+        juce::PositionedGlyph run;
     };
 
     const Line* lineFor (int length, juce::Rectangle<int> box) const noexcept;
-    KeptGlyphRun* glyphAt (char character, juce::Point<float> at) noexcept;
+    const juce::PositionedGlyph* glyphAt (char character, juce::Point<float> at) noexcept;
 
     /** Lays the text out in the box and keeps its line and those of its glyphs not kept yet. */
     void keep (const char* text, int length, juce::Rectangle<int> box);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/common/PictureCache.h"
-#include "ui/common/SoftwareRendererState.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,8 +12,7 @@ struct KeptMade
 {
     std::optional<Key> key; ///< what it was made for
     Made made;
-    int builds = 0;        ///< how often it was made
-    int earlierTables = 0; ///< the edge tables what it held before had made, for things that count theirs
+    int builds = 0; ///< how often it was made
 
     /** What `make()` makes for that key, made only when the key changed. */
     template <typename Make>
@@ -22,8 +20,6 @@ struct KeptMade
     {
         if (key != newKey)
         {
-            if constexpr (requires { made.tableBuilds; })
-                earlierTables += made.tableBuilds;
             made = make();
             key = newKey;
             ++builds;
@@ -52,25 +48,12 @@ struct KeptPart
                                       picture.invalidate();
                                       return boxOf(); });
         const auto origin = area.getPosition();
-        const auto drawPicture = [&]
-        {
-            picture.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& canvas)
-                          {
-                              ++builds;
-                              canvas.setOrigin (-origin);
-                              paint (canvas); });
-        };
-        // A saved state is allocated by the renderer at every draw: where the transform only moves by whole pixels,
-        // the origin is moved there and back instead, which lands exactly where it was.
-        if (const auto* state = softwareRendererState (g.getInternalContext()); state != nullptr && state->transform.isOnlyTranslated)
-        {
-            g.setOrigin (origin);
-            drawPicture();
-            g.setOrigin (-origin);
-            return;
-        }
         const juce::Graphics::ScopedSaveState saved (g);
         g.setOrigin (origin);
-        drawPicture();
+        picture.draw (g, area.getWidth(), area.getHeight(), [&] (juce::Graphics& canvas)
+                      {
+                          ++builds;
+                          canvas.setOrigin (-origin);
+                          paint (canvas); });
     }
 };

@@ -4,12 +4,10 @@
 
 #include <optional>
 
-/** Where a layer for drawing a logical area of a context lies, and how it is drawn into and laid back. On a software
-    renderer's target it lies on the target's own pixel grid, at its pixel density, from the whole pixel at or above
-    and left of where the area's corner lands (to the renderer's 256ths of a pixel): laid back, its pixels land one to
-    one on the target's, so laying it is a copy of rows rather than a resampling, and what it shows is as sharp as
-    drawing straight onto the target (at a scale like 0.65, a layer on the area's own grid would be resampled on its
-    way back). Elsewhere it is the area's own grid at the context's pixel density. Message thread only. */
+/** Where a layer for drawing a logical area of a context lies, and how it is drawn into and laid back: the area's own
+    grid at the context's pixel density, so that laid back (layInkedImage) its pixels land one to one on the target's
+    where the area's corner lies on a whole pixel of it; elsewhere (at a scale like 0.65) they are resampled there.
+    Message thread only. */
 struct LayerGrid
 {
     juce::Rectangle<int> area;       ///< the logical area

@@ -12,8 +12,8 @@ class PictureCache
 {
 public:
     /** Whether the picture covers every pixel of its area with full opacity: it is then kept with every pixel's alpha
-        at 255 (as if painted over black where it does not), which makes drawing it a copy of its rows rather than a
-        blend. */
+        at 255 (as if painted over black where it does not), and laid whole rather than by the parts that hold
+        something. */
     enum class Coverage
     {
         partial,
@@ -83,7 +83,7 @@ private:
     juce::Graphics::ResamplingQuality quality;
     juce::Image image;
     juce::Image spare;              ///< the image before invalidate(), to be painted again
-    juce::RectangleList<int> inked; ///< where a picture not opaque holds something, in the image's pixels
+    juce::RectangleList<int> inked; ///< where the picture holds something (all of an opaque one), in the image's pixels
     int logicalWidth = 0;
     int logicalHeight = 0;
     float pixelScale = 0.0f;

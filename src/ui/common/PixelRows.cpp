@@ -48,31 +48,6 @@ struct ColourSource
     __attribute__ ((target ("avx2"))) __m256i few (int, __m256i) const noexcept { return colour; }
 };
 
-/** One source colour, each pixel's copy scaled by a multiplier of its own. */
-struct LevelledColourSource
-{
-    __m256i colour;
-    const juce::uint16* multipliers;
-    int count;
-
-    __attribute__ ((target ("avx2"))) __m256i scaledBy (__m128i eightMultipliers) const noexcept
-    {
-        const auto wide = _mm256_cvtepu16_epi32 (eightMultipliers);
-        return PixelBlendLanes::scaledWide (colour, _mm256_or_si256 (wide, _mm256_slli_epi32 (wide, 16)));
-    }
-    __attribute__ ((target ("avx2"))) __m256i eight (int i) const noexcept
-    {
-        return scaledBy (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (multipliers + i)));
-    }
-    /** The last fewer than eight, their multipliers read no further than the row's end. */
-    __attribute__ ((target ("avx2"))) __m256i few (int i, __m256i) const noexcept
-    {
-        juce::uint16 last[8] {};
-        std::copy (multipliers + i, multipliers + count, last);
-        return scaledBy (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (last)));
-    }
-};
-
 /** Eight source pixels, scaled by the extra alpha in each 16-bit lane of `extra` when `Scaled`. (A function of its
     own: a lambda does not take on its enclosing function's AVX2 target, and some compilers refuse the intrinsics in it.) */
 template <bool Scaled>
@@ -115,35 +90,6 @@ __attribute__ ((target ("avx2"))) void blendColourOverInWideLanes (juce::uint8* 
     blendArgbOverInWideLanes<false> (destination, ColourSource { _mm256_set1_epi32 ((int) colour) }, count, 256);
 }
 
-/** Each row's pixels at the columns gathered eight at a time, blended and laid back one by one (there is no scatter);
-    the last fewer than eight of a row through a masked gather. */
-__attribute__ ((target ("avx2"))) void blendColourAtColumnsInWideLanes (juce::uint8* row, int lineStride, int rows, const int* columns, int count,
-                                                                        juce::uint32 colour) noexcept
-{
-    const auto source = _mm256_set1_epi32 ((int) colour);
-    const auto keep = PixelBlendLanes::keepOfWide (source);
-    const auto whole = count & ~7;
-    const auto allLanes = PixelBlendLanes::firstLanes (8), lastLanes = PixelBlendLanes::firstLanes (count - whole);
-    alignas (32) juce::uint32 blended[8];
-    for (; --rows >= 0; row += lineStride)
-    {
-        auto* pixels = reinterpret_cast<juce::uint32*> (row);
-        for (int i = 0; i < count; i += 8)
-        {
-            const auto lanes = i < whole ? allLanes : lastLanes;
-            const auto at = _mm256_maskload_epi32 (columns + i, lanes);
-            const auto beneath = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), reinterpret_cast<const int*> (pixels), at, lanes, 4);
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (blended), PixelBlendLanes::overWide (source, beneath, keep));
-            for (int lane = 0; lane < std::min (8, count - i); ++lane)
-                pixels[columns[i + lane]] = blended[lane];
-        }
-    }
-}
-
-__attribute__ ((target ("avx2"))) void blendColourAtLevelsInWideLanes (juce::uint8* destination, juce::uint32 colour, const juce::uint16* multipliers, int count) noexcept
-{
-    blendArgbOverInWideLanes<false> (destination, LevelledColourSource { _mm256_set1_epi32 ((int) colour), multipliers, count }, count, 256);
-}
 #endif
 } // namespace
 
@@ -202,57 +148,6 @@ void blendColourOver (juce::uint8* destination, juce::PixelARGB colour, int coun
     std::fill (run, run + std::min (piece, count), colour);
     for (int i = 0; i < count; i += piece)
         blendArgbOver (destination + i * (int) sizeof (juce::PixelARGB), reinterpret_cast<const juce::uint8*> (run), std::min (piece, count - i));
-}
-
-void blendColourAtLevels (juce::uint8* destination, juce::PixelARGB colour, const juce::uint16* multipliers, int count) noexcept
-{
-    constexpr int bytes = 4;
-    const auto source = colour.getNativeARGB();
-#if CORVANE_PIXEL_BLEND_WIDE_LANES
-    if (ProcessorFeatures::hasAvx2())
-    {
-        blendColourAtLevelsInWideLanes (destination, source, multipliers, count);
-        return;
-    }
-#endif
-    int i = 0;
-#if CORVANE_PIXEL_BLEND_LANES
-    const auto sourceLanes = _mm_set1_epi32 ((int) source);
-    for (; i + 4 <= count; i += 4)
-    {
-        const auto four = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (multipliers + i));
-        const auto s = PixelBlendLanes::scaled (sourceLanes, _mm_unpacklo_epi16 (four, four));
-        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (s, _mm_setzero_si128())) == 0xffff)
-            continue;
-        auto* at = reinterpret_cast<__m128i*> (destination + i * bytes);
-        _mm_storeu_si128 (at, PixelBlendLanes::over (s, _mm_loadu_si128 (at), PixelBlendLanes::keepOf (s)));
-    }
-#endif
-    for (; i < count; ++i)
-    {
-        juce::uint32 d;
-        std::memcpy (&d, destination + i * bytes, bytes);
-        d = blendedPixel (scaledPixel (source, multipliers[i]), d);
-        std::memcpy (destination + i * bytes, &d, bytes);
-    }
-}
-
-void blendColourAtColumns (juce::uint8* firstRow, int lineStride, int rows, const int* columns, int count, juce::PixelARGB colour) noexcept
-{
-    const auto source = colour.getNativeARGB();
-#if CORVANE_PIXEL_BLEND_WIDE_LANES
-    if (ProcessorFeatures::hasAvx2() && count >= 8)
-    {
-        blendColourAtColumnsInWideLanes (firstRow, lineStride, rows, columns, count, source);
-        return;
-    }
-#endif
-    for (auto* row = firstRow; --rows >= 0; row += lineStride)
-        for (int i = 0; i < count; ++i)
-        {
-            auto& pixel = reinterpret_cast<juce::uint32*> (row)[columns[i]];
-            pixel = blendedPixel (source, pixel);
-        }
 }
 
 void makeOpaque (juce::uint8* row, int count) noexcept

@@ -16,17 +16,6 @@ void blendArgbOver (juce::uint8* destination, const juce::uint8* source, int cou
     that colour. */
 void blendColourOver (juce::uint8* destination, juce::PixelARGB colour, int count) noexcept;
 
-/** Blends one premultiplied ARGB colour over `count` pixels of `destination`'s row, each pixel's copy first scaled by
-    its own multiplier (0 to 256; 0 leaves the pixel as it is, 256 lays the colour whole) as
-    juce::PixelARGB::blend (colour, multiplier) scales it: the renderer's solid colour fill of a shape, whose pixels
-    each take the colour at their coverage. */
-void blendColourAtLevels (juce::uint8* destination, juce::PixelARGB colour, const juce::uint16* multipliers, int count) noexcept;
-
-/** Blends one premultiplied ARGB colour over the pixels at `count` columns (in increasing order, each once) of
-    `rows` rows `lineStride` bytes apart from `firstRow`, as juce::PixelARGB::blend (colour) blends each: a grid's
-    pixel-wide columns, eight of a row's pixels at a time where the processor has AVX2. */
-void blendColourAtColumns (juce::uint8* firstRow, int lineStride, int rows, const int* columns, int count, juce::PixelARGB colour) noexcept;
-
 /** Sets the alpha of `count` ARGB pixels of `row` to 255 and leaves their colour as it is: a picture painted over a
     clear image, made opaque, holds what it would hold painted into an image without an alpha channel (the renderer
     works out a pixel's colour channels alike in either). */

@@ -1,7 +1,5 @@
 #include "ui/displays/LevelBarsDrawing.h"
 
-#include "ui/common/LanedColourFill.h"
-
 #include "ui/theme/Shading.h"
 
 #include <cmath>
@@ -123,7 +121,10 @@ struct LaidBloom
             return;
         for (const auto& fill : fills)
             if (fill)
-                LanedColourFill::fillRect (g, fill->area, fill->colour);
+            {
+                g.setColour (fill->colour);
+                g.fillRect (fill->area);
+            }
     }
 };
 

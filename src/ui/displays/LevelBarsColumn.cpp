@@ -1,9 +1,5 @@
 #include "ui/displays/LevelBarsDrawing.h"
 
-#include "ui/common/HorizontalLineFill.h"
-#include "ui/common/KeptGradientFill.h"
-#include "ui/common/LanedColourFill.h"
-
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/MeterLook.h"
 #include "ui/theme/Shading.h"
@@ -19,7 +15,7 @@ void drawLines (juce::Graphics& g, std::span<const Line> lines)
     for (const auto& line : lines)
     {
         g.setColour (line.colour);
-        HorizontalLineFill::drawLine (g, line.x0, line.x1, line.y, line.thickness);
+        g.drawLine (line.x0, line.y, line.x1, line.y, line.thickness);
     }
 }
 
@@ -192,21 +188,22 @@ void drawFillColumn (juce::Graphics& g, juce::Rectangle<float> bar, const Effect
 
     juce::ColourGradient body (c.darker (0.35f).withAlpha ((juce::uint8) 0xc5), coreCentre, bottom2, c.withAlpha ((juce::uint8) 0xe6), coreCentre, top, false);
     body.addColour (0.25, c.withAlpha ((juce::uint8) 0xd3));
-    KeptGradientFill::fillRect (g, juce::Rectangle<float> (coreX, top, coreW, fillH).toNearestInt(), body);
+    g.setGradientFill (body);
+    g.fillRect (juce::Rectangle<float> (coreX, top, coreW, fillH).toNearestInt());
 
     const auto edgeW = juce::jlimit (1.0f, 3.5f, 0.18f * coreW);
+    g.setColour (juce::Colour (0x17000000));
     for (const auto edgeX : { coreX, coreX + coreW - edgeW })
-        LanedColourFill::fillRect (g, { edgeX, top, edgeW, fillH }, juce::Colour (0x17000000));
+        g.fillRect (juce::Rectangle<float> (edgeX, top, edgeW, fillH));
 
     const auto hot = juce::jlimit (0.0f, 1.0f, (levels.barDb + 48.0f) / 48.0f);
     const auto highlightW = juce::jlimit (1.0f, 2.0f, 0.1f * coreW);
     const auto highlightX = coreX + 0.3f * coreW;
-    KeptGradientFill::fillRect (g, juce::Rectangle<float> (highlightX, top, highlightW, fillH),
-                                { juce::Colours::transparentWhite, highlightX + highlightW / 2.0f, bottom2,
-                                  Shading::faded (juce::Colours::white, 0.05f + 0.05f * hot), highlightX + highlightW / 2.0f, top, false });
+    g.setGradientFill ({ juce::Colours::transparentWhite, highlightX + highlightW / 2.0f, bottom2, Shading::faded (juce::Colours::white, 0.05f + 0.05f * hot), highlightX + highlightW / 2.0f, top, false });
+    g.fillRect (juce::Rectangle<float> (highlightX, top, highlightW, fillH));
 
-    KeptGradientFill::fillRect (g, juce::Rectangle<float> (coreX, capY, coreW, capH),
-                                { Shading::faded (c, 0.06f + 0.1f * hot), coreCentre, capY, c.withAlpha ((juce::uint8) 0), coreCentre, capY + capH, false });
+    g.setGradientFill ({ Shading::faded (c, 0.06f + 0.1f * hot), coreCentre, capY, c.withAlpha ((juce::uint8) 0), coreCentre, capY + capH, false });
+    g.fillRect (juce::Rectangle<float> (coreX, capY, coreW, capH));
 }
 
 juce::RectangleList<int> levelsArea (const LevelBarsLayout& layout, size_t bar, const EffectiveLevels& levels, const LevelBarsLook&)

@@ -17,35 +17,12 @@
     be checked as numbers. Message thread only (they draw text and read no state). */
 namespace LevelBarsDrawing
 {
-/** How much of each pixel of the target a corner of a rounded outline covers, for one placement on the target. */
-struct CornerCoverage
-{
-    juce::Rectangle<int> pixels;     ///< the corner's square on the target
-    std::vector<juce::uint8> levels; ///< its rows: 255 within the outline, 0 beyond it
-};
-
 /** The outlines paintWithinRounded clips a rounded rectangle's corners by, each rounded at its own corner alone (top
-    left, top right, bottom left, bottom right), with their coverage of the target for the placement last painted at
-    and room for the pixels beneath a corner. */
-struct CornerOutlines
-{
-    std::array<juce::Path, 4> paths;
-    std::optional<juce::AffineTransform> placement; ///< what the coverage was made for
-    std::array<CornerCoverage, 4> coverage;
-    std::vector<juce::PixelARGB> beneath;
-};
+    left, top right, bottom left, bottom right). */
+using CornerOutlines = std::array<juce::Path, 4>;
 
 /** The corners' outlines, kept for the area and radius they were made for. */
 using KeptCornerOutlines = KeptMade<std::pair<juce::Rectangle<float>, float>, CornerOutlines>;
-
-/** Paints within one corner's square (whole pixels) and lays what it painted over the pixels beneath at the corner's
-    coverage, made for the target's placement when it changed: where it was wholly covered as painted, beyond the
-    outline as it was, at the arc's part-covered pixels in between by their share. The renderer is spared a clip by the
-    outline (an edge table of the curve and of the clip, allocated at every paint, and fills that go through it); the
-    arc's pixels come out within a few levels of that clip's. False, painting nothing, where the target is not an ARGB
-    image of the software renderer or the square does not lie on whole pixels of it. */
-bool paintCornerThroughCoverage (juce::Graphics&, CornerOutlines&, size_t corner, juce::Rectangle<int> square,
-                                 const std::function<void (juce::Graphics&)>& paint);
 
 /** A horizontal line: from x0 to x1 at y. */
 struct Line

@@ -124,7 +124,7 @@ void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float r
     // only that corner rounded, the same curve, whose edge table is made of one curve rather than four.
     KeptCornerOutlines madeCorners;
     auto& outlines = (keptCorners != nullptr ? *keptCorners : madeCorners).at ({ area, radius }, [&]
-                                                                               { return CornerOutlines { cornerOutlines (area, radius) }; });
+                                                                               { return cornerOutlines (area, radius); });
     // A fill that ends at a square's edge and one that starts there share a pixel of the target at a fractional scale:
     // the reach is widened by at least one pixel of the target.
     const auto spare = (int) std::ceil (1.0f / juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f));
@@ -134,7 +134,7 @@ void paintWithinRounded (juce::Graphics& g, juce::Rectangle<float> area, float r
         if (reach && (reach->isEmpty() || ! reach->expanded (spare).intersects (squares[i])))
             continue;
         const juce::Graphics::ScopedSaveState saved (g);
-        if (g.reduceClipRegion (squares[i]) && ! paintCornerThroughCoverage (g, outlines, i, squares[i], paint) && g.reduceClipRegion (outlines.paths[i]))
+        if (g.reduceClipRegion (squares[i]) && g.reduceClipRegion (outlines[i]))
             paint (g);
     }
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "ui/common/DrawWithinEach.h"
 #include "ui/common/ImageBlit.h"
 #include "ui/common/InkedParts.h"
 #include "ui/rig/ImageDifference.h"
@@ -47,15 +46,20 @@ struct Case
     const char* what;
     float scale;
     juce::Point<float> shift;
-    bool wholePixels; ///< whether the image is laid by parts
 };
+
+/** The image drawn whole from the nearest whole pixel where it lands on none. */
+void drawWhole (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement)
+{
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, placement);
+}
 } // namespace
 
-TEST (ImageBlit, LaidByPartsTheImageShowsThePixelsOfDrawingItWholeThroughTheSameClip)
+TEST (ImageBlit, LaidWithinTheClipsBoundsTheImageShowsThePixelsOfDrawingItWholeThroughTheSameClip)
 {
     // Clips of several rectangles, one that overlaps the image in part, one that the image reaches past the target's
-    // edge through; images of each format, placed at a whole pixel (with the image's pixels one to one on the
-    // target's, the image made at the context's scale) and not.
+    // edge through; images of each format made at the context's scale, placed at a whole pixel and not.
     const std::vector<juce::RectangleList<int>> clips {
         juce::RectangleList<int> ({ 0, 0, 90, 70 }),
         []
@@ -69,14 +73,12 @@ TEST (ImageBlit, LaidByPartsTheImageShowsThePixelsOfDrawingItWholeThroughTheSame
         juce::RectangleList<int> ({ 50, 30, 60, 60 }),
     };
     const Case cases[] {
-        { "scale 1", 1.0f, {}, true },
-        { "scale 2", 2.0f, {}, true },
-        { "scale 1, shifted a whole pixel", 1.0f, { -3.0f, 4.0f }, true },
-        { "scale 0.65", 0.65f, {}, false },
-        { "scale 1, shifted a third of a pixel", 1.0f, { 0.33f, 0.0f }, false },
+        { "scale 1", 1.0f, {} },
+        { "scale 2", 2.0f, {} },
+        { "scale 1, shifted a whole pixel", 1.0f, { -3.0f, 4.0f } },
+        { "scale 0.65", 0.65f, {} },
+        { "scale 1, shifted a third of a pixel", 1.0f, { 0.33f, 0.0f } },
     };
-    // At full opacity the pixels are the same; in part, the renderer itself rounds a pixel's blend a level apart
-    // depending on where the clip splits its row, whether the image is copied whole or by parts.
     for (const auto opacity : { 1.0f, 0.7f })
         for (const auto background : { juce::Colour (0xff203040), juce::Colour (0x80a03060), juce::Colours::transparentBlack })
             for (const auto& c : cases)
@@ -84,26 +86,16 @@ TEST (ImageBlit, LaidByPartsTheImageShowsThePixelsOfDrawingItWholeThroughTheSame
                     for (const auto& clip : clips)
                         for (const auto at : { juce::Point<int> (12, 9), juce::Point<int> (-8, 30) }) // the second reaches past the target
                         {
-                            if (opacity < 1.0f && ! background.isOpaque())
-                                continue; // in part, the renderer's own rounding over a clear target differs by more
                             SCOPED_TRACE (juce::String (c.what) + (format == juce::Image::RGB ? ", RGB" : ", ARGB") + ", clip " + clip.getBounds().toString() + " at "
                                           + at.toString() + ", opacity " + juce::String (opacity) + ", on " + background.toDisplayString (true));
-                            const auto levels = opacity < 1.0f ? 1 : 0;
-                            const auto pixelScale = std::round (c.scale) == c.scale ? c.scale : 1.0f;
-                            const auto image = picture (format, juce::roundToInt (64.0f * pixelScale), juce::roundToInt (48.0f * pixelScale));
-                            const auto placement = juce::AffineTransform::scale (1.0f / pixelScale).translated (at.toFloat());
+                            const auto image = picture (format, juce::roundToInt (64.0f * c.scale), juce::roundToInt (48.0f * c.scale));
+                            const auto placement = juce::AffineTransform::scale (1.0f / c.scale).translated (at.toFloat());
                             const auto draw = [&] (const std::function<void (juce::Graphics&)>& how)
                             { return drawn (c.scale, c.shift, clip, how, opacity, background); };
-
-                            bool byParts = false;
-                            EXPECT_LE (largestChannelDifference (draw ([&] (juce::Graphics& g)
-                                                                       { byParts = blitImageWithinClip (g, image, placement);
-                                                                     if (! byParts)
-                                                                         layImage (g, image, placement); }),
-                                                                 draw ([&] (juce::Graphics& g)
-                                                                       { g.drawImageTransformed (image, placement); })),
-                                       levels);
-                            EXPECT_EQ (byParts, c.wholePixels);
+                            EXPECT_TRUE (samePixels (draw ([&] (juce::Graphics& g)
+                                                           { layImage (g, image, placement); }),
+                                                     draw ([&] (juce::Graphics& g)
+                                                           { g.drawImageTransformed (image, placement); })));
                         }
 }
 
@@ -123,114 +115,19 @@ TEST (ImageBlit, UnderAPathClipTheImageStillShowsOnlyWithinThePath)
     EXPECT_TRUE (samePixels (through ([&] (juce::Graphics& g)
                                       { layImage (g, image, placement); }),
                              through ([&] (juce::Graphics& g)
-                                      { g.drawImageTransformed (image, placement); })));
-}
-
-TEST (ImageBlit, AtAnOpacityEachPartShowsWhatTheRendererLaysThroughItsRectangleOfTheClip)
-{
-    // Every opacity the renderer treats apart: scaled pixels, the two just below whole (a row's first pixel scaled,
-    // the rest whole), whole; ARGB images (laid by rows at most of them) and RGB ones (by the renderer).
-    juce::RectangleList<int> clip ({ 3, 5, 20, 12 });
-    clip.add ({ 30, 2, 9, 60 });
-    clip.add ({ 10, 40, 70, 3 });
-    clip.add ({ 60, 50, 30, 20 });
-    for (const auto alpha : { 0, 1, 77, 179, 252, 253, 254, 255 })
-        for (const auto scale : { 1.0f, 2.0f })
-            for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-            {
-                SCOPED_TRACE ("alpha " + juce::String (alpha) + ", scale " + juce::String (scale) + (format == juce::Image::RGB ? ", RGB" : ", ARGB"));
-                const auto image = picture (format, juce::roundToInt (64.0f * scale), juce::roundToInt (48.0f * scale));
-                const auto placement = juce::AffineTransform::scale (1.0f / scale).translated (12.0f, 9.0f);
-                const auto opacity = (float) alpha / 255.0f;
-                const auto byParts = drawn (
-                    scale, {}, clip, [&] (juce::Graphics& g)
-                    { EXPECT_TRUE (blitImageWithinClip (g, image, placement)); },
-                    opacity);
-                const auto byRenderer = drawn (
-                    scale, {}, clip, [&] (juce::Graphics& g)
-                    { drawWithinEach (g, clip, [&] (juce::Graphics& area)
-                                      { area.drawImageTransformed (image, placement); }); },
-                    opacity);
-                EXPECT_EQ (largestChannelDifference (byParts, byRenderer), 0);
-            }
-}
-
-TEST (ImageBlit, AnOpaqueImageIsLaidAsTheRendererLaysItWhetherItsRowsFollowOnOrNot)
-{
-    // An image known to be opaque has its rows copied at full opacity: in one piece where it and the target are as
-    // wide as the part laid (their rows follow on in memory), row by row elsewhere; at an opacity it is blended as any
-    // ARGB image is.
-    juce::RectangleList<int> rectangles ({ 3, 5, 20, 12 });
-    rectangles.add ({ 30, 2, 9, 60 });
-    rectangles.add ({ 0, 40, 90, 3 });
-    for (const auto& clip : { juce::RectangleList<int> ({ 0, 0, 90, 70 }), rectangles })
-        for (const auto width : { 90, 64 }) // as wide as the target, and narrower
-            for (const auto scale : { 1.0f, 2.0f })
-                for (const auto opacity : { 1.0f, 0.7f })
-                {
-                    SCOPED_TRACE ("clip " + clip.getBounds().toString() + ", " + juce::String (width) + " wide, scale " + juce::String (scale) + ", opacity " + juce::String (opacity));
-                    const auto partAlpha = picture (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt (48.0f * scale));
-                    juce::Image opaque (juce::Image::ARGB, partAlpha.getWidth(), partAlpha.getHeight(), true);
-                    {
-                        juce::Graphics g (opaque);
-                        g.fillAll (juce::Colours::black);
-                        g.drawImageAt (partAlpha, 0, 0);
-                    }
-                    const auto placement = juce::AffineTransform::scale (1.0f / scale).translated (0.0f, 9.0f);
-                    const auto byRows = drawn (
-                        scale, {}, clip, [&] (juce::Graphics& g)
-                        { EXPECT_TRUE (blitImageWithinClip (g, opaque, placement, ImageAlpha::opaque)); },
-                        opacity);
-                    const auto byRenderer = drawn (
-                        scale, {}, clip, [&] (juce::Graphics& g)
-                        { drawWithinEach (g, clip, [&] (juce::Graphics& area)
-                                          { area.drawImageTransformed (opaque, placement); }); },
-                        opacity);
-                    EXPECT_EQ (largestChannelDifference (byRows, byRenderer), 0);
-                }
-}
-
-TEST (ImageBlit, OnlyThePartsAskedForAreLaidWhetherItsRowsAreCopiedOrDrawnThroughAPathClip)
-{
-    // Parts of an image inked all over: what lies outside them stays out, under a clip of rectangles (rows copied)
-    // and under a path's (drawn through the clip) alike.
-    const auto image = picture (juce::Image::ARGB, 64, 48);
-    juce::RectangleList<int> parts ({ 2, 3, 20, 30 });
-    parts.add ({ 40, 10, 16, 25 });
-    juce::Image partsOnly (juce::Image::ARGB, 64, 48, true);
-    {
-        juce::Graphics g (partsOnly);
-        for (const auto& part : parts)
-            g.drawImageAt (image.getClippedImage (part), part.getX(), part.getY());
-    }
-    juce::Path round;
-    round.addRoundedRectangle (5.0f, 4.0f, 70.0f, 50.0f, 12.0f);
-    const auto placement = juce::AffineTransform::translation (10.0f, 12.0f);
-    for (const auto throughPath : { false, true })
-    {
-        const auto lay = [&] (const juce::Image& laid, const juce::RectangleList<int>* within)
-        {
-            return drawn (1.0f, {}, juce::RectangleList<int> ({ 0, 0, 90, 70 }), [&] (juce::Graphics& g)
-                          {
-                              if (throughPath)
-                                  g.reduceClipRegion (round);
-                              EXPECT_TRUE (blitImageWithinClip (g, laid, placement, ImageAlpha::any, within)); });
-        };
-        EXPECT_EQ (largestChannelDifference (lay (image, &parts), lay (partsOnly, nullptr)), 0) << (throughPath ? "under a path" : "under rectangles");
-    }
+                                      { drawWhole (g, image, placement); })));
 }
 
 TEST (ImageBlit, AnImageLaidOnlyWhereItIsInkedShowsThePixelsOfLayingItWhole)
 {
-    // A mostly clear image with a few inked spots, laid through a clip whose rectangles start left of the spots (where
-    // the renderer scales a row's first pixel apart at an opacity): by its inked parts alone it shows what laying all
-    // of it shows, at every opacity the renderer treats apart.
+    // A mostly clear image with a few inked spots, laid through a clip of rectangles: by its inked parts alone it shows
+    // what laying all of it shows, at opacities the renderer scales a pixel by apart, at whole and fractional scales.
     juce::RectangleList<int> clip ({ 3, 5, 40, 30 });
     clip.add ({ 45, 2, 9, 60 });
     clip.add ({ 0, 40, 90, 6 });
     clip.add ({ 60, 50, 30, 20 });
     for (const auto alpha : { 77, 179, 253, 255 })
-        for (const auto scale : { 1.0f, 2.0f })
+        for (const auto scale : { 1.0f, 2.0f, 0.65f })
         {
             SCOPED_TRACE ("alpha " + juce::String (alpha) + ", scale " + juce::String (scale));
             juce::Image image (juce::Image::ARGB, juce::roundToInt (64.0f * scale), juce::roundToInt (48.0f * scale), true);
@@ -245,14 +142,21 @@ TEST (ImageBlit, AnImageLaidOnlyWhereItIsInkedShowsThePixelsOfLayingItWhole)
             }
             const auto inked = inkedParts (image);
             const auto placement = juce::AffineTransform::scale (1.0f / scale).translated (12.0f, 9.0f);
-            const auto lay = [&] (const juce::RectangleList<int>* parts)
+            const auto lay = [&] (const std::function<void (juce::Graphics&)>& how)
             {
                 return drawn (
                     scale, {}, clip, [&] (juce::Graphics& g)
-                    { EXPECT_TRUE (blitImageWithinClip (g, image, placement, ImageAlpha::any, parts)); },
+                    {
+                        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+                        how (g); },
                     (float) alpha / 255.0f);
             };
-            EXPECT_EQ (largestChannelDifference (lay (&inked), lay (nullptr)), 0);
+            EXPECT_EQ (largestChannelDifference (lay ([&] (juce::Graphics& g)
+                                                      { layInkedImage (g, image, placement, inked); }),
+                                                 lay ([&] (juce::Graphics& g)
+                                                      { drawWhole (g, image, placement); })),
+                       alpha < 255 ? 1 : 0)
+                << "a part-opaque row's first pixel is scaled apart by the renderer, a level at most";
         }
 }
 

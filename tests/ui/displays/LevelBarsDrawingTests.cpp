@@ -581,7 +581,6 @@ TEST (LevelBarsPaint, TheCornersOutlinesAreKeptAcrossPaintsAndMadeAgainOnlyForAN
     for (const auto& step : { Step { { 62.0f, 8.0f, 46.0f, 125.0f }, 10.0f, 1 }, Step { { 62.0f, 8.0f, 46.0f, 125.0f }, 10.0f, 1 },
                               Step { { 62.0f, 8.0f, 46.0f, 125.0f }, 11.0f, 2 }, Step { { 61.0f, 7.0f, 48.0f, 127.0f }, 11.0f, 3 },
                               Step { { 61.0f, 7.0f, 48.0f, 127.0f }, 11.0f, 3 } })
-        // The corners' coverage kept for one scale is made again for the other.
         for (const auto scale : { 1.0f, 2.0f, 1.0f })
         {
             const auto throughKept = drawing (

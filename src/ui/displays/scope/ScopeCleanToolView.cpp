@@ -1,7 +1,6 @@
 #include "ui/displays/scope/ScopeCleanToolView.h"
 
 #include "dsp/common/Clamp01.h"
-#include "ui/common/LanedColourFill.h"
 #include "ui/common/UiClock.h"
 #include "ui/displays/scope/ScopeHistoryStrokes.h"
 #include "ui/displays/scope/ScopePaintCaches.h"
@@ -110,15 +109,18 @@ struct CleanPainter
             const auto y0 = (int) lineY, y1 = (int) (bottom() - 12.0f);
             const auto depth = bottom() - 12.0f - lineY;
             for (int k = 0; y0 + k < y1; k += 2)
-                LanedColourFill::fillRect (g, juce::Rectangle<int> (plot.getX() + 1, y0 + k, plot.getWidth() - 2, 2).toFloat(),
-                                           faded (accentTeal, ((float) k / depth * 0.025f * (1.0f - open) + 0.015f) * a));
+            {
+                g.setColour (faded (accentTeal, ((float) k / depth * 0.025f * (1.0f - open) + 0.015f) * a));
+                g.fillRect (juce::Rectangle<int> (plot.getX() + 1, y0 + k, plot.getWidth() - 2, 2).toFloat());
+            }
         }
 
         const auto r = clamp01 (o.cleanSmoothed[0] / -40.0f);
         if (const auto h = juce::roundToInt (ph() * r); h > 0)
         {
             const auto band = plot.withTop (plot.getBottom() - h);
-            LanedColourFill::fillRect (g, band.toFloat(), faded (accentTeal, (0.055f * r + 0.035f) * a));
+            g.setColour (faded (accentTeal, (0.055f * r + 0.035f) * a));
+            g.fillRect (band.toFloat());
             g.setColour (faded (accentTeal, 0.12f * a));
             g.drawRect (band, 1);
         }
@@ -186,7 +188,10 @@ struct CleanPainter
         {
             const auto weight = weighting (tool, offset / w);
             if (weight * f > 0.001f)
-                LanedColourFill::fillRect (g, { px() + offset, py(), 4.0f, ph() }, faded (accentTeal, (weight * f * 0.025f + 0.008f) * a));
+            {
+                g.setColour (faded (accentTeal, (weight * f * 0.025f + 0.008f) * a));
+                g.fillRect (juce::Rectangle<float> (px() + offset, py(), 4.0f, ph()));
+            }
         }
     }
 

@@ -1,7 +1,6 @@
 #include "ui/displays/scope/ScopeDynamicsOverlay.h"
 
 #include "dsp/common/Clamp01.h"
-#include "ui/common/LanedColourFill.h"
 #include "ui/common/OneDecimalText.h"
 #include "ui/common/PixelRows.h"
 #include "ui/displays/scope/ScopeDynamicsHistory.h"
@@ -88,7 +87,7 @@ juce::Point<float> Layout::inPanel (float inputDb, float outputDb) const noexcep
 }
 
 MovingParts::MovingParts()
-    : discs { KeptPathFill (disc (discDiameters[0])), KeptPathFill (disc (discDiameters[1])), KeptPathFill (disc (discDiameters[2])) },
+    : discs { disc (discDiameters[0]), disc (discDiameters[1]), disc (discDiameters[2]) },
       holdTick (lineOutline (0.0f, 0.0f, 5.0f, 0.0f, 1.4f)),
       texts (CvFonts::mono (9.0f, true))
 {
@@ -96,13 +95,11 @@ MovingParts::MovingParts()
 
 int MovingParts::builds() const noexcept
 {
-    auto count = holdTick.tableBuilds;
-    for (const auto& disc : discs)
-        count += disc.tableBuilds;
+    auto count = 0;
     const auto add = [&count] (const auto& kept)
     {
         for (const auto& part : kept)
-            count += part.builds + part.earlierTables + part.made.tableBuilds;
+            count += part.builds;
     };
     add (chips);
     add (lines);
@@ -146,8 +143,9 @@ void strokeLine (juce::Graphics& g, float x1, float y1, float x2, float y2, floa
 void strokeKeptLine (juce::Graphics& g, KeptShape& kept, float x1, float y1, float x2, float y2, float thickness, juce::Colour colour)
 {
     kept.at ({ x1, y1, x2, y2, thickness }, [&]
-             { return KeptPathFill (lineOutline (x1, y1, x2, y2, thickness)); })
-        .fill (g, {}, colour);
+             { return lineOutline (x1, y1, x2, y2, thickness); });
+    g.setColour (colour);
+    g.fillPath (kept.made);
 }
 
 using View = ScopeDynamicsHistory::View;
@@ -391,11 +389,13 @@ private:
         const auto point = operatingPoint (stage, grDb, show);
         if (! point.has_value())
             return;
-        // Each disc is laid from the tables kept of it, at its place rounded to a quarter pixel.
         const auto centre = a.inPanel (point->x, point->y);
         const std::array<juce::Colour, 3> colours { tone (c, 0x26), tone (c, 0xd9), c.brighter (0.5f) };
         for (size_t i = 0; i < colours.size(); ++i)
-            kept->discs[i].fill (g, centre - juce::Point<float> (0.5f, 0.5f) * discDiameters[i], colours[i]);
+        {
+            g.setColour (colours[i]);
+            g.fillPath (kept->discs[i], juce::AffineTransform::translation (centre - juce::Point<float> (0.5f, 0.5f) * discDiameters[i]));
+        }
     }
 
     void drawLegend()
@@ -447,12 +447,13 @@ private:
                 return;
             const auto chip = ScopeTextPlaces::dynamicsChip (area, (int) row);
             const auto box = chip.toFloat();
-            kept->chips[row].at ({ box.getX(), box.getY(), box.getWidth(), box.getHeight(), 4.0f }, [&]
-                                 {
-                                     juce::Path outline;
-                                     outline.addRoundedRectangle (box, 4.0f);
-                                     return KeptPathFill (outline); })
-                .fill (g, {}, tone (juce::Colours::black, 0x66));
+            const auto& outline = kept->chips[row].at ({ box.getX(), box.getY(), box.getWidth(), box.getHeight(), 4.0f }, [&]
+                                                       {
+                                                           juce::Path made;
+                                                           made.addRoundedRectangle (box, 4.0f);
+                                                           return made; });
+            g.setColour (tone (juce::Colours::black, 0x66));
+            g.fillPath (outline);
 
             std::array<char, 24> text {};
             OneDecimalText::write (text, label, value, " dB");
@@ -503,8 +504,8 @@ private:
             }
             if (hold > 0.01f)
             {
-                // Laid from the tables kept of the tick at the origin, at its height rounded to a quarter pixel.
-                kept->holdTick.fill (g, { column, top + std::min (1.0f, hold) * height }, tone (c, on ? 0xf2 : 0x33));
+                g.setColour (tone (c, on ? 0xf2 : 0x33));
+                g.fillPath (kept->holdTick, juce::AffineTransform::translation (column, top + std::min (1.0f, hold) * height));
             }
         };
         drawBar (a.peakBarX(), pn, d.dynamicsPeakHolds[0].value, peakColour, pOn);
@@ -524,10 +525,13 @@ private:
         const auto k = std::min (1.0f, 2.0f * tn);
         strokeKeptLine (g, kept->lines[3], a.x, a.y + 0.5f, a.x + a.w, a.y + 0.5f, 1.5f, faded (totalColour, 0.4f * k));
         // The glow fades out down to its depth: each pixel row in one colour, the gradient's at the row's top edge, as
-        // the renderer samples a vertical gradient (a gradient fill costs several times as much), blended in lanes.
+        // the renderer samples a vertical gradient (a gradient fill costs several times as much).
         const auto depth = a.glowDepth();
         for (auto row = 0.0f; row < depth; row += 1.0f)
-            LanedColourFill::fillRect (g, juce::Rectangle<float> (a.x, a.y + row, a.w, std::min (1.0f, depth - row)), faded (totalColour, 0.07f * k * (1.0f - row / depth)));
+        {
+            g.setColour (faded (totalColour, 0.07f * k * (1.0f - row / depth)));
+            g.fillRect (juce::Rectangle<float> (a.x, a.y + row, a.w, std::min (1.0f, depth - row)));
+        }
     }
 
     juce::Graphics& g;

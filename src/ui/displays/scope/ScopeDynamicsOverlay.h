@@ -2,7 +2,6 @@
 
 #include "ui/common/KeptMonoText.h"
 #include "ui/common/KeptPart.h"
-#include "ui/common/KeptPathFill.h"
 #include "ui/displays/scope/ScopeDynamicsHistory.h"
 #include "ui/displays/scope/ScopeHistoryStrokes.h"
 #include "ui/displays/scope/ScopeTextPlaces.h"
@@ -136,24 +135,23 @@ void addMovedParts (const Frame& before, const Frame& now, juce::RectangleList<i
 using Backdrop = KeptPart<BackdropKey>;
 
 /** A shape filled where it was made (a line, a chip's outline), kept with the numbers that place it and made again
-    only for new ones: filled at no offset, where the target's transform lands it on a quarter pixel, it gives the
-    renderer's pixels of the same shape. */
-using KeptShape = KeptMade<std::array<float, 5>, KeptPathFill>;
+    only for new ones. */
+using KeptShape = KeptMade<std::array<float, 5>, juce::Path>;
 
 /** The layer's small parts that move or change with the readings (the operating points, the value chips, the bars'
     hold ticks, the separator, scale ticks and top glow's line), kept from frame to frame: the same readings build no
-    path, edge table or glyph layout and allocate nothing. */
+    path or glyph layout. */
 struct MovingParts
 {
     MovingParts();
 
-    std::array<KeptPathFill, 3> discs; ///< an operating point's glow, ring and core, each in a square from the origin
-    KeptPathFill holdTick;             ///< a hold tick, rightwards a pixel below the origin
-    std::array<KeptShape, 3> chips;    ///< the chips' outlines, by row
-    KeptMonoText texts;                ///< the chips' texts
-    std::array<KeptShape, 4> lines;    ///< the separator, the two scale ticks and the top glow's line
+    std::array<juce::Path, 3> discs; ///< an operating point's glow, ring and core, each in a square from the origin
+    juce::Path holdTick;             ///< a hold tick, rightwards a pixel below the origin
+    std::array<KeptShape, 3> chips;  ///< the chips' outlines, by row
+    KeptMonoText texts;              ///< the chips' texts
+    std::array<KeptShape, 4> lines;  ///< the separator, the two scale ticks and the top glow's line
 
-    /** How often anything was made: paths, edge tables and glyph layouts. */
+    /** How often anything was made: paths and glyph layouts. */
     int builds() const noexcept;
 };
 

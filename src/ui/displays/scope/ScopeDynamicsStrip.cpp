@@ -2,7 +2,6 @@
 
 #include "ui/common/ClearedImage.h"
 #include "ui/common/ImageBlit.h"
-#include "ui/common/SoftwareRendererState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +13,7 @@ constexpr auto entriesShown = ScopeDynamicsHistory::historySize;
 
 bool ScopeDynamicsStrip::lay (juce::Graphics& g, juce::Rectangle<int> area, const ScopeDynamicsOverlay::Traces& traces, bool peakOn, bool levelOn, std::int64_t written)
 {
-    if (traces.count < 1 || ! uprightDeviceTransform (g.getInternalContext()).has_value())
+    if (traces.count < 1)
         return false;
     const auto onLayer = LayerGrid::of (g, area);
 
@@ -51,7 +50,8 @@ bool ScopeDynamicsStrip::lay (juce::Graphics& g, juce::Rectangle<int> area, cons
     const auto right = std::min ((float) onLayer.width, onLayer.toLayerX ((float) area.getX() + step * (float) (entriesShown - 1)) + reach + 1.0f);
     window.clear();
     window.add (juce::Rectangle<int> (shift, 0, (int) std::ceil (right), onLayer.height).getIntersection (strip.getBounds()));
-    return blitImageWithinClip (g, strip, juce::AffineTransform::translation ((float) -shift, 0.0f).followedBy (onLayer.placement), ImageAlpha::any, &window);
+    layInkedImage (g, strip, juce::AffineTransform::translation ((float) -shift, 0.0f).followedBy (onLayer.placement), window);
+    return true;
 }
 
 void ScopeDynamicsStrip::restart (const Key& newKey, const LayerGrid& onLayer, std::int64_t oldest)

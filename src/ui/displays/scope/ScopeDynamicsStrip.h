@@ -24,8 +24,7 @@ class ScopeDynamicsStrip
 public:
     /** Lays the traces (as tracesOf has them over the area, for the stages on) over what g holds, drawn on the strip
         first where they are new or changed. `written` is how many entries the history has had: its newest entry is
-        the one numbered written - 1. False, with nothing drawn, where g is not a software renderer's with a transform
-        that scales alike across and down: the caller draws the traces itself. */
+        the one numbered written - 1. False, with nothing drawn, where there are no traces. */
     bool lay (juce::Graphics& g, juce::Rectangle<int> area, const ScopeDynamicsOverlay::Traces&, bool peakOn, bool levelOn, std::int64_t written);
 
     /** How many of the traces' segments the strip was last drawn with, how often it started afresh, and how far

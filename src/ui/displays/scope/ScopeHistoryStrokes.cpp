@@ -272,7 +272,7 @@ void Layer::begin (juce::Graphics& g, juce::Rectangle<int> newArea)
     const auto onGrid = LayerGrid::of (g, newArea);
     // The clip's columns, a pixel wider on each side for the rounding between the two densities.
     const auto clip = g.getClipBounds();
-    start (onGrid, (int) std::floor (onGrid.toLayerX ((float) clip.getX())) - 1, (int) std::ceil (onGrid.toLayerX ((float) clip.getRight())), PixelTarget::of (g, onGrid.placement), true);
+    start (onGrid, (int) std::floor (onGrid.toLayerX ((float) clip.getX())) - 1, (int) std::ceil (onGrid.toLayerX ((float) clip.getRight())), std::nullopt, true);
 }
 
 void Layer::beginOnPixels (const juce::Image& pixels, const LayerGrid& onGrid, int first, int last)

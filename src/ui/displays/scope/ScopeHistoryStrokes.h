@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/common/ImageBlit.h"
 #include "ui/common/LayerGrid.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -16,15 +15,22 @@
     filling, which cost several times as much for a curve of a point every two pixels. A trace is the smooth curve through evenly spread points that ScopeDynamicsOverlay::addSmoothCurve makes,
     sampled at every pixel column. Each pixel takes, per stroke, the share of it within half the stroke's width of the
     curve (measured across the curve), so joints and ends are round; the strokes are laid over each other in the order
-    given, trace after trace. The strokes are measured on the target's own pixels (LayerGrid). Where the context is a
-    software-rendered image under a clip of rectangles, the columns whose rows its clip takes whole are laid straight
-    onto its pixels; every other column into a layer that is laid over the area at the end, only in the bands of
-    columns that were drawn in. The two ways differ by the rounding of blending in another order, a level or two. An area takes,
+    given, trace after trace. The strokes are measured at the target's pixel density (LayerGrid) into a layer that is laid over the
+    area at the end, only in the bands of columns that were drawn in; onto an image of our own (beginOnPixels) they
+    are laid straight onto its pixels. An area takes,
     per pixel, the share of it on the area's side of the curve (the curve taken as straight across each pixel
     column) in the colour of a vertical gradient at the pixel's row, laid in turn with the strokes. Message thread
     only. */
 namespace ScopeHistoryStrokes
 {
+/** An image whose rows strokes are laid onto directly, within rectangles, with nothing in between. */
+struct PixelTarget
+{
+    juce::Image image;                              ///< the target
+    juce::Point<int> origin;                        ///< where the layer's pixel (0, 0) lands on it
+    const juce::RectangleList<int>* clip = nullptr; ///< the rectangles laid within, in the target's pixels, within it
+};
+
 struct Stroke
 {
     float width;
@@ -109,9 +115,9 @@ public:
     void stroke (const Trace& trace, std::initializer_list<Stroke> strokes) { stroke (trace, strokes.begin(), strokes.size()); }
 
     /** Lays the area between the trace's curve and the area's edge, shaded from `atTop` at the area's top to
-        `atBottom` at its bottom, over what was laid since begin. Nothing for fewer than two points. On a
-        software-rendered target, the whole rows that a few neighbouring columns share, where nothing was laid into
-        the layer yet, go straight onto the target a row at a time. */
+        `atBottom` at its bottom, over what was laid since begin. Nothing for fewer than two points. Laid onto an
+        image's pixels, the whole rows that a few neighbouring columns share, where nothing was laid into the layer
+        yet, go straight onto it a row at a time. */
     void fill (const Trace&, Edge, juce::Colour atTop, juce::Colour atBottom);
 
     /** Draws what was laid since begin over the area. */

@@ -1,8 +1,6 @@
 #include "ui/displays/scope/ScopeMasterAutoScreen.h"
 
 #include "ui/common/ClearedImage.h"
-#include "ui/common/EllipseGlowFill.h"
-#include "ui/common/LanedColourFill.h"
 
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"
@@ -61,7 +59,8 @@ juce::ColourGradient gradient (juce::Point<float> from, juce::Point<float> to, b
     box (beyond which the glow leaves pixels as they are). */
 void glowEllipse (juce::Graphics& g, Rectangle<float> box, juce::Point<float> edge, std::initializer_list<std::pair<double, Colour>> stops)
 {
-    EllipseGlowFill::fill (g, box, gradient (box.getCentre(), box.getRelativePoint (edge.x, edge.y), true, stops));
+    g.setGradientFill (gradient (box.getCentre(), box.getRelativePoint (edge.x, edge.y), true, stops));
+    g.fillEllipse (box);
 }
 
 /** Boxes around the centre, within the area's height, that together fill most of the circle of that radius. */
@@ -121,40 +120,24 @@ void drawBackground (juce::Graphics& g, Rectangle<float> a, const Frame& f)
 
     const auto step = juce::jlimit (5.0f, 8.0f, h / 32.0f);
     const auto columnsFrom = x + (float) std::fmod (8.0 * t, (double) step);
-    // The columns span the screen: laid a row at a time, eight columns at once, the same pixels. They are gathered a
-    // few dozen at a time on the stack, so that a frame allocates nothing for them.
-    std::array<int, 64> columns;
-    size_t gathered = 0;
-    const auto layGathered = [&, colour = faded (teal(), 0.04f * I)]
-    {
-        if (gathered > 0)
-            LanedColourFill::fillColumns (g, { columns.data(), gathered }, y, h, colour);
-        gathered = 0;
-    };
+    g.setColour (faded (teal(), 0.04f * I));
     for (int n = 0; columnsFrom + (float) n * step < x + w; ++n)
-        if (const auto column = juce::roundToInt (columnsFrom + (float) n * step); reach.intersects (Rectangle<float> ((float) column, y, 1.0f, h)))
-        {
-            columns[gathered++] = column;
-            if (gathered == columns.size())
-                layGathered();
-        }
-    layGathered();
-    // The rows span the screen: laid in vector lanes, the same pixels.
+        if (const Rectangle<float> column ((float) juce::roundToInt (columnsFrom + (float) n * step), y, 1.0f, h); reach.intersects (column))
+            g.fillRect (column);
     const auto rowsFrom = y + (float) std::fmod (4.0 * t, (double) step);
-    const auto rowColour = faded (teal(), 0.028f * I);
+    g.setColour (faded (teal(), 0.028f * I));
     for (int n = 0; rowsFrom + (float) n * step < y + h; ++n)
         if (const Rectangle<float> row (x, (float) juce::roundToInt (rowsFrom + (float) n * step), w, 1.0f); reach.intersects (row))
-            LanedColourFill::fillRect (g, row, rowColour);
+            g.fillRect (row);
 
     const auto sweepLine = y + h * (float) std::fmod (0.075 * t, 1.0);
     const auto bandTop = sweepLine - 0.11f * h;
     // Below the sweep line the band is clear: its rows are left out (each path fill and gradient costs by the rows
-    // it spans). Its gradient runs straight down, one colour a row: laid in lanes, the same pixels.
+    // it spans).
     const juce::Graphics::ScopedSaveState band (g);
     g.reduceClipRegion (Rectangle<float> (x, bandTop, w, 0.22f * h).withBottom ((float) std::floor (sweepLine) + 2.0f).getSmallestIntegerContainer());
-    LanedColourFill::fillRectWithGradient (g, Rectangle<float> (x, bandTop, w, 0.22f * h),
-                                           gradient ({ x + w / 2.0f, bandTop }, { x + w / 2.0f, sweepLine }, false,
-                                                     { { 0.0, clear }, { 1.0, faded (black, 0.115f * I) }, { 1.0, clear } }));
+    g.setGradientFill (gradient ({ x + w / 2.0f, bandTop }, { x + w / 2.0f, sweepLine }, false, { { 0.0, clear }, { 1.0, faded (black, 0.115f * I) }, { 1.0, clear } }));
+    g.fillRect (Rectangle<float> (x, bandTop, w, 0.22f * h));
 }
 
 void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f, const Dashes& dashes)
@@ -200,16 +183,22 @@ void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f, co
 /** The word's layers, its shapes laid out at the origin and drawn moved to the box's top-left corner. */
 void drawWord (juce::Graphics& g, ScopeMasterAutoShapes::Word& word, juce::Point<float> boxOrigin, const Frame& f)
 {
-    const auto B = word.outline.getPath().getBounds() + boxOrigin;
+    const auto B = word.outline.getBounds() + boxOrigin;
     const auto bx = B.getX(), by = B.getY(), bw = B.getWidth(), bh = B.getHeight();
     const auto W = f.wordIntensity;
     const auto t = f.t;
     const auto big = f.big;
     const auto fill = [&g, &word, boxOrigin] (Colour colour, float alpha, juce::Point<float> offset = {})
-    { word.outline.fill (g, boxOrigin + offset, faded (colour, alpha)); };
+    {
+        g.setColour (faded (colour, alpha));
+        g.fillPath (word.outline, juce::AffineTransform::translation (boxOrigin + offset));
+    };
     // The strokes in the order of ScopeMasterAutoShapes::strokeThicknesses: 10, 6, 3, 1.4 and 1.1 pixels.
     const auto stroke = [&g, &word, boxOrigin] (size_t thickness, Colour colour, float alpha, juce::Point<float> offset = {})
-    { word.strokes[thickness].fill (g, boxOrigin + offset, faded (colour, alpha)); };
+    {
+        g.setColour (faded (colour, alpha));
+        g.fillPath (word.strokes[thickness], juce::AffineTransform::translation (boxOrigin + offset));
+    };
 
     for (int step = 5; step >= 0; --step)
     {
@@ -265,8 +254,9 @@ void drawWord (juce::Graphics& g, ScopeMasterAutoShapes::Word& word, juce::Point
         g.reduceClipRegion (B.expanded (3.0f).getSmallestIntegerContainer());
         const auto step = std::max (0.08f * big, 3.0f);
         const auto rowsFrom = by + (float) std::fmod (2.0 * t, (double) step);
+        g.setColour (faded (black, 0.085f * W));
         for (int n = 0; rowsFrom + (float) n * step < by + bh; ++n)
-            LanedColourFill::fillRect (g, Rectangle<float> (bx, (float) juce::roundToInt (rowsFrom + (float) n * step), bw, 1.0f), faded (black, 0.085f * W));
+            g.fillRect (Rectangle<float> (bx, (float) juce::roundToInt (rowsFrom + (float) n * step), bw, 1.0f));
     }
 
     const auto glint = teal().brighter (0.45f);
@@ -284,7 +274,8 @@ void drawWord (juce::Graphics& g, ScopeMasterAutoShapes::Word& word, juce::Point
     for (int k = 4; k >= 1; --k)
     {
         const auto row = (float) juce::roundToInt (by + bh / 2.0f + 0.018f * (float) k * big);
-        LanedColourFill::fillRect (g, Rectangle<float> (bx - 0.05f * big, row, bw + 0.1f * big, 1.0f), faded (glint, (0.05f / (float) k) * W));
+        g.setColour (faded (glint, (0.05f / (float) k) * W));
+        g.fillRect (Rectangle<float> (bx - 0.05f * big, row, bw + 0.1f * big, 1.0f));
     }
 }
 
@@ -316,19 +307,13 @@ void drawCaptionGlow (juce::Graphics& g, const CaptionGlow& glow, KeptCaptionGlo
                             fill (picture); });
 }
 
-/** The caption's glyphs, drawn as they are, or from the tables kept of them where given. */
+/** The caption's glyphs. */
 struct Caption
 {
     const juce::GlyphArrangement& glyphs;
-    KeptGlyphRun* kept = nullptr;
 
     void draw (juce::Graphics& g, juce::Point<float> offset, Colour colour) const
     {
-        if (kept != nullptr)
-        {
-            kept->draw (g, offset, colour);
-            return;
-        }
         g.setColour (colour);
         glyphs.draw (g, juce::AffineTransform::translation (offset));
     }
@@ -390,7 +375,10 @@ void drawScanlines (juce::Graphics& g, Rectangle<float> a, const Frame& f)
     const auto reach = reachOf (g);
     for (auto yl = a.getY() + 1.0f; yl < a.getBottom(); yl += 4.0f)
         if (const Rectangle<float> row (a.getX(), (float) juce::roundToInt (yl), a.getWidth(), 1.0f); reach.intersects (row))
-            LanedColourFill::fillRect (g, row, (long) std::floor (yl) % 8 == 0 ? strong : weak);
+        {
+            g.setColour ((long) std::floor (yl) % 8 == 0 ? strong : weak);
+            g.fillRect (row);
+        }
 }
 /** Everything over the backdrop, in order. */
 void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, const Dashes& dashes, float progress, WordFont font,
@@ -406,7 +394,7 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, const
     auto& word = kept != nullptr ? kept->word (wordSize, f.big, font, pixelScale)
                                  : madeWord.emplace (ScopeMasterAutoShapes::wordFor (wordSize, f.big, font, pixelScale));
     // The word and the caption are left out where the clip does not reach what they draw (a corner of the screen).
-    const auto wordBounds = word.outline.getPath().getBounds() + block.wordBox.getPosition();
+    const auto wordBounds = word.outline.getBounds() + block.wordBox.getPosition();
     const auto wordReach = wordBounds.expanded (12.0f + 0.05f * f.big); // strokes, offsets, halo, glints and grille
     if (! wordBounds.isEmpty() && g.clipRegionIntersects (wordReach.getSmallestIntegerContainer()))
     {
@@ -421,9 +409,8 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, const
     if (g.clipRegionIntersects (captionReach.getSmallestIntegerContainer()))
     {
         std::optional<juce::GlyphArrangement> madeCaption;
-        auto* keptCaption = kept != nullptr ? &kept->caption (captionSize, f.mid) : nullptr;
-        const auto& glyphs = keptCaption != nullptr ? keptCaption->getGlyphs() : madeCaption.emplace (ScopeMasterAutoShapes::captionFor (captionSize, f.mid));
-        drawCaptionAndBar (g, block, { glyphs, keptCaption }, f, progress, keptGlow);
+        const auto& glyphs = kept != nullptr ? kept->caption (captionSize, f.mid) : madeCaption.emplace (ScopeMasterAutoShapes::captionFor (captionSize, f.mid));
+        drawCaptionAndBar (g, block, { glyphs }, f, progress, keptGlow);
     }
     drawScanlines (g, area, f);
 }

@@ -36,12 +36,12 @@ Word wordFor (juce::Point<float> boxSize, float big, WordFont font, float pixelS
     glyphs.createPath (outline);
 
     Word word;
-    word.outline = KeptPathFill (flattened (outline, pixelScale));
+    word.outline = flattened (outline, pixelScale);
     for (size_t i = 0; i < strokeThicknesses.size(); ++i)
     {
         juce::Path stroke;
         juce::PathStrokeType (strokeThicknesses[i], juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (stroke, outline, {}, pixelScale);
-        word.strokes[i] = KeptPathFill (flattened (stroke, pixelScale));
+        word.strokes[i] = flattened (stroke, pixelScale);
     }
     return word;
 }
@@ -60,9 +60,9 @@ Word& Kept::word (juce::Point<float> boxSize, float big, WordFont font, float pi
                         { return wordFor (boxSize, big, font, pixelScale); });
 }
 
-KeptGlyphRun& Kept::caption (juce::Point<float> boxSize, float mid)
+const juce::GlyphArrangement& Kept::caption (juce::Point<float> boxSize, float mid)
 {
     return keptCaption.at ({ boxSize, mid }, [&]
-                           { return KeptGlyphRun (captionFor (boxSize, mid)); });
+                           { return captionFor (boxSize, mid); });
 }
 } // namespace ScopeMasterAutoShapes

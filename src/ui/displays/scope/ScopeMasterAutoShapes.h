@@ -1,8 +1,6 @@
 #pragma once
 
-#include "ui/common/KeptGlyphRun.h"
 #include "ui/common/KeptPart.h"
-#include "ui/common/KeptPathFill.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -20,11 +18,11 @@ using WordFont = juce::Font (*) (float size, bool bold);
 inline constexpr std::array<float, 5> strokeThicknesses { 10.0f, 6.0f, 3.0f, 1.4f, 1.1f };
 
 /** The word "AUTO" laid out in a box whose top-left corner is at the origin, as line segments, each shape with the
-    edge tables its fills have made so far. */
+    outline stroked at each thickness. */
 struct Word
 {
-    KeptPathFill outline;                                       ///< empty when the font has no glyphs for the word
-    std::array<KeptPathFill, strokeThicknesses.size()> strokes; ///< the outline stroked at each thickness, curved and rounded
+    juce::Path outline;                                       ///< empty when the font has no glyphs for the word
+    std::array<juce::Path, strokeThicknesses.size()> strokes; ///< the outline stroked at each thickness, curved and rounded
 };
 
 /** The word laid out in a box of that size at the word size `big`, its curves flattened to the precision a context
@@ -39,7 +37,7 @@ class Kept
 {
 public:
     Word& word (juce::Point<float> boxSize, float big, WordFont font, float pixelScale);
-    KeptGlyphRun& caption (juce::Point<float> boxSize, float mid);
+    const juce::GlyphArrangement& caption (juce::Point<float> boxSize, float mid);
 
     int wordBuilds() const noexcept { return keptWord.builds; }       ///< how often the word was laid out and stroked
     int captionBuilds() const noexcept { return keptCaption.builds; } ///< how often the caption was laid out
@@ -64,6 +62,6 @@ private:
     };
 
     KeptMade<WordKey, Word> keptWord;
-    KeptMade<CaptionKey, KeptGlyphRun> keptCaption;
+    KeptMade<CaptionKey, juce::GlyphArrangement> keptCaption;
 };
 } // namespace ScopeMasterAutoShapes

@@ -21,9 +21,8 @@ namespace ScopeOverlayLayer
     lies on the corner of the layer's first pixel). `draw (juce::Graphics&, bool baseLaid)` draws the rest, and the
     base too where it was not laid.
 
-    Under a clip of rectangles onto which the layer's pixels land one to one, only the layer's pixels within the clip
-    are laid over the plot, so only those are laid down, cleared and drawn: a frame that repaints a part of the area
-    costs about that part. */
+    Only the layer's pixels within the clip's bounds are laid down, cleared, drawn and laid over the plot: a frame
+    that repaints a part of the area costs about that part. */
 template <typename LayBase, typename Draw>
 void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> area, float emphasis, LayBase&& layBase, Draw&& draw)
 {
@@ -37,31 +36,24 @@ void drawOnBase (juce::Graphics& g, juce::Image& layer, juce::Rectangle<int> are
     const auto grid = LayerGrid::of (g, area);
     const auto& placement = grid.placement;
     const juce::Rectangle<int> layerBounds (grid.width, grid.height);
-    juce::RectangleList<int> within;
-    const auto target = PixelTarget::of (g, placement);
-    if (target.has_value())
-    {
-        for (const auto& clipped : *target->clip)
-            within.addWithoutMerging ((clipped - target->origin).getIntersection (layerBounds));
-        if (within.isEmpty())
-            return;
-    }
-    const auto* part = target.has_value() ? &within : nullptr;
+    // The layer's pixels within the clip's bounds, with a pixel to spare for the rounding of their place.
+    const juce::RectangleList<int> within (g.getClipBounds().toFloat().transformedBy (placement.inverted()).getSmallestIntegerContainer().expanded (1).getIntersection (layerBounds));
+    if (within.isEmpty())
+        return;
 
     // The base is laid only into a layer of the grid's size that nobody else holds, as clearedImage would reuse it.
     const auto reusable = layer.isValid() && layer.getFormat() == juce::Image::ARGB && layer.getBounds() == layerBounds && layer.getReferenceCount() == 1;
-    const auto baseLaid = reusable && grid.phase == juce::Point<float>() && layBase (layer, part);
+    const auto baseLaid = reusable && grid.phase == juce::Point<float>() && layBase (layer, &within);
     if (! baseLaid)
-        clearedImage (layer, juce::Image::ARGB, grid.width, grid.height, part);
+        clearedImage (layer, juce::Image::ARGB, grid.width, grid.height, &within);
     {
         juce::Graphics onLayer (layer);
-        if (part != nullptr)
-            onLayer.reduceClipRegion (*part);
+        onLayer.reduceClipRegion (within);
         onLayer.addTransform (grid.toLayer());
         draw (onLayer, baseLaid);
     }
     g.setOpacity (emphasis);
-    layImage (g, layer, placement);
+    layInkedImage (g, layer, placement, within);
     g.setOpacity (1.0f);
 }
 

@@ -10,7 +10,6 @@
 #include "ui/displays/scope/ScopeOverlayLayer.h"
 #include "ui/displays/scope/ScopePanel.h"
 #include "ui/displays/scope/ScopeScreen.h"
-#include "ui/displays/scope/ScopeTraceArea.h"
 #include "ui/displays/scope/ScopeTraceStrokes.h"
 
 #include <cmath>
@@ -83,7 +82,7 @@ struct ScopePaintCaches
     ScopeOverlayLayer::Kept<EqKey> eqOverlay;
 
     ScopeTraceStrokes::Scratch traceScratch; ///< the spectrum trace's strokes
-    ScopeTraceArea::Scratch traceArea;       ///< the fill beneath the spectrum trace
+    juce::Path traceArea;                    ///< the outline of the fill beneath the spectrum trace
 
     PictureCache screenCase;                                      ///< the body, top bar, bezel, well and face, in the panel
     std::optional<ScopePanel::ScopeMode> caseMode;                ///< the mode whose colour the case was painted in

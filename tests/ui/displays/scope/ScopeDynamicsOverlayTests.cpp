@@ -451,68 +451,6 @@ TEST (ScopeDynamicsOverlay, TheStillPartIsPaintedAgainOnlyWhenTheStagesSettingsO
     EXPECT_FALSE (isBlank (smaller));
 }
 
-TEST (ScopeDynamicsOverlay, OperatingPointsAndHoldTicksAreTheRenderersOwnFillsAtAQuarterPixel)
-{
-    // The discs and the hold tick are laid from tables kept at quarter-pixel places: the renderer's own fills of them
-    // at the place rounded so give the same pixels but for a level or two of rounding, and at most a few pixels on
-    // the discs' edges some levels more (the outline is flattened at the origin rather than in place).
-    const auto quarter = [] (juce::Point<float> p)
-    { return juce::Point<float> (std::round (4.0f * p.x) / 4.0f, std::round (4.0f * p.y) / 4.0f); };
-    const auto peakColour = HeaderLook::accentOrange;
-    struct Case
-    {
-        const char* part;
-        float grDb, hold;
-    };
-    const Case cases[] = { { "point at 3 dB", 3.0f, 0.0f }, { "point at 4.37 dB", 4.37f, 0.0f }, { "point at 9.91 dB", 9.91f, 0.0f }, { "hold at 0.37", 0.0f, 0.37f }, { "hold at 0.6133", 0.0f, 0.6133f } };
-    for (const auto& c : cases)
-    {
-        DynamicsScope s (true, false);
-        auto& d = s.history();
-        const auto below = s.paint().image;
-        s.smoothed (c.grDb, 0.0f, 0.0f);
-        d.dynamicsPeakHolds[0].value = c.hold;
-        const auto shown = s.paint().image;
-
-        auto expected = below.createCopy();
-        juce::Rectangle<int> box;
-        {
-            juce::Graphics g (expected);
-            if (c.grDb > 0.0f)
-            {
-                const auto& v = d.dynamicsView;
-                const auto point = operatingPoint ({ v.peakThresholdDb, v.peakRatio, v.peakKneeDb }, c.grDb, true);
-                ASSERT_TRUE (point.has_value());
-                const auto centre = quarter (layout.inPanel (point->x, point->y));
-                for (const auto& [diameter, colour] : { std::pair { 16.0f, Shading::tone (peakColour, 0x26) }, { 8.0f, Shading::tone (peakColour, 0xd9) }, { 3.0f, peakColour.brighter (0.5f) } })
-                {
-                    g.setColour (colour);
-                    g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
-                }
-                box = juce::Rectangle<float> (22.0f, 22.0f).withCentre (centre).getSmallestIntegerContainer();
-            }
-            else
-            {
-                const auto tick = quarter ({ layout.peakBarX(), layout.barTop() + c.hold * layout.barHeight() });
-                g.setColour (Shading::tone (peakColour, 0xf2));
-                g.drawLine (tick.x, tick.y, tick.x + 5.0f, tick.y, 1.4f);
-                box = juce::Rectangle<float> (tick.x - 2.0f, tick.y - 3.0f, 9.0f, 6.0f).getSmallestIntegerContainer();
-            }
-        }
-        EXPECT_FALSE (samePixels (cut (shown, box), cut (below, box))) << c.part << ": nothing drawn";
-        int apart = 0, farApart = 0;
-        for (int y = box.getY(); y < box.getBottom(); ++y)
-            for (int x = box.getX(); x < box.getRight(); ++x)
-            {
-                const auto difference = largestChannelDifference (cut (shown, { x, y, 1, 1 }), cut (expected, { x, y, 1, 1 }));
-                apart = std::max (apart, difference);
-                farApart += difference > 2 ? 1 : 0;
-            }
-        EXPECT_LE (apart, 16) << c.part;
-        EXPECT_LE (farApart, 4) << c.part;
-    }
-}
-
 TEST (ScopeDynamicsOverlay, AFrameWithTheSameReadingsBuildsNoPathTableOrGlyphLayout)
 {
     DynamicsScope s (true, true);

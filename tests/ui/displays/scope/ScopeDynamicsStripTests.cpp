@@ -240,22 +240,3 @@ TEST (ScopeDynamicsStrip, ThroughAPathsClipAndBelowFullOpacityTheWindowShowsAsTh
         EXPECT_TRUE (laysAsDrawnStraight (from (laid, target.scale, 8), from (drawnStraight (h, plot, target, strip.offset()), target.scale, 8)));
     }
 }
-
-TEST (ScopeDynamicsStrip, WhereTheContextTurnsNothingIsLaid)
-{
-    JaggedHistory h;
-    ScopeDynamicsStrip strip;
-    const auto untouched = drawing (
-                               plot.getRight(), plot.getBottom(), [] (juce::Graphics&) {}, background)
-                               .image;
-    const auto turned = drawing (
-                            plot.getRight(), plot.getBottom(), [&] (juce::Graphics& g)
-                            {
-                                g.addTransform (juce::AffineTransform::rotation (0.3f));
-                                ScopeDynamicsOverlay::Traces traces;
-                                ScopeDynamicsOverlay::tracesOf (h.history, plot, traces);
-                                EXPECT_FALSE (strip.lay (g, plot, traces, true, true, h.history.dynamicsHistoryWritten)); },
-                            background)
-                            .image;
-    EXPECT_EQ (largestChannelDifference (turned, untouched), 0);
-}

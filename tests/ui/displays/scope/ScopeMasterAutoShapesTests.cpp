@@ -54,7 +54,7 @@ TEST (ScopeMasterAutoShapes, TheKeptWordMovedToItsBoxFillsAndStrokesAsTheWordLai
         EXPECT_LE (largestDifference (paint ([&] (juce::Graphics& g)
                                              { g.fillPath (there); }),
                                       paint ([&] (juce::Graphics& g)
-                                             { g.fillPath (word.outline.getPath(), moved); })),
+                                             { g.fillPath (word.outline, moved); })),
                    1)
             << "the fill at scale " << scale;
         // A stroke made at the origin and moved meets its joints at other float roundings: a level or two.
@@ -64,7 +64,7 @@ TEST (ScopeMasterAutoShapes, TheKeptWordMovedToItsBoxFillsAndStrokesAsTheWordLai
             EXPECT_LE (largestDifference (paint ([&] (juce::Graphics& g)
                                                  { g.strokePath (there, stroke); }),
                                           paint ([&] (juce::Graphics& g)
-                                                 { g.fillPath (word.strokes[i].getPath(), moved); })),
+                                                 { g.fillPath (word.strokes[i], moved); })),
                        2)
                 << "the stroke " << Shapes::strokeThicknesses[i] << " at scale " << scale;
         }
@@ -121,7 +121,7 @@ TEST (ScopeMasterAutoShapes, KeptShapesAreMadeAgainOnlyForANewSizeFontOrPixelSca
     {
         const auto& word = kept.word (step.box, step.size, step.font, step.scale);
         kept.caption (step.box, step.size);
-        EXPECT_FALSE (word.outline.getPath().isEmpty());
+        EXPECT_FALSE (word.outline.isEmpty());
         EXPECT_EQ (kept.wordBuilds(), step.wordBuilds) << step.box.toString() << " " << step.size << " at " << step.scale;
         EXPECT_EQ (kept.captionBuilds(), step.captionBuilds) << step.box.toString() << " " << step.size;
     }

@@ -11,7 +11,7 @@ juce::Rectangle<int> pixelsWithinClip (juce::Graphics& g, const juce::Image& ima
 
 void layPart (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, juce::Rectangle<int> part)
 {
-    if (part.isEmpty())
+    if (part.isEmpty() || ! g.clipRegionIntersects (part.toFloat().transformedBy (placement).getSmallestIntegerContainer()))
         return;
     const auto laid = part == image.getBounds() ? image : image.getClippedImage (part);
     g.drawImageTransformed (laid, juce::AffineTransform::translation ((float) part.getX(), (float) part.getY()).followedBy (placement));

@@ -11,7 +11,7 @@
 void layImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement);
 
 /** As layImage, for an image made at the target's pixel density and clear outside `inked` (rectangles in its pixels
-    that do not overlap): only its parts within them are laid, each as far as the clip's bounds reach, at g's
-    resampling quality (the lowest lays the image from the nearest whole pixel where it lands between the target's,
-    at a scale like 0.65; the others resample it there). */
+    that do not overlap): only its parts within them that the clip reaches are laid, each as far as the clip's bounds
+    reach, at g's resampling quality (the lowest lays the image from the nearest whole pixel where it lands between
+    the target's, at a scale like 0.65; the others resample it there). */
 void layInkedImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement, const juce::RectangleList<int>& inked);

@@ -213,16 +213,22 @@ void MeterStrip::resized()
     levelBars.setBounds (layout.bars);
     readouts.setBounds (layout.readouts);
     plate.invalidate();
-    // Where the plate lies beneath the whole of the bars, they keep it in their pictures and nothing beneath them is
-    // painted when they move.
-    if (plateCovers (getWidth(), getHeight(), layout.bars))
-        levelBars.setBackground ([this] (juce::Graphics& g)
-                                 {
-                                     g.setOrigin (-levelBars.getPosition());
-                                     paint (g); });
-    else
-        levelBars.setBackground ({});
+    // Where the plate lies beneath the whole of the bars or a screen, they keep it in their pictures and nothing
+    // beneath them is painted when they move.
+    const auto plateBeneath = [this] (const juce::Component& child) -> std::function<void (juce::Graphics&)>
+    {
+        if (! plateCovers (getWidth(), getHeight(), child.getBounds()))
+            return {};
+        return [this, &child] (juce::Graphics& g)
+        {
+            g.setOrigin (-child.getPosition());
+            paint (g);
+        };
+    };
+    levelBars.setBackground (plateBeneath (levelBars));
     levelBars.backgroundChanged();
+    statusPanel.setBackground (plateBeneath (statusPanel));
+    readouts.setBackground (plateBeneath (readouts));
 }
 
 void MeterStrip::paint (juce::Graphics& g)

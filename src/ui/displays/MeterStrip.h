@@ -116,6 +116,8 @@ public:
 
         /** Takes the tick's readings and repaints the value of each row whose text changed. */
         void show (const Readings& readings);
+        /** What lies beneath the readouts (CrtScreenLayers::setBackground). */
+        void setBackground (std::function<void (juce::Graphics&)> paintBeneath) { layers.setBackground (*this, std::move (paintBeneath)); }
         const Readings& getReadings() const noexcept { return readings; }
         /** The rows' texts as the last readings give them. */
         const Texts& texts() const noexcept { return shown; }

@@ -112,6 +112,7 @@ void MeterStrip::ReadoutsComponent::paint (juce::Graphics& g)
     const auto area = screenArea();
     if (area.getWidth() < 30.0f || area.getHeight() < 20.0f)
     {
+        layers.paintBeneath (g);
         if (area.getWidth() >= 10.0f && area.getHeight() >= 10.0f)
         {
             g.setColour (juce::Colour (0xff14191c));

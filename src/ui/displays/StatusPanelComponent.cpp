@@ -216,7 +216,10 @@ void StatusPanelComponent::paint (juce::Graphics& g)
 {
     const auto width = getWidth(), height = getHeight();
     if (width < 20 || height < 20)
+    {
+        layers.paintBeneath (g);
         return;
+    }
     const auto area = screenArea();
     const auto screen = area.getWidth() >= 30.0f && area.getHeight() >= 20.0f;
     const CvCrt::Style style;

@@ -25,6 +25,8 @@ public:
     /** One tick of the strip: the selected point's block peaks (linear) and the tick length in seconds. A peak that
         is not finite counts as a clip. */
     void update (float leftPeak, float rightPeak, float dt);
+    /** What lies beneath the panel (CrtScreenLayers::setBackground). */
+    void setBackground (std::function<void (juce::Graphics&)> paintBeneath) { layers.setBackground (*this, std::move (paintBeneath)); }
 
     /** What the screen shows. */
     struct Display

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace
@@ -475,6 +476,38 @@ TEST (MeterStripPaint, ATickRepaintsOnlyTheReadingsThatChanged)
     ASSERT_NE (wider, repaints.areas().end());
     EXPECT_EQ (wider->getY(), rms.getY());
     EXPECT_GE (wider->getWidth(), rms.getWidth() + 50) << wider->toString() << " after " << rms.toString();
+}
+
+TEST (MeterStripPaint, TheScreensKeepThePlateBeneathThemInTheirPictures)
+{
+    StripFixture f;
+    f.clock.advance (1000.0);
+    f.ticks (30);
+    auto& status = f.strip.getStatusPanel();
+    EXPECT_TRUE (status.isOpaque()) << "the plate lies beneath the whole of the status screen";
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto kept = Painting::of (f.strip, scale, HeaderLook::metalBaseTop);
+        status.setBackground ({});
+        EXPECT_FALSE (status.isOpaque());
+        const auto overThePlate = Painting::of (f.strip, scale, HeaderLook::metalBaseTop);
+        // Over the plate in the picture the screen's edges round once, kept apart from it twice: a level or two.
+        const auto area = kept.pixelsOf (status.getBounds().toFloat());
+        int largest = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                largest = std::max (largest, colourDistance (kept.image.getPixelAt (x, y), overThePlate.image.getPixelAt (x, y)));
+        EXPECT_LE (largest, 4) << scale << " x";
+        f.strip.resized();
+        EXPECT_TRUE (status.isOpaque());
+    }
+    // A screen that reaches into the plate's rounded corners keeps what lies beneath it painted there.
+    for (const auto height : { 915, 600, 150 })
+    {
+        f.strip.setSize (160, height);
+        for (const auto* screen : std::initializer_list<const juce::Component*> { &status, &f.strip.getReadouts() })
+            EXPECT_EQ (screen->isOpaque(), MeterStrip::plateCovers (160, height, screen->getBounds())) << height << " at " << screen->getY();
+    }
 }
 
 TEST (MeterStripPaint, TheBarsKeepThePlateBeneathThemInTheirPictures)

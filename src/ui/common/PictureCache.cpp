@@ -36,20 +36,15 @@ void PictureCache::finishPicture()
         return;
     }
     // Painted over a clear image, made opaque: whatever the painting left part-covered shows over black, exactly as
-    // in an image without an alpha channel. It is kept as one: the renderer sets such an image's pixels where it
-    // would blend an ARGB one's, at each of the many paints that lay it.
-    // It is laid in bands of rows: the renderer builds an edge table as tall as the image it lays and cuts the clip's
-    // holes out of it row by row, and most paints reach a few bands only.
+    // in an image without an alpha channel. It is laid in bands of rows: the renderer builds an edge table as tall as
+    // the image it lays and cuts the clip's holes out of it row by row, and most paints reach a few bands only.
     constexpr int bandRows = 32;
     inked.clear();
     for (int top = 0; top < image.getHeight(); top += bandRows)
         inked.addWithoutMerging (image.getBounds().withTop (top).withHeight (juce::jmin (bandRows, image.getHeight() - top)));
-    {
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-        for (int y = 0; y < pixels.height; ++y)
-            PixelRows::makeOpaque (pixels.getLinePointer (y), pixels.width);
-    }
-    image = image.convertedToFormat (juce::Image::RGB);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < pixels.height; ++y)
+        PixelRows::makeOpaque (pixels.getLinePointer (y), pixels.width);
 }
 
 void PictureCache::drawImage (juce::Graphics& g) const

@@ -11,9 +11,9 @@
 class PictureCache
 {
 public:
-    /** Whether the picture covers every pixel of its area with full opacity: it is then kept as an image without an
-        alpha channel (juce::Image::RGB, as if painted over black where it does not), and laid over its whole area (in
-        bands of rows) rather than by the parts that hold something. */
+    /** Whether the picture covers every pixel of its area with full opacity: it is then kept with every pixel's alpha
+        at 255 (as if painted over black where it does not), and laid over its whole area (in bands of rows) rather
+        than by the parts that hold something. */
     enum class Coverage
     {
         partial,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 
@@ -478,72 +479,49 @@ TEST (MeterStripPaint, ATickRepaintsOnlyTheReadingsThatChanged)
     EXPECT_GE (wider->getWidth(), rms.getWidth() + 50) << wider->toString() << " after " << rms.toString();
 }
 
-TEST (MeterStripPaint, TheScreensKeepThePlateBeneathThemInTheirPictures)
-{
-    StripFixture f;
-    f.clock.advance (1000.0);
-    f.ticks (30);
-    auto& status = f.strip.getStatusPanel();
-    EXPECT_TRUE (status.isOpaque()) << "the plate lies beneath the whole of the status screen";
-    for (const auto scale : { 1.0f, 2.0f })
-    {
-        const auto kept = Painting::of (f.strip, scale, HeaderLook::metalBaseTop);
-        status.setBackground ({});
-        EXPECT_FALSE (status.isOpaque());
-        const auto overThePlate = Painting::of (f.strip, scale, HeaderLook::metalBaseTop);
-        // Over the plate in the picture the screen's edges round once, kept apart from it twice: a level or two.
-        const auto area = kept.pixelsOf (status.getBounds().toFloat());
-        int largest = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                largest = std::max (largest, colourDistance (kept.image.getPixelAt (x, y), overThePlate.image.getPixelAt (x, y)));
-        EXPECT_LE (largest, 4) << scale << " x";
-        f.strip.resized();
-        EXPECT_TRUE (status.isOpaque());
-    }
-    // A screen that reaches into the plate's rounded corners keeps what lies beneath it painted there.
-    for (const auto height : { 915, 600, 150 })
-    {
-        f.strip.setSize (160, height);
-        for (const auto* screen : std::initializer_list<const juce::Component*> { &status, &f.strip.getReadouts() })
-            EXPECT_EQ (screen->isOpaque(), MeterStrip::plateCovers (160, height, screen->getBounds())) << height << " at " << screen->getY();
-    }
-}
-
-TEST (MeterStripPaint, TheBarsKeepThePlateBeneathThemInTheirPictures)
+TEST (MeterStripPaint, TheBarsAndTheStatusScreenKeepThePlateBeneathThemInTheirPictures)
 {
     StripFixture f;
     f.meters.inputPeakLeft = f.meters.inputPeakRight = 0.5f;
     f.clock.advance (1000.0);
     f.ticks (30);
     auto& bars = f.strip.getLevelBars();
-    EXPECT_TRUE (bars.isOpaque()) << "the plate lies beneath the whole of the bars";
-    for (const auto scale : { 1.0f, 2.0f })
+    auto& status = f.strip.getStatusPanel();
+    // Over the plate in the picture the bars' faint layers and the screen's edges round one by one, as in a direct
+    // paint; kept apart from it, together first: the two differ as much as the bars' own images differ from a direct
+    // paint, and the screen's by a level or two.
+    struct Child
     {
-        const auto kept = Painting::of (f.strip, scale, HeaderLook::metalBaseTop);
-        bars.setBackground ({});
-        EXPECT_FALSE (bars.isOpaque());
-        const auto overThePlate = Painting::of (f.strip, scale, HeaderLook::metalBaseTop);
-        int largest = 0;
-        double sum = 0.0;
-        const auto area = kept.pixelsOf (bars.getBounds().toFloat());
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto d = colourDistance (kept.image.getPixelAt (x, y), overThePlate.image.getPixelAt (x, y));
-                largest = std::max (largest, d);
-                sum += d;
-            }
-        // Over the plate in the picture the bars' faint layers round one by one, as in a direct paint; kept apart from
-        // it, together first: the two differ as much as the bars' own images differ from a direct paint.
-        EXPECT_LE (largest, 10) << scale << " x";
-        EXPECT_LE (sum / area.getWidth() / area.getHeight(), 1.0) << scale << " x";
-        EXPECT_TRUE (samePixels (kept.image.getClippedImage ({ 0, 0, kept.image.getWidth(), area.getY() }),
-                                 overThePlate.image.getClippedImage ({ 0, 0, kept.image.getWidth(), area.getY() })))
-            << "above the bars";
-        f.strip.resized();
-        EXPECT_TRUE (bars.isOpaque());
-    }
+        juce::Component* component;
+        std::function<void()> seeThrough;
+        int largest;
+    };
+    for (const auto& child : { Child { &bars, [&] { bars.setBackground ({}); }, 10 }, Child { &status, [&] { status.setBackground ({}); }, 4 } })
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (juce::String (scale) + " x, the child at " + juce::String (child.component->getY()));
+            EXPECT_TRUE (child.component->isOpaque()) << "the plate lies beneath the whole of it";
+            const auto kept = Painting::of (f.strip, scale, HeaderLook::metalBaseTop);
+            child.seeThrough();
+            EXPECT_FALSE (child.component->isOpaque());
+            const auto overThePlate = Painting::of (f.strip, scale, HeaderLook::metalBaseTop);
+            int largest = 0;
+            double sum = 0.0;
+            const auto area = kept.pixelsOf (child.component->getBounds().toFloat());
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto d = colourDistance (kept.image.getPixelAt (x, y), overThePlate.image.getPixelAt (x, y));
+                    largest = std::max (largest, d);
+                    sum += d;
+                }
+            EXPECT_LE (largest, child.largest);
+            EXPECT_LE (sum / area.getWidth() / area.getHeight(), 1.0);
+            EXPECT_TRUE (samePixels (kept.image.getClippedImage ({ 0, 0, kept.image.getWidth(), area.getY() }),
+                                     overThePlate.image.getClippedImage ({ 0, 0, kept.image.getWidth(), area.getY() })))
+                << "above it";
+            f.strip.resized();
+        }
 
     // The plate's rounded corners leave pixels of an area reaching into them uncovered.
     EXPECT_TRUE (MeterStrip::plateCovers (160, 915, { 10, 132, 140, 600 }));
@@ -551,9 +529,11 @@ TEST (MeterStripPaint, TheBarsKeepThePlateBeneathThemInTheirPictures)
     EXPECT_FALSE (MeterStrip::plateCovers (160, 915, { 6, 6, 140, 600 }));
     EXPECT_FALSE (MeterStrip::plateCovers (160, 915, { 4, 100, 140, 600 }));
     EXPECT_FALSE (MeterStrip::plateCovers (30, 30, { 10, 10, 5, 5 })) << "a plate of rounded corners only";
-    for (const auto height : { 915, 150 })
+    // A screen that reaches into them keeps what lies beneath it painted there.
+    for (const auto height : { 915, 600, 150 })
     {
         f.strip.setSize (160, height);
-        EXPECT_EQ (bars.isOpaque(), MeterStrip::plateCovers (160, height, bars.getBounds())) << height;
+        for (const auto* child : std::initializer_list<const juce::Component*> { &bars, &status, &f.strip.getReadouts() })
+            EXPECT_EQ (child->isOpaque(), MeterStrip::plateCovers (160, height, child->getBounds())) << height << " at " << child->getY();
     }
 }

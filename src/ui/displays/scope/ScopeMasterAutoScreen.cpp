@@ -56,10 +56,15 @@ juce::ColourGradient gradient (juce::Point<float> from, juce::Point<float> to, b
 }
 
 /** An ellipse filled from its centre outward, reaching the last stop, transparent, at a point given relative to its
-    box (beyond which the glow leaves pixels as they are). */
+    box (beyond which the glow leaves pixels as they are). That point lies a few pixels from the centre of a box many
+    times larger: the fill is held to the square around that circle, where alone it changes anything. */
 void glowEllipse (juce::Graphics& g, Rectangle<float> box, juce::Point<float> edge, std::initializer_list<std::pair<double, Colour>> stops)
 {
-    g.setGradientFill (gradient (box.getCentre(), box.getRelativePoint (edge.x, edge.y), true, stops));
+    const auto centre = box.getCentre(), reach = box.getRelativePoint (edge.x, edge.y);
+    const auto radius = centre.getDistanceFrom (reach);
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre).getSmallestIntegerContainer().expanded (1));
+    g.setGradientFill (gradient (centre, reach, true, stops));
     g.fillEllipse (box);
 }
 

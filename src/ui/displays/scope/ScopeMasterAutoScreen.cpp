@@ -185,25 +185,42 @@ void drawInterference (juce::Graphics& g, Rectangle<float> a, const Frame& f, co
     }
 }
 
-/** The word's layers, its shapes laid out at the origin and drawn moved to the box's top-left corner. */
-void drawWord (juce::Graphics& g, ScopeMasterAutoShapes::Word& word, juce::Point<float> boxOrigin, const Frame& f)
+/** The word's layers, its shapes laid out at the origin and drawn moved to the box's top-left corner. With kept
+    layers given, those that keep their shape and offset from frame to frame come from their pictures (`shapes` tells
+    which word they were made from). */
+void drawWord (juce::Graphics& g, ScopeMasterAutoShapes::Word& word, juce::Point<float> boxOrigin, const Frame& f, ScopeMasterAutoWordLayers* layers,
+               int shapes)
 {
     const auto B = word.outline.getBounds() + boxOrigin;
     const auto bx = B.getX(), by = B.getY(), bw = B.getWidth(), bh = B.getHeight();
     const auto W = f.wordIntensity;
     const auto t = f.t;
     const auto big = f.big;
-    const auto fill = [&g, &word, boxOrigin] (Colour colour, float alpha, juce::Point<float> offset = {})
+    const auto fillMoving = [&g, &word, boxOrigin] (Colour colour, float alpha, juce::Point<float> offset)
     {
         g.setColour (faded (colour, alpha));
         g.fillPath (word.outline, juce::AffineTransform::translation (boxOrigin + offset));
     };
-    // The strokes in the order of ScopeMasterAutoShapes::strokeThicknesses: 10, 6, 3, 1.4 and 1.1 pixels.
-    const auto stroke = [&g, &word, boxOrigin] (size_t thickness, Colour colour, float alpha, juce::Point<float> offset = {})
+    // The layers that stay put relative to the word are numbered in the order they are drawn.
+    int layer = 0;
+    const auto lay = [&] (const juce::Path& shape, Colour colour, float alpha, juce::Point<float> offset)
     {
-        g.setColour (faded (colour, alpha));
-        g.fillPath (word.strokes[thickness], juce::AffineTransform::translation (boxOrigin + offset));
+        if (layers == nullptr)
+        {
+            g.setColour (faded (colour, alpha));
+            g.fillPath (shape, juce::AffineTransform::translation (boxOrigin + offset));
+        }
+        else if (alpha > 0.0f)
+        {
+            layers->lay (g, layer, shapes, shape, boxOrigin, offset, colour, alpha);
+        }
+        ++layer;
     };
+    const auto fill = [&] (Colour colour, float alpha, juce::Point<float> offset = {})
+    { lay (word.outline, colour, alpha, offset); };
+    // The strokes in the order of ScopeMasterAutoShapes::strokeThicknesses: 10, 6, 3, 1.4 and 1.1 pixels.
+    const auto stroke = [&] (size_t thickness, Colour colour, float alpha, juce::Point<float> offset = {})
+    { lay (word.strokes[thickness], colour, alpha, offset); };
 
     for (int step = 5; step >= 0; --step)
     {
@@ -236,19 +253,19 @@ void drawWord (juce::Graphics& g, ScopeMasterAutoShapes::Word& word, juce::Point
         const juce::Graphics::ScopedSaveState slice (g);
         g.reduceClipRegion (pixelsAround (bx - 2.0f, v, bx + bw + 2.0f, v + sliceHeight));
         const auto d = (0.55f + 0.24f * (float) i) * (float) std::sin ((2.7 + 0.43 * i) * t + 1.91 * i);
-        fill (teal().brighter (0.28f), 0.06f * W, { d, 0.0f });
-        fill (orange().brighter (0.08f), 0.032f * W, { -0.65f * d, 0.5f });
+        fillMoving (teal().brighter (0.28f), 0.06f * W, { d, 0.0f });
+        fillMoving (orange().brighter (0.08f), 0.032f * W, { -0.65f * d, 0.5f });
     }
 
     if (f.glitch > 0.01f)
     {
         const auto J = f.glitchShift;
-        fill (orange().brighter (0.05f), 0.24f * f.glitch * W, { -J, 1.0f });
-        fill (teal().brighter (0.55f), 0.24f * f.glitch * W, { J, -1.0f });
+        fillMoving (orange().brighter (0.05f), 0.24f * f.glitch * W, { -J, 1.0f });
+        fillMoving (teal().brighter (0.55f), 0.24f * f.glitch * W, { J, -1.0f });
         const auto u = by + bh * (0.32f + 0.18f * (float) std::sin (19.0 * t));
         const juce::Graphics::ScopedSaveState band (g);
         g.reduceClipRegion (pixelsAround (bx, u, bx + bw, u + std::max (0.075f * big, 2.0f)));
-        fill (white, 0.25f * f.glitch * W, { 1.6f * J, 0.0f });
+        fillMoving (white, 0.25f * f.glitch * W, { 1.6f * J, 0.0f });
     }
 
     fill (teal().brighter (0.34f), (0.92f + 0.08f * f.ease) * W);
@@ -324,18 +341,11 @@ struct Caption
     }
 };
 
-void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const Caption& caption, const Frame& f, float progress, KeptCaptionGlow* keptGlow)
+/** The caption's fifteen copies (the faint ones around it, the text and its highlight) at that intensity. */
+void drawCaptionCopies (juce::Graphics& g, Rectangle<float> box, const Caption& caption, float intensity)
 {
-    const auto I = f.intensity;
-    const auto t = f.t;
-    const auto box = block.captionBox;
-
-    const auto pulse = 0.72f + 0.28f * (0.5f + 0.5f * (float) std::sin (3.1 * t));
-    const auto glowBox = box.withSizeKeepingCentre (std::max (box.getWidth() * 1.2f, 0.0f), std::max (box.getHeight() * 2.1f, 0.0f));
-    drawCaptionGlow (g, { glowBox, faded (orange(), 0.05f * I * pulse), faded (teal(), 0.014f * I) }, keptGlow);
-
     const auto ink = orange().interpolatedWith (teal(), 0.32f);
-    const auto A = 0.92f * I;
+    const auto A = 0.92f * intensity;
     struct Copy
     {
         float dx, dy;
@@ -361,6 +371,31 @@ void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const Caption
     };
     for (const auto& copy : copies)
         caption.draw (g, { box.getX() + copy.dx, box.getY() + copy.dy }, faded (copy.colour, copy.alpha * A));
+}
+
+void drawCaptionAndBar (juce::Graphics& g, const TextBlock& block, const Caption& caption, const Frame& f, float progress, KeptCaptionGlow* keptGlow,
+                        KeptCaptionCopies* keptCopies)
+{
+    const auto I = f.intensity;
+    const auto t = f.t;
+    const auto box = block.captionBox;
+
+    const auto pulse = 0.72f + 0.28f * (0.5f + 0.5f * (float) std::sin (3.1 * t));
+    const auto glowBox = box.withSizeKeepingCentre (std::max (box.getWidth() * 1.2f, 0.0f), std::max (box.getHeight() * 2.1f, 0.0f));
+    drawCaptionGlow (g, { glowBox, faded (orange(), 0.05f * I * pulse), faded (teal(), 0.014f * I) }, keptGlow);
+
+    // Faded in, the intensity stays between 0.78 and 1: the copies come from the picture of them at the nearest
+    // 128th, which is within a level of them at the frame's own.
+    const auto level = juce::roundToInt (I * captionLevelsPerUnit) - firstCaptionLevel;
+    if (keptCopies != nullptr && f.fade >= 1.0f && level >= 0 && level < (int) keptCopies->size())
+        (*keptCopies)[(size_t) level].draw (
+            g, box, [box]
+            { return box.expanded (6.0f).getSmallestIntegerContainer(); },
+            [&] (juce::Graphics& canvas)
+            { drawCaptionCopies (canvas, box, caption, (float) (level + firstCaptionLevel) / captionLevelsPerUnit); });
+    else
+        drawCaptionCopies (g, box, caption, I);
+    const auto A = 0.92f * I;
 
     const auto barX = block.barX, barY = block.barY, barW = block.barWidth;
     g.setColour (faded (teal(), 0.14f * I));
@@ -386,9 +421,10 @@ void drawScanlines (juce::Graphics& g, Rectangle<float> a, const Frame& f)
         }
 }
 /** Everything over the backdrop, in order. */
-void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, const Dashes& dashes, float progress, WordFont font,
-                 ScopeMasterAutoShapes::Kept* kept, KeptCaptionGlow* keptGlow)
+void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, const Dashes& dashes, float progress, WordFont font, Kept* keptAll)
 {
+    auto* kept = keptAll != nullptr ? &keptAll->shapes : nullptr;
+    auto* keptGlow = keptAll != nullptr ? &keptAll->captionGlow : nullptr;
     drawBackground (g, area, f);
     drawInterference (g, area, f, dashes);
     const auto block = textBlockFor (area, f);
@@ -399,14 +435,15 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, const
     auto& word = kept != nullptr ? kept->word (wordSize, f.big, font, pixelScale)
                                  : madeWord.emplace (ScopeMasterAutoShapes::wordFor (wordSize, f.big, font, pixelScale));
     // The word and the caption are left out where the clip does not reach what they draw (a corner of the screen).
-    const auto wordBounds = word.outline.getBounds() + block.wordBox.getPosition();
+    const auto wordPlace = ScopeMasterAutoWordLayers::wordPlace (block.wordBox.getPosition(), pixelScale);
+    const auto wordBounds = word.outline.getBounds() + wordPlace;
     const auto wordReach = wordBounds.expanded (12.0f + 0.05f * f.big); // strokes, offsets, halo, glints and grille
     if (! wordBounds.isEmpty() && g.clipRegionIntersects (wordReach.getSmallestIntegerContainer()))
     {
         // Held to what the word reaches: the renderer makes every fill's edge table as tall as the clip.
         const juce::Graphics::ScopedSaveState reach (g);
         g.reduceClipRegion (wordReach.getSmallestIntegerContainer());
-        drawWord (g, word, block.wordBox.getPosition(), f);
+        drawWord (g, word, wordPlace, f, keptAll != nullptr ? &keptAll->wordLayers : nullptr, kept != nullptr ? kept->wordBuilds() : 0);
     }
     const auto captionReach = block.captionBox.withSizeKeepingCentre (1.2f * block.captionBox.getWidth(), 2.1f * block.captionBox.getHeight())
                                   .getUnion ({ block.barX - 4.0f, block.barY - 4.0f, block.barWidth + 8.0f, 10.0f })
@@ -415,7 +452,7 @@ void drawLayers (juce::Graphics& g, Rectangle<float> area, const Frame& f, const
     {
         std::optional<juce::GlyphArrangement> madeCaption;
         const auto& glyphs = kept != nullptr ? kept->caption (captionSize, f.mid) : madeCaption.emplace (ScopeMasterAutoShapes::captionFor (captionSize, f.mid));
-        drawCaptionAndBar (g, block, { glyphs }, f, progress, keptGlow);
+        drawCaptionAndBar (g, block, { glyphs }, f, progress, keptGlow, keptAll != nullptr ? &keptAll->captionCopies : nullptr);
     }
     drawScanlines (g, area, f);
 }
@@ -458,7 +495,7 @@ void drawScreen (juce::Graphics& g, Rectangle<float> area, const Frame& f, const
     {
         drawBackdrop (g, area, f.fade);
     }
-    drawLayers (g, area, f, dashes, progress, font, kept != nullptr ? &kept->shapes : nullptr, kept != nullptr ? &kept->captionGlow : nullptr);
+    drawLayers (g, area, f, dashes, progress, font, kept);
 }
 
 /** One corner of the screen: the screen drawn into an image of the corner square and laid through the rounded

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ui/common/KeptPart.h"
 #include "ui/common/PictureCache.h"
 #include "ui/displays/scope/ScopeMasterAutoShapes.h"
+#include "ui/displays/scope/ScopeMasterAutoWordLayers.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -84,6 +86,12 @@ struct KeptCaptionGlow
     int builds = 0; ///< how often the picture was painted
 };
 
+/** The caption's copies, as pictures of them at the intensities a faded-in screen shows, in 128ths from 100 (0.78)
+    to 128 (1), each painted when first shown and again for a new caption box. */
+inline constexpr float captionLevelsPerUnit = 128.0f;
+inline constexpr int firstCaptionLevel = 100;
+using KeptCaptionCopies = std::array<KeptPart<juce::Rectangle<float>>, 29>;
+
 /** The screen's rounded outline and its area split where the rounding cuts it: the rectangles it leaves whole and
     the pixels of the four corners. */
 struct Outline
@@ -96,13 +104,16 @@ struct Outline
 
 /** What the screen keeps between frames: the backdrop with its vignette, which stays the same once the screen has
     faded in, as one picture of the area's size; the word's and the caption's shapes for the area's size; the
-    caption's glow; the outline and split of the last area; and the images the four corners are drawn into. */
+    pictures of the word's layers that stay put on it; the caption's glow and copies; the outline and split of the last area;
+    and the images the four corners are drawn into. */
 struct Kept
 {
     PictureCache backdrop;
     int backdropBuilds = 0; ///< how often the backdrop's picture was painted
     ScopeMasterAutoShapes::Kept shapes;
+    ScopeMasterAutoWordLayers wordLayers;
     KeptCaptionGlow captionGlow;
+    KeptCaptionCopies captionCopies;
     std::optional<Outline> outline;
     std::array<juce::Image, 4> corners;
 };

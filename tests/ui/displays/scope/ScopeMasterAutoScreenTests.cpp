@@ -175,23 +175,33 @@ TEST (ScopeMasterAutoScreen, KeptPicturesAndShapesDrawTheSameFrameAndAreMadeAgai
     };
     /** How far the frame drawn with what was kept is from the frame made afresh: within a level, but where the
         screen's rounded corners cut through the backdrop's (the corner clip weighs the two fills as one there), by a
-        few levels. */
+        few levels, and over the word and the caption, whose layers and copies laid from pictures each round a level
+        differently from their fills (a level or two each), by a few levels. */
     struct Difference
     {
-        int largestInside = 0, largestInCorners = 0, beyondALevel = 0;
+        int largestInside = 0, largestInCorners = 0, largestOverTheText = 0, beyondALevel = 0;
     };
-    const auto differenceOf = [] (const Painting& a, const Painting& b, juce::Rectangle<float> area)
+    const auto differenceOf = [] (const Painting& a, const Painting& b, juce::Rectangle<float> area, double seconds)
     {
         Difference d;
         const auto inACorner = [area] (float x, float y)
         {
             return (x < area.getX() + 14.0f || x > area.getRight() - 14.0f) && (y < area.getY() + 14.0f || y > area.getBottom() - 14.0f);
         };
+        const auto frame = Screen::frameAt (seconds, area.getHeight());
+        const auto block = Screen::textBlockFor (area, frame);
+        const auto overTheWord = block.wordBox.expanded (12.0f + 0.05f * frame.big), overTheCaption = block.captionBox.expanded (6.0f);
         for (int y = 0; y < a.image.getHeight(); ++y)
             for (int x = 0; x < a.image.getWidth(); ++x)
             {
                 const auto distance = colourDistance (a.image.getPixelAt (x, y), b.image.getPixelAt (x, y));
-                auto& largest = inACorner ((float) x + 0.5f, (float) y + 0.5f) ? d.largestInCorners : d.largestInside;
+                const auto centre = juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f);
+                if (overTheWord.contains (centre) || overTheCaption.contains (centre))
+                {
+                    d.largestOverTheText = std::max (d.largestOverTheText, distance);
+                    continue;
+                }
+                auto& largest = inACorner (centre.x, centre.y) ? d.largestInCorners : d.largestInside;
                 largest = std::max (largest, distance);
                 d.beyondALevel += distance > 1 ? 1 : 0;
             }
@@ -208,16 +218,27 @@ TEST (ScopeMasterAutoScreen, KeptPicturesAndShapesDrawTheSameFrameAndAreMadeAgai
     for (const auto& c : { Case { plot, 0.1, 0, 1 }, Case { plot, 0.3, 1, 1 }, Case { plot, 5.0, 1, 1 }, Case { plot, 7.53, 1, 1 }, Case { smaller, 2.0, 2, 2 },
                            Case { plot, 9.0, 3, 3 } })
     {
-        const auto d = differenceOf (frameOver (c.area, c.seconds, &kept), frameOver (c.area, c.seconds, nullptr), c.area);
+        const auto d = differenceOf (frameOver (c.area, c.seconds, &kept), frameOver (c.area, c.seconds, nullptr), c.area, c.seconds);
         EXPECT_LE (d.largestInside, 1) << c.seconds << " s";
+        EXPECT_LE (d.largestOverTheText, 8) << c.seconds << " s";
         EXPECT_LE (d.largestInCorners, 12) << c.seconds << " s";
         EXPECT_LE (d.beyondALevel, 40) << c.seconds << " s";
         EXPECT_EQ (kept.backdropBuilds, c.backdropBuilds) << c.seconds << " s: painted while fading in, or again for the same size";
         EXPECT_EQ (kept.shapes.wordBuilds(), c.shapeBuilds) << c.seconds << " s: the word laid out again for the same size";
         EXPECT_EQ (kept.shapes.captionBuilds(), c.shapeBuilds) << c.seconds << " s: the caption laid out again for the same size";
-        const auto glowBuilds = kept.captionGlow.builds;
+        const auto copyBuilds = [&kept]
+        {
+            int builds = 0;
+            for (const auto& level : kept.captionCopies)
+                builds += level.builds;
+            return builds;
+        };
+        const auto glowBuilds = kept.captionGlow.builds, layerPaints = kept.wordLayers.paints(), copiesBuilt = copyBuilds();
+        EXPECT_EQ (copiesBuilt > 0, c.seconds > 0.22) << c.seconds << " s: the caption's copies from a picture once faded in";
         frameOver (c.area, c.seconds, &kept);
         EXPECT_EQ (kept.captionGlow.builds, glowBuilds) << c.seconds << " s: the caption's glow painted again for the same colours";
+        EXPECT_EQ (kept.wordLayers.paints(), layerPaints) << c.seconds << " s: the word's layers painted again for the same frame";
+        EXPECT_EQ (copyBuilds(), copiesBuilt) << c.seconds << " s: the caption's copies painted again for the same frame";
     }
 }
 

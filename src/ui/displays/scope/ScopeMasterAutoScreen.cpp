@@ -57,14 +57,29 @@ juce::ColourGradient gradient (juce::Point<float> from, juce::Point<float> to, b
 
 /** An ellipse filled from its centre outward, reaching the last stop, transparent, at a point given relative to its
     box (beyond which the glow leaves pixels as they are). That point lies a few pixels from the centre of a box many
-    times larger: the fill is held to the square around that circle, where alone it changes anything. */
+    times larger: the fill is held to the square around that circle, where alone it changes anything. Where the
+    ellipse covers the whole square, a pixel clear of its edge, the square itself is filled (the same pixels, without
+    the ellipse's outline made into an edge table at every fill). */
 void glowEllipse (juce::Graphics& g, Rectangle<float> box, juce::Point<float> edge, std::initializer_list<std::pair<double, Colour>> stops)
 {
     const auto centre = box.getCentre(), reach = box.getRelativePoint (edge.x, edge.y);
     const auto radius = centre.getDistanceFrom (reach);
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre).getSmallestIntegerContainer().expanded (1));
+    const auto square = Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre).getSmallestIntegerContainer().expanded (1);
+    const auto a = 0.5f * box.getWidth() - 1.0f, b = 0.5f * box.getHeight() - 1.0f;
+    const auto insideEllipse = [&] (juce::Point<int> corner)
+    {
+        const auto d = corner.toFloat() - centre;
+        return (d.x * d.x) / (a * a) + (d.y * d.y) / (b * b) < 1.0f;
+    };
     g.setGradientFill (gradient (centre, reach, true, stops));
+    if (a > 0.0f && b > 0.0f && insideEllipse (square.getTopLeft()) && insideEllipse (square.getTopRight()) && insideEllipse (square.getBottomLeft())
+        && insideEllipse (square.getBottomRight()))
+    {
+        g.fillRect (square);
+        return;
+    }
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (square);
     g.fillEllipse (box);
 }
 

@@ -9,8 +9,8 @@
 #include "RunStatistics.h"
 #include "editor/EditorBackdrop.h"
 #include "support/ScopedEnvironment.h"
-#include "ui/common/PictureCache.h"
 #include "ui/displays/MeterStrip.h"
+#include "ui/render/PictureCache.h"
 #include "ui/rig/ManualUiClock.h"
 #include "ui/rig/RepaintLog.h"
 

@@ -16,14 +16,14 @@
 #include "RunStatistics.h"
 #include "bridge/SpscSampleFifo.h"
 #include "editor/EditorBackdrop.h"
-#include "ui/common/ImageBlit.h"
-#include "ui/common/PictureCache.h"
 #include "ui/displays/scope/PlacedScope.h"
 #include "ui/displays/scope/ScopeEqEditing.h"
 #include "ui/displays/scope/ScopeFrameRepaint.h"
 #include "ui/displays/scope/ScopeOverlayAnimation.h"
 #include "ui/displays/scope/ScopeSpectrum.h"
 #include "ui/displays/scope/ScopeTraceStrokes.h"
+#include "ui/render/ImageBlit.h"
+#include "ui/render/PictureCache.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <benchmark/benchmark.h>

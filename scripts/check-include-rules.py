@@ -2,8 +2,9 @@
 """Checks which folders of src/ may include which: prints the rule table, then every include that breaks a rule.
 
 Usage: check-include-rules.py [SRC_DIR]      checks SRC_DIR (default: src/ beside this script's folder); exits 1
-                                             when an include breaks a rule
-       check-include-rules.py --self-test    checks that every rule catches an include that breaks it
+                                             when an include breaks a rule or a file names the renderer's internals
+       check-include-rules.py --self-test    checks that every rule catches an include that breaks it, and that a
+                                             name of the renderer's internals is caught
 Only includes in double quotes are ours; framework and standard headers in angle brackets are not checked.
 """
 
@@ -46,7 +47,13 @@ RULES = [
          allowed=["dsp/common/"]),
     Rule("ui/", ["editor/"], "the editor composes the interface; what panels borrow from it lives below both, in ui/auto/"),
     Rule("ui/widgets/", ["ui/displays/"], "the displays stand on the widgets; what a panel tells the scope is ui/widgets/ScopeFeed.h"),
+    Rule("ui/render/", ["ui/"], "the interface's pixel work is its bottom floor, beneath every other part of it",
+         allowed=["ui/render/"]),
 ]
+
+# The framework's software renderer keeps these to itself: code that names them reads or writes its internal state,
+# which another version of the framework lays out otherwise. Drawing goes through juce::Graphics and images of our own.
+RENDERER_INTERNALS = re.compile(r"\b(RenderingHelpers|SoftwareRendererSavedState|LowLevelGraphicsSoftwareRenderer|GradientPixelIterators|ClipRegions)\b")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -74,6 +81,16 @@ def check(src, quiet=False):
     return violations
 
 
+def renderer_internals(src):
+    """Returns every line of src/ that names the framework renderer's internals."""
+    found = []
+    for path in sorted(p for p in src.rglob("*") if p.suffix in (".h", ".cpp")):
+        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            if match := RENDERER_INTERNALS.search(line):
+                found.append(f"src/{path.relative_to(src).as_posix()}:{number}: names the renderer's internal {match.group(1)}")
+    return found
+
+
 def self_test():
     """One tree per rule, with one file that breaks it and one that keeps to it: only the first may be reported."""
     cases = [("dsp/engine/Stage.h", "processor/PluginProcessor.h", "dsp/common/Levels.h"),
@@ -85,7 +102,8 @@ def self_test():
              ("editor/Panel.cpp", "processor/PluginProcessor.h", "dsp/common/DecibelGain.h"),
              ("ui/sections/Knob.cpp", "dsp/clean/ProGate.h", "bridge/EditorContext.h"),
              ("ui/sections/Auto.cpp", "editor/AutoPassDriver.h", "ui/auto/AutoPassDriver.h"),
-             ("ui/widgets/Panel.h", "ui/displays/scope/ScopePanel.h", "ui/widgets/ScopeFeed.h")]
+             ("ui/widgets/Panel.h", "ui/displays/scope/ScopePanel.h", "ui/widgets/ScopeFeed.h"),
+             ("ui/render/PictureCache.cpp", "ui/theme/HeaderLook.h", "ui/render/ImageBlit.h")]
     failures = 0
     for file, breaking, keeping in cases:
         with tempfile.TemporaryDirectory() as directory:
@@ -101,6 +119,17 @@ def self_test():
                 print(f"FAILED: {file} including {breaking} (and {keeping} beside it) gave {found}")
                 failures += 1
     print(f"self-test: {len(cases) - failures} of {len(cases)} rules caught their violation")
+    with tempfile.TemporaryDirectory() as directory:
+        src = pathlib.Path(directory)
+        (src / "ui/render").mkdir(parents=True)
+        (src / "ui/render/Fill.cpp").write_text("// drawn through juce::Graphics\nauto* s = juce::RenderingHelpers::SoftwareRendererSavedState();\n")
+        (src / "ui/render/Plain.cpp").write_text("// the renderers differ from one framework version to the next\n")
+        found = renderer_internals(src)
+        if len(found) != 1 or "src/ui/render/Fill.cpp:2" not in found[0]:
+            print(f"FAILED: a file naming the renderer's internals gave {found}")
+            failures += 1
+        else:
+            print("self-test: a file naming the renderer's internals was caught")
     return 1 if failures else 0
 
 
@@ -109,9 +138,9 @@ def main():
         return self_test()
 
     src = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src"
-    violations = check(src)
+    violations = check(src) + renderer_internals(src)
     if violations:
-        print(f"\n{len(violations)} include(s) break the rules:")
+        print(f"\n{len(violations)} include(s) or name(s) break the rules:")
         print("\n".join("  " + v for v in violations))
         return 1
     print("\nEvery include keeps to the rules.")

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/common/PictureCache.h"
 #include "ui/displays/LevelBarsDrawing.h"
 #include "ui/displays/LevelBarsLayout.h"
 #include "ui/displays/LevelBarsLook.h"
+#include "ui/render/PictureCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

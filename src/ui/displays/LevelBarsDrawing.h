@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/common/KeptPart.h"
 #include "ui/displays/LevelBarsLayout.h"
 #include "ui/displays/LevelBarsLook.h"
+#include "ui/render/KeptPart.h"
 
 #include <juce_graphics/juce_graphics.h>
 

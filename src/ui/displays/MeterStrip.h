@@ -1,7 +1,6 @@
 #pragma once
 
 #include "bridge/MeterReadings.h"
-#include "ui/common/PictureCache.h"
 #include "ui/common/UiAnimation.h"
 #include "ui/common/UiTick.h"
 #include "ui/common/UiTimer.h"
@@ -10,6 +9,7 @@
 #include "ui/displays/LevelBarsComponent.h"
 #include "ui/displays/PeakHoldTiming.h"
 #include "ui/displays/StatusPanelComponent.h"
+#include "ui/render/PictureCache.h"
 #include "ui/theme/CvCrt.h"
 #include "ui/theme/HeaderLook.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
 #include "ui/common/UiTimer.h"
+#include "ui/render/PictureCache.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "bridge/MeterDataBus.h"
-#include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
 #include "ui/common/UiTimer.h"
+#include "ui/render/PictureCache.h"
 #include "ui/suite/BeatScreen.h"
 #include "ui/suite/CreativeToolTile.h"
 #include "ui/suite/EffectsSection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/PictureCache.h"
+#include "ui/render/PictureCache.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
 #include "ui/theme/TextGlow.h"
 
-#include "ui/common/ClearedImage.h"
-#include "ui/common/PixelRows.h"
+#include "ui/render/ClearedImage.h"
+#include "ui/render/PixelRows.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/common/PictureCache.h"
 #include "ui/common/UiTick.h"
 #include "ui/common/UiTimer.h"
+#include "ui/render/PictureCache.h"
 #include "ui/widgets/BeatPulse.h"
 #include "ui/widgets/LogoMark.h"
 #include "ui/widgets/PocketComponent.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/common/KeptPart.h"
 #include "ui/displays/scope/ScopeOverlayAnimation.h"
+#include "ui/render/KeptPart.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/common/KeptMonoText.h"
-#include "ui/common/KeptPart.h"
 #include "ui/displays/scope/ScopeDynamicsHistory.h"
 #include "ui/displays/scope/ScopeHistoryStrokes.h"
 #include "ui/displays/scope/ScopeTextPlaces.h"
+#include "ui/render/KeptMonoText.h"
+#include "ui/render/KeptPart.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
 #include "ui/displays/scope/ScopeDynamicsStrip.h"
 
-#include "ui/common/ClearedImage.h"
-#include "ui/common/ImageBlit.h"
+#include "ui/render/ClearedImage.h"
+#include "ui/render/ImageBlit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,13 +2,13 @@
 
 #include "dsp/common/FloatLanes.h"
 #include "platform/ProcessorFeatures.h"
-#include "ui/common/ClearedImage.h"
-#include "ui/common/ImageBlit.h"
-#include "ui/common/PixelBlendLanes.h"
-#include "ui/common/PixelRows.h"
 #include "ui/common/WholePixels.h"
 #include "ui/displays/scope/ScopeColumnCover.h"
 #include "ui/displays/scope/ScopeTraceSegment.h"
+#include "ui/render/ClearedImage.h"
+#include "ui/render/ImageBlit.h"
+#include "ui/render/PixelBlendLanes.h"
+#include "ui/render/PixelRows.h"
 
 #include <algorithm>
 #include <array>

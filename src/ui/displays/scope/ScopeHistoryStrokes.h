@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/LayerGrid.h"
+#include "ui/render/LayerGrid.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #include "ui/displays/scope/ScopeMasterAutoScreen.h"
 
-#include "ui/common/ClearedImage.h"
+#include "ui/render/ClearedImage.h"
 
 #include "ui/theme/HeaderLook.h"
 #include "ui/theme/Shading.h"

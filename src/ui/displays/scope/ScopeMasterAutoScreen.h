@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/common/KeptPart.h"
-#include "ui/common/PictureCache.h"
 #include "ui/displays/scope/ScopeMasterAutoShapes.h"
 #include "ui/displays/scope/ScopeMasterAutoWordLayers.h"
+#include "ui/render/KeptPart.h"
+#include "ui/render/PictureCache.h"
 
 #include <juce_graphics/juce_graphics.h>
 

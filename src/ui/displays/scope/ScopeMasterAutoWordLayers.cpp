@@ -1,7 +1,7 @@
 #include "ui/displays/scope/ScopeMasterAutoWordLayers.h"
 
-#include "ui/common/ImageBlit.h"
-#include "ui/common/InkedParts.h"
+#include "ui/render/ImageBlit.h"
+#include "ui/render/InkedParts.h"
 
 #include <cmath>
 

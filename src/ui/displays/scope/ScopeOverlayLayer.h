@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/common/ClearedImage.h"
-#include "ui/common/ImageBlit.h"
-#include "ui/common/InkedParts.h"
-#include "ui/common/LayerGrid.h"
+#include "ui/render/ClearedImage.h"
+#include "ui/render/ImageBlit.h"
+#include "ui/render/InkedParts.h"
+#include "ui/render/LayerGrid.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,5 @@
 #include "ui/displays/scope/ScopePanel.h"
 
-#include "ui/common/ImageBlit.h"
 #include "ui/common/UiClock.h"
 #include "ui/displays/scope/ScopeEqEditing.h"
 #include "ui/displays/scope/ScopeHoverReadout.h"
@@ -13,6 +12,7 @@
 #include "ui/displays/scope/ScopeSpectrum.h"
 #include "ui/displays/scope/ScopeTraceArea.h"
 #include "ui/displays/scope/ScopeTraceStrokes.h"
+#include "ui/render/ImageBlit.h"
 #include "ui/theme/CvCrt.h"
 #include "ui/theme/CvFonts.h"
 #include "ui/theme/HeaderLook.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/common/KeptPart.h"
-#include "ui/common/PictureCache.h"
 #include "ui/displays/scope/ScopeCleanToolView.h"
 #include "ui/displays/scope/ScopeDynamicsOverlay.h"
 #include "ui/displays/scope/ScopeDynamicsStrip.h"
@@ -11,6 +9,8 @@
 #include "ui/displays/scope/ScopePanel.h"
 #include "ui/displays/scope/ScopeScreen.h"
 #include "ui/displays/scope/ScopeTraceStrokes.h"
+#include "ui/render/KeptPart.h"
+#include "ui/render/PictureCache.h"
 
 #include <cmath>
 #include <optional>

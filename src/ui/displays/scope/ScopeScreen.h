@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/KeptPart.h"
+#include "ui/render/KeptPart.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -2,12 +2,12 @@
 
 #include "dsp/common/FloatLanes.h"
 #include "platform/ProcessorFeatures.h"
-#include "ui/common/ClearedImage.h"
-#include "ui/common/ImageBlit.h"
-#include "ui/common/LayerGrid.h"
 #include "ui/common/WholePixels.h"
 #include "ui/displays/scope/ScopeTraceMotion.h"
 #include "ui/displays/scope/ScopeTraceSegment.h"
+#include "ui/render/ClearedImage.h"
+#include "ui/render/ImageBlit.h"
+#include "ui/render/LayerGrid.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <algorithm>

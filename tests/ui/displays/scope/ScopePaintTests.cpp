@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "ui/common/InkedParts.h"
-#include "ui/common/PictureCache.h"
 #include "ui/displays/scope/ScopeEqFixture.h"
 #include "ui/displays/scope/ScopeHoverReadout.h"
 #include "ui/displays/scope/ScopeOverlayAnimation.h"
@@ -9,6 +7,8 @@
 #include "ui/displays/scope/ScopePaintCaches.h"
 #include "ui/displays/scope/ScopeScreen.h"
 #include "ui/displays/scope/ScopeSpectrum.h"
+#include "ui/render/InkedParts.h"
+#include "ui/render/PictureCache.h"
 #include "ui/rig/Drawing.h"
 #include "ui/theme/HeaderLook.h"
 

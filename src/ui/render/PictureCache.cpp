@@ -1,9 +1,9 @@
-#include "ui/common/PictureCache.h"
+#include "ui/render/PictureCache.h"
 
-#include "ui/common/ClearedImage.h"
-#include "ui/common/ImageBlit.h"
-#include "ui/common/InkedParts.h"
-#include "ui/common/PixelRows.h"
+#include "ui/render/ClearedImage.h"
+#include "ui/render/ImageBlit.h"
+#include "ui/render/InkedParts.h"
+#include "ui/render/PixelRows.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ui/common/KeptMonoText.h"
 #include "ui/common/OneDecimalText.h"
+#include "ui/render/KeptMonoText.h"
 #include "ui/rig/AgainstTheRenderer.h"
 #include "ui/rig/ImageDifference.h"
 #include "ui/theme/CvFonts.h"

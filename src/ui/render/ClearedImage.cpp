@@ -1,4 +1,4 @@
-#include "ui/common/ClearedImage.h"
+#include "ui/render/ClearedImage.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ui/common/KeptMonoText.h"
+#include "ui/render/KeptMonoText.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/common/PixelRows.h"
+#include "ui/render/PixelRows.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorBackdrop.h"
-#include "ui/common/PictureCache.h"
+#include "ui/render/PictureCache.h"
 #include "ui/rig/Drawing.h"
 #include "ui/rig/Painting.h"
 

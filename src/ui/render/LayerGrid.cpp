@@ -1,4 +1,4 @@
-#include "ui/common/LayerGrid.h"
+#include "ui/render/LayerGrid.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "ui/common/PixelRows.h"
+#include "ui/render/PixelRows.h"
 
 #include "platform/ProcessorFeatures.h"
-#include "ui/common/PixelBlendLanes.h"
+#include "ui/render/PixelBlendLanes.h"
 
 #include <algorithm>
 #include <cstring>

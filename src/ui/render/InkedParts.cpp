@@ -1,4 +1,4 @@
-#include "ui/common/InkedParts.h"
+#include "ui/render/InkedParts.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ui/common/ImageBlit.h"
-#include "ui/common/InkedParts.h"
+#include "ui/render/ImageBlit.h"
+#include "ui/render/InkedParts.h"
 #include "ui/rig/ImageDifference.h"
 #include "ui/rig/Painting.h"
 

@@ -1,4 +1,4 @@
-#include "ui/common/ImageBlit.h"
+#include "ui/render/ImageBlit.h"
 
 namespace
 {

@@ -10,11 +10,12 @@
 namespace
 {
 // The parameters whose changes the processor hears through its listener, in the order they are registered.
-// The Clean and Delay switches are heard so that switching either on brings the timer's fast pace back at once: its
-// next tick hands the track analyzers their captures, or the Delay its lines.
+// The Clean switch and the suite modules' switches are heard so that switching one on brings the timer's fast pace
+// back at once: its next tick hands the track analyzers their captures, or the module its memory.
 const char* const listenedParameters[] = { ParameterIds::cleanAuditionDelta, ParameterIds::eqCleanupDelta, ParameterIds::deesserDelta,
                                            ParameterIds::outputAutoLevel, ParameterIds::oversampling, ParameterIds::cleanOn,
-                                           ParameterIds::effectDelayOn };
+                                           ParameterIds::effectHarmonyOn, ParameterIds::effectCharacterOn,
+                                           ParameterIds::effectDelayOn, ParameterIds::effectReverbOn };
 
 bool isMonoOrStereo (const juce::AudioChannelSet& set)
 {

@@ -326,7 +326,11 @@ private:
     void prepareOwedAnalyzerCaptures();
     void provideAnalyzerCaptures(); // the analyzers' capture stores, once the Clean section is on
     void provideEqAutoRings();      // EQ AUTO's capture rings, after a preparation
-    void provideDelayLines();       // the Delay's lines, once a chunk found it on
+    void provideSuiteMemory();      // the Vocal Suite modules' memory, once a chunk found them on
+    /** Asks both chains for the memory of the suite modules that are on; any thread. */
+    void askForSuiteMemory (const SuiteSettings& suite) noexcept;
+    /** Off the audio thread: the memory of the suite modules the parameters have on, made at once. */
+    void makeSuiteMemoryOfModulesOn();
     void startHousekeeping();
     /** On the thread of the timer's ticks: the timer ticks every 50 ms again at once (it slows down while nothing
         happens); on any other thread, nothing (the audio thread included: no lock is taken). */

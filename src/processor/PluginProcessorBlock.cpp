@@ -147,7 +147,7 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
     engine.feedStretcher = roadSwitch.feedingStretcher();
     const bool deltaListen = pushChunkSettings (road, transport.tempoBpm);
     if (isNonRealtime())
-        engine.router.makeWantedDelayLines(); // what the timer's tick makes in real time, before this chunk runs
+        engine.router.makeWantedSuiteMemory(); // what the timer's tick makes in real time, before this chunk runs
     // The host gives the position of its block's start; a later chunk of the block starts further on.
     const int64_t blockPosition = transport.timelinePosition;
     followTimeline (blockPosition >= 0 ? blockPosition + startInBlock : -1, dry, settings.clean);

@@ -9,6 +9,7 @@
 #include "processor/settings/GlobalSettings.h"
 #include "processor/settings/InputSettings.h"
 #include "processor/settings/OutputSettings.h"
+#include "processor/settings/SuiteSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,22 +182,38 @@ void CorvaneAudioProcessor::provideEqAutoRings()
         core->eqStage.autoCapture.makeRing();
 }
 
-void CorvaneAudioProcessor::provideDelayLines()
+void CorvaneAudioProcessor::provideSuiteMemory()
 {
-    // The Delay's lines (2 s per channel in each chain) are made once it is switched on: the chunk that finds it on
-    // asks, this tick makes them, and the echoes start with the chunk after. Offline, the block callback makes them.
-    // The lock keeps a preparation on another thread (a host's) apart.
+    // The Vocal Suite modules' memory (Harmony's voices and rings, Character's with the POST chain's pitch worker, the
+    // Delay's lines, the Reverb's tank: about 2.5 MB at 48 kHz) is made once a module is switched on: the chunk that
+    // finds it on asks, this tick makes it, and the module starts with the chunk after. Offline, the block callback
+    // makes it. The lock keeps a preparation on another thread (a host's) apart.
     const juce::ScopedLock holdPreparation (hostLatencyLock);
     if (prepared.load() && ! isNonRealtime())
-        engine.router.makeWantedDelayLines();
+        engine.router.makeWantedSuiteMemory();
+}
+
+void CorvaneAudioProcessor::askForSuiteMemory (const SuiteSettings& suite) noexcept
+{
+    for (auto* core : { &engine.router.liveCore, &engine.router.postCore })
+        core->askForSuiteMemory ({ suite.harmonyOn, suite.characterOn, suite.delayOn, suite.reverbOn });
+}
+
+void CorvaneAudioProcessor::makeSuiteMemoryOfModulesOn()
+{
+    // A module that a preparation or a restored state finds on has its memory before the audio thread needs it.
+    const juce::ScopedLock holdPreparation (hostLatencyLock);
+    askForSuiteMemory (SuiteSettings::read (rawParams));
+    engine.router.makeWantedSuiteMemory();
 }
 
 void CorvaneAudioProcessor::prepareEngine (int factor)
 {
     // The cleanup detection reads the EQ stage that is about to be prepared: none runs or starts until it is.
     const auto detectionHeldOff = eqAutoDetectWorker.stopAndHoldOff();
-    engine.router.delayLinesOnDemand = true;
+    engine.router.suiteMemoryOnDemand = true;
     engine.prepare (preparedSampleRate, preparedMaxBlockSize, scratchChannels(), factor);
+    makeSuiteMemoryOfModulesOn();
     engine.meterDataBus = &meterBus;
     engine.limiter.startAtCeiling (OutputSettings::read (rawParams).limiterCeilingDb); // not from a default: no over at the start
     roadSwitch.prepare (preparedSampleRate);
@@ -258,7 +275,7 @@ void CorvaneAudioProcessor::timerCallback()
                            || analyzerCapturesOwed.load() != 0;
     settleHostLatency();
     provideEqAutoRings();
-    provideDelayLines();
+    provideSuiteMemory();
 
     if (autoLevelLearner.takeFinished())
         switchParameterOff (ParameterIds::outputAutoLevel, true);
@@ -291,9 +308,12 @@ void CorvaneAudioProcessor::hurryHousekeeping()
 
 bool CorvaneAudioProcessor::blocksNeedHousekeeping() const
 {
-    // What the ticks serve while blocks run: Clean's capture hand-over, the auto-level learner's end, the Delay's lines
-    // (asked for by the chunk that finds it on, in either chain), the effects trace, and the open editor's switches.
-    return isOn (rawParams.cleanOn) || isOn (parameters.getRawParameterValue (ParameterIds::outputAutoLevel)) || isOn (rawParams.effectDelayOn)
+    // What the ticks serve while blocks run: Clean's capture hand-over, the auto-level learner's end, the suite
+    // modules' memory (asked for by the chunk that finds one on, in either chain), the effects trace, and the open
+    // editor's switches.
+    const bool suiteModuleOn = isOn (rawParams.effectHarmonyOn) || isOn (rawParams.effectCharacterOn)
+                               || isOn (rawParams.effectDelayOn) || isOn (rawParams.effectReverbOn);
+    return isOn (rawParams.cleanOn) || isOn (parameters.getRawParameterValue (ParameterIds::outputAutoLevel)) || suiteModuleOn
            || engine.router.effectsTrace.isEnabled() || getActiveEditor() != nullptr;
 }
 

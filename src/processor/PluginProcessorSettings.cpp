@@ -146,9 +146,8 @@ bool CorvaneAudioProcessor::pushChunkSettings (RoadSwitch::Road road, double hos
         core->eqStage.cleanupDelta = eqDeltaListen;
         core->deesser.listenDelta = deesserDeltaListen;
         core->suite.hostTempoBpm = hostTempoBpm;
-        if (s.suite.delayOn)
-            core->suite.delay.wantLines();
     }
+    askForSuiteMemory (s.suite);
 
     pushTuningSettings (s.tuning, road);
     pushOutputSettings (s.output, road.mode);

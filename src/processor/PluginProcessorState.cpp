@@ -88,6 +88,7 @@ void CorvaneAudioProcessor::applyRestoredEngineState (bool isPrepared)
 {
     if (isPrepared)
     {
+        makeSuiteMemoryOfModulesOn();
         syncLatencyRelevantDspState();
         return;
     }

@@ -2,6 +2,7 @@
 #include "support/FakePlayHead.h"
 #include "support/PreparedProcessor.h"
 #include "support/Signals.h"
+#include "support/SuiteModules.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,47 @@ TEST (ProcessBlockSuite, TheDelaysLinesAreMadeOnceAChunkFindsItOnByTheNextTickOr
         }
         EXPECT_NEAR (loudestAfterTheImpulse (out), 4800, 1.0) << "the echo, 100 ms on; offline " << offline;
 
+        p.set (ParameterIds::effectDelayOn, 0.0f);
         p.prepare();
-        EXPECT_FALSE (router.postCore.suite.delay.hasLines()) << "a preparation lets them go until a chunk asks again";
+        EXPECT_FALSE (router.postCore.suite.delay.hasLines()) << "a preparation that finds the Delay off lets them go";
+    }
+}
+
+// Harmony and Character run in the POST chain only, whose memory is the one that counts for them; the Delay and the
+// Reverb run in both.
+TEST (ProcessBlockSuite, EachModulesMemoryIsMadeOnceItIsOnByTheNextTickOfflineByTheChunkAndByAPreparationOrRestore)
+{
+    for (const auto& module : suiteModules)
+    {
+        for (const bool offline : { false, true })
+        {
+            SCOPED_TRACE (std::string (module.on) + (offline ? " offline" : " real time"));
+            SuiteProcessor p;
+            p->setNonRealtime (offline);
+            const auto& post = p->engine.router.postCore.suite;
+            juce::AudioBuffer<float> silence (2, 480);
+            silence.clear();
+            p.process (silence);
+            p->timerCallback();
+            EXPECT_FALSE (module.holdsMemory (post)) << "an instance whose module is off holds none of its memory";
+
+            p.set (module.on, 1.0f);
+            p.process (silence);
+            EXPECT_EQ (module.holdsMemory (post), offline) << "offline the chunk makes it itself";
+            p->timerCallback();
+            EXPECT_TRUE (module.holdsMemory (post));
+
+            juce::MemoryBlock stateWithModuleOn;
+            p->getStateInformation (stateWithModuleOn);
+            p.prepare();
+            EXPECT_TRUE (module.holdsMemory (post)) << "a preparation that finds the module on makes it";
+
+            p.set (module.on, 0.0f);
+            p.prepare();
+            EXPECT_FALSE (module.holdsMemory (post)) << "a preparation that finds it off lets it go";
+
+            p->setStateInformation (stateWithModuleOn.getData(), (int) stateWithModuleOn.getSize());
+            EXPECT_TRUE (module.holdsMemory (post)) << "a restored state with the module on has it before a block";
+        }
     }
 }

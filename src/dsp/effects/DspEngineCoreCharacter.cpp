@@ -49,6 +49,7 @@ void DspEngineCore::prepareCharacter (double baseRate, int maxBlock)
         return;
     }
 
+    vocoderShifter.setUp (baseRate); // stopped by the chain's preparation
     c.tracker.prepare (baseRate);
     c.shifter.prepare (baseRate);
     c.subsonicCut.prepare (baseRate);

@@ -50,6 +50,7 @@ void DspEngineCore::prepareEffects (const juce::dsp::ProcessSpec& baseSpec)
     const int maxBlock = std::max (1, (int) baseSpec.maximumBlockSize);
 
     suite.sampleRate = rate;
+    suite.maxBlock = maxBlock;
     suite.suiteFadeCoefficient = OnePole::increment (0.008, rate);
     suite.moduleFadeCoefficient = OnePole::increment (0.014, rate);
 
@@ -57,15 +58,50 @@ void DspEngineCore::prepareEffects (const juce::dsp::ProcessSpec& baseSpec)
     ToolSetup::prepareTouched (suite.moduleDryBuffer, numChannels, maxBlock);
     ToolSetup::prepareTouched (suite.scratchBuffer, std::max (4, numChannels), maxBlock + 4);
 
-    prepareHarmony (rate, maxBlock);
-    prepareCharacter (rate, maxBlock);
-    suite.delay.prepare (rate, (int) baseSpec.numChannels, suite.delayParams.mix, delayLinesOnDemand);
-    suite.reverb.prepare (rate, suite.reverbParams.mix);
+    // The LIVE chain's Harmony and Character hold no more than a level-match reference: theirs is made here.
+    suite.harmonyMemory.withdraw (suiteMemoryOnDemand && ! liveChain);
+    suite.characterMemory.withdraw (suiteMemoryOnDemand && ! liveChain);
+    suite.harmonyLatencySamples = suite.characterLatencySamples = 0;
+    suite.delay.prepare (rate, (int) baseSpec.numChannels, suite.delayParams.mix, suiteMemoryOnDemand);
+    suite.reverb.prepare (rate, suite.reverbParams.mix, suiteMemoryOnDemand);
+    makeWantedSuiteMemory();
     suite.characterMixSmoothed = suite.effectCharacterMix;
 
     // Cleared here, the suite is at rest: the chain's first block, the POST chain's the moment it is first switched
     // on while playing, clears nothing on the audio thread.
     clearEffects();
+}
+
+void DspEngineCore::askForSuiteMemory (SuiteModules on) noexcept
+{
+    if (on.harmony)
+        suite.harmonyMemory.ask();
+    if (on.character)
+        suite.characterMemory.ask();
+    if (on.delay)
+        suite.delay.wantLines();
+    if (on.reverb)
+        suite.reverb.wantMemory();
+}
+
+bool DspEngineCore::makeWantedSuiteMemory()
+{
+    const double rate = suite.sampleRate;
+    const int maxBlock = suite.maxBlock;
+    // Each module's memory starts clear, as a switch-off leaves it: the audio thread clears only what it was handed.
+    const bool harmonyMade = suite.harmonyMemory.makeIfAsked ([&]
+                                                              {
+                                                                  prepareHarmony (rate, maxBlock);
+                                                                  clearHarmonyEffectState(); });
+    const bool characterMade = suite.characterMemory.makeIfAsked ([&]
+                                                                  {
+                                                                      prepareCharacter (rate, maxBlock);
+                                                                      clearCharacterEffectState();
+                                                                      if (! liveChain) // after its set-up
+                                                                          vocoderShifter.startWorker(); });
+    const bool delayMade = suite.delay.makeLines();
+    const bool reverbMade = suite.reverb.makeMemory();
+    return harmonyMade || characterMade || delayMade || reverbMade;
 }
 
 template <typename Process, typename Clear>
@@ -122,13 +158,13 @@ void DspEngineCore::processEffects (juce::AudioBuffer<float>& buffer) noexcept
         const ModuleLevelMatch harmonyMatch { harmonyLevelMatch, harmonyReference };
         const ModuleLevelMatch characterMatch { characterLevelMatch, characterReference };
         runEffectModule (
-            buffer, s.effectHarmonyOn, s.harmonyLevel, &harmonyMatch,
+            buffer, s.effectHarmonyOn && s.harmonyMemory.isReady(), s.harmonyLevel, &harmonyMatch,
             [this, voiceModules] (juce::AudioBuffer<float>& b)
             { return voiceModules ? processHarmony (b) : 0; },
             [this]
             { clearHarmonyEffectState(); });
         runEffectModule (
-            buffer, s.effectCharacterOn, s.characterLevel, &characterMatch,
+            buffer, s.effectCharacterOn && s.characterMemory.isReady(), s.characterLevel, &characterMatch,
             [this, voiceModules] (juce::AudioBuffer<float>& b)
             { return voiceModules ? processCharacter (b) : 0; },
             [this]
@@ -168,8 +204,10 @@ void DspEngineCore::processEffects (juce::AudioBuffer<float>& buffer) noexcept
 
 void DspEngineCore::clearEffects() noexcept
 {
-    clearHarmonyEffectState();
-    clearCharacterEffectState();
+    if (suite.harmonyMemory.isReady())
+        clearHarmonyEffectState();
+    if (suite.characterMemory.isReady())
+        clearCharacterEffectState();
     suite.delay.reset();
     suite.reverb.reset();
     suite.harmonyLevel = suite.characterLevel = suite.delayLevel = suite.reverbLevel = 0.0f;

@@ -32,13 +32,25 @@ inline FloatLanes4 combStep (FloatLanes4 output, FloatLanes4& damped, FloatLanes
 ReverbTank::ReverbTank()
 {
     setParameters (juce::Reverb::Parameters());
-    prepare (44100.0);
 }
 
 void ReverbTank::prepare (double sampleRate)
 {
-    const int intSampleRate = (int) sampleRate;
+    setRate (sampleRate);
+    makeLines();
+}
 
+void ReverbTank::setRate (double sampleRate)
+{
+    intSampleRate = (int) sampleRate;
+    std::vector<float>().swap (storage);
+    sidesState = {};
+    for (auto* glide : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        glide->reset (sampleRate, tankGlideSeconds);
+}
+
+void ReverbTank::makeLines()
+{
     size_t total = 0;
     for (int side = 0; side < sides; ++side)
     {
@@ -66,9 +78,6 @@ void ReverbTank::prepare (double sampleRate)
         for (size_t i = 0; i < s.allPasses.size(); ++i)
             place (s.allPasses[i], tankLineLength (intSampleRate, allPassTuningsAt44k[i], side));
     }
-
-    for (auto* glide : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
-        glide->reset (sampleRate, tankGlideSeconds);
     reset();
 }
 

@@ -17,7 +17,9 @@
     of where it writes, so neither wraps within a stretch, and when the margin is used up the last length of each line
     is moved back to its start. A stretch is at most as long as the shortest line.
 
-    prepare allocates; process, reset and setParameters neither allocate nor lock.
+    The lines can be made apart from the rest (makeLines, off the audio thread), so that a tank is built only for the
+    rate it runs at and only once it is needed. prepare and makeLines allocate; process, reset and setParameters
+    neither allocate nor lock, and need the lines.
 */
 class ReverbTank
 {
@@ -26,6 +28,13 @@ public:
 
     /** Like juce::Reverb::setSampleRate: the lines sized for the rate and cleared, the glides at their targets. */
     void prepare (double sampleRate);
+
+    /** The first half of prepare: the rate the lines are to be made for, the glides at their targets. Lets earlier
+        lines go. */
+    void setRate (double sampleRate);
+
+    /** The second half: the lines for the rate set, silent, every page written. */
+    void makeLines();
 
     /** Like juce::Reverb::reset: the lines cleared; the glides go on. */
     void reset() noexcept;
@@ -70,6 +79,7 @@ private:
     void advance (Side& side, int count) noexcept;
     static void fillGlide (juce::SmoothedValue<float>& glide, float* values, int count) noexcept;
 
+    int intSampleRate = 44100;
     std::vector<float> storage;
     std::array<Side, sides> sidesState;
     int shortestLine = 1;

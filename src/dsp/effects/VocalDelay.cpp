@@ -59,8 +59,7 @@ void VocalDelay::prepare (double newSampleRate, int numChannels, float mixNow, b
     numLines = std::clamp (numChannels, 0, maxChannels);
     maxDelay = std::ceil (2.0 * sampleRate);
 
-    linesReady.store (false);
-    linesWanted.store (! linesOnDemand);
+    linesMemory.withdraw (linesOnDemand);
     if (linesOnDemand)
         lines.release(); // lets an earlier preparation's lines go
     else
@@ -75,22 +74,14 @@ void VocalDelay::prepare (double newSampleRate, int numChannels, float mixNow, b
 
 void VocalDelay::wantLines() noexcept
 {
-    if (! linesReady.load (std::memory_order_relaxed))
-        linesWanted.store (true, std::memory_order_relaxed);
+    linesMemory.ask();
 }
 
 bool VocalDelay::makeLines()
 {
-    if (linesReady.load (std::memory_order_acquire) || ! linesWanted.load (std::memory_order_relaxed))
-        return false;
-    bool claimed = false;
-    if (! makingLines.compare_exchange_strong (claimed, true))
-        return false; // another thread makes them
-
-    lines.make (numLines, (int) maxDelay); // every page written, so the audio thread never takes a page fault on them
-    linesReady.store (true, std::memory_order_release);
-    makingLines.store (false);
-    return true;
+    // Every page written, so the audio thread never takes a page fault on them.
+    return linesMemory.makeIfAsked ([this]
+                                    { lines.make (numLines, (int) maxDelay); });
 }
 
 void VocalDelay::reset() noexcept

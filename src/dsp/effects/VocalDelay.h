@@ -2,12 +2,12 @@
 
 #include "dsp/effects/LagrangeDelayLines.h"
 #include "dsp/effects/LcgNoise.h"
+#include "dsp/effects/MemoryOnDemand.h"
 #include "dsp/effects/WetGain.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <atomic>
 
 /**
     The Vocal Suite's Delay: echoes of the voice, free in milliseconds or synced to the host tempo, in four
@@ -60,7 +60,7 @@ public:
         thread makes them). */
     bool makeLines();
 
-    bool hasLines() const noexcept { return linesReady.load (std::memory_order_acquire); }
+    bool hasLines() const noexcept { return linesMemory.isReady(); }
 
     /** Lines, filters, modulation and ducking back to silence, the noise back to its seeds; the time then jumps to
         the next block's setting instead of gliding. The mix follower keeps its value. */
@@ -97,9 +97,7 @@ private:
     int numLines = 0;
     double sampleRate = 44100.0;
     double maxDelay = 0.0;
-    std::atomic<bool> linesReady { false };  // the lines are made: only then does the audio thread touch them
-    std::atomic<bool> linesWanted { false }; // a block asked for them
-    std::atomic<bool> makingLines { false }; // held by the thread that makes them
+    MemoryOnDemand linesMemory;
 
     std::array<ChannelState, maxChannels> channels {};
     std::array<LcgNoise, maxChannels> noise { LcgNoise (0x13579BDFu), LcgNoise (0x2468ACE1u) };

@@ -38,13 +38,14 @@ struct VocalReverb::Voicing
     float noiseLevel = 0.0f;
 };
 
-void VocalReverb::prepare (double newSampleRate, float mixNow)
+void VocalReverb::prepare (double newSampleRate, float mixNow, bool memoryOnDemand)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    reverb.prepare (sampleRate); // sizes and writes every comb and all-pass line
-
+    reverb.setRate (sampleRate); // lets an earlier preparation's lines go
     for (auto& channel : channels)
-        channel.predelayRing.assign ((size_t) predelayRingLength (sampleRate), 0.0f);
+        std::vector<float>().swap (channel.predelayRing);
+    memory.withdraw (memoryOnDemand);
+    makeMemory();
 
     wetGain.prepare (sampleRate, 0.016, 0.01, 0.42, 14.0f, mixNow);
 
@@ -52,15 +53,33 @@ void VocalReverb::prepare (double newSampleRate, float mixNow)
     reset();
 }
 
+void VocalReverb::wantMemory() noexcept
+{
+    memory.ask();
+}
+
+bool VocalReverb::makeMemory()
+{
+    return memory.makeIfAsked ([this]
+                               {
+                                   reverb.makeLines(); // sizes and writes every comb and all-pass line
+                                   for (auto& channel : channels)
+                                       channel.predelayRing.assign ((size_t) predelayRingLength (sampleRate), 0.0f); });
+}
+
 void VocalReverb::reset() noexcept
 {
     if (! dirty)
         return;
 
-    reverb.reset();
+    if (hasMemory())
+    {
+        reverb.reset();
+        for (auto& channel : channels)
+            std::fill (channel.predelayRing.begin(), channel.predelayRing.end(), 0.0f);
+    }
     for (auto& channel : channels)
     {
-        std::fill (channel.predelayRing.begin(), channel.predelayRing.end(), 0.0f);
         channel.modulationRing.fill (0.0f);
         channel.predelayWrite = channel.modulationWrite = 0;
         channel.split = channel.lowPass = channel.highPass = channel.bump = 0.0f;
@@ -132,6 +151,11 @@ void VocalReverb::process (juce::AudioBuffer<float>& block, juce::AudioBuffer<fl
     const int numSamples = block.getNumSamples();
     if (numChannels < 1 || numSamples < 1 || scratch.getNumChannels() < scratchChannelsNeeded || scratch.getNumSamples() < numSamples)
         return;
+    if (! hasMemory())
+    {
+        wantMemory();
+        return; // no reverb until makeMemory has made the tank and the rings
+    }
 
     dirty = true;
     const auto v = voicingFor (params);

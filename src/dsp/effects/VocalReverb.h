@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/effects/LcgNoise.h"
+#include "dsp/effects/MemoryOnDemand.h"
 #include "dsp/effects/ReverbTank.h"
 #include "dsp/effects/WetGain.h"
 
@@ -14,7 +15,8 @@
     works it), whose wet signal is blended between the sides, tilted, band-limited, gently modulated, saturated and
     given a trace of hiss before it is added to the voice. Ducking lowers it while the voice is loud.
 
-    Works on the first two channels of a block. prepare sizes everything; process and reset neither allocate nor lock.
+    Works on the first two channels of a block. prepare sizes everything (the tank and the predelay rings too, unless
+    they are made on demand); process and reset neither allocate nor lock.
 */
 class VocalReverb
 {
@@ -63,8 +65,21 @@ public:
 
     static constexpr int scratchChannelsNeeded = 3; // the two wet sides and the wet gain of each sample
 
-    /** The reverb at the rate, predelay rings of max(1024, 0.2 s), every state cleared, the mix follower at mixNow. */
-    void prepare (double sampleRate, float mixNow);
+    /** The reverb at the rate, predelay rings of max(1024, 0.2 s), every state cleared, the mix follower at mixNow.
+        With memoryOnDemand the tank's lines and the rings are not made here (an earlier preparation's go):
+        wantMemory asks for them and makeMemory makes them; until then a block passes without reverb. Never while
+        makeMemory runs. */
+    void prepare (double sampleRate, float mixNow, bool memoryOnDemand = false);
+
+    /** Audio thread: asks for the tank and the rings, when they are made on demand and not made yet. */
+    void wantMemory() noexcept;
+
+    /** Off the audio thread, never while prepare runs: makes what was asked for, every page written, and hands it to
+        the audio thread, whose next block has the reverb. True when it made it (false also while another thread
+        makes it). */
+    bool makeMemory();
+
+    bool hasMemory() const noexcept { return memory.isReady(); }
 
     /** The reverb's tail, the rings, the filters, the modulation and the ducking back to silence, the noise back to
         its seeds. The mix follower keeps its value. */
@@ -102,6 +117,7 @@ private:
     void addWet (float* out, const float* wet, const float* gains, int channel, int numSamples, const Voicing& v) noexcept;
 
     ReverbTank reverb;
+    MemoryOnDemand memory; // the tank's lines and the predelay rings
     double sampleRate = 44100.0;
     std::array<ChannelState, 2> channels;
     std::array<LcgNoise, 2> noise { LcgNoise (0xA341316Cu), LcgNoise (0xC8013EA4u) };

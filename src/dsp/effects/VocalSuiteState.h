@@ -3,6 +3,7 @@
 #include "dsp/effects/CharacterState.h"
 #include "dsp/effects/HarmonyState.h"
 #include "dsp/effects/InKeyFeed.h"
+#include "dsp/effects/MemoryOnDemand.h"
 #include "dsp/effects/VocalDelay.h"
 #include "dsp/effects/VocalReverb.h"
 
@@ -12,13 +13,15 @@
 
 /** The Vocal Suite of one chain: the settings the block callback writes every chunk, and the frame's state: the
     smoothed levels of the suite and of its four modules, the dry copies the fades blend against, the scratch the
-    modules share, and the Harmony, Character, Delay and Reverb. */
+    modules share, and the Harmony, Character, Delay and Reverb with the hand-overs of Harmony's and Character's memory
+    (the Delay and the Reverb hold their own). */
 struct VocalSuiteState
 {
     /** A level at or below this is silent: a module that is off is cleared once its level falls to it. */
     static constexpr float silentLevel = 5.0e-4f;
 
     double sampleRate = 44100.0;
+    int maxBlock = 1; // the largest block prepared for
 
     // Settings, written every chunk.
     bool effectOn = false;
@@ -61,7 +64,9 @@ struct VocalSuiteState
     juce::AudioBuffer<float> scratchBuffer;   // shared by Harmony, Character and Reverb
 
     HarmonyState harmony;
+    MemoryOnDemand harmonyMemory; // its tracker, voices, rings and level-match reference
     CharacterState character;
+    MemoryOnDemand characterMemory; // its tracker, shifter, rings, level-match reference and the chain's pitch worker
     VocalDelay delay;
     VocalReverb reverb;
 };

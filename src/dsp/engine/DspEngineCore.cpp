@@ -50,12 +50,7 @@ void DspEngineCore::prepare (const juce::dsp::ProcessSpec& chainSpec, const juce
     eqStage.prepare (chainSpec);
     prepareTape (chainRate);
 
-    // Harmony and Character never run on the LIVE chain: its pitch worker stays unbuilt and asleep.
-    if (! liveChain)
-        vocoderShifter.setUp (baseRate);
     prepareEffects (baseSpec);
-    if (! liveChain)
-        vocoderShifter.startWorker();
 }
 
 void DspEngineCore::setUpForMode (bool live) noexcept

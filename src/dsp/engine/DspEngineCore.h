@@ -34,9 +34,11 @@ public:
 
     // Prepares every module: chainSpec is the chain's own rate, block and channels, baseSpec the host
     // rate and block at which the Vocal Suite runs. Stops the pitch worker first and starts it again
-    // last, so nothing it uses is rebuilt while it runs. A chain marked liveChain beforehand leaves out
-    // what only the POST chain runs (Harmony's and Character's voices, the pitch worker): their memory
-    // stays unmade and the worker unstarted. Allocates; never while a block is processed.
+    // with Character's memory, so nothing it uses is rebuilt while it runs. A chain marked liveChain
+    // beforehand leaves out what only the POST chain runs (Harmony's and Character's voices, the pitch
+    // worker): their memory stays unmade and the worker unstarted. With suiteMemoryOnDemand set, the
+    // Vocal Suite modules' memory is left to makeWantedSuiteMemory. Allocates; never while a block is
+    // processed.
     void prepare (const juce::dsp::ProcessSpec& chainSpec, const juce::dsp::ProcessSpec& baseSpec);
 
     // Runs the chain's stages on one block in place: mic pre, EQ, de-esser before or after the
@@ -73,6 +75,17 @@ public:
     // The chain's Vocal Suite at the host rate: sized by prepare, run once per chunk on the selected chain.
     void prepareEffects (const juce::dsp::ProcessSpec& baseSpec);
     void processEffects (juce::AudioBuffer<float>& buffer) noexcept;
+
+    // The suite modules' memory on demand. The audio thread asks for the memory of the modules that are on; off the
+    // audio thread, never while a preparation runs, makeWantedSuiteMemory makes what was asked for with every page
+    // written and hands it over: each module starts with the next block, fading in as when it is switched on.
+    // Until then a module is silent (Harmony and Character pass the voice on time). True when it made any.
+    struct SuiteModules
+    {
+        bool harmony = false, character = false, delay = false, reverb = false;
+    };
+    void askForSuiteMemory (SuiteModules on) noexcept;
+    bool makeWantedSuiteMemory();
     void clearEffects() noexcept; // every module's state and level back to silence
 
     // The Vocal Suite's voice modules, run by the frame on the POST chain only.
@@ -107,7 +120,7 @@ public:
 
     bool cleanEnabled = false;
     bool liveChain = false;
-    bool delayLinesOnDemand = false; // set before a preparation: the Delay's lines are made when asked for
+    bool suiteMemoryOnDemand = false; // set before a preparation: the suite modules' memory is made when asked for
     bool gateEnabled = false;
     bool deroomEnabled = false;
     bool denoiseEnabled = false;
@@ -213,8 +226,8 @@ private:
     template <typename Process, typename Clear>
     void runEffectModule (juce::AudioBuffer<float>& block, bool on, float& level, const ModuleLevelMatch* levelMatch,
                           Process&& process, Clear&& clear) noexcept;
-    void prepareHarmony (double baseRate, int maxBlock);
-    void prepareCharacter (double baseRate, int maxBlock); // after the worker's set-up: its latency sizes the rings
+    void prepareHarmony (double baseRate, int maxBlock);   // its memory, on the chain's rate and block
+    void prepareCharacter (double baseRate, int maxBlock); // the same, with the pitch worker set up and started
     void restartCharacterShift() noexcept;                 // the shift path's engines and rings start afresh
     void restartHarmonyVoices() noexcept;                  // the pitched voices' engines and rings start afresh
     void mixHarmonyVoices (juce::AudioBuffer<float>& block, float mixScale) noexcept;

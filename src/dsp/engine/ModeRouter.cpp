@@ -64,8 +64,9 @@ int effectsLatency (const DspEngineCore& core) noexcept
     if (core.liveChain || (! suite.effectOn && suite.suiteLevel <= 0.0005f))
         return 0;
 
-    return (harmonyAddsLatency (suite) ? suite.harmonyLatencySamples : 0)
-           + (characterAddsLatency (suite) ? suite.characterLatencySamples : 0);
+    // A module's latency counts from the moment its memory is handed over, when it starts.
+    return (harmonyAddsLatency (suite) && suite.harmonyMemory.isReady() ? suite.harmonyLatencySamples : 0)
+           + (characterAddsLatency (suite) && suite.characterMemory.isReady() ? suite.characterLatencySamples : 0);
 }
 } // namespace
 
@@ -77,7 +78,7 @@ void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int fac
     cleanCore.prepareCleanup (sampleRate, maxBlock, channels);
     liveCore.liveChain = true; // before its preparation, which leaves out what only the POST chain runs
     postCore.liveChain = false;
-    liveCore.delayLinesOnDemand = postCore.delayLinesOnDemand = delayLinesOnDemand;
+    liveCore.suiteMemoryOnDemand = postCore.suiteMemoryOnDemand = suiteMemoryOnDemand;
     liveCore.prepare (processSpec, processSpec);
     postCore.prepare ({ sampleRate * factor, (juce::uint32) (maxBlock * factor), (juce::uint32) channels }, processSpec);
 
@@ -102,10 +103,10 @@ void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int fac
     modeSwitch.selectImmediately (false);
 }
 
-bool ModeRouter::makeWantedDelayLines()
+bool ModeRouter::makeWantedSuiteMemory()
 {
-    const bool liveMade = liveCore.suite.delay.makeLines();
-    const bool postMade = postCore.suite.delay.makeLines();
+    const bool liveMade = liveCore.makeWantedSuiteMemory();
+    const bool postMade = postCore.makeWantedSuiteMemory();
     return liveMade || postMade;
 }
 

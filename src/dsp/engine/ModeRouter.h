@@ -24,11 +24,12 @@ public:
     // host rate, block and channels, and rests in LIVE. Allocates: processing must be suspended.
     void prepare (double sampleRate, int maxBlock, int channels, int factor);
 
-    // With delayLinesOnDemand set before a preparation, the chains' Delay lines (2 s per channel each) are not made
-    // there: a chunk with the Delay on asks for them and makeWantedDelayLines makes them (off the audio thread, never
-    // during a preparation); until then the Delay passes the voice without echoes.
-    bool delayLinesOnDemand = false;
-    bool makeWantedDelayLines(); // true when it made any
+    // With suiteMemoryOnDemand set before a preparation, the chains' Vocal Suite modules (Harmony's and Character's
+    // voices, rings and pitch worker, the Delay's lines, the Reverb's tank) get no memory there: a chunk with a
+    // module on asks for it and makeWantedSuiteMemory makes it (off the audio thread, never during a preparation);
+    // until then the module is silent.
+    bool suiteMemoryOnDemand = false;
+    bool makeWantedSuiteMemory(); // true when it made any
 
     // Switches at once, without a crossfade. Writes what the audio thread uses: call it only while
     // processing is suspended (preparation); otherwise post the switch with requestModeImmediate.

@@ -9,6 +9,9 @@
 
 #if defined(__linux__)
  #include <sys/resource.h>
+ #include <unistd.h>
+
+ #include <fstream>
 #endif
 
 // What a host waits for when it loads one more instance: the processor built and prepared at 48 kHz stereo for blocks
@@ -26,6 +29,17 @@ long minorFaultsOfProcess()
     rusage usage {};
     getrusage (RUSAGE_SELF, &usage);
     return usage.ru_minflt;
+#else
+    return 0;
+#endif
+}
+
+long residentKilobytes()
+{
+#if defined(__linux__)
+    long total = 0, resident = 0;
+    std::ifstream ("/proc/self/statm") >> total >> resident;
+    return resident * (sysconf (_SC_PAGESIZE) / 1024);
 #else
     return 0;
 #endif
@@ -59,7 +73,8 @@ void instantiateAndPrepare (benchmark::State& state)
 // A further instance beside one already running, as a host's next track loads it: what a process does once is done.
 // Every instance loaded stays until the run ends, as a host's tracks keep theirs, so each one's memory comes fresh from
 // the system as it would there (run it alone: memory another benchmark freed would be reused). The pages counter is
-// the process's first touches of fresh pages (minor faults) per load; 15 loads hold about 150 MB at the end.
+// the process's first touches of fresh pages (minor faults) per load, residentMB what each load adds to the resident
+// memory; 15 loads hold about 100 MB at the end.
 void furtherInstance (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -67,14 +82,17 @@ void furtherInstance (benchmark::State& state)
     loaded.reserve ((size_t) state.max_iterations + 1);
     loaded.push_back (loadOneInstance());
 
-    long pages = 0;
+    long pages = 0, kilobytes = 0;
     for (auto _ : state)
     {
         const long faultsBefore = minorFaultsOfProcess();
+        const long residentBefore = residentKilobytes();
         loaded.push_back (loadOneInstance());
         pages += minorFaultsOfProcess() - faultsBefore;
+        kilobytes += residentKilobytes() - residentBefore;
     }
     state.counters["pages"] = benchmark::Counter ((double) pages, benchmark::Counter::kAvgIterations);
+    state.counters["residentMB"] = benchmark::Counter ((double) kilobytes / 1024.0, benchmark::Counter::kAvgIterations);
 }
 } // namespace
 

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
 
 namespace spectral::linear
 {
@@ -28,6 +32,44 @@ void forPiecesBetween (std::size_t n, std::size_t cutA, std::size_t cutB, Piece&
 
     if (n > b)
         piece (b, n);
+}
+
+/** A window as setInterval makes it: its length, hop and shape, normalised for perfect reconstruction or not. */
+struct WindowKey
+{
+    std::size_t length, interval;
+    int shape;
+    bool normalised;
+
+    bool operator<(const WindowKey& other) const noexcept
+    {
+        return std::tie (length, interval, shape, normalised) < std::tie (other.length, other.interval, other.shape, other.normalised);
+    }
+};
+
+/** Every transform of a process with the same length, hop and shape has the same window: each is computed once and
+    kept, read-only, for the process's life. The first use is guarded (a host may configure instances on several
+    threads at once; never the audio thread), and a kept window never moves or changes. */
+const std::vector<float>& sharedWindow (const WindowKey& key, bool kaiser)
+{
+    static std::mutex guard;
+    static std::map<WindowKey, std::vector<float>> kept;
+
+    const std::scoped_lock lock (guard);
+    auto [entry, made] = kept.try_emplace (key);
+    auto& window = entry->second;
+    if (made)
+    {
+        window.assign (key.length, 0.0f);
+        const auto bandwidth = (double) key.length / (double) key.interval;
+        if (kaiser)
+            windows::fillKaiser (window.data(), key.length, bandwidth);
+        else
+            windows::fillApproximateConfinedGaussian (window.data(), key.length, bandwidth);
+        if (key.normalised)
+            windows::normaliseForPerfectReconstruction (window.data(), key.length, key.interval);
+    }
+    return window;
 }
 } // namespace
 
@@ -58,25 +100,17 @@ void DynamicSTFT<Sample, splitComputation, channelAlignment>::configure (std::si
 }
 
 template <typename Sample, bool splitComputation, std::size_t channelAlignment>
-void DynamicSTFT<Sample, splitComputation, channelAlignment>::setInterval (std::size_t newInterval, WindowShape shape) noexcept
+void DynamicSTFT<Sample, splitComputation, channelAlignment>::setInterval (std::size_t newInterval, WindowShape shape)
 {
     interval = std::clamp<std::size_t> (newInterval, 1, blockLength);
-    const auto bandwidth = (double) blockLength / (double) interval;
+    const bool normalised = analysisChannelCount > 0;
+    const auto& window = sharedWindow ({ blockLength, interval, (int) shape, normalised }, shape == WindowShape::kaiser);
 
-    if (shape == WindowShape::kaiser)
-        windows::fillKaiser (synthesisWin.data(), blockLength, bandwidth);
+    std::copy (window.begin(), window.end(), synthesisWin.begin());
+    if (normalised)
+        std::copy (window.begin(), window.end(), analysisWin.begin());
     else
-        windows::fillApproximateConfinedGaussian (synthesisWin.data(), blockLength, bandwidth);
-
-    if (analysisChannelCount > 0)
-    {
-        windows::normaliseForPerfectReconstruction (synthesisWin.data(), blockLength, interval);
-        std::copy (synthesisWin.begin(), synthesisWin.end(), analysisWin.begin());
-    }
-    else
-    {
         std::fill (analysisWin.begin(), analysisWin.end(), Sample (1));
-    }
 
     analysisPeak = windows::peakIndex (analysisWin.data(), blockLength);
     synthesisPeak = windows::peakIndex (synthesisWin.data(), blockLength);

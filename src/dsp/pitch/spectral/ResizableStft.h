@@ -49,8 +49,9 @@ public:
                     std::size_t extraInputHistory = 0);
 
     /** Stores the hop and rebuilds both windows and their peak offsets. With analysis channels the
-        windows are normalised for perfect reconstruction at this hop and equal. */
-    void setInterval (std::size_t interval, WindowShape shape) noexcept;
+        windows are normalised for perfect reconstruction at this hop and equal. The process computes each
+        window once and keeps it (allocates the first time). */
+    void setInterval (std::size_t interval, WindowShape shape);
 
     /** Clears every ring and buffer and pre-loads the window products that earlier frames would have
         left, scaled by the weight: 1 reads the first outputs as if the signal had been silent before,

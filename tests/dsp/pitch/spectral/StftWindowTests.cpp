@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace spectral::linear;
@@ -79,4 +81,38 @@ TEST (StftWindows, KaiserShapeBeforeNormalisationPeaksAtOneInTheCentre)
     EXPECT_EQ (windows::peakIndex (window.data(), window.size()), 1440u);
     EXPECT_NEAR (window[0], 1.0 / windows::besselI0 (windows::kaiserBeta (4.0)), 1.0e-7);
     EXPECT_FLOAT_EQ (window[1000], window[1880]); // symmetric about the centre for an even length
+}
+
+// The windows are computed once per process and shared by every transform: transforms configured on several threads
+// at once (hosts load instances in parallel) each get the windows the shapes give, whether computed then or earlier,
+// and the analysis-free form keeps its unnormalised window apart from the normalised one.
+TEST (StftWindows, TransformsConfiguredOnSeveralThreadsAtOnceAllGetTheWindowsTheirShapeGives)
+{
+    const auto& sizes = StretcherSizes::commonRates[0];
+    std::vector<float> expected (sizes.block), unnormalised (sizes.block);
+    windows::fillKaiser (unnormalised.data(), sizes.block, (double) sizes.block / (double) sizes.interval);
+    expected = unnormalised;
+    windows::normaliseForPerfectReconstruction (expected.data(), sizes.block, sizes.interval);
+
+    constexpr int threads = 4;
+    std::vector<Stft> analysing (threads), synthesisOnly (threads);
+    std::vector<std::thread> configuring;
+    for (int t = 0; t < threads; ++t)
+        configuring.emplace_back ([&, t]
+                                  {
+                                      for (auto [stft, analysisChannels] : { std::pair { &analysing[(size_t) t], 1 }, { &synthesisOnly[(size_t) t], 0 } })
+                                      {
+                                          stft->configure ((std::size_t) analysisChannels, 1, sizes.block, sizes.interval + 1);
+                                          stft->setInterval (sizes.interval, Stft::WindowShape::kaiser);
+                                      } });
+    for (auto& thread : configuring)
+        thread.join();
+
+    for (int t = 0; t < threads; ++t)
+    {
+        EXPECT_EQ (analysing[(size_t) t].synthesisWindow(), expected) << "thread " << t;
+        EXPECT_EQ (analysing[(size_t) t].analysisWindow(), expected) << "thread " << t;
+        EXPECT_EQ (synthesisOnly[(size_t) t].synthesisWindow(), unnormalised) << "thread " << t;
+        EXPECT_EQ (synthesisOnly[(size_t) t].analysisWindow(), std::vector<float> (sizes.block, 1.0f)) << "thread " << t;
+    }
 }

@@ -250,6 +250,9 @@ void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSiz
     busyCounter = 0;
     lookaheadSamples = 0;
     reductionDb = 0.0f;
+    envelopeCoefficients = {};
+    ceilingGains = {};
+    readingGain = std::numeric_limits<float>::quiet_NaN();
 }
 
 int32_t LimiterProcessor::computeLookaheadSamples() const noexcept
@@ -458,11 +461,11 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     const float marginDb = estimateNewest ? unforeseenMarginDb : 0.0f;
 
     const auto fs = (float) sampleRate;
-    const float attack = attackFrames (fs, la);
     const auto busyWindow = (int32_t) (0.02f * fs);
-    Envelope envelope { attack > 0.0f ? std::exp (-1.0f / attack) : 0.0f,
-                        std::exp (-1.0f / (std::max (0.5f * releaseMs, 30.0f) * 0.001f * fs)),
-                        std::exp (-1.0f / (3.0f * releaseMs * 0.001f * fs)),
+    const auto& coefficients = envelopeCoefficientsFor (la);
+    Envelope envelope { coefficients.attack,
+                        coefficients.fastRelease,
+                        coefficients.slowRelease,
                         (float) std::max (busyWindow, 1),
                         (int32_t) (0.002f * fs),
                         4 * busyWindow,
@@ -473,25 +476,13 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     const int32_t ringLength = maxLookaheadSamples + 1;
     float* const* writePointers = buffer.getArrayOfWritePointers();
 
-    float lastCeilingDb = std::numeric_limits<float>::quiet_NaN();
-    float ceilingGain = 1.0f;
-    float kneeStartGain = 1.0f;
-    const auto followCeiling = [&] (float ceiling)
-    {
-        if (ceiling != lastCeilingDb)
-        {
-            lastCeilingDb = ceiling;
-            ceilingGain = DecibelGain::toGain (ceiling);
-            kneeStartGain = DecibelGain::toGain (ceiling - kneeHalfWidthDb - marginDb);
-        }
-    };
     float lowestGain = 1.0f;
 
     // Stretch by stretch: first a bound of every frame's estimate, then the estimates of the frames whose bound reaches
     // the knee, the wanted gains, their lowest over the lookahead and the envelope (a recurrence), then each channel's
     // samples through the delay, the gains and the ceiling together.
     std::array<float, kneeCheckFrames + 4> bounds;
-    std::array<float, kneeCheckFrames> gains, ceilingGains;
+    std::array<float, kneeCheckFrames> gains, frameCeilings;
     for (int start = 0; start < frames; start += kneeCheckFrames)
     {
         const int length = std::min (kneeCheckFrames, frames - start);
@@ -500,32 +491,32 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         const bool gliding = ceilingDb.isSmoothing();
         if (! gliding)
         {
-            followCeiling (ceilingDb.getTargetValue());
-            std::fill (ceilingGains.begin(), ceilingGains.begin() + length, ceilingGain);
+            followCeiling (ceilingDb.getTargetValue(), marginDb);
+            std::fill (frameCeilings.begin(), frameCeilings.begin() + length, ceilingGains.ceiling);
         }
 
         int unityFrom = length; // the gains from here on are unity
-        if (! gliding && largestBound <= kneeStartGain)
+        if (! gliding && largestBound <= ceilingGains.kneeStart)
             unityFrom = lookAheadOverUnity (gains.data(), length, la);
         else
         {
             bool topBandReady = false;
             for (int i = 0; i < length; ++i)
             {
-                const float ceiling = gliding ? ceilingDb.getNextValue() : lastCeilingDb;
+                const float ceiling = gliding ? ceilingDb.getNextValue() : ceilingGains.ceilingDb;
                 if (gliding)
                 {
-                    followCeiling (ceiling);
-                    ceilingGains[(size_t) i] = ceilingGain;
+                    followCeiling (ceiling, marginDb);
+                    frameCeilings[(size_t) i] = ceilingGains.ceiling;
                 }
 
                 // Below the knee the wanted gain is exactly unity; only a frame whose bound reaches it is estimated.
                 float wanted = 1.0f;
                 const int back = kneeCheckFrames - 1 - i;
-                if (bounds[(size_t) back] > kneeStartGain)
+                if (bounds[(size_t) back] > ceilingGains.kneeStart)
                 {
                     const float peak = estimateOfFrame (channels, back, length, estimateNewest, topBandReady);
-                    if (peak > kneeStartGain)
+                    if (peak > ceilingGains.kneeStart)
                     {
                         const float levelDb = DecibelGain::fromGain (peak, levelFloorDb) + marginDb;
                         wanted = DecibelGain::toGain (gainReductionDb (levelDb, ceiling));
@@ -560,7 +551,7 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         for (int ch = 0; ch < channels; ++ch)
         {
             delayAndApplyGains (delayLines[(size_t) ch].data(), ringLength, delayWritePos, writePointers[ch] + start, length, la,
-                                gains.data(), ceilingGains.data());
+                                gains.data(), frameCeilings.data());
 
             // The stretch's samples join those before it.
             float* const recent = recentInput[(size_t) ch].data();
@@ -575,5 +566,32 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
 
     // The per-frame reading is monotonic in the gain, so the chunk's minimum reading is the reading
     // of the chunk's smallest gain.
-    reductionDb = DecibelGain::fromGain (lowestGain, readingFloorDb);
+    if (lowestGain != readingGain)
+    {
+        readingGain = lowestGain;
+        reductionDb = DecibelGain::fromGain (lowestGain, readingFloorDb);
+    }
+}
+
+const LimiterProcessor::EnvelopeCoefficients& LimiterProcessor::envelopeCoefficientsFor (int32_t lookahead) noexcept
+{
+    auto& c = envelopeCoefficients;
+    if (lookahead != c.lookahead || ! (releaseMs == c.releaseMs))
+    {
+        const auto fs = (float) sampleRate;
+        const float attack = attackFrames (fs, lookahead);
+        c = { releaseMs,
+              lookahead,
+              attack > 0.0f ? std::exp (-1.0f / attack) : 0.0f,
+              std::exp (-1.0f / (std::max (0.5f * releaseMs, 30.0f) * 0.001f * fs)),
+              std::exp (-1.0f / (3.0f * releaseMs * 0.001f * fs)) };
+    }
+    return c;
+}
+
+void LimiterProcessor::followCeiling (float ceiling, float marginDb) noexcept
+{
+    auto& c = ceilingGains;
+    if (ceiling != c.ceilingDb || marginDb != c.marginDb)
+        c = { ceiling, marginDb, DecibelGain::toGain (ceiling), DecibelGain::toGain (ceiling - kneeHalfWidthDb - marginDb) };
 }

@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 /**
@@ -78,6 +79,26 @@ struct LimiterProcessor
     static float gainReductionDb (float levelDb, float ceilingDb) noexcept;
 
 private:
+    // What the settings give, kept from chunk to chunk and worked out again only when what they depend on changes: a
+    // host writes the same settings chunk after chunk.
+    struct EnvelopeCoefficients
+    {
+        float releaseMs = std::numeric_limits<float>::quiet_NaN();
+        int32_t lookahead = -1;
+        float attack = 0.0f, fastRelease = 0.0f, slowRelease = 0.0f;
+    };
+    struct CeilingGains
+    {
+        float ceilingDb = std::numeric_limits<float>::quiet_NaN(), marginDb = 0.0f;
+        float ceiling = 1.0f, kneeStart = 1.0f; // the ceiling's gain and the gain where the knee starts
+    };
+    EnvelopeCoefficients envelopeCoefficients;
+    CeilingGains ceilingGains;
+    float readingGain = std::numeric_limits<float>::quiet_NaN(); // the gain whose reading reductionDb holds
+
+    const EnvelopeCoefficients& envelopeCoefficientsFor (int32_t lookahead) noexcept;
+    void followCeiling (float ceiling, float marginDb) noexcept;
+
     float lowestWantedGain (float wanted, int32_t lookahead, int64_t frameIndex) noexcept;
 
     /** Takes a stretch of each channel into recentInput and writes, for each frame, a level that no estimate of the

@@ -111,10 +111,10 @@ float LimiterProcessor::boundEstimates (float* const* channels, int numChannels,
         for (int i = 0; i < length; ++i)
             recent[kneeCheckFrames - 1 - i] = samples[i];
 
-        // How much the samples bend and how large they are; a sample that is not finite turns `unknown` into a NaN
-        // (inf times 0 is one), and then no frame of the stretch is bounded.
+        // How much the stretch's samples bend and how large they are (read four at a time, with up to three samples
+        // before them); a sample that is not finite turns `unknown` into a NaN (inf times 0 is one).
         auto bend = FloatLanes4::all (0.0f), level = FloatLanes4::all (0.0f), unknown = FloatLanes4::all (0.0f);
-        for (int j = newest; j < newest + secondDifferences; j += 4)
+        for (int j = newest; j < kneeCheckFrames; j += 4)
         {
             const auto here = FloatLanes4::loadFrom (recent + j);
             const auto next = FloatLanes4::loadFrom (recent + j + 1);
@@ -123,13 +123,28 @@ float LimiterProcessor::boundEstimates (float* const* channels, int numChannels,
             unknown = unknown + here * FloatLanes4::all (0.0f);
         }
         const auto pairs = unknown + unknown.secondPairTwice();
-        if (std::isnan ((pairs + pairs.pairsSwapped()).first()))
+        const StretchExtent own { length, largestLane (bend), largestLane (level), ! std::isnan ((pairs + pairs.pairsSwapped()).first()) };
+
+        // The samples before the stretch that its estimates read: those of the latest stretches, whose extents were
+        // found when they were new. If any is not finite, no frame of the stretch is bounded.
+        auto& extents = recentExtents[(size_t) ch];
+        float largestBend = own.bend, largestLevel = own.level;
+        bool finite = own.finite;
+        for (int covered = 0, e = extents.newest; covered < secondDifferences - length; e = (e - 1) & (int) (extents.entries.size() - 1))
+        {
+            const auto& before = extents.entries[(size_t) e];
+            largestBend = std::max (largestBend, before.bend);
+            largestLevel = std::max (largestLevel, before.level);
+            finite = finite && before.finite;
+            covered += before.length;
+        }
+        extents.newest = (extents.newest + 1) & (int) (extents.entries.size() - 1);
+        extents.entries[(size_t) extents.newest] = own;
+        if (! finite)
         {
             bounded = false;
             continue;
         }
-        const float largestBend = largestLane (bend);
-        const float largestLevel = largestLane (level);
 
         const auto spreadOf = [&] (const LimiterPeakEstimate::SmoothBound& bound)
         { return FloatLanes4::all (bound.curvatureGain * largestBend + (bound.levelGain + roundingAllowance) * largestLevel); };
@@ -242,6 +257,9 @@ void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSiz
     windowCount = 0;
     recentInput.assign ((size_t) numChannels, std::vector<float> ((size_t) recentInputLength, 0.0f));
     topBandOutputs.assign ((size_t) numChannels, std::vector<float> ((size_t) topBandOutputsEnd + LimiterTopBand::window, 0.0f));
+    RecentExtents silence; // the recent input starts silent
+    silence.entries.fill ({ recentInputLength, 0.0f, 0.0f, true });
+    recentExtents.assign ((size_t) numChannels, silence);
 
     ceilingDb.reset (std::max (0, (int) std::floor (ceilingRampSeconds * sampleRate)));
     ceilingDb.setCurrentAndTargetValue (-1.0f);
@@ -450,7 +468,7 @@ struct Envelope
 
 void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    const int channels = std::min ({ buffer.getNumChannels(), (int) numChannels, (int) delayLines.size(), (int) recentInput.size(), (int) topBandOutputs.size() });
+    const int channels = std::min ({ buffer.getNumChannels(), (int) numChannels, (int) delayLines.size(), (int) recentInput.size(), (int) topBandOutputs.size(), (int) recentExtents.size() });
     const int frames = std::min (numSamples, buffer.getNumSamples());
     if (channels <= 0 || frames <= 0 || window.empty())
         return;

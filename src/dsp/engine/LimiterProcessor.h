@@ -5,6 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -54,6 +55,25 @@ struct LimiterProcessor
     int32_t windowCount = 0;
     std::vector<std::vector<float>> recentInput;    // per channel: a stretch's samples and those before it, newest first
     std::vector<std::vector<float>> topBandOutputs; // per channel: the top band's output magnitudes by place in recentInput
+
+    /** How much a stretch's samples bend (the largest second difference from each) and how large they are, and
+        whether all are finite. */
+    struct StretchExtent
+    {
+        int32_t length = 0;
+        float bend = 0.0f, level = 0.0f;
+        bool finite = true;
+    };
+
+    /** A channel's latest stretches' extents, newest at `newest`: a stretch's bound reads those of the stretches
+        before it instead of their samples again. At least one frame a stretch, so 64 of them reach back further
+        than any bound reads. */
+    struct RecentExtents
+    {
+        std::array<StretchExtent, 64> entries;
+        int32_t newest = 0;
+    };
+    std::vector<RecentExtents> recentExtents;
     float gain = 1.0f;
     int32_t holdCounter = 0;
     int32_t busyCounter = 0;

@@ -251,8 +251,8 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
 {
     // A quarter-rate tone whose samples stay below the knee of the -1 dB ceiling while its peaks between them do not,
     // then speech-like bursts at levels from well below the knee to 12 dB over it with the ceiling moving every
-    // 100 ms; in LIVE and with lookaheads of 0.5, 2 and 5 ms, in chunks of 64 and of 512 frames, as a host's blocks
-    // (a chunk of 512 is worked in whole stretches of 128). At 4 kHz the 5 ms lookahead's delay ring is shorter than
+    // 100 ms and the release every 500 ms; in LIVE and with lookaheads of 0.5, 2 and 5 ms, in chunks of 37, 64 and
+    // 512 frames, as a host's blocks (a chunk of 512 is worked in whole stretches of 128). At 4 kHz the 5 ms lookahead's delay ring is shorter than
     // the stretches of frames the limiter works in. Bit for bit: the stretches below the knee, held, released and
     // worked in runs, give the gains of the frame-by-frame steps.
     constexpr int toneLength = 24000;
@@ -267,7 +267,7 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
         float lookaheadMs;
         double rate;
     };
-    for (const int chunk : { 64, 512 })
+    for (const int chunk : { 37, 64, 512 })
         for (const auto& [live, lookaheadMs, rate] : { Case { true, 0.0f, 48000.0 }, Case { false, 0.5f, 48000.0 }, Case { false, 2.0f, 48000.0 },
                                                        Case { false, 5.0f, 48000.0 }, Case { false, 5.0f, 4000.0 } })
         {
@@ -281,6 +281,7 @@ TEST (LimiterProcessor, ComputesWhatItsStepsComputeFrameByFrame)
                 const float ceiling = start < toneLength ? -1.0f : -1.0f - 3.0f * (float) ((start / 4800) % 3);
                 limiter.ceilingDb.setTargetValue (ceiling);
                 frameByFrame.ceilingDb.setTargetValue (ceiling);
+                limiter.releaseMs = frameByFrame.releaseMs = (start / 24000) % 2 == 0 ? 100.0f : 40.0f;
 
                 juce::AudioBuffer<float> a (2, chunk), b (2, chunk);
                 for (int ch = 0; ch < 2; ++ch)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 // The loudness follows the BS.1770 measurement (K-weighting, -70 LUFS absolute gate, relative
 // gate 10 LU down) with three deliberate departures, which the editor's readouts and the saved
@@ -229,7 +230,7 @@ void GlobalMeters::storeOutputPeaks (const juce::AudioBuffer<float>& output) noe
     outputPeakRight.store (Levels::channelPeak (output, 1, output.getNumSamples()));
 }
 
-GlobalMeters::PointLevels GlobalMeters::measurePoint (const juce::AudioBuffer<float>& buffer, PointValues point, float decay) noexcept
+GlobalMeters::PointLevels GlobalMeters::measurePoint (const juce::AudioBuffer<float>& buffer, const PointValues& point, float decay) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
@@ -257,28 +258,33 @@ GlobalMeters::PointLevels GlobalMeters::measurePoint (const juce::AudioBuffer<fl
     const float* right = numChannels > 1 ? buffer.getReadPointer (1) : left;
     double chunkLeft = 0.0, chunkRight = 0.0, chunkMid = 0.0;
 
-    for (int i = 0; i < numSamples; ++i)
+    // In runs up to the window's end, where the write position wraps; the sums take the squares in the same order.
+    for (int i = 0; i < numSamples;)
     {
-        const float l = left[i], r = right[i];
-        const float m = 0.5f * (l + r);
-        const float midSquare = m * m, leftSquare = l * l, rightSquare = r * r;
-        const auto slot = (size_t) w.index;
+        const int run = std::min (numSamples - i, rmsWindowLength - w.index);
+        float* const mids = w.mid.data() + w.index;
+        float* const lefts = w.left.data() + w.index;
+        float* const rights = w.right.data() + w.index;
+        for (int k = 0; k < run; ++k, ++i)
+        {
+            const float l = left[i], r = right[i];
+            const float m = 0.5f * (l + r);
+            const float midSquare = m * m, leftSquare = l * l, rightSquare = r * r;
 
-        w.sumMid += midSquare - w.mid[slot];
-        w.sumLeft += leftSquare - w.left[slot];
-        w.sumRight += rightSquare - w.right[slot];
-        w.mid[slot] = midSquare;
-        w.left[slot] = leftSquare;
-        w.right[slot] = rightSquare;
-        if (++w.index == rmsWindowLength)
-            w.index = 0;
-        if (w.count < rmsWindowLength)
-            ++w.count;
+            w.sumMid += midSquare - mids[k];
+            w.sumLeft += leftSquare - lefts[k];
+            w.sumRight += rightSquare - rights[k];
+            mids[k] = midSquare;
+            lefts[k] = leftSquare;
+            rights[k] = rightSquare;
 
-        chunkLeft += leftSquare;
-        chunkRight += rightSquare;
-        chunkMid += midSquare;
+            chunkLeft += leftSquare;
+            chunkRight += rightSquare;
+            chunkMid += midSquare;
+        }
+        w.index = w.index + run == rmsWindowLength ? 0 : w.index + run;
     }
+    w.count = (int) std::min ((int64_t) w.count + numSamples, (int64_t) rmsWindowLength);
 
     const double count = std::max (w.count, 1);
     point.rmsMid.store ((float) std::sqrt (std::max (0.0, w.sumMid) / count));

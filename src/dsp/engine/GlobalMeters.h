@@ -115,7 +115,7 @@ private:
         float peakLeft, peakRight, midRms; // midRms is 0 when the window is not sized
     };
 
-    PointLevels measurePoint (const juce::AudioBuffer<float>& buffer, PointValues point, float decay) noexcept;
+    PointLevels measurePoint (const juce::AudioBuffer<float>& buffer, const PointValues& point, float decay) noexcept;
     void takeResetRequest() noexcept;
 
     /** The ballistics of one chunk: a host's blocks keep their length, so they are computed again only when it

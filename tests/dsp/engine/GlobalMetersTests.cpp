@@ -5,6 +5,7 @@
 #include "support/HostSettings.h"
 #include "support/Signals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -196,5 +197,35 @@ TEST (GlobalMeters, KWeightingRunsAsTheFrameworksFiltersToTheBit)
         const double mean = (meanSquares[0] * seconds + meanSquares[1] * seconds) / (seconds + seconds);
         EXPECT_EQ (meters->inputLufs.load(), (float) (10.0 * std::log10 (mean) - 0.691))
             << c.channels << " channels in chunks of " << c.chunk;
+    }
+}
+
+TEST (GlobalMeters, RmsWindowSlidesOverItsEndWithinAChunk)
+{
+    // Chunks of 1,000 frames, so that the 14,400-frame window fills part way through one and its write position
+    // wraps inside others; left and right at different, changing levels. After every chunk the window's readings are
+    // the mean squares of the frames it holds: all of them until it is full, then the latest 14,400.
+    auto meters = preparedMeters();
+    auto buffer = Signals::speechLikeBursts (2, 40000, rate, 5);
+    buffer.applyGain (1, 0, buffer.getNumSamples(), 0.5f);
+    constexpr int chunk = 1000;
+    for (int start = 0; start + chunk <= buffer.getNumSamples(); start += chunk)
+    {
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, chunk);
+        meters->process (view, view);
+
+        const int end = start + chunk, from = std::max (0, end - meters->rmsWindowLength);
+        double mid = 0.0, left = 0.0, right = 0.0;
+        for (int i = from; i < end; ++i)
+        {
+            const float l = buffer.getSample (0, i), r = buffer.getSample (1, i), m = 0.5f * (l + r);
+            mid += (double) m * m;
+            left += (double) l * l;
+            right += (double) r * r;
+        }
+        const auto count = (double) (end - from);
+        EXPECT_NEAR (meters->inputRmsMid.load(), std::sqrt (mid / count), 1e-5) << "after frame " << end;
+        EXPECT_NEAR (meters->inputRmsLeft.load(), std::sqrt (left / count), 1e-5) << "after frame " << end;
+        EXPECT_NEAR (meters->sourceRmsRight.load(), std::sqrt (right / count), 1e-5) << "after frame " << end;
     }
 }

@@ -9,4 +9,15 @@ bool hasAvx() noexcept;
 
 /** The 256-bit integer instructions of AVX2, with the system keeping their registers. */
 bool hasAvx2() noexcept;
+
+/** While one lives, hasAvx and hasAvx2 answer no, so that a test on a processor with the wider instructions also
+    runs the narrower paths beside them. Only tests make one; one at a time. */
+class ScopedNarrowerLanes
+{
+public:
+    ScopedNarrowerLanes() noexcept;
+    ~ScopedNarrowerLanes();
+    ScopedNarrowerLanes (const ScopedNarrowerLanes&) = delete;
+    ScopedNarrowerLanes& operator= (const ScopedNarrowerLanes&) = delete;
+};
 } // namespace ProcessorFeatures

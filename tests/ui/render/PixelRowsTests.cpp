@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/render/PixelRows.h"
+#include "ui/rig/EachLaneWidth.h"
 
 #include <vector>
 
@@ -21,7 +22,12 @@ std::vector<juce::PixelARGB> premultipliedPixels (int count, juce::Random& rando
 }
 } // namespace
 
-TEST (PixelRows, RowsComeOutAsTheRenderersPixelByPixelBlend)
+class PixelRowsLanes : public EachLaneWidth
+{
+};
+INSTANTIATE_FOR_EACH_LANE_WIDTH (PixelRowsLanes);
+
+TEST_P (PixelRowsLanes, RowsComeOutAsTheRenderersPixelByPixelBlend)
 {
     // Every length up to a few vector widths (of four pixels and of eight), so the lanes of either width and the
     // pixels after them all show; every third row clear for nine pixels (which the lanes skip).
@@ -56,7 +62,7 @@ TEST (PixelRows, RowsComeOutAsTheRenderersPixelByPixelBlend)
         }
 }
 
-TEST (PixelRows, AColourComesOutAsTheRenderersBlendOfItOverEveryPixel)
+TEST_P (PixelRowsLanes, AColourComesOutAsTheRenderersBlendOfItOverEveryPixel)
 {
     // Lengths around the vector widths and the pieces a row of one colour is laid in; a clear, a faint, a part-alpha
     // and an opaque colour.

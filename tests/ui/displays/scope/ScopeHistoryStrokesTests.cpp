@@ -5,6 +5,7 @@
 #include "ui/displays/scope/ScopeScene.h"
 #include "ui/rig/ClipRegion.h"
 #include "ui/rig/Drawing.h"
+#include "ui/rig/EachLaneWidth.h"
 #include "ui/rig/ImageDifference.h"
 #include "ui/theme/HeaderLook.h"
 
@@ -112,6 +113,11 @@ Painting ours (const std::array<float, points>& heights, const std::vector<Strok
 }
 } // namespace
 
+class ScopeHistoryStrokesLanes : public EachLaneWidth
+{
+};
+INSTANTIATE_FOR_EACH_LANE_WIDTH (ScopeHistoryStrokesLanes);
+
 TEST (ScopeHistoryStrokes, TheCurvePassesThroughTheSmoothPathsCubics)
 {
     const auto heights = voiceHistory();
@@ -165,7 +171,7 @@ TEST (ScopeHistoryStrokes, ASamplerGivesTheCurvesHeightsInAnyOrder)
         EXPECT_NEAR (sampler.heightAt (trace.left + traceWidth * (float) i / (float) (points - 1)), heights[(size_t) i], 0.01f) << i; // x lands a hair off the point, where the curve may be steep
 }
 
-TEST (ScopeHistoryStrokes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
+TEST_P (ScopeHistoryStrokesLanes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
 {
     // The strokes measure coverage across the curve, the renderer the area: on steep flanks a narrow, strong stroke's
     // edge pixels differ most, and most at a scale like 0.65, where the strongest stroke's core is a pixel wide. Ink
@@ -191,7 +197,7 @@ TEST (ScopeHistoryStrokes, LookAsTheRenderersRoundStrokesOfTheTraceDo)
         }
 }
 
-TEST (ScopeHistoryStrokes, WhereTheCurveRunsAlongTheAreasEdgeOrEndsTheStrokesLookAsTheRenderersDo)
+TEST_P (ScopeHistoryStrokesLanes, WhereTheCurveRunsAlongTheAreasEdgeOrEndsTheStrokesLookAsTheRenderersDo)
 {
     // Where the curve runs along the area's edge (half of its strokes outside) or ends in its round cap, the picture
     // there (not only over the whole trace) is the renderer's, within the whole-trace tolerances.
@@ -236,7 +242,7 @@ TEST (ScopeHistoryStrokes, WhereTheCurveRunsAlongTheAreasEdgeOrEndsTheStrokesLoo
             }
 }
 
-TEST (ScopeHistoryStrokes, AreasLookAsTheRenderersGradientFillOfTheClosedTraceDoes)
+TEST_P (ScopeHistoryStrokesLanes, AreasLookAsTheRenderersGradientFillOfTheClosedTraceDoes)
 {
     using ScopeHistoryStrokes::Edge;
     const auto heights = voiceHistory();
@@ -279,7 +285,7 @@ TEST (ScopeHistoryStrokes, AreasLookAsTheRenderersGradientFillOfTheClosedTraceDo
         }
 }
 
-TEST (ScopeHistoryStrokes, AFrameShowsItsOwnTracesAloneWhateverTheFrameBeforeDrew)
+TEST_P (ScopeHistoryStrokesLanes, AFrameShowsItsOwnTracesAloneWhateverTheFrameBeforeDrew)
 {
     const auto trace = voiceHistory(), elsewhere = voiceHistory (-30.0f);
     for (const auto scale : { 1.0f, 1.5f })
@@ -310,7 +316,7 @@ TEST (ScopeHistoryStrokes, NothingForATraceOfFewerThanTwoPointsOrAnEmptyArea)
                                            layer.end (g); })));
 }
 
-TEST (ScopeHistoryStrokes, APaintOfPartOfTheAreaLaysThereWhatAWholePaintLays)
+TEST_P (ScopeHistoryStrokesLanes, APaintOfPartOfTheAreaLaysThereWhatAWholePaintLays)
 {
     // A frame that repaints only parts of the plot (bands where the spectrum trace moved, short stretches of rows where
     // a history trace moved) pays only for those, and shows there what the whole paint shows; the next whole paint is
@@ -355,7 +361,7 @@ TEST (ScopeHistoryStrokes, APaintOfPartOfTheAreaLaysThereWhatAWholePaintLays)
         }
 }
 
-TEST (ScopeHistoryStrokes, AreasLaidStraightOntoTheTargetLeaveWhatTheLayerLeaves)
+TEST_P (ScopeHistoryStrokesLanes, AreasLaidStraightOntoTheTargetLeaveWhatTheLayerLeaves)
 {
     // The dynamics layer's order: an area, its trace's stroke, the second area over the stroke, its strokes. Under a
     // clip of rectangles the areas' rows where nothing was laid yet go straight onto the target; under a path's clip
@@ -398,7 +404,7 @@ TEST (ScopeHistoryStrokes, AreasLaidStraightOntoTheTargetLeaveWhatTheLayerLeaves
     }
 }
 
-TEST (ScopeHistoryStrokes, StrokesOfOtherColoursOrWidthsOnAKeptLayerLookAsOnAFreshOne)
+TEST_P (ScopeHistoryStrokesLanes, StrokesOfOtherColoursOrWidthsOnAKeptLayerLookAsOnAFreshOne)
 {
     // The strokes' composites are kept between frames for the strokes they were worked out for: strokes that differ
     // in a colour or a width alone, drawn one after another on one layer, each look as on a layer of their own.
@@ -441,7 +447,7 @@ void drawCleanTrace (ScopeHistoryStrokes::Layer& layer, juce::Graphics& g, const
 }
 } // namespace
 
-TEST (ScopeHistoryStrokes, StrokesAndAreasLaidStraightOntoTheTargetLeaveWhatTheLayerLeavesWithinTwoLevels)
+TEST_P (ScopeHistoryStrokesLanes, StrokesAndAreasLaidStraightOntoTheTargetLeaveWhatTheLayerLeavesWithinTwoLevels)
 {
     // Under a clip of rectangles, the columns whose rows the clip takes whole are laid straight onto the target, the
     // rest (through a hole, or cut at a band's middle) into the layer; under a path of the same region every column

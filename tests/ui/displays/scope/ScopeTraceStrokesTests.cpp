@@ -3,6 +3,7 @@
 #include "ui/displays/scope/ScopeScene.h"
 #include "ui/displays/scope/ScopeTraceStrokes.h"
 #include "ui/rig/Drawing.h"
+#include "ui/rig/EachLaneWidth.h"
 #include "ui/theme/HeaderLook.h"
 
 #include <algorithm>
@@ -78,7 +79,12 @@ Difference differenceOf (const Painting& a, const Painting& b)
 }
 } // namespace
 
-TEST (ScopeTraceStrokes, LookAsTheRenderersStrokesOfTheTraceDo)
+class ScopeTraceStrokesLanes : public EachLaneWidth
+{
+};
+INSTANTIATE_FOR_EACH_LANE_WIDTH (ScopeTraceStrokesLanes);
+
+TEST_P (ScopeTraceStrokesLanes, LookAsTheRenderersStrokesOfTheTraceDo)
 {
     const auto trace = voiceTrace();
     for (const auto scale : { 1.0f, 2.0f })
@@ -132,7 +138,7 @@ juce::Path withColumnsMoved (const juce::Path& trace, std::initializer_list<int>
 }
 } // namespace
 
-TEST (ScopeTraceStrokes, AFrameShowsItsOwnTraceAloneWhateverTheFrameBeforeDrew)
+TEST_P (ScopeTraceStrokesLanes, AFrameShowsItsOwnTraceAloneWhateverTheFrameBeforeDrew)
 {
     // The layer is kept between frames and drawn anew only near the points that moved: every next frame must still
     // look as if drawn on its own.
@@ -178,7 +184,7 @@ TEST (ScopeTraceStrokes, AFrameShowsItsOwnTraceAloneWhateverTheFrameBeforeDrew)
         }
 }
 
-TEST (ScopeTraceStrokes, EveryPixelIsWhatItsDistancesToTheWholeTraceMake)
+TEST_P (ScopeTraceStrokesLanes, EveryPixelIsWhatItsDistancesToTheWholeTraceMake)
 {
     // The strokes worked out plainly, pixel by pixel: the distance (in doubles) to the nearest of the segments near
     // its column and to the nearest of the ghost's, the share each stroke covers, the five laid over each other. The
@@ -247,7 +253,7 @@ TEST (ScopeTraceStrokes, EveryPixelIsWhatItsDistancesToTheWholeTraceMake)
     }
 }
 
-TEST (ScopeTraceStrokes, APlotUnderFourRowsShowsTheTraceWithinItAlone)
+TEST_P (ScopeTraceStrokesLanes, APlotUnderFourRowsShowsTheTraceWithinItAlone)
 {
     for (const auto rows : { 1, 2, 3 })
     {

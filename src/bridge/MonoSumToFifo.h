@@ -17,7 +17,8 @@ void pushMonoSummedToFifos (std::initializer_list<SpscSampleFifo<N>*> fifos, con
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
-    const auto hasRoom = [] (const SpscSampleFifo<N>* fifo) { return fifo->getFreeSpace() > 0; };
+    const auto hasRoom = [] (const SpscSampleFifo<N>* fifo)
+    { return fifo->getFreeSpace() > 0; };
     if (numChannels <= 0 || numSamples <= 0 || std::none_of (fifos.begin(), fifos.end(), hasRoom))
         return;
 

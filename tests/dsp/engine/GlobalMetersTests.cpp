@@ -189,8 +189,7 @@ TEST (GlobalMeters, KWeightingRunsAsTheFrameworksFiltersToTheBit)
             }
             double sum = 0.0;
             for (int i = 0; i < c.chunk; ++i)
-                sum += 0.5 * ((double) weighted.getSample (0, i) * weighted.getSample (0, i)
-                              + (double) weighted.getSample (1, i) * weighted.getSample (1, i));
+                sum += 0.5 * ((double) weighted.getSample (0, i) * weighted.getSample (0, i) + (double) weighted.getSample (1, i) * weighted.getSample (1, i));
             meanSquares[k] = sum / c.chunk;
         }
         const double seconds = c.chunk / rate;

@@ -496,7 +496,12 @@ TEST (MeterStripPaint, TheBarsAndTheStatusScreenKeepThePlateBeneathThemInTheirPi
         std::function<void()> seeThrough;
         int largest;
     };
-    for (const auto& child : { Child { &bars, [&] { bars.setBackground ({}); }, 10 }, Child { &status, [&] { status.setBackground ({}); }, 4 } })
+    for (const auto& child : { Child { &bars, [&]
+                                       { bars.setBackground ({}); },
+                                       10 },
+                               Child { &status, [&]
+                                       { status.setBackground ({}); },
+                                       4 } })
         for (const auto scale : { 1.0f, 2.0f })
         {
             SCOPED_TRACE (juce::String (scale) + " x, the child at " + juce::String (child.component->getY()));

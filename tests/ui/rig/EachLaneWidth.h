@@ -39,4 +39,4 @@ inline const char* nameOfLaneWidth (const ::testing::TestParamInfo<LaneWidth>& r
 }
 
 #define INSTANTIATE_FOR_EACH_LANE_WIDTH(Fixture) \
-    INSTANTIATE_TEST_SUITE_P (Lanes, Fixture, ::testing::Values (LaneWidth::widest, LaneWidth::narrower), nameOfLaneWidth)
+ INSTANTIATE_TEST_SUITE_P (Lanes, Fixture, ::testing::Values (LaneWidth::widest, LaneWidth::narrower), nameOfLaneWidth)

@@ -14,7 +14,7 @@
 
     The slots start unwritten (a reader only ever sees slots the writer filled), so constructing a
     ring writes none of its pages: an owner whose writer must not page-fault brings them in first
-    (PageTouch::touchObject).
+    (PageTouch::touchObject), or makes the ring closed and opens it once something will read it.
 */
 template <int N>
 class SpscSampleFifo
@@ -24,10 +24,33 @@ public:
 
     static constexpr int capacity = N;
 
-    /** Writes as much of the samples as fits; returns how many were written (0 when the ring is busy). */
+    /** Whether the ring takes samples from the start, or only after open(). */
+    enum class Start
+    {
+        open,
+        closed
+    };
+
+    SpscSampleFifo() = default;
+    explicit SpscSampleFifo (Start start) noexcept : accepting (start == Start::open) {}
+
+    /** A closed ring takes nothing until this: every slot is written here (so the writer never meets a fresh page),
+        then the writer is let in. Not on the audio thread: it writes the whole ring. Opening an open ring does
+        nothing. */
+    void open() noexcept
+    {
+        if (isOpen())
+            return;
+        data.fill (0.0f);
+        accepting.store (true, std::memory_order_release);
+    }
+
+    bool isOpen() const noexcept { return accepting.load (std::memory_order_acquire); }
+
+    /** Writes as much of the samples as fits; returns how many were written (0 when the ring is busy or closed). */
     int push (const float* samples, int numSamples) noexcept
     {
-        if (numSamples <= 0 || ! tryLock())
+        if (numSamples <= 0 || ! isOpen() || ! tryLock())
             return 0;
 
         const int written = writeLocked (samples, numSamples);
@@ -72,8 +95,11 @@ public:
         return diff < 0 ? diff + N : diff;
     }
 
+    /** The room a push may fill: none while the ring is closed. */
     int getFreeSpace() const noexcept
     {
+        if (! isOpen())
+            return 0;
         const int read = readIndex.load();
         const int write = writeIndex.load();
         const int diff = read - write - 1;
@@ -108,5 +134,6 @@ private:
     std::atomic<int32_t> lock { 0 };
     std::atomic<int32_t> readIndex { 0 };
     std::atomic<int32_t> writeIndex { 0 };
+    std::atomic<bool> accepting { true };
     std::array<float, (size_t) N> data;
 };

@@ -83,6 +83,9 @@ juce::AudioProcessorParameter* CorvaneAudioProcessor::getBypassParameter() const
 
 EditorContext CorvaneAudioProcessor::editorContext()
 {
+    // An editor reads these rings from now on; the other taps' rings stay closed, as nothing reads them.
+    for (auto* fifo : { &inputFifoA, &outputFifo, &inputFifoB, &micPreInputFifo, &micPreOutputFifo })
+        fifo->open();
     return { parameters,
              meterBus,
              meters,

@@ -163,7 +163,8 @@ public:
     AbSlotStatus abSlotStatus() const override;
     void resetToDefaults() override;
 
-    /** The editor's view of this processor: what it reads, the tree it attaches to, and the calls it may make. */
+    /** The editor's view of this processor: what it reads, the tree it attaches to, and the calls it may make. Opens
+        the sample rings it reads (message thread). */
     EditorContext editorContext();
 
     // Members, in the order of construction.
@@ -197,10 +198,12 @@ public:
     int dryDelayWritePos = 0;
 
     GlobalMeters meters;
-    SpscSampleFifo<32768> inputFifoA, outputFifo, inputFifoB;
-    SpscSampleFifo<32768> cleanInputFifo, cleanOutputFifo;
-    SpscSampleFifo<16384> micPreTapRing;
-    SpscSampleFifo<32768> micPreInputFifo, micPreOutputFifo;
+    // The sample rings take nothing, and hold no memory, until the editor's context opens the ones it reads.
+    static constexpr auto ringClosed = SpscSampleFifo<32768>::Start::closed;
+    SpscSampleFifo<32768> inputFifoA { ringClosed }, outputFifo { ringClosed }, inputFifoB { ringClosed };
+    SpscSampleFifo<32768> cleanInputFifo { ringClosed }, cleanOutputFifo { ringClosed };
+    SpscSampleFifo<16384> micPreTapRing { SpscSampleFifo<16384>::Start::closed };
+    SpscSampleFifo<32768> micPreInputFifo { ringClosed }, micPreOutputFifo { ringClosed };
     InputUtility inputUtility; // also carries the input gain from one chunk to the next
 
     bool bypassFlag = false;
@@ -319,7 +322,7 @@ private:
 
     // Preparation and listener parts.
     int scratchChannels() const noexcept;
-    void prepareSampleFifos() noexcept; // emptied, and their pages brought in
+    void prepareSampleFifos() noexcept; // emptied
     void prepareEngine (int factor);
     std::array<ZuvovIvez::TrackAnalyzerBase*, 4> trackAnalyzers() noexcept;
     void prepareAnalyzerCaptures();

@@ -106,14 +106,11 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
 void CorvaneAudioProcessor::prepareSampleFifos() noexcept
 {
-    // The rings come unwritten from construction: their pages are brought in here, before the audio thread fills them.
+    // The rings bring their pages in when the editor's context opens them, so an instance whose editor never opens
+    // holds none of them.
     for (auto* fifo : { &inputFifoA, &outputFifo, &cleanInputFifo, &cleanOutputFifo, &micPreInputFifo, &micPreOutputFifo })
         fifo->tryClear();
     micPreTapRing.tryClear();
-
-    for (const auto* fifo : { &inputFifoA, &outputFifo, &inputFifoB, &cleanInputFifo, &cleanOutputFifo, &micPreInputFifo, &micPreOutputFifo })
-        PageTouch::touchObject (*fifo);
-    PageTouch::touchObject (micPreTapRing);
 }
 
 int CorvaneAudioProcessor::scratchChannels() const noexcept

@@ -55,6 +55,36 @@ TEST (EditorContext, ShowsTheProcessorsOwnMembers)
     EXPECT_EQ (&context.learnedOutputTrim, &processor.autoLevelTrim);
 }
 
+TEST (EditorContext, OpensTheSampleRingsItReadsAndAnInstanceWithoutOneFillsNone)
+{
+    // An instance whose editor never opens keeps its rings out of memory: playing writes none of them. Once the
+    // context is asked, the rings the editor reads take every chunk; the taps nothing reads stay closed.
+    PreparedProcessor p (256);
+    p.chainSectionsOff();
+    p.set (ParameterIds::micPreOn, 1.0f);
+    p.prepare();
+    juce::AudioBuffer<float> block (2, 1000);
+    block.clear();
+    block.setSample (0, 10, 0.5f);
+    p.process (block);
+
+    const auto readRings = { &p->inputFifoA, &p->outputFifo, &p->inputFifoB, &p->micPreInputFifo, &p->micPreOutputFifo };
+    for (auto* ring : readRings)
+        EXPECT_EQ (ring->getNumReady(), 0) << "nothing written before an editor reads it";
+
+    const auto context = p->editorContext();
+    p.process (block);
+    for (auto* ring : readRings)
+    {
+        EXPECT_TRUE (ring->isOpen());
+        EXPECT_EQ (ring->getNumReady(), 1000);
+    }
+    EXPECT_FALSE (p->cleanInputFifo.isOpen());
+    EXPECT_FALSE (p->cleanOutputFifo.isOpen());
+    EXPECT_FALSE (p->micPreTapRing.isOpen());
+    EXPECT_EQ (p->micPreTapRing.getNumReady(), 0) << "its tap ran, and wrote nothing";
+}
+
 TEST (EditorContext, TheEditorsCallsReachTheProcessor)
 {
     PreparedProcessor p (256);

@@ -76,6 +76,28 @@ TEST (SpscSampleFifo, BusyRingLosesTheWholePieceAndSkipsTheReader)
     EXPECT_EQ (fifo.getNumReady(), 0);
 }
 
+TEST (SpscSampleFifo, AClosedRingTakesNothingUntilOpened)
+{
+    using Fifo = SpscSampleFifo<64>;
+    Fifo fifo (Fifo::Start::closed);
+    const float samples[4] { 1, 2, 3, 4 };
+    EXPECT_FALSE (fifo.isOpen());
+    EXPECT_EQ (fifo.getFreeSpace(), 0) << "no room, so a tap makes no mono sum for it";
+    EXPECT_EQ (fifo.push (samples, 4), 0);
+    EXPECT_EQ (fifo.getNumReady(), 0);
+
+    fifo.open();
+    fifo.open(); // a second reader's open changes nothing
+    EXPECT_TRUE (fifo.isOpen());
+    EXPECT_EQ (fifo.getFreeSpace(), 63);
+    ASSERT_EQ (fifo.push (samples, 4), 4);
+    float out[4] {};
+    ASSERT_EQ (fifo.pop (out, 4), 4);
+    EXPECT_EQ (out[3], 4.0f);
+
+    EXPECT_TRUE (SpscSampleFifo<64>().isOpen()) << "a ring made without a start takes samples at once";
+}
+
 TEST (PushMonoSummedToFifo, PushesTheMonoSumInPieces)
 {
     auto fifo = std::make_unique<SpscSampleFifo<32768>>();

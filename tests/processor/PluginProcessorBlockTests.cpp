@@ -31,6 +31,7 @@ TEST (ProcessBlock, CutsTheHostBlockIntoPreparedChunks)
         PreparedProcessor p (c.preparedBlock);
         p.chainSectionsOff();
         p.set (ParameterIds::inputGainDb, 6.0206f); // twice the amplitude, ramped over the first chunk
+        p->editorContext();                         // an editor reads the rings
 
         juce::AudioBuffer<float> buffer (2, 1000);
         Signals::fill (buffer, 0.25f);

@@ -17,7 +17,8 @@
 // A page of memory that the audio thread writes for the first time costs it a trip into the kernel (a minor page
 // fault, tens of microseconds on a busy machine). Preparation must have touched every page the block callback will
 // write, and so must the timer that hands the track analyzers their captures once the Clean section is on, and so
-// must EQ AUTO's start, which makes the collections the audio thread then fills, and the tick that makes a Vocal
+// must EQ AUTO's start, which makes the collections the audio thread then fills, and the editor's context, which
+// opens the sample rings it reads, and the tick that makes a Vocal
 // Suite module's memory once a chunk found it on: these tests count the faults of the thread that plays the part of the host's audio
 // thread, across those hand-overs.
 
@@ -111,6 +112,7 @@ TEST (RealTimePageFaults, SixtySecondsOfRollingAfterPreparationTakeNoPageFaultOn
         EXPECT_FALSE (measured.p->clickAnalyzer.holdsCaptureStore()) << "preparation made no capture";
         EXPECT_TRUE (measured.p->engine.router.postCore.suite.delay.hasLines()) << "but the lines of the Delay it found on";
         measured.p->timerCallback();
+        measured.p->editorContext(); // an editor opens: the rings it reads come in here, off the audio thread
         for (const auto chain : { EqAutoDetectStages::Chain::live, EqAutoDetectStages::Chain::post })
             measured.p->eqAutoDetect.start (chain); // the editor's EQ AUTO listens to both chains
         handedOver.store (true);
@@ -120,6 +122,8 @@ TEST (RealTimePageFaults, SixtySecondsOfRollingAfterPreparationTakeNoPageFaultOn
         EXPECT_EQ (capture.captureLen, capture.captureLimit) << "the whole capture was written";
         EXPECT_TRUE (measured.p->eqAutoDetect.takeCollected (EqAutoDetectStages::Chain::post).has_value())
             << "the POST chain's EQ AUTO collection was filled";
+        for (const auto* ring : { &measured.p->inputFifoA, &measured.p->outputFifo, &measured.p->micPreOutputFifo })
+            EXPECT_GT (ring->getNumReady(), 0) << "the editor's rings were written";
         EXPECT_EQ (faults, 0) << (mapsReady ? "map-following cleanup tools" : "captures into every analyzer");
     }
 }

@@ -116,10 +116,10 @@ void SimpleFFT<float>::combineLastPass (float* outReal, float* outImag) const no
 template void SimpleFFT<float>::transform<false> (const float*, const float*, float*, float*) noexcept;
 template void SimpleFFT<float>::transform<true> (const float*, const float*, float*, float*) noexcept;
 
-void SimpleFFT<double>::resize (std::size_t size, bool avxWhereAvailable)
+void SimpleFFT<double>::resize (std::size_t size)
 {
     fftSize = size;
-    avxMerges = WIDE_MERGES && avxWhereAvailable && ProcessorFeatures::hasAvx();
+    avxMerges = WIDE_MERGES && ProcessorFeatures::hasAvx();
     work.assign (size, {});
 
     RadixFourTwiddles<double> table;

@@ -95,9 +95,9 @@ class SimpleFFT<double>
 public:
     using Complex = std::complex<double>;
 
-    /** Sizes the transform for P points; P must be a power of two (or 0). Where the processor has AVX (and unless
-        told otherwise), the merges run in its encoding, with the same values. */
-    void resize (std::size_t size, bool avxWhereAvailable = true);
+    /** Sizes the transform for P points; P must be a power of two (or 0). Where the processor has AVX, the merges run
+        in its encoding, with the same values. */
+    void resize (std::size_t size);
     std::size_t size() const noexcept { return fftSize; }
 
     /** Whole transforms of size P, through the object's working buffer: the radix-4 recursion of the float form,

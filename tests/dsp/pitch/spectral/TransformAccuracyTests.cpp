@@ -2,6 +2,7 @@
 #include "dsp/pitch/spectral/NaiveDft.h"
 #include "dsp/pitch/spectral/RealFFT.h"
 #include "dsp/pitch/spectral/SplitFFT.h"
+#include "platform/ProcessorFeatures.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <random>
 
 using namespace spectral::linear;
@@ -169,17 +171,21 @@ TEST (SpectralTransforms, ComplexDoubleGivesTheSplitRecursionsValuesBitForBit)
 {
     // The interleaved double form works its butterflies in registers; every value must be the one the plain radix-4
     // recursion gives on split arrays of doubles, forward and inverse, in place too, at every size, and so must the
-    // inverse's first values worked alone; with the AVX encoding of the merges as without.
+    // inverse's first values worked alone; with the AVX encoding of the merges where the processor has it, and
+    // with the narrower lanes forced.
     std::mt19937_64 random (7);
     std::uniform_real_distribution<double> uniform (-1.0, 1.0);
 
-    for (const bool avx : { false, true })
+    for (const bool narrower : { false, true })
         for (const auto size : powerOfTwoSizes())
         {
             SCOPED_TRACE (size);
-            SCOPED_TRACE (avx ? "in AVX where the processor has it" : "without AVX");
+            SCOPED_TRACE (narrower ? "narrower lanes forced" : "the widest lanes here");
+            std::optional<ProcessorFeatures::ScopedNarrowerLanes> narrowed;
+            if (narrower)
+                narrowed.emplace();
             SimpleFFT<double> fft;
-            fft.resize (size, avx);
+            fft.resize (size);
             RadixFourTwiddles<double> table;
             table.build (size);
 

@@ -5,8 +5,9 @@
 /**
     The level meter values that the audio thread publishes for the editor, for two meter points: the input (the
     chunk as it leaves the input stage) and the source that `meterSource` chooses (the output by default). Per
-    point: block peaks, decaying peaks, a 0.3 s sliding RMS, per-chunk RMS and an integrated loudness with its
-    ready flag; the input point also has a held peak and a smoothed RMS. All values are linear (0 is silence)
+    point: block peaks, decaying peaks, a 0.3 s sliding RMS, block RMS and an integrated loudness with its ready
+    flag; the input point also has a held peak and a smoothed RMS. The block values are those of the meters' latest
+    stretch of a fixed length, not of the host's latest block. All values are linear (0 is silence)
     except the loudness, in LUFS (-100 until measured).
 
     The audio thread stores every value; the editor loads them, collects the held peak by exchanging it with 0,

@@ -162,8 +162,7 @@ void CorvaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int s
         runOutputStage (processed);
     roadSwitch.fade (processed);
 
-    meters.process (dry, global.meterInput ? dry : processed);
-    meters.storeOutputPeaks (processed);
+    meters.process (dry, global.meterInput ? dry : processed, processed);
     crossfadeBypass (chunk, processed, global.bypass || hostBypass);
 
     if (learning)

@@ -42,8 +42,10 @@ TEST (ProcessBlock, CutsTheHostBlockIntoPreparedChunks)
 
         EXPECT_NEAR (buffer.getSample (0, c.firstChunk / 2), 0.375f, 1e-5f) << "the ramp spans the first chunk";
         EXPECT_NEAR (buffer.getSample (0, c.firstChunk), 0.5f, 1e-6f);
-        // The last chunk's meters see neither the earlier peak nor only the final sample.
-        EXPECT_NEAR (p->meters.inputPeakLeft.load(), 0.5f, 1e-6f);
+        // The meters finish their stretches whatever the chunks: the last one finished, frames 512 to 767, holds the
+        // peak when it lies there, never the final sample, whose stretch is not finished.
+        const bool peakInLastStretch = c.lastChunkStart - 1 >= 2 * GlobalMeters::stretchLength;
+        EXPECT_NEAR (p->meters.inputPeakLeft.load(), peakInLastStretch ? 0.8f : 0.5f, 1e-6f);
         EXPECT_NEAR (p->meters.inputPeakHold.load(), 0.8f, 2e-3f);
 
         EXPECT_EQ (drainCount (p->inputFifoA), 1000);

@@ -1,17 +1,15 @@
 #include "dsp/engine/GlobalMeters.h"
 
-#include "dsp/common/Levels.h"
 #include "dsp/common/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 // The loudness follows the BS.1770 measurement (K-weighting, -70 LUFS absolute gate, relative
 // gate 10 LU down) with three deliberate departures, which the editor's readouts and the saved
 // Auto Level results are calibrated to:
-//  - the gating blocks are the processed chunks, weighted by their duration, so the audio thread
-//    needs no 400 ms block buffer of its own;
+//  - the gating blocks are the meter stretches of GlobalMeters::stretchLength frames, the same
+//    whatever the host's blocks, so the audio thread needs no 400 ms block buffer of its own;
 //  - a stereo chunk's mean square is the average of its two channels, not their sum, so a mono
 //    voice reads the same whether the track is mono or carries it on both channels (a true stereo
 //    signal reads 3.01 dB below the standard);
@@ -72,17 +70,22 @@ bool GlobalMeters::RmsWindow::isSized (int length) const noexcept
 //==============================================================================
 void GlobalMeters::prepare (double sampleRate)
 {
-    ballisticsSampleRate = usableRate (sampleRate);
-    chunkBallistics = {};
-    rmsWindowLength = std::max (1, (int) std::lround (rmsWindowSeconds * ballisticsSampleRate));
+    const double rate = usableRate (sampleRate);
+    peakDecay = OnePole::blockDecay (stretchLength, peakDecaySeconds, rate);
+    rmsFall = OnePole::blockDecay (stretchLength, rmsFallSeconds, rate);
+    rmsWindowLength = std::max (1, (int) std::lround (rmsWindowSeconds * rate));
     inputWindow.resize (rmsWindowLength);
     sourceWindow.resize (rmsWindowLength);
+    stretchFill = 0;
+    inputStretch = sourceStretch = {};
+    outputStretchPeakLeft = outputStretchPeakRight = 0.0f;
 }
 
 void GlobalMeters::prepareLufs (double sampleRate)
 {
     lufsPrepared = false;
     lufsSampleRate = usableRate (sampleRate);
+    stretchSeconds = stretchLength / lufsSampleRate;
     const auto fs = (float) lufsSampleRate;
 
     {
@@ -157,6 +160,9 @@ void GlobalMeters::resetAll() noexcept
 
     inputWindow.clear();
     sourceWindow.clear();
+    stretchFill = 0;
+    inputStretch = sourceStretch = {};
+    outputStretchPeakLeft = outputStretchPeakRight = 0.0f;
     resetLufs();
 }
 
@@ -167,138 +173,9 @@ void GlobalMeters::takeResetRequest() noexcept
 }
 
 //==============================================================================
-void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source) noexcept
-{
-    takeResetRequest();
-
-    // Ballistics follow each chunk's own length, so they do not depend on how the host cuts its blocks.
-    const int numSamples = input.getNumSamples();
-    const auto& ballistics = ballisticsFor (numSamples);
-    const auto decay = ballistics.peakDecay;
-    const auto fall = ballistics.rmsFall;
-
-    const auto inputLevels = measurePoint (input,
-                                           { inputPeakLeft, inputPeakRight, inputPeakDecayedLeft, inputPeakDecayedRight,
-                                             inputPeakDecayed, inputRmsMid, inputRmsLeft, inputRmsRight, inputBlockRmsLeft,
-                                             inputBlockRmsRight, inputPeakStateLeft, inputPeakStateRight, inputWindow },
-                                           decay);
-    storeMax (inputPeakHold, std::max (inputLevels.peakLeft, inputLevels.peakRight));
-
-    if (inputWindow.isSized (rmsWindowLength) && input.getNumChannels() > 0 && numSamples > 0)
-    {
-        const float coeff = inputLevels.midRms > inputRmsState ? decay : fall;
-        inputRmsState = coeff * inputRmsState + (1.0f - coeff) * inputLevels.midRms;
-        inputRmsSmoothed.store (inputRmsState);
-    }
-    else
-    {
-        inputRmsSmoothed.store (0.0f);
-    }
-
-    if (lufsPrepared)
-        lufsUpdateBlock (input, lufsSampleRate, inputKWeighting, inputLoudness.gatedSum,
-                         inputLoudness.gatedSeconds, inputLoudness.relativeSum, inputLoudness.relativeSeconds,
-                         inputLufs, inputLufsReady);
-
-    // A request that arrived while the input point was measured resets again and stays pending.
-    if (resetRequested.load())
-        resetAll();
-
-    measurePoint (source,
-                  { sourcePeakLeft, sourcePeakRight, sourcePeakDecayedLeft, sourcePeakDecayedRight, sourcePeakDecayed,
-                    sourceRmsMid, sourceRmsLeft, sourceRmsRight, sourceBlockRmsLeft, sourceBlockRmsRight,
-                    sourcePeakStateLeft, sourcePeakStateRight, sourceWindow },
-                  decay);
-
-    if (lufsPrepared)
-        lufsUpdateBlock (source, lufsSampleRate, sourceKWeighting, sourceLoudness.gatedSum,
-                         sourceLoudness.gatedSeconds, sourceLoudness.relativeSum, sourceLoudness.relativeSeconds,
-                         sourceLufs, sourceLufsReady);
-}
-
-const GlobalMeters::ChunkBallistics& GlobalMeters::ballisticsFor (int numSamples) noexcept
-{
-    if (numSamples != chunkBallistics.length)
-        chunkBallistics = { numSamples, OnePole::blockDecay (numSamples, peakDecaySeconds, ballisticsSampleRate),
-                            OnePole::blockDecay (numSamples, rmsFallSeconds, ballisticsSampleRate) };
-    return chunkBallistics;
-}
-
-void GlobalMeters::storeOutputPeaks (const juce::AudioBuffer<float>& output) noexcept
-{
-    outputPeakLeft.store (Levels::channelPeak (output, 0, output.getNumSamples()));
-    outputPeakRight.store (Levels::channelPeak (output, 1, output.getNumSamples()));
-}
-
-GlobalMeters::PointLevels GlobalMeters::measurePoint (const juce::AudioBuffer<float>& buffer, const PointValues& point, float decay) noexcept
-{
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
-
-    const float peakL = Levels::channelPeak (buffer, 0, numSamples);
-    const float peakR = Levels::channelPeak (buffer, 1, numSamples);
-    point.peakLeft.store (peakL);
-    point.peakRight.store (peakR);
-
-    point.peakStateLeft = peakL > point.peakStateLeft ? peakL : point.peakStateLeft * decay;
-    point.peakStateRight = peakR > point.peakStateRight ? peakR : point.peakStateRight * decay;
-    point.decayedLeft.store (point.peakStateLeft);
-    point.decayedRight.store (point.peakStateRight);
-    point.decayed.store (std::max (point.peakStateLeft, point.peakStateRight));
-
-    auto& w = point.window;
-    if (! w.isSized (rmsWindowLength) || numChannels <= 0 || numSamples <= 0)
-    {
-        for (auto* value : { &point.rmsMid, &point.rmsLeft, &point.rmsRight, &point.blockRmsLeft, &point.blockRmsRight })
-            value->store (0.0f);
-        return { peakL, peakR, 0.0f };
-    }
-
-    const float* left = buffer.getReadPointer (0);
-    const float* right = numChannels > 1 ? buffer.getReadPointer (1) : left;
-    double chunkLeft = 0.0, chunkRight = 0.0, chunkMid = 0.0;
-
-    // In runs up to the window's end, where the write position wraps; the sums take the squares in the same order.
-    for (int i = 0; i < numSamples;)
-    {
-        const int run = std::min (numSamples - i, rmsWindowLength - w.index);
-        float* const mids = w.mid.data() + w.index;
-        float* const lefts = w.left.data() + w.index;
-        float* const rights = w.right.data() + w.index;
-        for (int k = 0; k < run; ++k, ++i)
-        {
-            const float l = left[i], r = right[i];
-            const float m = 0.5f * (l + r);
-            const float midSquare = m * m, leftSquare = l * l, rightSquare = r * r;
-
-            w.sumMid += midSquare - mids[k];
-            w.sumLeft += leftSquare - lefts[k];
-            w.sumRight += rightSquare - rights[k];
-            mids[k] = midSquare;
-            lefts[k] = leftSquare;
-            rights[k] = rightSquare;
-
-            chunkLeft += leftSquare;
-            chunkRight += rightSquare;
-            chunkMid += midSquare;
-        }
-        w.index = w.index + run == rmsWindowLength ? 0 : w.index + run;
-    }
-    w.count = (int) std::min ((int64_t) w.count + numSamples, (int64_t) rmsWindowLength);
-
-    const double count = std::max (w.count, 1);
-    point.rmsMid.store ((float) std::sqrt (std::max (0.0, w.sumMid) / count));
-    point.rmsLeft.store ((float) std::sqrt (std::max (0.0, w.sumLeft) / count));
-    point.rmsRight.store ((float) std::sqrt (std::max (0.0, w.sumRight) / count));
-    point.blockRmsLeft.store ((float) std::sqrt (chunkLeft / numSamples));
-    point.blockRmsRight.store ((float) std::sqrt (chunkRight / numSamples));
-    return { peakL, peakR, (float) std::sqrt (chunkMid / numSamples) };
-}
-
-//==============================================================================
 namespace
 {
-/** A biquad's coefficients and state held in registers over a piece of samples. */
+/** A biquad's coefficients and state held in registers over a run of samples. */
 struct BiquadRun
 {
     GlobalMeters::Biquad& stage;
@@ -313,79 +190,239 @@ struct BiquadRun
         return output;
     }
 
-    /** Stores the state, with denormals flushed to zero as the framework's filter does after each call. */
-    void finish() noexcept
+    void store() noexcept
     {
-        juce::dsp::util::snapToZero (state1);
-        juce::dsp::util::snapToZero (state2);
         stage.state1 = state1;
         stage.state2 = state2;
     }
 };
-} // namespace
-
-void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate, GlobalMeters::KWeighting& weighting,
-                      double& gatedSum, double& gatedSeconds, double& relativeSum, double& relativeSeconds,
-                      std::atomic<float>& loudness, std::atomic<bool>& ready) noexcept
+/** Adds the K-weighted mean of both channels' squares over a run of samples to a sum, in sample order; the stages'
+    states run on into the next run. */
+double kWeightedSquares (const float* left, const float* right, int length, GlobalMeters::KWeighting& weighting,
+                         double sum) noexcept
 {
-    const int numSamples = block.getNumSamples();
-    if (! std::isfinite (sampleRate) || sampleRate <= 1.0 || numSamples <= 0 || block.getNumChannels() <= 0)
-        return;
+    BiquadRun leftShelf { weighting.leftShelf }, leftHighPass { weighting.leftHighPass },
+        rightShelf { weighting.rightShelf }, rightHighPass { weighting.rightHighPass };
 
-    const float* x0 = block.getReadPointer (0);
-    const float* x1 = block.getNumChannels() > 1 ? block.getReadPointer (1) : x0;
-
-    // Both stages of both channels run sample by sample; the state is flushed every 256 samples, where the filters
-    // did it when they ran over pieces of that length.
-    constexpr int pieceSize = 256;
-    double sum = 0.0;
-
-    for (int start = 0; start < numSamples; start += pieceSize)
+    for (int i = 0; i < length; ++i)
     {
-        const int end = std::min (start + pieceSize, numSamples);
-        BiquadRun leftShelf { weighting.leftShelf }, leftHighPass { weighting.leftHighPass },
-            rightShelf { weighting.rightShelf }, rightHighPass { weighting.rightHighPass };
-
-        for (int i = start; i < end; ++i)
-        {
-            const float left = leftHighPass.step (leftShelf.step (x0[i]));
-            const float right = rightHighPass.step (rightShelf.step (x1[i]));
-            sum += 0.5 * ((double) left * left + (double) right * right);
-        }
-
-        for (auto* stage : { &leftShelf, &leftHighPass, &rightShelf, &rightHighPass })
-            stage->finish();
+        const float l = leftHighPass.step (leftShelf.step (left[i]));
+        const float r = rightHighPass.step (rightShelf.step (right[i]));
+        sum += 0.5 * ((double) l * l + (double) r * r);
     }
 
-    const double meanSquare = sum / numSamples;
-    if (! (std::isfinite (meanSquare) && meanSquare > 0.0))
+    for (auto* stage : { &leftShelf, &leftHighPass, &rightShelf, &rightHighPass })
+        stage->store();
+    return sum;
+}
+} // namespace
+
+//==============================================================================
+GlobalMeters::PointValues GlobalMeters::inputPoint() noexcept
+{
+    return { inputPeakLeft, inputPeakRight, inputPeakDecayedLeft, inputPeakDecayedRight, inputPeakDecayed,
+             inputRmsMid, inputRmsLeft, inputRmsRight, inputBlockRmsLeft, inputBlockRmsRight,
+             inputLufs, inputLufsReady, inputPeakStateLeft, inputPeakStateRight, inputWindow,
+             inputKWeighting, inputLoudness, inputStretch };
+}
+
+GlobalMeters::PointValues GlobalMeters::sourcePoint() noexcept
+{
+    return { sourcePeakLeft, sourcePeakRight, sourcePeakDecayedLeft, sourcePeakDecayedRight, sourcePeakDecayed,
+             sourceRmsMid, sourceRmsLeft, sourceRmsRight, sourceBlockRmsLeft, sourceBlockRmsRight,
+             sourceLufs, sourceLufsReady, sourcePeakStateLeft, sourcePeakStateRight, sourceWindow,
+             sourceKWeighting, sourceLoudness, sourceStretch };
+}
+
+void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source,
+                            const juce::AudioBuffer<float>& output) noexcept
+{
+    takeResetRequest();
+
+    const int numSamples = input.getNumSamples();
+    if (input.getNumChannels() <= 0 || numSamples <= 0)
         return;
 
-    const double seconds = numSamples / sampleRate;
-    if (! (std::isfinite (seconds) && seconds > 0.0))
+    const auto in = inputPoint();
+    const auto src = sourcePoint();
+    // By default the source point is the output, whose peaks it has just gathered.
+    const bool outputIsSource = output.getNumChannels() == source.getNumChannels()
+                                && output.getArrayOfReadPointers()[0] == source.getArrayOfReadPointers()[0];
+
+    // In runs up to each stretch's end, where the stretch's readings are finished.
+    for (int start = 0; start < numSamples;)
+    {
+        const int run = std::min (numSamples - start, stretchLength - stretchFill);
+        gather (input, start, run, in);
+        gather (source, start, run, src);
+        if (! outputIsSource)
+        {
+            outputStretchPeakLeft = std::max (outputStretchPeakLeft, output.getMagnitude (0, start, run));
+            if (output.getNumChannels() > 1)
+                outputStretchPeakRight = std::max (outputStretchPeakRight, output.getMagnitude (1, start, run));
+        }
+        else
+        {
+            outputStretchPeakLeft = sourceStretch.peakLeft;
+            outputStretchPeakRight = sourceStretch.peakRight;
+        }
+
+        start += run;
+        stretchFill += run;
+        if (stretchFill == stretchLength)
+            finishStretch();
+    }
+}
+
+void GlobalMeters::finishStretch() noexcept
+{
+    const auto in = inputPoint();
+    const float inputMidRms = (float) std::sqrt (inputStretch.mid / stretchLength);
+    storeMax (inputPeakHold, std::max (inputStretch.peakLeft, inputStretch.peakRight));
+    finish (in);
+
+    if (inputWindow.isSized (rmsWindowLength))
+    {
+        const float coeff = inputMidRms > inputRmsState ? peakDecay : rmsFall;
+        inputRmsState = coeff * inputRmsState + (1.0f - coeff) * inputMidRms;
+        inputRmsSmoothed.store (inputRmsState);
+    }
+    else
+    {
+        inputRmsSmoothed.store (0.0f);
+    }
+
+    finish (sourcePoint());
+
+    outputPeakLeft.store (outputStretchPeakLeft);
+    outputPeakRight.store (outputStretchPeakRight);
+    outputStretchPeakLeft = outputStretchPeakRight = 0.0f;
+    stretchFill = 0;
+}
+
+void GlobalMeters::gather (const juce::AudioBuffer<float>& buffer, int start, int length, const PointValues& point) noexcept
+{
+    auto& stretch = point.stretch;
+    const int numChannels = buffer.getNumChannels();
+    stretch.peakLeft = std::max (stretch.peakLeft, buffer.getMagnitude (0, start, length));
+    if (numChannels > 1)
+        stretch.peakRight = std::max (stretch.peakRight, buffer.getMagnitude (1, start, length));
+
+    const float* const left = buffer.getReadPointer (0, start);
+    const float* const right = numChannels > 1 ? buffer.getReadPointer (1, start) : left;
+
+    auto& w = point.window;
+    if (w.isSized (rmsWindowLength))
+    {
+        double stretchLeft = stretch.left, stretchRight = stretch.right, stretchMid = stretch.mid;
+
+        // In runs up to the window's end, where the write position wraps; the sums take the squares in sample order.
+        for (int i = 0; i < length;)
+        {
+            const int run = std::min (length - i, rmsWindowLength - w.index);
+            float* const mids = w.mid.data() + w.index;
+            float* const lefts = w.left.data() + w.index;
+            float* const rights = w.right.data() + w.index;
+            for (int k = 0; k < run; ++k, ++i)
+            {
+                const float l = left[i], r = right[i];
+                const float m = 0.5f * (l + r);
+                const float midSquare = m * m, leftSquare = l * l, rightSquare = r * r;
+
+                w.sumMid += midSquare - mids[k];
+                w.sumLeft += leftSquare - lefts[k];
+                w.sumRight += rightSquare - rights[k];
+                mids[k] = midSquare;
+                lefts[k] = leftSquare;
+                rights[k] = rightSquare;
+
+                stretchLeft += leftSquare;
+                stretchRight += rightSquare;
+                stretchMid += midSquare;
+            }
+            w.index = w.index + run == rmsWindowLength ? 0 : w.index + run;
+        }
+        w.count = std::min (w.count + length, rmsWindowLength);
+        stretch.left = stretchLeft;
+        stretch.right = stretchRight;
+        stretch.mid = stretchMid;
+    }
+
+    if (lufsPrepared)
+        stretch.weighted = kWeightedSquares (left, right, length, point.weighting, stretch.weighted);
+}
+
+void GlobalMeters::finish (const PointValues& point) noexcept
+{
+    auto& stretch = point.stretch;
+    point.peakLeft.store (stretch.peakLeft);
+    point.peakRight.store (stretch.peakRight);
+
+    point.peakStateLeft = stretch.peakLeft > point.peakStateLeft ? stretch.peakLeft : point.peakStateLeft * peakDecay;
+    point.peakStateRight = stretch.peakRight > point.peakStateRight ? stretch.peakRight : point.peakStateRight * peakDecay;
+    point.decayedLeft.store (point.peakStateLeft);
+    point.decayedRight.store (point.peakStateRight);
+    point.decayed.store (std::max (point.peakStateLeft, point.peakStateRight));
+
+    const auto& w = point.window;
+    if (w.isSized (rmsWindowLength))
+    {
+        const double count = std::max (w.count, 1);
+        point.rmsMid.store ((float) std::sqrt (std::max (0.0, w.sumMid) / count));
+        point.rmsLeft.store ((float) std::sqrt (std::max (0.0, w.sumLeft) / count));
+        point.rmsRight.store ((float) std::sqrt (std::max (0.0, w.sumRight) / count));
+        point.blockRmsLeft.store ((float) std::sqrt (stretch.left / stretchLength));
+        point.blockRmsRight.store ((float) std::sqrt (stretch.right / stretchLength));
+    }
+    else
+    {
+        for (auto* value : { &point.rmsMid, &point.rmsLeft, &point.rmsRight, &point.blockRmsLeft, &point.blockRmsRight })
+            value->store (0.0f);
+    }
+
+    if (lufsPrepared)
+    {
+        for (auto* stage : { &point.weighting.leftShelf, &point.weighting.leftHighPass, &point.weighting.rightShelf,
+                             &point.weighting.rightHighPass })
+        {
+            // Denormals and the smallest values flushed to zero, as the framework's filter does after each call.
+            juce::dsp::util::snapToZero (stage->state1);
+            juce::dsp::util::snapToZero (stage->state2);
+        }
+        addLoudnessBlock (stretch.weighted / stretchLength, stretchSeconds, point.loudnessSums, point.loudness,
+                          point.loudnessReady);
+    }
+
+    stretch = {};
+}
+
+void addLoudnessBlock (double meanSquare, double seconds, GlobalMeters::LoudnessSums& sums, std::atomic<float>& loudness,
+                       std::atomic<bool>& ready) noexcept
+{
+    if (! (std::isfinite (meanSquare) && meanSquare > 0.0 && std::isfinite (seconds) && seconds > 0.0))
         return;
 
-    // A chunk below the absolute gate is below the relative one too: it leaves the sums, and so the reading, as
+    // A block below the absolute gate is below the relative one too: it leaves the sums, and so the reading, as
     // they were.
     if (! (meanSquare > absoluteGateMeanSquare))
         return;
 
-    gatedSum += meanSquare * seconds;
-    gatedSeconds += seconds;
-    const double absoluteGatedMean = gatedSum / gatedSeconds;
+    sums.gatedSum += meanSquare * seconds;
+    sums.gatedSeconds += seconds;
+    const double absoluteGatedMean = sums.gatedSum / sums.gatedSeconds;
     const double relativeGate = std::isfinite (absoluteGatedMean) && absoluteGatedMean > 0.0
                                     ? std::max (absoluteGatedMean * relativeGateFactor, absoluteGateMeanSquare)
                                     : absoluteGateMeanSquare;
     if (meanSquare > relativeGate)
     {
-        relativeSum += meanSquare * seconds;
-        relativeSeconds += seconds;
+        sums.relativeSum += meanSquare * seconds;
+        sums.relativeSeconds += seconds;
     }
 
     double integrated;
-    if (relativeSeconds > 0.0)
+    if (sums.relativeSeconds > 0.0)
     {
-        const double mean = relativeSum / relativeSeconds;
+        const double mean = sums.relativeSum / sums.relativeSeconds;
         integrated = std::isfinite (mean) && mean > 0.0 ? loudnessOf (mean) : -1000.0;
     }
     else if (std::isfinite (absoluteGatedMean) && absoluteGatedMean > 0.0)

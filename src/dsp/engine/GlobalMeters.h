@@ -9,14 +9,19 @@
 #include <vector>
 
 /**
-    The level meters: the audio thread measures both meter points of every chunk in `process` and publishes the
-    values of MeterReadings, which the editor reads. `prepare` and `prepareLufs` size and set up everything, so
-    `process` is allocation-free.
+    The level meters: the audio thread gathers both meter points sample by sample in `process` and finishes them
+    once per stretch of `stretchLength` frames, whatever length the host's blocks have, publishing the values of
+    MeterReadings, which the editor reads. `prepare` and `prepareLufs` size and set up everything, so `process` is
+    allocation-free.
 */
 class GlobalMeters : public MeterReadings
 {
 public:
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    /** Frames per meter stretch: the block peaks and RMS, the ballistics and the loudness's gating blocks are taken
+        over stretches of this length, so every reading is the same whatever blocks the host cuts the audio into. */
+    static constexpr int stretchLength = 256;
 
     /** Sliding 0.3 s windows of mid, left and right squares with running sums. */
     struct RmsWindow
@@ -58,6 +63,14 @@ public:
         double gatedSum = 0.0, gatedSeconds = 0.0, relativeSum = 0.0, relativeSeconds = 0.0;
     };
 
+    /** What one meter point has gathered of the stretch in progress: its channels' peaks and its sums of squares,
+        taken in sample order so that they do not depend on where the host's blocks begin. */
+    struct StretchSums
+    {
+        float peakLeft = 0.0f, peakRight = 0.0f;
+        double left = 0.0, right = 0.0, mid = 0.0, weighted = 0.0;
+    };
+
     int rmsWindowLength = 1;
     RmsWindow inputWindow;
     RmsWindow sourceWindow;
@@ -75,8 +88,13 @@ public:
     float sourcePeakStateLeft = 0.0f, sourcePeakStateRight = 0.0f;
     float inputRmsState = 0.0f;
 
+    int stretchFill = 0;
+    StretchSums inputStretch;
+    StretchSums sourceStretch;
+    float outputStretchPeakLeft = 0.0f, outputStretchPeakRight = 0.0f;
+
     /** Sizes the RMS windows and sets the ballistics for a sample rate (a rate that is not finite
-        or not above 1 counts as 44100). Meter values and peak states survive. */
+        or not above 1 counts as 44100); a stretch in progress starts again. Meter values and peak states survive. */
     void prepare (double sampleRate);
 
     /** Builds the K-weighting stages for a sample rate and clears the loudness. */
@@ -85,12 +103,11 @@ public:
     void resetLufs() noexcept;
     void resetAll() noexcept;
 
-    /** The meter step of one chunk. Both buffers are views of exactly the chunk's channels and
-        samples; `source` is the input again when `meterSource` is "IN". Performs a requested reset first. */
-    void process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source) noexcept;
-
-    /** The output's block peaks of one chunk, for the editor's clip remark whatever the meters show. */
-    void storeOutputPeaks (const juce::AudioBuffer<float>& output) noexcept;
+    /** The meter step of one chunk. The buffers are views of exactly the chunk's channels and samples; `source` is
+        the input again when `meterSource` is "IN"; `output` gives the output's peaks for the editor's clip remark
+        whatever the meters show (the source again by default). Performs a requested reset first. */
+    void process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source,
+                  const juce::AudioBuffer<float>& output) noexcept;
 
 private:
     struct PointValues
@@ -105,36 +122,32 @@ private:
         std::atomic<float>& rmsRight;
         std::atomic<float>& blockRmsLeft;
         std::atomic<float>& blockRmsRight;
+        std::atomic<float>& loudness;
+        std::atomic<bool>& loudnessReady;
         float& peakStateLeft;
         float& peakStateRight;
         RmsWindow& window;
+        KWeighting& weighting;
+        LoudnessSums& loudnessSums;
+        StretchSums& stretch;
     };
 
-    struct PointLevels
-    {
-        float peakLeft, peakRight, midRms; // midRms is 0 when the window is not sized
-    };
+    PointValues inputPoint() noexcept;
+    PointValues sourcePoint() noexcept;
 
-    PointLevels measurePoint (const juce::AudioBuffer<float>& buffer, const PointValues& point, float decay) noexcept;
+    /** Adds frames [start, start + length) of a buffer to a point's stretch, its RMS window and its K-weighting. */
+    void gather (const juce::AudioBuffer<float>& buffer, int start, int length, const PointValues& point) noexcept;
+    /** Publishes a point's readings of the stretch just completed and starts its next stretch. */
+    void finish (const PointValues& point) noexcept;
+    void finishStretch() noexcept;
     void takeResetRequest() noexcept;
 
-    /** The ballistics of one chunk: a host's blocks keep their length, so they are computed again only when it
-        changes (or the rate does). */
-    struct ChunkBallistics
-    {
-        int length = 0;
-        float peakDecay = 1.0f, rmsFall = 1.0f;
-    };
-
-    const ChunkBallistics& ballisticsFor (int numSamples) noexcept;
-
-    double ballisticsSampleRate = 44100.0;
-    ChunkBallistics chunkBallistics;
+    double stretchSeconds = stretchLength / 44100.0;
+    float peakDecay = 1.0f, rmsFall = 1.0f;
 };
 
-/** Adds one chunk to a meter point's integrated loudness (K-weighted, gated at -70 LUFS absolute
-    and 10 LU below the running absolute-gated loudness) and stores the result, clamped to
-    -99.9 ... 9.9, with its ready flag. Silent chunks are not counted. */
-void lufsUpdateBlock (const juce::AudioBuffer<float>& block, double sampleRate, GlobalMeters::KWeighting& weighting,
-                      double& gatedSum, double& gatedSeconds, double& relativeSum, double& relativeSeconds,
-                      std::atomic<float>& loudness, std::atomic<bool>& ready) noexcept;
+/** Adds one gating block, of the K-weighted mean square and duration given, to a meter point's integrated loudness
+    (gated at -70 LUFS absolute and 10 LU below the running absolute-gated loudness) and stores the result, clamped
+    to -99.9 ... 9.9, with its ready flag. Silent blocks are not counted. */
+void addLoudnessBlock (double meanSquare, double seconds, GlobalMeters::LoudnessSums& sums, std::atomic<float>& loudness,
+                       std::atomic<bool>& ready) noexcept;

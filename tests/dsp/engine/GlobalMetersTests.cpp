@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
 using HostSettings::rate;
+constexpr int stretch = GlobalMeters::stretchLength;
 
 std::unique_ptr<GlobalMeters> preparedMeters (double sampleRate = rate)
 {
@@ -29,7 +31,22 @@ juce::AudioBuffer<float> sine (int channels, int length, double hz, float amplit
 void meterInChunks (GlobalMeters& meters, juce::AudioBuffer<float>& buffer, int chunk)
 {
     ChunkInvariance::runInChunks (buffer, chunk, [&meters] (juce::AudioBuffer<float>& view)
-                                  { meters.process (view, view); });
+                                  { meters.process (view, view, view); });
+}
+
+/** Every value the editor reads, in one list. */
+std::vector<float> readingsOf (const GlobalMeters& m)
+{
+    return { m.inputPeakDecayed.load(), m.sourcePeakDecayed.load(), m.inputPeakDecayedLeft.load(),
+             m.inputPeakDecayedRight.load(), m.sourcePeakDecayedLeft.load(), m.sourcePeakDecayedRight.load(),
+             m.inputPeakLeft.load(), m.inputPeakRight.load(), m.inputPeakHold.load(),
+             m.sourcePeakLeft.load(), m.sourcePeakRight.load(), m.inputRmsMid.load(),
+             m.sourceRmsMid.load(), m.inputRmsLeft.load(), m.inputRmsRight.load(),
+             m.sourceRmsLeft.load(), m.sourceRmsRight.load(), m.inputBlockRmsLeft.load(),
+             m.inputBlockRmsRight.load(), m.sourceBlockRmsLeft.load(), m.sourceBlockRmsRight.load(),
+             m.inputRmsSmoothed.load(), m.outputPeakLeft.load(), m.outputPeakRight.load(),
+             m.inputLufs.load(), m.sourceLufs.load(), (float) m.inputLufsReady.load(),
+             (float) m.sourceLufsReady.load() };
 }
 } // namespace
 
@@ -43,17 +60,17 @@ TEST (GlobalMeters, WindowHoldsThreeTenthsOfASecond)
 TEST (GlobalMeters, FullScaleSineReadsPeakOneAndRmsPointSevenZeroSeven)
 {
     auto meters = preparedMeters();
-    auto buffer = sine (2, 24000, 1000.0, 1.0f);
-    meterInChunks (*meters, buffer, 480); // whole periods per chunk
+    auto buffer = sine (2, 96 * stretch, 750.0, 1.0f); // whole periods per stretch
+    meterInChunks (*meters, buffer, 480);
 
     for (auto* peak : { &meters->inputPeakLeft, &meters->inputPeakRight, &meters->sourcePeakLeft, &meters->inputPeakHold })
         EXPECT_NEAR (peak->load(), 1.0f, 1e-6f);
     for (auto* rms : { &meters->inputRmsMid, &meters->inputRmsLeft, &meters->sourceRmsRight, &meters->inputBlockRmsLeft })
         EXPECT_NEAR (rms->load(), 0.7071f, 1e-3f);
-    // An equal block peak does not re-arm the decaying peak: it stays within one chunk's decay of 1.
-    EXPECT_GE (meters->inputPeakDecayed.load(), std::exp (-480.0f / 14400.0f) - 1e-6f);
+    // An equal block peak does not re-arm the decaying peak: it stays within one stretch's decay of 1.
+    EXPECT_GE (meters->inputPeakDecayed.load(), std::exp (-(float) stretch / 14400.0f) - 1e-6f);
     // The smoothed RMS rises with a 0.3 s time constant.
-    EXPECT_NEAR (meters->inputRmsSmoothed.load(), 0.7071f * (1.0f - std::exp (-24000.0f / 14400.0f)), 2e-3f);
+    EXPECT_NEAR (meters->inputRmsSmoothed.load(), 0.7071f * (1.0f - std::exp (-96.0f * stretch / 14400.0f)), 2e-3f);
 }
 
 TEST (GlobalMeters, MonoChunkMetersItsOnlyChannelOnBothSides)
@@ -104,10 +121,8 @@ TEST (GlobalMeters, LoudnessOfSilenceAndClampedExtremes)
 
     // A long near-silent history pulls the relative-gated mean below the display floor.
     auto meters = preparedMeters();
-    auto faint = sine (1, 48, 997.0, 0.0008f);
-    double gatedSum = 1e-15, gatedSeconds = 1000.0, relativeSum = 1e-15, relativeSeconds = 1000.0;
-    lufsUpdateBlock (faint, rate, meters->inputKWeighting, gatedSum, gatedSeconds, relativeSum, relativeSeconds,
-                     meters->inputLufs, meters->inputLufsReady);
+    GlobalMeters::LoudnessSums history { 1e-15, 1000.0, 1e-15, 1000.0 };
+    addLoudnessBlock (3e-7, 0.001, history, meters->inputLufs, meters->inputLufsReady); // a faint block above -70
     EXPECT_FLOAT_EQ (meters->inputLufs.load(), -99.9f);
 }
 
@@ -115,12 +130,12 @@ TEST (GlobalMeters, ResetDuringPlaybackStartsFromTheNextChunk)
 {
     auto meters = preparedMeters();
     auto loud = sine (2, 24000, 1000.0, 1.0f);
-    meterInChunks (*meters, loud, 512);
+    meterInChunks (*meters, loud, 500); // ends inside a stretch, which the reset drops
     ASSERT_TRUE (meters->inputLufsReady.load());
 
     meters->requestReset();
-    auto quiet = sine (2, 480, 1000.0, 0.25f);
-    meters->process (quiet, quiet);
+    auto quiet = sine (2, 3 * stretch, 1000.0, 0.25f); // whole periods
+    meters->process (quiet, quiet, quiet);
 
     EXPECT_FALSE (meters->resetRequested.load());
     EXPECT_NEAR (meters->inputPeakHold.load(), 0.25f, 1e-6f);
@@ -154,47 +169,49 @@ TEST (GlobalMeters, BallisticsDoNotDependOnTheChunkLength)
 
 TEST (GlobalMeters, KWeightingRunsAsTheFrameworksFiltersToTheBit)
 {
-    // Two chunks above both gates read the mean of their K-weighted mean squares; the reference weighs the same
-    // samples with the framework's filters, run on over both chunks.
+    // Four whole stretches above both gates read the mean of their K-weighted mean squares, whatever the chunks; the
+    // reference weighs the same samples with the framework's filters, one call per stretch, and leaves the unfinished
+    // fifth stretch out.
     struct Case
     {
         int channels, chunk;
     };
+    constexpr int stretches = 4;
     for (const auto& c : { Case { 2, 1000 }, Case { 2, 32 }, Case { 1, 600 } })
     {
         auto meters = preparedMeters();
-        juce::AudioBuffer<float> signal (c.channels, 2 * c.chunk);
+        juce::AudioBuffer<float> signal (c.channels, stretches * stretch + 100);
         for (int i = 0; i < signal.getNumSamples(); ++i)
             for (int ch = 0; ch < c.channels; ++ch)
                 signal.setSample (ch, i, (ch == 0 ? 0.5f : 0.3f) * std::sin ((float) i * (ch == 0 ? 0.13f : 0.41f)));
         meterInChunks (*meters, signal, c.chunk);
 
         juce::dsp::IIR::Filter<float> shelf[2], highPass[2];
-        double meanSquares[2] {};
         for (int ch = 0; ch < 2; ++ch)
         {
             shelf[ch].coefficients = meters->kShelfCoefficients;
             highPass[ch].coefficients = meters->kHighPassCoefficients;
         }
-        for (int k = 0; k < 2; ++k)
+        const double seconds = stretch / rate;
+        double sum = 0.0, totalSeconds = 0.0;
+        for (int k = 0; k < stretches; ++k)
         {
-            juce::AudioBuffer<float> weighted (2, c.chunk);
+            juce::AudioBuffer<float> weighted (2, stretch);
             for (int ch = 0; ch < 2; ++ch)
             {
-                weighted.copyFrom (ch, 0, signal, std::min (ch, c.channels - 1), k * c.chunk, c.chunk);
+                weighted.copyFrom (ch, 0, signal, std::min (ch, c.channels - 1), k * stretch, stretch);
                 float* channel[] { weighted.getWritePointer (ch) };
-                juce::dsp::AudioBlock<float> block (channel, 1, (size_t) c.chunk);
+                juce::dsp::AudioBlock<float> block (channel, 1, (size_t) stretch);
                 shelf[ch].process (juce::dsp::ProcessContextReplacing<float> (block));
                 highPass[ch].process (juce::dsp::ProcessContextReplacing<float> (block));
             }
-            double sum = 0.0;
-            for (int i = 0; i < c.chunk; ++i)
-                sum += 0.5 * ((double) weighted.getSample (0, i) * weighted.getSample (0, i) + (double) weighted.getSample (1, i) * weighted.getSample (1, i));
-            meanSquares[k] = sum / c.chunk;
+            double squares = 0.0;
+            for (int i = 0; i < stretch; ++i)
+                squares += 0.5 * ((double) weighted.getSample (0, i) * weighted.getSample (0, i) + (double) weighted.getSample (1, i) * weighted.getSample (1, i));
+            sum += squares / stretch * seconds;
+            totalSeconds += seconds;
         }
-        const double seconds = c.chunk / rate;
-        const double mean = (meanSquares[0] * seconds + meanSquares[1] * seconds) / (seconds + seconds);
-        EXPECT_EQ (meters->inputLufs.load(), (float) (10.0 * std::log10 (mean) - 0.691))
+        EXPECT_EQ (meters->inputLufs.load(), (float) (10.0 * std::log10 (sum / totalSeconds) - 0.691))
             << c.channels << " channels in chunks of " << c.chunk;
     }
 }
@@ -203,7 +220,8 @@ TEST (GlobalMeters, RmsWindowSlidesOverItsEndWithinAChunk)
 {
     // Chunks of 1,000 frames, so that the 14,400-frame window fills part way through one and its write position
     // wraps inside others; left and right at different, changing levels. After every chunk the window's readings are
-    // the mean squares of the frames it holds: all of them until it is full, then the latest 14,400.
+    // those of the last stretch finished: the mean squares of the frames it held then, all of them until it was
+    // full, then the latest 14,400.
     auto meters = preparedMeters();
     auto buffer = Signals::speechLikeBursts (2, 40000, rate, 5);
     buffer.applyGain (1, 0, buffer.getNumSamples(), 0.5f);
@@ -211,9 +229,9 @@ TEST (GlobalMeters, RmsWindowSlidesOverItsEndWithinAChunk)
     for (int start = 0; start + chunk <= buffer.getNumSamples(); start += chunk)
     {
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, chunk);
-        meters->process (view, view);
+        meters->process (view, view, view);
 
-        const int end = start + chunk, from = std::max (0, end - meters->rmsWindowLength);
+        const int end = (start + chunk) / stretch * stretch, from = std::max (0, end - meters->rmsWindowLength);
         double mid = 0.0, left = 0.0, right = 0.0;
         for (int i = from; i < end; ++i)
         {
@@ -227,4 +245,41 @@ TEST (GlobalMeters, RmsWindowSlidesOverItsEndWithinAChunk)
         EXPECT_NEAR (meters->inputRmsLeft.load(), std::sqrt (left / count), 1e-5) << "after frame " << end;
         EXPECT_NEAR (meters->sourceRmsRight.load(), std::sqrt (right / count), 1e-5) << "after frame " << end;
     }
+}
+
+TEST (GlobalMeters, ReadingsDoNotDependOnTheHostsBlock)
+{
+    // Speech-like bursts at the input, the source at half their level and the output at a quarter: every reading, at
+    // a point inside the run and at its end, is the same to the bit whether the host's blocks hold 32, 37, 512 or
+    // 4096 frames.
+    auto input = Signals::speechLikeBursts (2, 48000, rate, 11);
+    input.applyGain (1, 0, input.getNumSamples(), 0.6f);
+    auto source = input, output = input;
+    source.applyGain (0.5f);
+    output.applyGain (0.25f);
+
+    const auto readingsInChunksOf = [&] (int chunk)
+    {
+        auto meters = preparedMeters();
+        std::vector<std::vector<float>> readings;
+        for (const int end : { 20480, input.getNumSamples() })
+        {
+            for (int start = end == 20480 ? 0 : 20480; start < end; start += chunk)
+            {
+                const int length = std::min (chunk, end - start);
+                const juce::AudioBuffer<float> in (input.getArrayOfWritePointers(), 2, start, length),
+                    src (source.getArrayOfWritePointers(), 2, start, length),
+                    out (output.getArrayOfWritePointers(), 2, start, length);
+                meters->process (in, src, out);
+            }
+            readings.push_back (readingsOf (*meters));
+        }
+        return readings;
+    };
+
+    const auto expected = readingsInChunksOf (512);
+    ASSERT_GT (expected.back()[8], 0.0f);
+    ASSERT_TRUE (expected.back()[26] > 0.0f);
+    for (const int chunk : { 32, 37, 4096 })
+        EXPECT_EQ (readingsInChunksOf (chunk), expected) << "chunks of " << chunk;
 }

@@ -58,7 +58,7 @@ TEST (RealTimeAllocation, OutputAndInputStagesAllocateNothingAfterPreparation)
         input.process (buffer, 2, blockSize, settings);
         pushMonoSummedToFifo (*fifo, buffer);
         limiter.process (buffer, blockSize);
-        meters->process (buffer, buffer);
+        meters->process (buffer, buffer, buffer);
         float trim = 1.0f;
         if (learning)
             learner.endChunk (buffer, 2, blockSize, trim);

@@ -168,7 +168,7 @@ void GlobalMeters::resetAll() noexcept
 
 void GlobalMeters::takeResetRequest() noexcept
 {
-    if (resetRequested.exchange (false))
+    if (resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false))
         resetAll();
 }
 
@@ -218,22 +218,6 @@ double kWeightedSquares (const float* left, const float* right, int length, Glob
 } // namespace
 
 //==============================================================================
-GlobalMeters::PointValues GlobalMeters::inputPoint() noexcept
-{
-    return { inputPeakLeft, inputPeakRight, inputPeakDecayedLeft, inputPeakDecayedRight, inputPeakDecayed,
-             inputRmsMid, inputRmsLeft, inputRmsRight, inputBlockRmsLeft, inputBlockRmsRight,
-             inputLufs, inputLufsReady, inputPeakStateLeft, inputPeakStateRight, inputWindow,
-             inputKWeighting, inputLoudness, inputStretch };
-}
-
-GlobalMeters::PointValues GlobalMeters::sourcePoint() noexcept
-{
-    return { sourcePeakLeft, sourcePeakRight, sourcePeakDecayedLeft, sourcePeakDecayedRight, sourcePeakDecayed,
-             sourceRmsMid, sourceRmsLeft, sourceRmsRight, sourceBlockRmsLeft, sourceBlockRmsRight,
-             sourceLufs, sourceLufsReady, sourcePeakStateLeft, sourcePeakStateRight, sourceWindow,
-             sourceKWeighting, sourceLoudness, sourceStretch };
-}
-
 void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source,
                             const juce::AudioBuffer<float>& output) noexcept
 {
@@ -243,8 +227,6 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
     if (input.getNumChannels() <= 0 || numSamples <= 0)
         return;
 
-    const auto in = inputPoint();
-    const auto src = sourcePoint();
     // By default the source point is the output, whose peaks it has just gathered.
     const bool outputIsSource = output.getNumChannels() == source.getNumChannels()
                                 && output.getArrayOfReadPointers()[0] == source.getArrayOfReadPointers()[0];
@@ -253,8 +235,8 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
     for (int start = 0; start < numSamples;)
     {
         const int run = std::min (numSamples - start, stretchLength - stretchFill);
-        gather (input, start, run, in);
-        gather (source, start, run, src);
+        gather (input, start, run, inputPoint);
+        gather (source, start, run, sourcePoint);
         if (! outputIsSource)
         {
             outputStretchPeakLeft = std::max (outputStretchPeakLeft, output.getMagnitude (0, start, run));
@@ -276,10 +258,9 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
 
 void GlobalMeters::finishStretch() noexcept
 {
-    const auto in = inputPoint();
     const float inputMidRms = (float) std::sqrt (inputStretch.mid / stretchLength);
     storeMax (inputPeakHold, std::max (inputStretch.peakLeft, inputStretch.peakRight));
-    finish (in);
+    finish (inputPoint);
 
     if (inputWindow.isSized (rmsWindowLength))
     {
@@ -292,7 +273,7 @@ void GlobalMeters::finishStretch() noexcept
         inputRmsSmoothed.store (0.0f);
     }
 
-    finish (sourcePoint());
+    finish (sourcePoint);
 
     outputPeakLeft.store (outputStretchPeakLeft);
     outputPeakRight.store (outputStretchPeakRight);

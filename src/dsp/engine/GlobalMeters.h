@@ -17,6 +17,10 @@
 class GlobalMeters : public MeterReadings
 {
 public:
+    GlobalMeters() = default;
+    GlobalMeters (const GlobalMeters&) = delete; // each point's views refer to this object's own members
+    GlobalMeters& operator= (const GlobalMeters&) = delete;
+
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
     /** Frames per meter stretch: the block peaks and RMS, the ballistics and the loudness's gating blocks are taken
@@ -132,8 +136,16 @@ private:
         StretchSums& stretch;
     };
 
-    PointValues inputPoint() noexcept;
-    PointValues sourcePoint() noexcept;
+    const PointValues inputPoint { inputPeakLeft, inputPeakRight, inputPeakDecayedLeft, inputPeakDecayedRight,
+                                   inputPeakDecayed, inputRmsMid, inputRmsLeft, inputRmsRight,
+                                   inputBlockRmsLeft, inputBlockRmsRight, inputLufs, inputLufsReady,
+                                   inputPeakStateLeft, inputPeakStateRight, inputWindow, inputKWeighting,
+                                   inputLoudness, inputStretch };
+    const PointValues sourcePoint { sourcePeakLeft, sourcePeakRight, sourcePeakDecayedLeft, sourcePeakDecayedRight,
+                                    sourcePeakDecayed, sourceRmsMid, sourceRmsLeft, sourceRmsRight,
+                                    sourceBlockRmsLeft, sourceBlockRmsRight, sourceLufs, sourceLufsReady,
+                                    sourcePeakStateLeft, sourcePeakStateRight, sourceWindow, sourceKWeighting,
+                                    sourceLoudness, sourceStretch };
 
     /** Adds frames [start, start + length) of a buffer to a point's stretch, its RMS window and its K-weighting. */
     void gather (const juce::AudioBuffer<float>& buffer, int start, int length, const PointValues& point) noexcept;

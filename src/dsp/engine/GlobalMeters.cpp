@@ -237,7 +237,7 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
         const int run = std::min (numSamples - start, stretchLength - stretchFill);
         gather (input, start, run, inputPoint);
         gather (source, start, run, sourcePoint);
-        if (! outputIsSource)
+        if (! outputIsSource && output.getNumChannels() > 0)
         {
             outputStretchPeakLeft = std::max (outputStretchPeakLeft, output.getMagnitude (0, start, run));
             if (output.getNumChannels() > 1)
@@ -285,6 +285,9 @@ void GlobalMeters::gather (const juce::AudioBuffer<float>& buffer, int start, in
 {
     auto& stretch = point.stretch;
     const int numChannels = buffer.getNumChannels();
+    if (numChannels <= 0)
+        return;
+
     stretch.peakLeft = std::max (stretch.peakLeft, buffer.getMagnitude (0, start, length));
     if (numChannels > 1)
         stretch.peakRight = std::max (stretch.peakRight, buffer.getMagnitude (1, start, length));

@@ -85,6 +85,20 @@ TEST (GlobalMeters, MonoChunkMetersItsOnlyChannelOnBothSides)
     EXPECT_FLOAT_EQ (meters->inputRmsMid.load(), meters->inputRmsLeft.load());
 }
 
+TEST (GlobalMeters, ASourceWithoutChannelsLeavesItsPointSilent)
+{
+    auto meters = preparedMeters();
+    auto buffer = sine (2, 4 * stretch, 750.0, 0.5f);
+    const juce::AudioBuffer<float> none;
+    meters->process (buffer, none, none);
+
+    EXPECT_NEAR (meters->inputPeakLeft.load(), 0.5f, 1e-6f);
+    EXPECT_TRUE (meters->inputLufsReady.load());
+    for (float reading : { meters->sourcePeakLeft.load(), meters->sourceRmsMid.load(), meters->outputPeakLeft.load() })
+        EXPECT_EQ (reading, 0.0f);
+    EXPECT_FALSE (meters->sourceLufsReady.load());
+}
+
 TEST (GlobalMeters, LoudnessReadsTheChannelAverage)
 {
     // A -20 dBFS 997 Hz sine reads the same whether it is mono or on both channels: the mean

@@ -119,7 +119,6 @@ void LevelBarsComponent::setBackground (std::function<void (juce::Graphics&)> pa
     background = std::move (paintBackground);
     const auto coverage = background ? PictureCache::Coverage::opaque : PictureCache::Coverage::partial;
     underneath.setCoverage (coverage);
-    underneathAndBed.setCoverage (coverage);
     setOpaque (background != nullptr);
     repaint();
 }
@@ -132,7 +131,7 @@ void LevelBarsComponent::backgroundChanged()
 
 void LevelBarsComponent::invalidateImages()
 {
-    for (auto* image : { &underneath, &bed, &underneathAndBed, &top })
+    for (auto* image : { &underneath, &bed, &top })
         image->invalidate();
 }
 
@@ -193,32 +192,12 @@ void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayo
                         paintLayer (picture, layout, look); });
     };
 
-    // The bed lies over the lit columns and the markers: only where they draw are the three layers painted in turn;
-    // everywhere else the picture beneath them and the bed come from one image. Over a background that image is
-    // opaque and the lit areas' own opaque picture replaces it there: it is laid over the whole clip, in rows as
-    // wide as the clip's rather than in pieces on either side of each column.
+    // A tick repaints little but the lit columns and the markers: every layer is laid over the whole clip, each once,
+    // and the lit columns and markers clip themselves to where they draw.
     const auto levels = effectiveLevels (look, channels);
-    const auto lit = levelsArea (layout, levels, look);
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        if (! background)
-            for (const auto& area : lit)
-                g.excludeClipRegion (area);
-        underneathAndBed.draw (g, layout.width, layout.height, [&] (juce::Graphics& picture)
-                               {
-                                   paintBackground (picture);
-                                   paintUnderneath (picture, layout, look);
-                                   paintBed (picture, layout, look); });
-    }
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        if (g.reduceClipRegion (lit))
-        {
-            paintUnderneathImage();
-            paintLevels (g, layout, levels, look, &wellCorners);
-            drawSurface (bed, paintBed);
-        }
-    }
+    paintUnderneathImage();
+    paintLevels (g, layout, levels, look, &wellCorners);
+    drawSurface (bed, paintBed);
     paintBloom (g, layout, levels, look, &glowCorners);
     drawSurface (top, paintTop);
 }

@@ -16,8 +16,8 @@
 
     It draws a dB scale, the recessed tracks, the lit columns in their zone colours, the markers, a bloom and a glass
     (LevelBarsDrawing). What does not move with the levels is kept in images, drawn again when the size, the pixel
-    scale or a look switch changed; a paint draws the columns, the markers and the bloom over them, and where no
-    column or marker lies, the layers beneath and over them from one image. Message thread only. */
+    scale or a look switch changed; a paint lays them and draws the columns, the markers and the bloom between them.
+    Message thread only. */
 class LevelBarsComponent : public juce::Component,
                            public juce::SettableTooltipClient
 {
@@ -67,7 +67,7 @@ private:
     /** The look and layout the images were painted with. */
     LevelBarsLook imagesLook;
     LevelBarsLayout imagesLayout;
-    PictureCache underneath, bed, underneathAndBed, top;
+    PictureCache underneath, bed, top;
     /** The outlines the well's and the glow's rounded corners are clipped by at every paint. */
     LevelBarsDrawing::KeptCornerOutlines wellCorners, glowCorners;
     std::function<void (juce::Graphics&)> background;

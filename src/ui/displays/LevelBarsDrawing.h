@@ -133,8 +133,8 @@ void paintWithinRounded (juce::Graphics&, juce::Rectangle<float> area, float rad
 std::vector<juce::Rectangle<int>> outlineClippedAreas (juce::Rectangle<float> area, float radius);
 
 // Layers in painting order -------------------------------------------------------------------------------------------
-// What stays while the levels move (underneath, bed and top) is drawn once into images by the component, the first two
-// also together for where no level draws between them; the lit columns, the markers and the bloom at every paint.
+// What stays while the levels move (underneath, bed and top) is drawn once into images by the component; the lit
+// columns, the markers and the bloom at every paint.
 
 /** Debug label, scale, letters, tracks and outlines (clipped to the content). */
 void paintUnderneath (juce::Graphics&, const LevelBarsLayout&, const LevelBarsLook&);

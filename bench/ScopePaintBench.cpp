@@ -232,6 +232,7 @@ void BM_ScopeRestingFrame (benchmark::State& state)
     // Two frames whose traces differ, painted in turn: the repaint covers where either lies.
     std::vector<float> points[2];
     juce::Path otherTrace;
+    std::vector<float> otherPoints;
     for (int i = 0; i < 2; ++i)
     {
         showVoice (s, i == 0 ? 233.0 : 220.0);
@@ -239,10 +240,12 @@ void BM_ScopeRestingFrame (benchmark::State& state)
         if (i == 0)
             otherTrace = s.getSpectrum().spectrumPath;
     }
+    otherPoints = points[0];
     const auto moved = resting.movedArea (points[0], points[1]);
     timeScopePaints (state, [&] (juce::Graphics& g)
                      {
                    s.getSpectrum().spectrumPath.swapWithPath (otherTrace);
+                   s.getSpectrum().tracePoints.xy.swap (otherPoints);
                    if (onlyWhereTheTraceMoved)
                        g.reduceClipRegion (moved);
                    else
@@ -264,9 +267,11 @@ void BM_ScopeSineFrame (benchmark::State& state)
                      {
                    frame = (frame + 1) % sine.traces.size();
                    s.getSpectrum().spectrumPath.swapWithPath (sine.traces[frame]);
+                   s.getSpectrum().tracePoints.xy.swap (sine.points[frame]);
                    g.reduceClipRegion (moved[frame]);
                    resting.backdrop.paintEntireComponent (g, true);
-                   s.getSpectrum().spectrumPath.swapWithPath (sine.traces[frame]); });
+                   s.getSpectrum().spectrumPath.swapWithPath (sine.traces[frame]);
+                   s.getSpectrum().tracePoints.xy.swap (sine.points[frame]); });
 }
 
 void BM_ScopeTraceStrokes (benchmark::State& state)

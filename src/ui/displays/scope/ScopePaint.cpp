@@ -196,7 +196,7 @@ void ScopePanel::drawSpectrumTrace (juce::Graphics& g) const
     const auto accent = modeAccent();
 
     ScopeTraceStrokes::draw (g, path, plotBounds, accent, paintCaches->traceScratch);
-    ScopeTraceArea::fill (g, path, plotBounds, traceGradient (tone (HeaderLook::accentTeal, 0xf2), tone (HeaderLook::accentOrange, 0xf2), plotBounds),
+    ScopeTraceArea::fill (g, spectrum->tracePoints.xy, plotBounds, traceGradient (tone (HeaderLook::accentTeal, 0xf2), tone (HeaderLook::accentOrange, 0xf2), plotBounds),
                           0.042f, paintCaches->traceArea);
 }
 

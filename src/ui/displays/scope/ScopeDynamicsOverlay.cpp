@@ -445,10 +445,13 @@ private:
         {
             if (std::abs (value) < 0.05f)
                 return;
-            const auto chip = ScopeTextPlaces::dynamicsChip (area, (int) row);
+            const auto index = row++;
+            const auto chip = ScopeTextPlaces::dynamicsChip (area, (int) index);
+            if (! g.clipRegionIntersects (chip))
+                return; // laying out its text costs, where nothing of it would show
             const auto box = chip.toFloat();
-            const auto& outline = kept->chips[row].at ({ box.getX(), box.getY(), box.getWidth(), box.getHeight(), 4.0f }, [&]
-                                                       {
+            const auto& outline = kept->chips[index].at ({ box.getX(), box.getY(), box.getWidth(), box.getHeight(), 4.0f }, [&]
+                                                         {
                                                            juce::Path made;
                                                            made.addRoundedRectangle (box, 4.0f);
                                                            return made; });
@@ -458,7 +461,6 @@ private:
             std::array<char, 24> text {};
             OneDecimalText::write (text, label, value, " dB");
             kept->texts.draw (g, text.data(), chip, c);
-            ++row;
         };
         if (pOn)
             drawValueChip ("P ", d.dynPeakGrSmooth, peakColour);

@@ -18,5 +18,14 @@ void GainModule::process (juce::dsp::AudioBlock<float>& block) noexcept
     if (bypassed)
         return;
 
+    // A settled gain is one factor for every sample: unity leaves the block as it is, any other multiplies it whole,
+    // which gives the same samples as the ramp's loop would.
+    if (! gain.isSmoothing())
+    {
+        if (const float settled = gain.getGainLinear(); settled != 1.0f)
+            block.multiplyBy (settled);
+        return;
+    }
+
     gain.process (juce::dsp::ProcessContextReplacing<float> (block));
 }

@@ -61,3 +61,49 @@ TEST (GainModule, SilentBeforeTheFirstPrepare)
     module.process (block);
     EXPECT_EQ (buffer.getSample (0, 15), 0.0f);
 }
+
+TEST (GainModule, ASettledGainScalesEverySampleAndAChangeAfterItRampsFromThere)
+{
+    GainModule module;
+    module.prepare ({ 48000.0, 64, 2 });
+
+    juce::Random random (5);
+    auto noise = [&random]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 64; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+        return buffer;
+    };
+    auto run = [&module] (juce::AudioBuffer<float>& buffer)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        module.process (block);
+    };
+
+    for (const float settled : { 1.0f, 0.5f, 2.0f })
+    {
+        SCOPED_TRACE (settled);
+        module.gain.setGainLinear (settled);
+        for (int b = 0; b < 10; ++b) // the 10 ms ramp ends within 480 samples
+        {
+            auto buffer = noise();
+            run (buffer);
+        }
+
+        auto buffer = noise();
+        const juce::AudioBuffer<float> original (buffer);
+        run (buffer);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i) * settled);
+    }
+
+    // From 2 back to unity: the first samples still carry nearly twice their level.
+    module.gain.setGainLinear (1.0f);
+    auto ones = Signals::constant (2, 64, 1.0f);
+    run (ones);
+    EXPECT_GT (ones.getSample (0, 0), 1.99f);
+    EXPECT_GT (ones.getSample (1, 63), 1.8f);
+}

@@ -193,10 +193,18 @@ void CorvaneAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& chunk, ju
     }
 
     // The dry side is the host input delayed by the latency the host knows, so both sides line up. The mix is
-    // written over it in place, on the processed chunk's channels.
+    // written over it in place, on the processed chunk's channels. While only the processed side is heard, the ring
+    // still takes the input, so the dry side is ready the moment bypass engages, but nothing is read out of it.
     juce::dsp::AudioBlock<float> dryInput (chunk), processedBlock (processed);
-    const int delay = std::clamp (reportedHostLatency.load(), 0, dryDelayBuffer.getNumSamples() - 1);
-    dryDelayWritePos = RingDelay::process (dryInput, dryDelayBuffer, dryDelayWritePos, delay);
+    if (bypassSwitch.settledOnB())
+    {
+        dryDelayWritePos = RingDelay::store (dryInput, dryDelayBuffer, dryDelayWritePos);
+    }
+    else
+    {
+        const int delay = std::clamp (reportedHostLatency.load(), 0, dryDelayBuffer.getNumSamples() - 1);
+        dryDelayWritePos = RingDelay::process (dryInput, dryDelayBuffer, dryDelayWritePos, delay);
+    }
 
     bypassSwitch.processMix (dryInput, processedBlock, dryInput);
 }

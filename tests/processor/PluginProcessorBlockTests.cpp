@@ -220,6 +220,43 @@ TEST (ProcessBlock, BypassChangeCrossfadesOverFifteenMilliseconds)
     EXPECT_NEAR (buffer.getSample (0, 0), 0.5f, 1e-6f); // then the dry input alone
 }
 
+TEST (ProcessBlock, BypassEngagedAfterALongProcessedStretchFadesInTheDelayedInput)
+{
+    // While only the processed side is heard, the dry ring must still take every input sample: the fade's first
+    // samples mix in the input from before the switch, 200 samples back.
+    PreparedProcessor p (256);
+    p.chainSectionsOff();
+    p.set (ParameterIds::inputPolarity, 1.0f); // the processed side is the inverted input
+    p->reportedHostLatency.store (200);
+    const auto input = [] (int k)
+    { return (float) (k % 997) / 997.0f - 0.5f; };
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    int next = 0;
+    const auto play = [&]
+    {
+        for (int i = 0; i < 256; ++i, ++next)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, input (next));
+        p.process (buffer);
+    };
+    for (int b = 0; b < 10; ++b)
+        play();
+    ASSERT_EQ (buffer.getSample (0, 7), -input (next - 256 + 7));
+
+    p.set (ParameterIds::globalBypass, 1.0f);
+    const int start = next;
+    play();
+    const int fadeLength = 720; // 15 ms at 48 kHz
+    for (int i = 0; i < 200; ++i)
+    {
+        const double theta = (double) i / fadeLength * juce::MathConstants<double>::halfPi;
+        const float expected = input (start + i - 200) * (float) std::sin (theta) - input (start + i) * (float) std::cos (theta);
+        ASSERT_NEAR (buffer.getSample (0, i), expected, 1.0e-6f) << i;
+        ASSERT_NEAR (buffer.getSample (1, i), expected, 1.0e-6f) << i;
+    }
+}
+
 TEST (ProcessBlock, UnderLv2TheHostsEnablePortBypassesBesideTheBypassParameter)
 {
     // The LV2 wrapper is shown no bypass parameter, so it never writes globalBypass from the enable port in every

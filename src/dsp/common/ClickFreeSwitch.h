@@ -21,6 +21,9 @@ struct ClickFreeSwitch
     // Idle on the given side, no fade pending.
     void selectImmediately (bool sideB) noexcept;
 
+    // Whether the output is side B alone, with no fade under way.
+    bool settledOnB() const noexcept { return towardB && ! fading.load (std::memory_order_relaxed); }
+
     // Starts a fade toward the given side unless that side is already selected. A reversal during
     // a fade continues from the mirrored position, so the gains move back along the same curve.
     void fadeTo (bool sideB) noexcept;

@@ -10,6 +10,28 @@
     any other delay leaves the samples and the ring as they are. Never allocates. */
 namespace RingDelay
 {
+/** Only the storing half for one channel: the samples go into the ring as `process` would store them (the last
+    ring length of them where storing them one at a time would leave them) and stay as they are. Returns the write
+    position after the last sample; a ring of no length stays as it is. */
+inline int store (const float* samples, int numSamples, float* ring, int ringLength, int writePos) noexcept
+{
+    if (ringLength < 1)
+        return writePos;
+
+    const int kept = std::min (numSamples, ringLength);
+    const float* const in = samples + (numSamples - kept);
+    int pos = (int) (((long long) writePos + numSamples - kept) % ringLength);
+    for (int done = 0; done < kept;)
+    {
+        const int piece = std::min (kept - done, ringLength - pos);
+        for (int i = 0; i < piece; ++i)
+            ring[pos + i] = in[done + i] - in[done + i] == 0.0f ? in[done + i] : 0.0f; // x - x is NaN for NaN and the infinities
+        pos = pos + piece == ringLength ? 0 : pos + piece;
+        done += piece;
+    }
+    return pos;
+}
+
 /** One channel; returns the write position after the last sample. */
 inline int process (float* samples, int numSamples, float* ring, int ringLength, int writePos, int delay) noexcept
 {
@@ -23,14 +45,7 @@ inline int process (float* samples, int numSamples, float* ring, int ringLength,
         for (int i = 0; i < numSamples; ++i)
             samples[i] = samples[i] - samples[i] == 0.0f ? samples[i] : 0.0f;
 
-        const int kept = std::min (numSamples, ringLength);
-        int pos = (int) (((long long) writePos + numSamples - kept) % ringLength);
-        for (int i = numSamples - kept; i < numSamples; ++i)
-        {
-            ring[pos] = samples[i];
-            pos = pos + 1 == ringLength ? 0 : pos + 1;
-        }
-        return pos;
+        return store (samples, numSamples, ring, ringLength, writePos);
     }
 
     int readPos = writePos - delay < 0 ? writePos - delay + ringLength : writePos - delay;
@@ -67,6 +82,20 @@ inline int process (const juce::dsp::AudioBlock<float>& block, juce::AudioBuffer
     for (int ch = 0; ch < numChannels; ++ch)
         endPos = process (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples(), rings.getWritePointer (ch),
                           rings.getNumSamples(), writePos, delay);
+
+    return endPos;
+}
+
+/** Each channel of the block into the ring channel of the same index, as `process` stores it, the block left as it
+    is; channels the ring lacks are not stored. Returns the shared write position after the block. */
+inline int store (const juce::dsp::AudioBlock<const float>& block, juce::AudioBuffer<float>& rings, int writePos) noexcept
+{
+    const int numChannels = std::min ((int) block.getNumChannels(), rings.getNumChannels());
+    int endPos = writePos;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        endPos = store (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples(), rings.getWritePointer (ch),
+                        rings.getNumSamples(), writePos);
 
     return endPos;
 }

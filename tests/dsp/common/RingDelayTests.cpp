@@ -66,6 +66,25 @@ TEST (RingDelay, DelaysAcrossCallsAndWrapsOrLeavesAnImpossibleDelayAlone)
         }
         EXPECT_EQ (writePos, (3 + 4 * callLength) % 8) << callLength;
     }
+
+    // Storing alone leaves the samples as they are and the ring as the undelayed calls leave it.
+    for (int callLength : { 1, 3, 5, 13 })
+    {
+        std::vector<float> stored (8, 0.0f), passed (8, 0.0f);
+        int storePos = 3, passPos = 3, next = 1;
+        for (int call = 0; call < 4; ++call)
+        {
+            std::vector<float> samples;
+            for (int i = 0; i < callLength; ++i)
+                samples.push_back (i == 1 ? std::numeric_limits<float>::infinity() : (float) next++);
+            auto copy = samples;
+            storePos = RingDelay::store (samples.data(), callLength, stored.data(), 8, storePos);
+            passPos = RingDelay::process (copy.data(), callLength, passed.data(), 8, passPos, 0);
+            EXPECT_EQ (samples[(size_t) std::min (1, callLength - 1)], callLength > 1 ? std::numeric_limits<float>::infinity() : 1.0f + (float) call);
+            ASSERT_EQ (storePos, passPos) << callLength;
+            ASSERT_EQ (stored, passed) << callLength;
+        }
+    }
 }
 
 TEST (RingDelay, NonFiniteInputLeavesAsSilenceAndChannelsShareThePosition)

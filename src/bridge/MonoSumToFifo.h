@@ -13,15 +13,24 @@
     each FIFO's try-lock on its own; a busy FIFO loses that piece whole and a full one the part that
     does not fit. Never allocates or waits. */
 template <int N>
-void pushMonoSummedToFifos (std::initializer_list<SpscSampleFifo<N>*> fifos, const juce::AudioBuffer<float>& buffer) noexcept
+void pushMonoSumInPieces (std::initializer_list<SpscSampleFifo<N>*> fifos, const juce::AudioBuffer<float>& buffer) noexcept;
+
+template <int N>
+inline void pushMonoSummedToFifos (std::initializer_list<SpscSampleFifo<N>*> fifos, const juce::AudioBuffer<float>& buffer) noexcept
+{
+    // Only the test is made where it is called: the rings are mostly closed.
+    const auto hasRoom = [] (const SpscSampleFifo<N>* fifo)
+    { return fifo->getFreeSpace() > 0; };
+    if (buffer.getNumChannels() > 0 && buffer.getNumSamples() > 0 && std::any_of (fifos.begin(), fifos.end(), hasRoom))
+        pushMonoSumInPieces (fifos, buffer);
+}
+
+/** The sum and the pushes of pushMonoSummedToFifos, once some FIFO has room. */
+template <int N>
+void pushMonoSumInPieces (std::initializer_list<SpscSampleFifo<N>*> fifos, const juce::AudioBuffer<float>& buffer) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
-    const auto hasRoom = [] (const SpscSampleFifo<N>* fifo)
-    { return fifo->getFreeSpace() > 0; };
-    if (numChannels <= 0 || numSamples <= 0 || std::none_of (fifos.begin(), fifos.end(), hasRoom))
-        return;
-
     constexpr int pieceSize = 256;
     float piece[pieceSize];
 

@@ -243,7 +243,7 @@ void DspEngineCore::updateCleanupActivity (bool measured, int numChannels, int n
         const auto time = target > stage.activityEnv ? 0.01f : 0.12f;
         stage.activityEnv = target + (stage.activityEnv - target) * std::exp (-length / ((float) rate * time));
     }
-    else
+    else if (stage.activityEnv != 0.0f) // once fallen to zero it stays there
     {
         stage.activityEnv *= std::exp (-length / ((float) rate * 0.12f));
     }

@@ -88,6 +88,8 @@ private:
     bool stretcherCleared = true; // nothing has gone through the stretcher since it was last cleared
 
     void stepTuning (const juce::AudioBuffer<float>& chunk, bool correcting) noexcept; // the detector takes the chunk
+    // One slice of the tuning step: corrects in LIVE or POST, or only analyses; returns whether the stretcher ran.
+    bool tuneSlice (juce::AudioBuffer<float>& slice, bool post, bool detecting, bool stretched) noexcept;
     // Whether the tuning or a reader needs the detector's analyses.
     bool detectionWanted() const noexcept;
     void analyseOnly (juce::AudioBuffer<float>& chunk, bool detecting) noexcept;

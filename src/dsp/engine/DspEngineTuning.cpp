@@ -53,23 +53,37 @@ void DspEngine::processTuningChunk (juce::AudioBuffer<float>& chunk) noexcept
     const bool detecting = detectionWanted();
     const bool whole = (post && ! fitsStretcher (numSamples)) || ! detecting;
     bool stretched = feeding && feedStretcherAhead (chunk);
-    for (int start = 0; start < numSamples;)
+    if (whole)
     {
-        const int length = whole ? numSamples : std::min (numSamples - start, tuning.samplesToNextStep());
-        juce::AudioBuffer<float> slice (chunk.getArrayOfWritePointers(), numChannels, start, length);
-        start += length;
-
-        if (tuning.enabled && tuning.live && tuning.amount > leastAmount)
-            correctLive (slice);
-        else if (post)
-            stretched = correctPost (slice);
-        else
-            analyseOnly (slice, detecting);
-        stretcherRunning = stretched;
+        if (numSamples > 0)
+            stretched = tuneSlice (chunk, post, detecting, stretched);
+    }
+    else
+    {
+        for (int start = 0; start < numSamples;)
+        {
+            const int length = std::min (numSamples - start, tuning.samplesToNextStep());
+            juce::AudioBuffer<float> slice (chunk.getArrayOfWritePointers(), numChannels, start, length);
+            start += length;
+            stretched = tuneSlice (slice, post, detecting, stretched);
+        }
     }
 
     if (tuningOn)
         tuningLevelMatch.pendingReferencePower = tuningReference.meanSquare (numSamples, post && stretched ? stretchLatency : 0);
+}
+
+bool DspEngine::tuneSlice (juce::AudioBuffer<float>& slice, bool post, bool detecting, bool stretched) noexcept
+{
+    const auto& tuning = tuningProcessor;
+    if (tuning.enabled && tuning.live && tuning.amount > leastAmount)
+        correctLive (slice);
+    else if (post)
+        stretched = correctPost (slice);
+    else
+        analyseOnly (slice, detecting);
+    stretcherRunning = stretched;
+    return stretched;
 }
 
 bool DspEngine::detectionWanted() const noexcept
@@ -120,7 +134,8 @@ void DspEngine::analyseOnly (juce::AudioBuffer<float>& chunk, bool detecting) no
         tuning.updateIdle (chunk.getNumChannels() > 0 ? chunk.getReadPointer (0) : nullptr,
                            chunk.getNumChannels() >= 2 ? chunk.getReadPointer (1) : nullptr, numSamples);
     tuning.appliedCorrection = tuning.correction;
-    tuning.liveSafeWet *= OnePole::blockDecay (numSamples, fadeSeconds, tuning.sampleRate);
+    if (tuning.liveSafeWet != 0.0f) // once faded out it stays at zero
+        tuning.liveSafeWet *= OnePole::blockDecay (numSamples, fadeSeconds, tuning.sampleRate);
     tuning.activity = tuning.liveSafeWet;
 
     writeShifterHistory (chunk);

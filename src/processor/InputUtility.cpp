@@ -137,6 +137,9 @@ void InputUtility::runFilters (Filter& highPass, Filter& lowPass, float* samples
 
 void InputUtility::applyGainRamp (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float target) noexcept
 {
+    if (target == 1.0f && lastInputGain == 1.0f)
+        return; // unity held: the buffer stays as it is
+
     for (int ch = 0; ch < numChannels; ++ch)
         buffer.applyGainRamp (ch, 0, numSamples, lastInputGain, target);
 

@@ -72,6 +72,12 @@ void CorvaneAudioProcessor::processHostBlock (juce::AudioBuffer<float>& buffer, 
     fixUpChannels (buffer);
 
     const int chunkLength = std::max (preparedMaxBlockSize, 1);
+    if (numSamples <= chunkLength)
+    {
+        processChunk (buffer, 0, hostBypass); // the usual block: one chunk, the host's buffer itself
+        return;
+    }
+
     for (int start = 0; start < numSamples; start += chunkLength)
     {
         juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,

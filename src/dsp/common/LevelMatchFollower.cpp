@@ -7,11 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr float unityTolerance = 1.0e-5f; // nearer unity than this, the gain is not applied
-} // namespace
-
 void LevelMatchFollower::prepare (double rate, float newMaxBoostDb, float newMaxCutDb) noexcept
 {
     sampleRate = std::max (rate, 1.0);
@@ -88,13 +83,4 @@ void LevelMatchFollower::matchOutput (juce::AudioBuffer<float>& block, bool enab
 
     currentGain = newGain;
     pendingReferencePower = 0.0;
-}
-
-bool LevelMatchFollower::runsWith (bool stageRuns) noexcept
-{
-    if (stageRuns || std::abs (currentGain - 1.0f) > unityTolerance)
-        return true;
-
-    resetState();
-    return false;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+
 // A block-rate automatic gain that keeps a stage from changing loudness. The owner measures the
 // stage's input just before the stage (measureReference); matchOutput then smooths both powers,
 // limits and smooths the gain that brings the output back to the input power, and applies it as a
@@ -10,6 +12,8 @@
 // let go only once at unity.
 struct LevelMatchFollower
 {
+    static constexpr float unityTolerance = 1.0e-5f; // nearer unity than this, the gain is not applied
+
     double sampleRate = 44100.0;
     double smoothingSeconds = 0.45;
     double attackSeconds = 0.15;
@@ -38,5 +42,12 @@ struct LevelMatchFollower
     // Whether the owner runs matchOutput this block: while its stage runs, and after the stage has switched off
     // until the gain has glided back to unity (matchOutput disabled), so neither end of the stage's fade steps.
     // Once there it is let go, back to the prepared state, and the call returns false.
-    bool runsWith (bool stageRuns) noexcept;
+    bool runsWith (bool stageRuns) noexcept
+    {
+        if (stageRuns || std::abs (currentGain - 1.0f) > unityTolerance)
+            return true;
+
+        resetState();
+        return false;
+    }
 };

@@ -28,7 +28,9 @@ juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChanne
 }
 
 /** Non-finite samples become 0 and every sample is held within +-limit. Without a branch, so the loop vectorises:
-    x - x is 0 for a finite x and NaN for NaN and the infinities. */
+    x - x is 0 for a finite x and NaN for NaN and the infinities. The bounds are two plain selections, which take
+    fewer vector instructions than std::clamp's nested one and give the same for every finite sample (either zero
+    too). */
 void sanitise (juce::AudioBuffer<float>& buffer, int numChannels, float limit) noexcept
 {
     const int numSamples = buffer.getNumSamples();
@@ -38,7 +40,9 @@ void sanitise (juce::AudioBuffer<float>& buffer, int numChannels, float limit) n
         for (int i = 0; i < numSamples; ++i)
         {
             const float x = samples[i];
-            samples[i] = x - x == 0.0f ? std::clamp (x, -limit, limit) : 0.0f;
+            const float aboveLow = x > -limit ? x : -limit;
+            const float bounded = aboveLow < limit ? aboveLow : limit;
+            samples[i] = x - x == 0.0f ? bounded : 0.0f;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "bridge/MonoSumToFifo.h"
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "dsp/common/FloatLanes.h"
 #include "dsp/common/RingDelay.h"
 #include "processor/TransportJump.h"
 
@@ -27,23 +28,30 @@ juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChanne
     return { buffer.getArrayOfWritePointers(), numChannels, numSamples };
 }
 
-/** Non-finite samples become 0 and every sample is held within +-limit. Without a branch, so the loop vectorises:
-    x - x is 0 for a finite x and NaN for NaN and the infinities. The bounds are two plain selections, which take
-    fewer vector instructions than std::clamp's nested one and give the same for every finite sample (either zero
-    too). */
+/** A non-finite sample becomes 0 and any other is held within +-limit: x - x is 0 for a finite x and NaN for NaN and
+    the infinities. */
+float sanitised (float x, float limit) noexcept
+{
+    const float aboveLow = x > -limit ? x : -limit;
+    return x - x == 0.0f ? (aboveLow < limit ? aboveLow : limit) : 0.0f;
+}
+
+/** Every sample as `sanitised` gives it, four at a time: the bounds are the vector unit's maximum and minimum. */
 void sanitise (juce::AudioBuffer<float>& buffer, int numChannels, float limit) noexcept
 {
     const int numSamples = buffer.getNumSamples();
+    const auto zero = FloatLanes4::all (0.0f), low = FloatLanes4::all (-limit), high = FloatLanes4::all (limit);
     for (int ch = 0; ch < numChannels; ++ch)
     {
         float* samples = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
         {
-            const float x = samples[i];
-            const float aboveLow = x > -limit ? x : -limit;
-            const float bounded = aboveLow < limit ? aboveLow : limit;
-            samples[i] = x - x == 0.0f ? bounded : 0.0f;
+            const auto x = FloatLanes4::loadFrom (samples + i);
+            select (x - x == zero, smaller (larger (x, low), high), zero).storeTo (samples + i);
         }
+        for (; i < numSamples; ++i)
+            samples[i] = sanitised (samples[i], limit);
     }
 }
 } // namespace

@@ -127,19 +127,31 @@ TEST (ProcessBlock, SafetyPassZeroesNonFiniteSamplesAndHoldsPlusMinusFour)
     PreparedProcessor p (64);
     p.chainSectionsOff();
 
-    juce::AudioBuffer<float> buffer (2, 64);
-    Signals::fill (buffer, 0.5f);
-    buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
-    buffer.setSample (1, 4, std::numeric_limits<float>::infinity());
-    buffer.setSample (0, 10, 10.0f);
-    buffer.setSample (1, 11, -10.0f);
-    p.process (buffer);
+    // Four samples at a time and the few left over: a block of 64, and one of 7 whose last three are the rest.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (const int length : { 64, 7 })
+    {
+        SCOPED_TRACE (length);
+        struct Sample
+        {
+            int channel, index;
+            float in, out;
+        };
+        const Sample cases[] = { { 0, 3, std::numeric_limits<float>::quiet_NaN(), 0.0f }, { 1, length - 1, inf, 0.0f }, { 0, length - 1, -inf, 0.0f }, { 0, 1, 10.0f, 4.0f }, { 1, length - 2, -10.0f, -4.0f }, { 1, 0, 4.0f, 4.0f }, { 0, length - 2, -0.0f, -0.0f } };
 
-    EXPECT_EQ (buffer.getSample (0, 3), 0.0f);
-    EXPECT_EQ (buffer.getSample (1, 4), 0.0f);
-    EXPECT_EQ (buffer.getSample (0, 10), 4.0f);
-    EXPECT_EQ (buffer.getSample (1, 11), -4.0f);
-    EXPECT_EQ (buffer.getSample (0, 20), 0.5f);
+        juce::AudioBuffer<float> buffer (2, length);
+        Signals::fill (buffer, 0.5f);
+        for (const auto& c : cases)
+            buffer.setSample (c.channel, c.index, c.in);
+        p.process (buffer);
+
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (buffer.getSample (c.channel, c.index), c.out) << c.channel << " " << c.index;
+            EXPECT_EQ (std::signbit (buffer.getSample (c.channel, c.index)), std::signbit (c.out)) << c.channel << " " << c.index;
+        }
+        EXPECT_EQ (buffer.getSample (0, 2), 0.5f);
+    }
 }
 
 TEST (ProcessBlock, NonFiniteInputLeavesNoFilterStatePoisoned)

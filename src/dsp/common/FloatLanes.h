@@ -59,6 +59,8 @@ struct FloatLanes4
 
     /** a > b ? a : b in each lane (b where either is NaN). */
     friend FloatLanes4 larger (FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+    /** a < b ? a : b in each lane (b where either is NaN). */
+    friend FloatLanes4 smaller (FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
 
     /** Per lane: a > b. */
     struct Mask
@@ -68,6 +70,7 @@ struct FloatLanes4
     friend Mask operator> (FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
     friend Mask operator<(FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
     friend Mask operator>= (FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
+    friend Mask operator== (FloatLanes4 a, FloatLanes4 b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
     friend Mask operator| (Mask a, Mask b) noexcept { return { _mm_or_ps (a.bits, b.bits) }; }
     friend Mask operator& (Mask a, Mask b) noexcept { return { _mm_and_ps (a.bits, b.bits) }; }
     static Mask lanes (bool a, bool b, bool c, bool d) noexcept
@@ -151,6 +154,11 @@ struct FloatLanes4
         return each (a, b, [] (float x, float y)
                      { return x > y ? x : y; });
     }
+    friend FloatLanes4 smaller (FloatLanes4 a, FloatLanes4 b) noexcept
+    {
+        return each (a, b, [] (float x, float y)
+                     { return x < y ? x : y; });
+    }
 
     struct Mask
     {
@@ -161,6 +169,10 @@ struct FloatLanes4
     friend Mask operator>= (FloatLanes4 a, FloatLanes4 b) noexcept
     {
         return { { a.v[0] >= b.v[0], a.v[1] >= b.v[1], a.v[2] >= b.v[2], a.v[3] >= b.v[3] } };
+    }
+    friend Mask operator== (FloatLanes4 a, FloatLanes4 b) noexcept
+    {
+        return { { a.v[0] == b.v[0], a.v[1] == b.v[1], a.v[2] == b.v[2], a.v[3] == b.v[3] } };
     }
     friend Mask operator| (Mask a, Mask b) noexcept
     {

@@ -38,11 +38,6 @@ int firstFrom (const std::vector<juce::uint64>& bits, int from, int count, bool 
     return count;
 }
 
-FloatLanes4 smaller (FloatLanes4 a, FloatLanes4 b) noexcept
-{
-    return select (a < b, a, b);
-}
-
 /** Lays the colour over the pixel as the renderer blends; over a clear pixel that is the colour itself. */
 inline void layWhole (juce::PixelARGB& pixel, juce::PixelARGB colour) noexcept
 {

@@ -196,31 +196,29 @@ void ModeRouter::processPost (juce::AudioBuffer<float>& buffer) noexcept
         return;
     }
 
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        buffer.getWritePointer (ch); // marks the buffer as holding audio
+    // Up into the scratch, the chain over it in place, and back down: at twice the host rate, or at the host rate
+    // where the oversampler is not prepared.
+    const bool oversampled = postOversampler.isActive();
+    const int numChannels = std::min (buffer.getNumChannels(), oversampledScratch.getNumChannels());
+    const int hostSamples = std::min (buffer.getNumSamples(), oversampledScratch.getNumSamples() / 2);
+    float* const* const channels = buffer.getArrayOfWritePointers(); // also marks the buffer as holding audio
+    float* const* const scratch = oversampledScratch.getArrayOfWritePointers();
+    if (oversampled)
+        postOversampler.upsample (channels, scratch, numChannels, hostSamples);
+    else
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copy (scratch[ch], channels[ch], hostSamples);
 
-    juce::dsp::AudioBlock<float> block (buffer);
-    auto upsampled = postOversampler.isActive()
-                         ? postOversampler.oversampler->processSamplesUp (block)
-                         : block;
-
-    const int numChannels = std::min ((int) upsampled.getNumChannels(), oversampledScratch.getNumChannels());
-    const int numSamples = std::min ((int) upsampled.getNumSamples(), oversampledScratch.getNumSamples());
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        oversampledScratch.copyFrom (ch, 0, upsampled.getChannelPointer ((size_t) ch), numSamples);
-
-    juce::AudioBuffer<float> oversampledView (oversampledScratch.getArrayOfWritePointers(), numChannels, numSamples);
+    // Oversampled, the chain runs over every prepared channel (a channel the buffer lacks keeps what it last held).
+    juce::AudioBuffer<float> oversampledView (scratch, oversampled ? oversampledScratch.getNumChannels() : numChannels,
+                                              oversampled ? 2 * hostSamples : hostSamples);
     postCore.process (oversampledView);
 
-    if (numChannels > 0 && numSamples > 0)
-        upsampled.copyFrom (oversampledView, 0, 0, (size_t) numSamples);
-
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        buffer.getWritePointer (ch);
-
-    if (postOversampler.isActive())
-        postOversampler.oversampler->processSamplesDown (block);
+    if (oversampled)
+        postOversampler.downsample (scratch, channels, numChannels, hostSamples);
+    else
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copy (channels[ch], scratch[ch], hostSamples);
 }
 
 void ModeRouter::applyEffects (juce::AudioBuffer<float>& buffer) noexcept

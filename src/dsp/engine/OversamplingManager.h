@@ -1,11 +1,17 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "dsp/common/FloatLanes.h"
 
-#include <memory>
+#include <vector>
 
-// Owner of the 2x oversampler of the POST chain: one stage of half-band polyphase IIR filters,
-// rebuilt by every prepare, with its latency at the host rate in whole samples.
+/**
+    The POST chain's 2x oversampler: the framework's half-band polyphase IIR design (cascaded allpass sections in a
+    direct and a delayed path, one stage up and one down), run by loops of our own. Each section works out the same
+    products and sums in the same order as the framework's Oversampling class, which flushes the sections' states
+    to zero at the end of each call as well, so every sample comes out as it gives it, bit for bit; but both paths of
+    a pair of channels go through one four-lane pass, and a block costs no per-stage, per-channel set-up of its own.
+    `prepare` sizes everything; the two passes never allocate.
+*/
 struct OversamplingManager
 {
     enum Factor : int
@@ -16,14 +22,45 @@ struct OversamplingManager
 
     double sampleRate = 44100.0;
     int numChannels = 2;
-    int factor = off; // an OversamplingManager::Factor; written by the owner, never by prepare
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    int latencySamples = 0;
+    int factor = off;       // an OversamplingManager::Factor; written by the owner, never by prepare
+    float latency = 0.0f;   // at the host rate, as the framework's class reports it for the same design
+    int latencySamples = 0; // the same in whole samples
 
-    // Builds and initialises a fresh oversampler for blocks of up to maxBlock host-rate samples.
-    // Allocates: never call it on the audio thread.
+    // Designs the filters and clears their states for up to `channels` channels (at least one). Allocates: never
+    // call it on the audio thread.
     void prepare (double newSampleRate, int maxBlock, int channels);
 
-    // True when the owner has switched oversampling on and a prepared oversampler exists.
-    bool isActive() const noexcept { return factor == twoTimes && oversampler != nullptr; }
+    // True when the owner has switched oversampling on and the filters are prepared.
+    bool isActive() const noexcept { return factor == twoTimes && ! upSections.coefficients.empty(); }
+
+    // The first `channels` channels (at most those prepared) of numSamples host-rate samples into 2 numSamples
+    // oversampled ones each.
+    void upsample (const float* const* input, float* const* output, int channels, int numSamples) noexcept;
+
+    // The first `channels` channels (at most those prepared) of 2 numSamples oversampled samples back into
+    // numSamples host-rate ones each.
+    void downsample (const float* const* input, float* const* output, int channels, int numSamples) noexcept;
+
+private:
+    // One filter's sections, four lanes a section: the direct path's coefficient for a pair's two channels, then the
+    // delayed path's (0 where the direct path has a section more). The states follow pair by pair.
+    struct Sections
+    {
+        static constexpr int maxCount = 8; // the design's sections per path: 4 up and 3 down
+        std::vector<FloatLanes4> coefficients;
+        int shared = 0; // sections that both paths have; the direct path may have one more after them
+        std::vector<FloatLanes4> states;
+
+        void design (float transitionWidth, float stopbandDb, int pairs);
+        FloatLanes4* statesOfPair (int pair) noexcept { return states.data() + (size_t) pair * coefficients.size(); }
+        /** Runs one frame of a pair's lanes through every section, each lane through its own path's. */
+        FloatLanes4 run (FloatLanes4 input, FloatLanes4* pairStates) const noexcept;
+        /** Flushes states at or below 1e-8 (and NaNs) to zero, as the framework's filters do after each call. */
+        void snapStatesToZero() noexcept;
+    };
+
+    Sections upSections, downSections;
+    std::vector<FloatLanes4> downDelays; // per pair: the delayed path's last outputs in the upper two lanes
+
+    int pairsFor (int channels) const noexcept;
 };

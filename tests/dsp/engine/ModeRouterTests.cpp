@@ -282,7 +282,7 @@ TEST_F (EngineFixture, OversampledPostChainReturnsTheSignalDelayedByTheReportedL
     ASSERT_TRUE (router.postOversampler.isActive());
 
     const double step = juce::MathConstants<double>::twoPi * 500.0 / 48000.0;
-    const double latency = router.postOversampler.oversampler->getLatencyInSamples();
+    const double latency = router.postOversampler.latency;
     juce::AudioBuffer<float> chunk (2, 512);
 
     for (int blockIndex = 0; blockIndex < 8; ++blockIndex)

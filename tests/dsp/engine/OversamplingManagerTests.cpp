@@ -4,16 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace
 {
+// The framework's class with the design the manager runs: the reference for its samples and its latency.
+std::unique_ptr<juce::dsp::Oversampling<float>> frameworkOversampler (int channels, int maxBlock)
+{
+    auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> ((size_t) channels);
+    oversampler->clearOversamplingStages();
+    oversampler->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, 0.05f, -90.0f, 0.06f, -75.0f);
+    oversampler->initProcessing ((size_t) maxBlock);
+    return oversampler;
+}
+
 // Runs numBlocks blocks of a signal through the up- and down-sampling pair, as the POST chain does,
 // and returns channel 0 of the output.
 template <typename Signal>
 std::vector<float> roundTrip (OversamplingManager& manager, int blockSize, int numBlocks, Signal&& signal)
 {
     std::vector<float> output;
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize), oversampled (2, 2 * blockSize);
 
     for (int blockIndex = 0; blockIndex < numBlocks; ++blockIndex)
     {
@@ -21,10 +33,8 @@ std::vector<float> roundTrip (OversamplingManager& manager, int blockSize, int n
             for (int ch = 0; ch < 2; ++ch)
                 buffer.setSample (ch, i, signal (blockIndex * blockSize + i));
 
-        juce::dsp::AudioBlock<float> block (buffer);
-        auto up = manager.oversampler->processSamplesUp (block);
-        EXPECT_EQ (up.getNumSamples(), (size_t) (2 * blockSize));
-        manager.oversampler->processSamplesDown (block);
+        manager.upsample (buffer.getArrayOfReadPointers(), oversampled.getArrayOfWritePointers(), 2, blockSize);
+        manager.downsample (oversampled.getArrayOfReadPointers(), buffer.getArrayOfWritePointers(), 2, blockSize);
 
         output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
     }
@@ -32,31 +42,72 @@ std::vector<float> roundTrip (OversamplingManager& manager, int blockSize, int n
 }
 } // namespace
 
-TEST (OversamplingManager, PrepareBuildsOneTwoTimesStageForTheBlock)
+TEST (OversamplingManager, PrepareDesignsTheFiltersWithTheFrameworksLatency)
 {
     OversamplingManager manager;
-    EXPECT_EQ (manager.oversampler, nullptr);
     EXPECT_FALSE (manager.isActive());
 
     manager.prepare (48000.0, 512, 2);
-    ASSERT_NE (manager.oversampler, nullptr);
-    EXPECT_EQ (manager.oversampler->getOversamplingFactor(), 2u);
-    EXPECT_EQ (manager.oversampler->numChannels, 2u);
     EXPECT_EQ (manager.factor, OversamplingManager::off);
-    EXPECT_EQ (manager.latencySamples, (int) manager.oversampler->getLatencyInSamples());
+    EXPECT_FALSE (manager.isActive());
+    manager.factor = OversamplingManager::twoTimes;
+    EXPECT_TRUE (manager.isActive());
+    EXPECT_EQ (manager.latency, frameworkOversampler (2, 512)->getLatencyInSamples());
+    EXPECT_EQ (manager.latencySamples, (int) manager.latency);
     EXPECT_GT (manager.latencySamples, 0);
 
-    juce::AudioBuffer<float> buffer (2, 512);
-    buffer.clear();
-    juce::dsp::AudioBlock<float> block (buffer);
-    const auto up = manager.oversampler->processSamplesUp (block);
-    EXPECT_EQ (up.getNumSamples(), 1024u);
-    EXPECT_EQ (up.getNumChannels(), 2u);
-
-    const auto* first = manager.oversampler.get();
     manager.prepare (48000.0, 512, 0);
-    EXPECT_NE (manager.oversampler.get(), first);
     EXPECT_EQ (manager.numChannels, 1);
+}
+
+// Each sample as the framework's class gives it, bit for bit: blocks of changing length (down to one frame), a
+// burst that decays into the range whose states both flush to zero, mono, stereo, three channels, and blocks that
+// carry fewer channels than were prepared.
+TEST (OversamplingManager, EverySampleIsTheFrameworksOverBlocksOfAnyLengthAndChannels)
+{
+    struct Case
+    {
+        int prepared, perBlock;
+    };
+    for (const auto c : { Case { 1, 1 }, Case { 2, 2 }, Case { 3, 3 }, Case { 2, 1 }, Case { 3, 2 } })
+    {
+        constexpr int maxBlock = 96;
+        OversamplingManager manager;
+        manager.prepare (48000.0, maxBlock, c.prepared);
+        auto framework = frameworkOversampler (c.prepared, maxBlock);
+
+        juce::Random random (c.prepared * 10 + c.perBlock);
+        juce::AudioBuffer<float> ours (c.prepared, maxBlock), theirs (c.prepared, maxBlock), oversampled (c.prepared, 2 * maxBlock);
+        int frame = 0, mismatches = 0;
+        for (int blockIndex = 0; blockIndex < 120; ++blockIndex)
+        {
+            const int length = 1 + random.nextInt (maxBlock);
+            const int channels = blockIndex % 3 == 2 ? c.perBlock : c.prepared;
+            for (int ch = 0; ch < c.prepared; ++ch)
+                for (int i = 0; i < length; ++i)
+                {
+                    // A second of noise bursts, then their decay through the filters alone.
+                    const float burst = frame + i < 3000 ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+                    ours.setSample (ch, i, burst * (float) (ch + 1) / (float) c.prepared);
+                    theirs.setSample (ch, i, ours.getSample (ch, i));
+                }
+            frame += length;
+
+            manager.upsample (ours.getArrayOfReadPointers(), oversampled.getArrayOfWritePointers(), channels, length);
+            manager.downsample (oversampled.getArrayOfReadPointers(), ours.getArrayOfWritePointers(), channels, length);
+
+            juce::dsp::AudioBlock<float> block (theirs.getArrayOfWritePointers(), (size_t) channels, (size_t) length);
+            const auto up = framework->processSamplesUp (block);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < 2 * length; ++i)
+                    mismatches += std::memcmp (oversampled.getReadPointer (ch, i), up.getChannelPointer ((size_t) ch) + i, sizeof (float)) != 0;
+            framework->processSamplesDown (block);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < length; ++i)
+                    mismatches += std::memcmp (ours.getReadPointer (ch, i), theirs.getReadPointer (ch, i), sizeof (float)) != 0;
+        }
+        EXPECT_EQ (mismatches, 0) << c.prepared << " prepared, " << c.perBlock << " per block";
+    }
 }
 
 TEST (OversamplingManager, SineRoundTripKeepsItsLevelBelowFortyPercentOfTheRate)
@@ -94,6 +145,6 @@ TEST (OversamplingManager, ReportedLatencyIsTheMeasuredDelayOfAnImpulse)
     const double measured = weighted / total;
 
     EXPECT_NEAR (total, 1.0, 1.0e-3);
-    EXPECT_NEAR (measured, manager.oversampler->getLatencyInSamples(), 0.05);
+    EXPECT_NEAR (measured, manager.latency, 0.05);
     EXPECT_EQ (manager.latencySamples, (int) std::floor (measured + 0.01));
 }

@@ -79,6 +79,9 @@ void GlobalMeters::prepare (double sampleRate)
     stretchFill = 0;
     inputStretch = sourceStretch = {};
     outputStretchPeakLeft = outputStretchPeakRight = 0.0f;
+    outputFollowsSource = false;
+    held.samples.assign (4 * (size_t) stretchLength, 0.0f);
+    held.frames = 0;
 }
 
 void GlobalMeters::prepareLufs (double sampleRate)
@@ -163,6 +166,8 @@ void GlobalMeters::resetAll() noexcept
     stretchFill = 0;
     inputStretch = sourceStretch = {};
     outputStretchPeakLeft = outputStretchPeakRight = 0.0f;
+    outputFollowsSource = false;
+    held.frames = 0;
     resetLufs();
 }
 
@@ -227,7 +232,7 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
     if (input.getNumChannels() <= 0 || numSamples <= 0)
         return;
 
-    // By default the source point is the output, whose peaks it has just gathered.
+    // By default the source point is the output, whose peaks it gathers.
     const bool outputIsSource = output.getNumChannels() == source.getNumChannels()
                                 && output.getArrayOfReadPointers()[0] == source.getArrayOfReadPointers()[0];
 
@@ -235,19 +240,24 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
     for (int start = 0; start < numSamples;)
     {
         const int run = std::min (numSamples - start, stretchLength - stretchFill);
-        gather (input, start, run, inputPoint);
-        gather (source, start, run, sourcePoint);
         if (! outputIsSource && output.getNumChannels() > 0)
         {
+            if (outputFollowsSource) // the output's peaks so far are the source's so far
+            {
+                gatherHeld();
+                outputStretchPeakLeft = sourceStretch.peakLeft;
+                outputStretchPeakRight = sourceStretch.peakRight;
+                outputFollowsSource = false;
+            }
             outputStretchPeakLeft = std::max (outputStretchPeakLeft, output.getMagnitude (0, start, run));
             if (output.getNumChannels() > 1)
                 outputStretchPeakRight = std::max (outputStretchPeakRight, output.getMagnitude (1, start, run));
         }
         else
         {
-            outputStretchPeakLeft = sourceStretch.peakLeft;
-            outputStretchPeakRight = sourceStretch.peakRight;
+            outputFollowsSource = true;
         }
+        gatherOrHold (input, source, start, run);
 
         start += run;
         stretchFill += run;
@@ -256,8 +266,53 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
     }
 }
 
+void GlobalMeters::gatherOrHold (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source, int start,
+                                 int length) noexcept
+{
+    const int inputChannels = std::min (input.getNumChannels(), 2), sourceChannels = std::min (source.getNumChannels(), 2);
+    if (held.frames > 0 && (inputChannels != held.inputChannels || sourceChannels != held.sourceChannels))
+        gatherHeld();
+
+    // A stretch that lies whole in the chunk is gathered from there.
+    const bool completes = stretchFill + length == stretchLength;
+    if (held.frames == 0 && completes)
+    {
+        gather (input.getReadPointer (0, start), inputChannels > 1 ? input.getReadPointer (1, start) : nullptr, length, inputPoint);
+        if (sourceChannels > 0)
+            gather (source.getReadPointer (0, start), sourceChannels > 1 ? source.getReadPointer (1, start) : nullptr,
+                    length, sourcePoint);
+        return;
+    }
+
+    held.inputChannels = inputChannels;
+    held.sourceChannels = sourceChannels;
+    float* const heldSamples = held.samples.data() + held.frames;
+    for (int ch = 0; ch < inputChannels; ++ch)
+        juce::FloatVectorOperations::copy (heldSamples + ch * stretchLength, input.getReadPointer (ch, start), length);
+    for (int ch = 0; ch < sourceChannels; ++ch)
+        juce::FloatVectorOperations::copy (heldSamples + (2 + ch) * stretchLength, source.getReadPointer (ch, start), length);
+    held.frames += length;
+    if (completes)
+        gatherHeld();
+}
+
+void GlobalMeters::gatherHeld() noexcept
+{
+    if (held.frames == 0)
+        return;
+    gather (held.channel (0), held.inputChannels > 1 ? held.channel (1) : nullptr, held.frames, inputPoint);
+    if (held.sourceChannels > 0)
+        gather (held.channel (2), held.sourceChannels > 1 ? held.channel (3) : nullptr, held.frames, sourcePoint);
+    held.frames = 0;
+}
+
 void GlobalMeters::finishStretch() noexcept
 {
+    if (outputFollowsSource)
+    {
+        outputStretchPeakLeft = sourceStretch.peakLeft;
+        outputStretchPeakRight = sourceStretch.peakRight;
+    }
     const float inputMidRms = (float) std::sqrt (inputStretch.mid / stretchLength);
     storeMax (inputPeakHold, std::max (inputStretch.peakLeft, inputStretch.peakRight));
     finish (inputPoint);
@@ -278,22 +333,23 @@ void GlobalMeters::finishStretch() noexcept
     outputPeakLeft.store (outputStretchPeakLeft);
     outputPeakRight.store (outputStretchPeakRight);
     outputStretchPeakLeft = outputStretchPeakRight = 0.0f;
+    outputFollowsSource = false;
     stretchFill = 0;
 }
 
-void GlobalMeters::gather (const juce::AudioBuffer<float>& buffer, int start, int length, const PointValues& point) noexcept
+void GlobalMeters::gather (const float* left, const float* right, int length, const PointValues& point) noexcept
 {
     auto& stretch = point.stretch;
-    const int numChannels = buffer.getNumChannels();
-    if (numChannels <= 0)
-        return;
-
-    stretch.peakLeft = std::max (stretch.peakLeft, buffer.getMagnitude (0, start, length));
-    if (numChannels > 1)
-        stretch.peakRight = std::max (stretch.peakRight, buffer.getMagnitude (1, start, length));
-
-    const float* const left = buffer.getReadPointer (0, start);
-    const float* const right = numChannels > 1 ? buffer.getReadPointer (1, start) : left;
+    const auto magnitude = [length] (const float* samples)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (samples, length);
+        return juce::jmax (range.getStart(), -range.getStart(), range.getEnd(), -range.getEnd());
+    };
+    stretch.peakLeft = std::max (stretch.peakLeft, magnitude (left));
+    if (right != nullptr)
+        stretch.peakRight = std::max (stretch.peakRight, magnitude (right));
+    else
+        right = left;
 
     auto& w = point.window;
     if (w.isSized (rmsWindowLength))

@@ -96,6 +96,20 @@ public:
     StretchSums inputStretch;
     StretchSums sourceStretch;
     float outputStretchPeakLeft = 0.0f, outputStretchPeakRight = 0.0f;
+    bool outputFollowsSource = false; // the output's stretch peaks are the source's, taken when it is gathered
+
+    /** The frames of the stretch in progress that are not gathered yet: the input's and the source's channels (at
+        most two each), kept until the stretch is complete or their channels change, so that the points are gathered
+        once a stretch rather than once a chunk. */
+    struct Held
+    {
+        std::vector<float> samples; // input left and right, then source left and right, stretchLength frames each
+        int frames = 0;
+        int inputChannels = 0, sourceChannels = 0;
+
+        const float* channel (int index) const noexcept { return samples.data() + (size_t) index * stretchLength; }
+    };
+    Held held;
 
     /** Sizes the RMS windows and sets the ballistics for a sample rate (a rate that is not finite
         or not above 1 counts as 44100); a stretch in progress starts again. Meter values and peak states survive. */
@@ -147,8 +161,12 @@ private:
                                     sourcePeakStateLeft, sourcePeakStateRight, sourceWindow, sourceKWeighting,
                                     sourceLoudness, sourceStretch };
 
-    /** Adds frames [start, start + length) of a buffer to a point's stretch, its RMS window and its K-weighting. */
-    void gather (const juce::AudioBuffer<float>& buffer, int start, int length, const PointValues& point) noexcept;
+    /** Adds frames of one or two channels (right null for one) to a point's stretch, its RMS window and its
+        K-weighting. */
+    void gather (const float* left, const float* right, int length, const PointValues& point) noexcept;
+    /** Frames [start, start + length) of both points' chunks, gathered now or held for later. */
+    void gatherOrHold (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source, int start, int length) noexcept;
+    void gatherHeld() noexcept;
     /** Publishes a point's readings of the stretch just completed and starts its next stretch. */
     void finish (const PointValues& point) noexcept;
     void finishStretch() noexcept;

@@ -297,3 +297,36 @@ TEST (GlobalMeters, ReadingsDoNotDependOnTheHostsBlock)
     for (const int chunk : { 32, 37, 4096 })
         EXPECT_EQ (readingsInChunksOf (chunk), expected) << "chunks of " << chunk;
 }
+
+TEST (GlobalMeters, OutputPeaksFollowTheSourceUntilAChunkBringsItsOwnOutput)
+{
+    // One stretch in chunks of 32: the output is the source for the first chunks, then a chunk brings an output of its
+    // own. The output's stretch peaks are the source's over the frames before that chunk and the output's own after.
+    struct Case
+    {
+        int ownFrom; // the first chunk with an output of its own, or none
+        float left, right;
+    };
+    const float loud = 0.8f, quiet = 0.2f;
+    for (const auto c : { Case { 8, loud, 0.75f * loud }, Case { 4, loud, 0.75f * loud }, Case { 0, quiet, 0.75f * quiet } })
+    {
+        auto meters = preparedMeters();
+        juce::AudioBuffer<float> source (2, stretch), output (2, stretch);
+        for (int i = 0; i < stretch; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float level = (i == 10 ? loud : 0.1f) * (ch == 0 ? 1.0f : 0.75f);
+                source.setSample (ch, i, level);
+                output.setSample (ch, i, (i == 200 ? quiet : 0.05f) * (ch == 0 ? 1.0f : 0.75f));
+            }
+        for (int chunk = 0; chunk < stretch / 32; ++chunk)
+        {
+            const juce::AudioBuffer<float> src (source.getArrayOfWritePointers(), 2, chunk * 32, 32),
+                out (output.getArrayOfWritePointers(), 2, chunk * 32, 32);
+            meters->process (src, src, chunk >= c.ownFrom ? out : src);
+        }
+        EXPECT_EQ (meters->outputPeakLeft.load(), c.left) << "own output from chunk " << c.ownFrom;
+        EXPECT_EQ (meters->outputPeakRight.load(), c.right) << "own output from chunk " << c.ownFrom;
+        EXPECT_EQ (meters->sourcePeakLeft.load(), loud);
+    }
+}

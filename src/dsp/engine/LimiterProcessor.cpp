@@ -76,6 +76,26 @@ float largestOf (const float* values, int count) noexcept
 void delayAndApplyGains (float* ring, int ringLength, int writePos, float* samples, int numFrames, int la, const float* gains,
                          const float* ceilingGains) noexcept
 {
+    const auto writeToRing = [&]
+    {
+        for (int i = 0, pos = writePos; i < numFrames;)
+        {
+            const int run = std::min (numFrames - i, ringLength - pos);
+            std::copy (samples + i, samples + i + run, ring + pos);
+            i += run;
+            pos = 0;
+        }
+    };
+
+    // Without lookahead each sample comes out as it goes in; the ring still takes it for a lookahead set later.
+    if (la == 0)
+    {
+        writeToRing();
+        for (int i = 0; i < numFrames; ++i)
+            samples[i] = std::clamp (samples[i] * gains[i], -ceilingGains[i], ceilingGains[i]);
+        return;
+    }
+
     // The sample of la frames before lies, for the first la frames, in the ring (from la places before the write
     // position, wrapping at its end), and after them in this stretch.
     std::array<float, kneeCheckFrames> delayed;
@@ -85,14 +105,7 @@ void delayAndApplyGains (float* ring, int ringLength, int writePos, float* sampl
     std::copy (ring + readPos, ring + readPos + beforeWrap, delayed.begin());
     std::copy (ring, ring + fromRing - beforeWrap, delayed.begin() + beforeWrap);
     std::copy (samples, samples + numFrames - fromRing, delayed.begin() + fromRing);
-
-    for (int i = 0, pos = writePos; i < numFrames;)
-    {
-        const int run = std::min (numFrames - i, ringLength - pos);
-        std::copy (samples + i, samples + i + run, ring + pos);
-        i += run;
-        pos = 0;
-    }
+    writeToRing();
 
     for (int i = 0; i < numFrames; ++i)
         samples[i] = std::clamp (delayed[(size_t) i] * gains[i], -ceilingGains[i], ceilingGains[i]);
@@ -270,6 +283,7 @@ void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSiz
     reductionDb = 0.0f;
     envelopeCoefficients = {};
     ceilingGains = {};
+    lookaheadSetting = {};
     readingGain = std::numeric_limits<float>::quiet_NaN();
 }
 
@@ -473,7 +487,7 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     if (channels <= 0 || frames <= 0 || window.empty())
         return;
 
-    const int32_t la = computeLookaheadSamples();
+    const int32_t la = lookaheadInForce();
     lookaheadSamples = la;
     const bool estimateNewest = la < LimiterPeakEstimate::delaySamples; // the points come too late for the sample
     const float marginDb = estimateNewest ? unforeseenMarginDb : 0.0f;
@@ -589,6 +603,14 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         readingGain = lowestGain;
         reductionDb = DecibelGain::fromGain (lowestGain, readingFloorDb);
     }
+}
+
+int32_t LimiterProcessor::lookaheadInForce() noexcept
+{
+    auto& l = lookaheadSetting;
+    if (live != l.live || ! (lookaheadMs == l.ms))
+        l = { lookaheadMs, live, computeLookaheadSamples() };
+    return l.samples;
 }
 
 const LimiterProcessor::EnvelopeCoefficients& LimiterProcessor::envelopeCoefficientsFor (int32_t lookahead) noexcept

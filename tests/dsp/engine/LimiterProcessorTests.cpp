@@ -191,6 +191,38 @@ TEST (LimiterProcessor, LookaheadDelayOnlyInPost)
     }
 }
 
+TEST (LimiterProcessor, TheDelayFollowsTheLookaheadLiveAndTheRateFromChunkToChunk)
+{
+    // One limiter through changes between chunks: each chunk's impulse comes out after the lookahead then in force.
+    struct Step
+    {
+        double rate; // a new rate prepares the limiter again
+        bool live;
+        float lookaheadMs;
+        int expectedDelay;
+    };
+    auto limiter = makeLimiter (48000.0, false, 2.0f);
+    double preparedRate = 48000.0;
+    for (const auto& step : { Step { 48000.0, false, 2.0f, 96 }, Step { 48000.0, false, 1.0f, 48 }, Step { 48000.0, true, 1.0f, 0 },
+                              Step { 48000.0, false, 1.0f, 48 }, Step { 96000.0, false, 1.0f, 96 }, Step { 96000.0, false, 5.0f, 480 } })
+    {
+        if (step.rate != preparedRate)
+        {
+            limiter.prepare (step.rate, 2, 512);
+            preparedRate = step.rate;
+        }
+        limiter.live = step.live;
+        limiter.lookaheadMs = step.lookaheadMs;
+
+        juce::AudioBuffer<float> impulse (2, 1024);
+        impulse.clear();
+        impulse.setSample (0, 0, 0.25f);
+        limiter.process (impulse, 1024);
+        EXPECT_EQ (firstNonZero (impulse), step.expectedDelay) << step.rate << " Hz, " << step.lookaheadMs << " ms, live " << step.live;
+        EXPECT_EQ (limiter.lookaheadSamples, step.expectedDelay);
+    }
+}
+
 TEST (LimiterProcessor, LookaheadCatchesThePeakBeforeItArrives)
 {
     auto limiter = makeLimiter (48000.0, false, 5.0f);

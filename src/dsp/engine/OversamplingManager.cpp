@@ -84,83 +84,70 @@ int OversamplingManager::pairsFor (int channels) const noexcept
     return (std::min (channels, numChannels) + 1) / 2;
 }
 
-void OversamplingManager::upsample (const float* const* input, float* const* output, int channels, int numSamples) noexcept
+template <typename RunPair>
+void OversamplingManager::eachPair (Sections& sections, const float* const* input, float* const* output, int channels,
+                                    RunPair&& runPair) noexcept
 {
     channels = std::min (channels, numChannels);
     for (int pair = 0; pair < pairsFor (channels); ++pair)
     {
         const int left = 2 * pair;
         const bool bothChannels = left + 1 < channels;
-        const float* const inLeft = input[left];
-        float* const outLeft = output[left];
-        const float* const inRight = bothChannels ? input[left + 1] : inLeft;
-        float* const outRight = bothChannels ? output[left + 1] : nullptr;
+        const PairChannels pairChannels { input[left], bothChannels ? input[left + 1] : input[left], output[left],
+                                          bothChannels ? output[left + 1] : nullptr };
 
-        FloatLanes4* const pairStates = upSections.statesOfPair (pair);
-        const auto sectionCount = upSections.coefficients.size();
+        FloatLanes4* const pairStates = sections.statesOfPair (pair);
+        const auto sectionCount = sections.coefficients.size();
         std::array<FloatLanes4, Sections::maxCount> kept;
         if (! bothChannels)
             std::copy (pairStates, pairStates + sectionCount, kept.begin());
 
-        // Lanes: the direct path of both channels, then their delayed path; the direct one gives the even samples.
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto out = upSections.run (FloatLanes4::of (inLeft[i], inRight[i], inLeft[i], inRight[i]), pairStates);
-            std::array<float, 4> lanes;
-            out.storeTo (lanes.data());
-            outLeft[2 * i] = lanes[0];
-            outLeft[2 * i + 1] = lanes[2];
-            if (bothChannels)
-            {
-                outRight[2 * i] = lanes[1];
-                outRight[2 * i + 1] = lanes[3];
-            }
-        }
+        runPair (pair, pairChannels, pairStates);
 
         if (! bothChannels) // the second channel's states, where prepared, stay as they were
             for (size_t n = 0; n < sectionCount; ++n)
                 pairStates[n] = select (firstChannelLanes, pairStates[n], kept[n]);
     }
-    upSections.snapStatesToZero();
+    sections.snapStatesToZero();
+}
+
+void OversamplingManager::upsample (const float* const* input, float* const* output, int channels, int numSamples) noexcept
+{
+    // Lanes: the direct path of both channels, then their delayed path; the direct one gives the even samples.
+    eachPair (upSections, input, output, channels, [this, numSamples] (int, const PairChannels& c, FloatLanes4* states)
+              {
+                  for (int i = 0; i < numSamples; ++i)
+                  {
+                      const auto out = upSections.run (FloatLanes4::of (c.inLeft[i], c.inRight[i], c.inLeft[i], c.inRight[i]), states);
+                      std::array<float, 4> lanes;
+                      out.storeTo (lanes.data());
+                      c.outLeft[2 * i] = lanes[0];
+                      c.outLeft[2 * i + 1] = lanes[2];
+                      if (c.outRight != nullptr)
+                      {
+                          c.outRight[2 * i] = lanes[1];
+                          c.outRight[2 * i + 1] = lanes[3];
+                      }
+                  } });
 }
 
 void OversamplingManager::downsample (const float* const* input, float* const* output, int channels, int numSamples) noexcept
 {
-    channels = std::min (channels, numChannels);
-    const auto half = FloatLanes4::all (0.5f);
-    for (int pair = 0; pair < pairsFor (channels); ++pair)
-    {
-        const int left = 2 * pair;
-        const bool bothChannels = left + 1 < channels;
-        const float* const inLeft = input[left];
-        float* const outLeft = output[left];
-        const float* const inRight = bothChannels ? input[left + 1] : inLeft;
-        float* const outRight = bothChannels ? output[left + 1] : nullptr;
-
-        FloatLanes4* const pairStates = downSections.statesOfPair (pair);
-        const auto sectionCount = downSections.coefficients.size();
-        std::array<FloatLanes4, Sections::maxCount> kept;
-        if (! bothChannels)
-            std::copy (pairStates, pairStates + sectionCount, kept.begin());
-        const auto keptDelay = downDelays[(size_t) pair];
-
-        // Lanes: the even samples of both channels through the direct path, the odd ones through the delayed path; a
-        // frame's output is the mean of its direct output and the delayed output of the frame before.
-        auto delayed = keptDelay;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto out = downSections.run (FloatLanes4::of (inLeft[2 * i], inRight[2 * i], inLeft[2 * i + 1], inRight[2 * i + 1]), pairStates);
-            const auto mean = (delayed.secondPairTwice() + out) * half;
-            outLeft[i] = mean.first();
-            if (bothChannels)
-                outRight[i] = mean.pairsSwapped().first();
-            delayed = out;
-        }
-        downDelays[(size_t) pair] = bothChannels ? delayed : select (firstChannelLanes, delayed, keptDelay);
-
-        if (! bothChannels)
-            for (size_t n = 0; n < sectionCount; ++n)
-                pairStates[n] = select (firstChannelLanes, pairStates[n], kept[n]);
-    }
-    downSections.snapStatesToZero();
+    // Lanes: the even samples of both channels through the direct path, the odd ones through the delayed path; a
+    // frame's output is the mean of its direct output and the delayed output of the frame before.
+    eachPair (downSections, input, output, channels, [this, numSamples] (int pair, const PairChannels& c, FloatLanes4* states)
+              {
+                  const auto half = FloatLanes4::all (0.5f);
+                  const auto kept = downDelays[(size_t) pair];
+                  auto delayed = kept;
+                  for (int i = 0; i < numSamples; ++i)
+                  {
+                      const auto out = downSections.run (FloatLanes4::of (c.inLeft[2 * i], c.inRight[2 * i], c.inLeft[2 * i + 1], c.inRight[2 * i + 1]), states);
+                      const auto mean = (delayed.secondPairTwice() + out) * half;
+                      c.outLeft[i] = mean.first();
+                      if (c.outRight != nullptr)
+                          c.outRight[i] = mean.pairsSwapped().first();
+                      delayed = out;
+                  }
+                  downDelays[(size_t) pair] = c.outRight != nullptr ? delayed : select (firstChannelLanes, delayed, kept); });
 }

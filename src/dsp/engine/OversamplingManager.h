@@ -62,5 +62,17 @@ private:
     Sections upSections, downSections;
     std::vector<FloatLanes4> downDelays; // per pair: the delayed path's last outputs in the upper two lanes
 
+    /** A pair's channels: the second one's input is the first's again, and its output null, where it has none. */
+    struct PairChannels
+    {
+        const float *inLeft, *inRight;
+        float *outLeft, *outRight;
+    };
+
     int pairsFor (int channels) const noexcept;
+
+    /** Runs runPair (pair, channels, states) on each pair of the first `channels` channels, keeping the states of a
+        prepared second channel that the call leaves out, and flushes the states afterwards. */
+    template <typename RunPair>
+    void eachPair (Sections& sections, const float* const* input, float* const* output, int channels, RunPair&& runPair) noexcept;
 };

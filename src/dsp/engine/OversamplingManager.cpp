@@ -17,7 +17,8 @@ const auto directLanes = FloatLanes4::lanes (true, true, false, false);
 const auto firstChannelLanes = FloatLanes4::lanes (true, false, true, false);
 } // namespace
 
-void OversamplingManager::Sections::design (float transitionWidth, float stopbandDb, int pairs)
+template <int Count, int Shared>
+void OversamplingManager::Sections<Count, Shared>::design (float transitionWidth, float stopbandDb, int pairs)
 {
     auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (transitionWidth, stopbandDb);
 
@@ -27,36 +28,39 @@ void OversamplingManager::Sections::design (float transitionWidth, float stopban
         direct.push_back (section->coefficients[0]);
     for (int i = 1; i < structure.delayedPath.size(); ++i)
         delayed.push_back (structure.delayedPath.getObjectPointer (i)->coefficients[0]);
-    jassert ((direct.size() == delayed.size() || direct.size() == delayed.size() + 1) && direct.size() <= (size_t) maxCount);
+    designed = direct.size() == (size_t) Count && delayed.size() == (size_t) Shared;
+    jassert (designed); // the counts above are those of this design
 
-    shared = (int) delayed.size();
-    coefficients.clear();
-    for (size_t n = 0; n < direct.size(); ++n)
+    for (size_t n = 0; designed && n < (size_t) Count; ++n)
     {
-        const float other = n < delayed.size() ? delayed[n] : 0.0f;
-        coefficients.push_back (FloatLanes4::of (direct[n], direct[n], other, other));
+        const float other = n < (size_t) Shared ? delayed[n] : 0.0f;
+        coefficients[n] = FloatLanes4::of (direct[n], direct[n], other, other);
     }
-    states.assign (coefficients.size() * (size_t) pairs, FloatLanes4::all (0.0f));
+    States silent;
+    silent.fill (FloatLanes4::all (0.0f));
+    states.assign ((size_t) pairs, silent);
 }
 
-FloatLanes4 OversamplingManager::Sections::run (FloatLanes4 input, FloatLanes4* pairStates) const noexcept
+template <int Count, int Shared>
+FloatLanes4 OversamplingManager::Sections<Count, Shared>::run (FloatLanes4 input, States& pairStates) const noexcept
 {
-    const int count = (int) coefficients.size();
-    for (int n = 0; n < count; ++n)
+    for (size_t n = 0; n < (size_t) Count; ++n)
     {
-        const auto alpha = coefficients[(size_t) n];
+        const auto alpha = coefficients[n];
         const auto output = alpha * input + pairStates[n];
         pairStates[n] = input - alpha * output;
-        input = n < shared ? output : select (directLanes, output, input);
+        input = n < (size_t) Shared ? output : select (directLanes, output, input);
     }
     return input;
 }
 
-void OversamplingManager::Sections::snapStatesToZero() noexcept
+template <int Count, int Shared>
+void OversamplingManager::Sections<Count, Shared>::snapStatesToZero() noexcept
 {
     const auto above = FloatLanes4::all (1.0e-8f), below = FloatLanes4::all (-1.0e-8f), zero = FloatLanes4::all (0.0f);
-    for (auto& state : states)
-        state = select ((state < below) | (state > above), state, zero);
+    for (auto& pairStates : states)
+        for (auto& state : pairStates)
+            state = select ((state < below) | (state > above), state, zero);
 }
 
 void OversamplingManager::prepare (double newSampleRate, int maxBlock, int channels)
@@ -84,8 +88,8 @@ int OversamplingManager::pairsFor (int channels) const noexcept
     return (std::min (channels, numChannels) + 1) / 2;
 }
 
-template <typename RunPair>
-void OversamplingManager::eachPair (Sections& sections, const float* const* input, float* const* output, int channels,
+template <typename SectionsOfFilter, typename RunPair>
+void OversamplingManager::eachPair (SectionsOfFilter& sections, const float* const* input, float* const* output, int channels,
                                     RunPair&& runPair) noexcept
 {
     channels = std::min (channels, numChannels);
@@ -96,17 +100,13 @@ void OversamplingManager::eachPair (Sections& sections, const float* const* inpu
         const PairChannels pairChannels { input[left], bothChannels ? input[left + 1] : input[left], output[left],
                                           bothChannels ? output[left + 1] : nullptr };
 
-        FloatLanes4* const pairStates = sections.statesOfPair (pair);
-        const auto sectionCount = sections.coefficients.size();
-        std::array<FloatLanes4, Sections::maxCount> kept;
-        if (! bothChannels)
-            std::copy (pairStates, pairStates + sectionCount, kept.begin());
+        auto& kept = sections.states[(size_t) pair];
+        auto states = kept; // in locals while the pair runs
+        runPair (pair, pairChannels, states);
 
-        runPair (pair, pairChannels, pairStates);
-
-        if (! bothChannels) // the second channel's states, where prepared, stay as they were
-            for (size_t n = 0; n < sectionCount; ++n)
-                pairStates[n] = select (firstChannelLanes, pairStates[n], kept[n]);
+        // Without the second channel its states, where prepared, stay as they were.
+        for (size_t n = 0; n < states.size(); ++n)
+            kept[n] = bothChannels ? states[n] : select (firstChannelLanes, states[n], kept[n]);
     }
     sections.snapStatesToZero();
 }
@@ -114,7 +114,7 @@ void OversamplingManager::eachPair (Sections& sections, const float* const* inpu
 void OversamplingManager::upsample (const float* const* input, float* const* output, int channels, int numSamples) noexcept
 {
     // Lanes: the direct path of both channels, then their delayed path; the direct one gives the even samples.
-    eachPair (upSections, input, output, channels, [this, numSamples] (int, const PairChannels& c, FloatLanes4* states)
+    eachPair (upSections, input, output, channels, [this, numSamples] (int, const PairChannels& c, auto& states)
               {
                   for (int i = 0; i < numSamples; ++i)
                   {
@@ -135,7 +135,7 @@ void OversamplingManager::downsample (const float* const* input, float* const* o
 {
     // Lanes: the even samples of both channels through the direct path, the odd ones through the delayed path; a
     // frame's output is the mean of its direct output and the delayed output of the frame before.
-    eachPair (downSections, input, output, channels, [this, numSamples] (int pair, const PairChannels& c, FloatLanes4* states)
+    eachPair (downSections, input, output, channels, [this, numSamples] (int pair, const PairChannels& c, auto& states)
               {
                   const auto half = FloatLanes4::all (0.5f);
                   const auto kept = downDelays[(size_t) pair];

@@ -2,6 +2,7 @@
 
 #include "dsp/common/FloatLanes.h"
 
+#include <array>
 #include <vector>
 
 /**
@@ -31,7 +32,7 @@ struct OversamplingManager
     void prepare (double newSampleRate, int maxBlock, int channels);
 
     // True when the owner has switched oversampling on and the filters are prepared.
-    bool isActive() const noexcept { return factor == twoTimes && ! upSections.coefficients.empty(); }
+    bool isActive() const noexcept { return factor == twoTimes && upSections.designed && downSections.designed; }
 
     // The first `channels` channels (at most those prepared) of numSamples host-rate samples into 2 numSamples
     // oversampled ones each.
@@ -43,23 +44,25 @@ struct OversamplingManager
 
 private:
     // One filter's sections, four lanes a section: the direct path's coefficient for a pair's two channels, then the
-    // delayed path's (0 where the direct path has a section more). The states follow pair by pair.
+    // delayed path's (0 where the direct path has a section more). A pair's states, Count of them, are held in locals
+    // while a call runs.
+    template <int Count, int Shared> // Shared: sections both paths have; the direct path has the rest after them
     struct Sections
     {
-        static constexpr int maxCount = 8; // the design's sections per path: 4 up and 3 down
-        std::vector<FloatLanes4> coefficients;
-        int shared = 0; // sections that both paths have; the direct path may have one more after them
-        std::vector<FloatLanes4> states;
+        using States = std::array<FloatLanes4, (size_t) Count>;
+        States coefficients {};
+        std::vector<States> states; // per pair
+        bool designed = false;      // the framework's design has these counts of sections
 
         void design (float transitionWidth, float stopbandDb, int pairs);
-        FloatLanes4* statesOfPair (int pair) noexcept { return states.data() + (size_t) pair * coefficients.size(); }
         /** Runs one frame of a pair's lanes through every section, each lane through its own path's. */
-        FloatLanes4 run (FloatLanes4 input, FloatLanes4* pairStates) const noexcept;
+        FloatLanes4 run (FloatLanes4 input, States& pairStates) const noexcept;
         /** Flushes states at or below 1e-8 (and NaNs) to zero, as the framework's filters do after each call. */
         void snapStatesToZero() noexcept;
     };
 
-    Sections upSections, downSections;
+    Sections<4, 3> upSections;           // the design's sections for 0.05 of the rate and -90 dB
+    Sections<3, 3> downSections;         // and for 0.06 and -75 dB
     std::vector<FloatLanes4> downDelays; // per pair: the delayed path's last outputs in the upper two lanes
 
     /** A pair's channels: the second one's input is the first's again, and its output null, where it has none. */
@@ -73,6 +76,6 @@ private:
 
     /** Runs runPair (pair, channels, states) on each pair of the first `channels` channels, keeping the states of a
         prepared second channel that the call leaves out, and flushes the states afterwards. */
-    template <typename RunPair>
-    void eachPair (Sections& sections, const float* const* input, float* const* output, int channels, RunPair&& runPair) noexcept;
+    template <typename SectionsOfFilter, typename RunPair>
+    void eachPair (SectionsOfFilter& sections, const float* const* input, float* const* output, int channels, RunPair&& runPair) noexcept;
 };

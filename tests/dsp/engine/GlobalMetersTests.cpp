@@ -189,16 +189,29 @@ TEST (GlobalMeters, KWeightingRunsAsTheFrameworksFiltersToTheBit)
     struct Case
     {
         int channels, chunk;
+        bool atSource;
     };
     constexpr int stretches = 4;
-    for (const auto& c : { Case { 2, 1000 }, Case { 2, 32 }, Case { 1, 600 } })
+    for (const auto& c : { Case { 2, 1000, false }, Case { 2, 32, false }, Case { 1, 600, false }, Case { 2, 37, true },
+                           Case { 1, 512, true } })
     {
         auto meters = preparedMeters();
         juce::AudioBuffer<float> signal (c.channels, stretches * stretch + 100);
         for (int i = 0; i < signal.getNumSamples(); ++i)
             for (int ch = 0; ch < c.channels; ++ch)
                 signal.setSample (ch, i, (ch == 0 ? 0.5f : 0.3f) * std::sin ((float) i * (ch == 0 ? 0.13f : 0.41f)));
-        meterInChunks (*meters, signal, c.chunk);
+        // The other point meters a tone of its own, which must not reach this point's reading.
+        auto other = sine (2, signal.getNumSamples(), 300.0, 0.2f);
+        ChunkInvariance::runInChunks (signal, c.chunk, [&] (juce::AudioBuffer<float>& view)
+                                      {
+                                          const juce::AudioBuffer<float> tone (other.getArrayOfWritePointers(), 2,
+                                                                               (int) (view.getReadPointer (0) - signal.getReadPointer (0)),
+                                                                               view.getNumSamples());
+                                          if (c.atSource)
+                                              meters->process (tone, view, view);
+                                          else
+                                              meters->process (view, tone, tone);
+                                      });
 
         juce::dsp::IIR::Filter<float> shelf[2], highPass[2];
         for (int ch = 0; ch < 2; ++ch)
@@ -225,8 +238,8 @@ TEST (GlobalMeters, KWeightingRunsAsTheFrameworksFiltersToTheBit)
             sum += squares / stretch * seconds;
             totalSeconds += seconds;
         }
-        EXPECT_EQ (meters->inputLufs.load(), (float) (10.0 * std::log10 (sum / totalSeconds) - 0.691))
-            << c.channels << " channels in chunks of " << c.chunk;
+        EXPECT_EQ ((c.atSource ? meters->sourceLufs : meters->inputLufs).load(), (float) (10.0 * std::log10 (sum / totalSeconds) - 0.691))
+            << c.channels << " channels in chunks of " << c.chunk << (c.atSource ? " at the source" : " at the input");
     }
 }
 
@@ -296,6 +309,68 @@ TEST (GlobalMeters, ReadingsDoNotDependOnTheHostsBlock)
     ASSERT_TRUE (expected.back()[26] > 0.0f);
     for (const int chunk : { 32, 37, 4096 })
         EXPECT_EQ (readingsInChunksOf (chunk), expected) << "chunks of " << chunk;
+}
+
+TEST (GlobalMeters, EachPointReadsToTheBitAsIfItWereMeteredAlone)
+{
+    // The input and the source carry different speech-like material, mono or stereo, in chunks of 37 over more than a
+    // window's length. Every reading of each point equals, to the bit, that of meters fed its material at both points.
+    const auto material = [] (int channels, int seed, float rightGain)
+    {
+        auto buffer = Signals::speechLikeBursts (channels, 20000, rate, seed);
+        if (channels > 1)
+            buffer.applyGain (1, 0, buffer.getNumSamples(), rightGain);
+        return buffer;
+    };
+    const auto inputReadings = [] (const GlobalMeters& m)
+    {
+        return std::vector<float> { m.inputPeakDecayed.load(), m.inputPeakDecayedLeft.load(), m.inputPeakDecayedRight.load(),
+                                    m.inputPeakLeft.load(), m.inputPeakRight.load(), m.inputPeakHold.load(),
+                                    m.inputRmsMid.load(), m.inputRmsLeft.load(), m.inputRmsRight.load(),
+                                    m.inputBlockRmsLeft.load(), m.inputBlockRmsRight.load(), m.inputRmsSmoothed.load(),
+                                    m.inputLufs.load(), (float) m.inputLufsReady.load() };
+    };
+    const auto sourceReadings = [] (const GlobalMeters& m)
+    {
+        return std::vector<float> { m.sourcePeakDecayed.load(), m.sourcePeakDecayedLeft.load(), m.sourcePeakDecayedRight.load(),
+                                    m.sourcePeakLeft.load(), m.sourcePeakRight.load(), m.sourceRmsMid.load(),
+                                    m.sourceRmsLeft.load(), m.sourceRmsRight.load(), m.sourceBlockRmsLeft.load(),
+                                    m.sourceBlockRmsRight.load(), m.sourceLufs.load(), (float) m.sourceLufsReady.load(),
+                                    m.outputPeakLeft.load(), m.outputPeakRight.load() };
+    };
+    const auto meter = [] (juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& source, int end, GlobalMeters& meters)
+    {
+        for (int start = 0; start < end; start += 37)
+        {
+            const int length = std::min (37, end - start);
+            const juce::AudioBuffer<float> in (input.getArrayOfWritePointers(), input.getNumChannels(), start, length),
+                src (source.getArrayOfWritePointers(), source.getNumChannels(), start, length);
+            meters.process (in, src, src);
+        }
+    };
+
+    struct Case
+    {
+        int inputChannels, sourceChannels;
+    };
+    for (const auto c : { Case { 2, 2 }, Case { 1, 2 }, Case { 2, 1 }, Case { 1, 1 } })
+    {
+        auto input = material (c.inputChannels, 3, 0.7f), source = material (c.sourceChannels, 8, 0.4f);
+        auto both = preparedMeters(), inputAlone = preparedMeters(), sourceAlone = preparedMeters();
+        for (const int end : { 32 * stretch, input.getNumSamples() })
+        {
+            meter (input, source, end, *both);
+            meter (input, input, end, *inputAlone);
+            meter (source, source, end, *sourceAlone);
+            const auto label = std::to_string (c.inputChannels) + " input and " + std::to_string (c.sourceChannels)
+                               + " source channels after frame " + std::to_string (end);
+            ASSERT_GT (both->inputLufs.load(), -60.0f) << label;
+            EXPECT_EQ (inputReadings (*both), inputReadings (*inputAlone)) << label;
+            EXPECT_EQ (sourceReadings (*both), sourceReadings (*sourceAlone)) << label;
+            for (auto* m : { both.get(), inputAlone.get(), sourceAlone.get() })
+                m->resetAll(); // the next end meters the whole material again
+        }
+    }
 }
 
 TEST (GlobalMeters, OutputPeaksFollowTheSourceUntilAChunkBringsItsOwnOutput)

@@ -1,8 +1,10 @@
 #include "dsp/engine/GlobalMeters.h"
 
+#include "dsp/common/FloatLanes.h"
 #include "dsp/common/OnePole.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // The loudness follows the BS.1770 measurement (K-weighting, -70 LUFS absolute gate, relative
@@ -180,46 +182,41 @@ void GlobalMeters::takeResetRequest() noexcept
 //==============================================================================
 namespace
 {
-/** A biquad's coefficients and state held in registers over a run of samples. */
-struct BiquadRun
+/** One K-weighting stage of the four channels of both points (the input's left and right, then the source's), its
+    coefficients and states held in lanes over a run of samples; each lane runs its channel's sums in their order. */
+struct BiquadLanes
 {
-    GlobalMeters::Biquad& stage;
-    const float b0 = stage.b0, b1 = stage.b1, b2 = stage.b2, a1 = stage.a1, a2 = stage.a2;
-    float state1 = stage.state1, state2 = stage.state2;
+    std::array<GlobalMeters::Biquad*, 4> stages;
+    FloatLanes4 b0 = of (&GlobalMeters::Biquad::b0), b1 = of (&GlobalMeters::Biquad::b1), b2 = of (&GlobalMeters::Biquad::b2),
+                a1 = of (&GlobalMeters::Biquad::a1), a2 = of (&GlobalMeters::Biquad::a2);
+    FloatLanes4 state1 = of (&GlobalMeters::Biquad::state1), state2 = of (&GlobalMeters::Biquad::state2);
 
-    float step (float input) noexcept
+    FloatLanes4 of (float GlobalMeters::Biquad::*field) const noexcept
     {
-        const float output = (input * b0) + state1;
+        return FloatLanes4::of (stages[0]->*field, stages[1]->*field, stages[2]->*field, stages[3]->*field);
+    }
+
+    FloatLanes4 step (FloatLanes4 input) noexcept
+    {
+        const auto output = (input * b0) + state1;
         state1 = (input * b1) - (output * a1) + state2;
         state2 = (input * b2) - (output * a2);
         return output;
     }
 
-    void store() noexcept
+    /** Keeps the states of the first `lanes` stages. */
+    void store (int lanes) noexcept
     {
-        stage.state1 = state1;
-        stage.state2 = state2;
+        float first[4], second[4];
+        state1.storeTo (first);
+        state2.storeTo (second);
+        for (int n = 0; n < lanes; ++n)
+        {
+            stages[(size_t) n]->state1 = first[n];
+            stages[(size_t) n]->state2 = second[n];
+        }
     }
 };
-/** Adds the K-weighted mean of both channels' squares over a run of samples to a sum, in sample order; the stages'
-    states run on into the next run. */
-double kWeightedSquares (const float* left, const float* right, int length, GlobalMeters::KWeighting& weighting,
-                         double sum) noexcept
-{
-    BiquadRun leftShelf { weighting.leftShelf }, leftHighPass { weighting.leftHighPass },
-        rightShelf { weighting.rightShelf }, rightHighPass { weighting.rightHighPass };
-
-    for (int i = 0; i < length; ++i)
-    {
-        const float l = leftHighPass.step (leftShelf.step (left[i]));
-        const float r = rightHighPass.step (rightShelf.step (right[i]));
-        sum += 0.5 * ((double) l * l + (double) r * r);
-    }
-
-    for (auto* stage : { &leftShelf, &leftHighPass, &rightShelf, &rightHighPass })
-        stage->store();
-    return sum;
-}
 } // namespace
 
 //==============================================================================
@@ -277,10 +274,9 @@ void GlobalMeters::gatherOrHold (const juce::AudioBuffer<float>& input, const ju
     const bool completes = stretchFill + length == stretchLength;
     if (held.frames == 0 && completes)
     {
-        gather (input.getReadPointer (0, start), inputChannels > 1 ? input.getReadPointer (1, start) : nullptr, length, inputPoint);
-        if (sourceChannels > 0)
-            gather (source.getReadPointer (0, start), sourceChannels > 1 ? source.getReadPointer (1, start) : nullptr,
-                    length, sourcePoint);
+        gather (input.getReadPointer (0, start), inputChannels > 1 ? input.getReadPointer (1, start) : nullptr,
+                sourceChannels > 0 ? source.getReadPointer (0, start) : nullptr,
+                sourceChannels > 1 ? source.getReadPointer (1, start) : nullptr, length);
         return;
     }
 
@@ -300,9 +296,9 @@ void GlobalMeters::gatherHeld() noexcept
 {
     if (held.frames == 0)
         return;
-    gather (held.channel (0), held.inputChannels > 1 ? held.channel (1) : nullptr, held.frames, inputPoint);
-    if (held.sourceChannels > 0)
-        gather (held.channel (2), held.sourceChannels > 1 ? held.channel (3) : nullptr, held.frames, sourcePoint);
+    gather (held.channel (0), held.inputChannels > 1 ? held.channel (1) : nullptr,
+            held.sourceChannels > 0 ? held.channel (2) : nullptr, held.sourceChannels > 1 ? held.channel (3) : nullptr,
+            held.frames);
     held.frames = 0;
 }
 
@@ -337,7 +333,49 @@ void GlobalMeters::finishStretch() noexcept
     stretchFill = 0;
 }
 
-void GlobalMeters::gather (const float* left, const float* right, int length, const PointValues& point) noexcept
+void GlobalMeters::gather (const float* inputLeft, const float* inputRight, const float* sourceLeft,
+                           const float* sourceRight, int length) noexcept
+{
+    gatherLevels (inputLeft, inputRight, length, inputPoint);
+    const bool withSource = sourceLeft != nullptr;
+    if (withSource)
+        gatherLevels (sourceLeft, sourceRight, length, sourcePoint);
+    if (! lufsPrepared)
+        return;
+
+    // A point of one channel weighs it on both sides.
+    inputRight = inputRight != nullptr ? inputRight : inputLeft;
+    sourceRight = sourceRight != nullptr ? sourceRight : sourceLeft;
+    gatherWeighted (inputLeft, inputRight, withSource ? sourceLeft : inputLeft, withSource ? sourceRight : inputRight,
+                    length, withSource);
+}
+
+void GlobalMeters::gatherWeighted (const float* inputLeft, const float* inputRight, const float* sourceLeft,
+                                   const float* sourceRight, int length, bool withSource) noexcept
+{
+    auto &input = inputKWeighting, &source = sourceKWeighting;
+    BiquadLanes shelf { { &input.leftShelf, &input.rightShelf, &source.leftShelf, &source.rightShelf } },
+        highPass { { &input.leftHighPass, &input.rightHighPass, &source.leftHighPass, &source.rightHighPass } };
+
+    // Each point adds the mean of its channels' squares, in sample order.
+    double inputSum = inputStretch.weighted, sourceSum = sourceStretch.weighted;
+    float weighted[4];
+    for (int i = 0; i < length; ++i)
+    {
+        highPass.step (shelf.step (FloatLanes4::of (inputLeft[i], inputRight[i], sourceLeft[i], sourceRight[i]))).storeTo (weighted);
+        inputSum += 0.5 * ((double) weighted[0] * weighted[0] + (double) weighted[1] * weighted[1]);
+        sourceSum += 0.5 * ((double) weighted[2] * weighted[2] + (double) weighted[3] * weighted[3]);
+    }
+
+    const int kept = withSource ? 4 : 2;
+    shelf.store (kept);
+    highPass.store (kept);
+    inputStretch.weighted = inputSum;
+    if (withSource)
+        sourceStretch.weighted = sourceSum;
+}
+
+void GlobalMeters::gatherLevels (const float* left, const float* right, int length, const PointValues& point) noexcept
 {
     auto& stretch = point.stretch;
     const auto magnitude = [length] (const float* samples)
@@ -387,9 +425,6 @@ void GlobalMeters::gather (const float* left, const float* right, int length, co
         stretch.right = stretchRight;
         stretch.mid = stretchMid;
     }
-
-    if (lufsPrepared)
-        stretch.weighted = kWeightedSquares (left, right, length, point.weighting, stretch.weighted);
 }
 
 void GlobalMeters::finish (const PointValues& point) noexcept

@@ -161,9 +161,16 @@ private:
                                     sourcePeakStateLeft, sourcePeakStateRight, sourceWindow, sourceKWeighting,
                                     sourceLoudness, sourceStretch };
 
-    /** Adds frames of one or two channels (right null for one) to a point's stretch, its RMS window and its
-        K-weighting. */
-    void gather (const float* left, const float* right, int length, const PointValues& point) noexcept;
+    /** Adds frames of both points to their stretches, RMS windows and K-weighting: each point's left and right
+        channels (right null for one channel; the source's left null when it has none). */
+    void gather (const float* inputLeft, const float* inputRight, const float* sourceLeft, const float* sourceRight,
+                 int length) noexcept;
+    /** Adds frames of one or two channels (right null for one) to a point's stretch and its RMS window. */
+    void gatherLevels (const float* left, const float* right, int length, const PointValues& point) noexcept;
+    /** Adds the K-weighted squares of both points' frames to their stretches: the four channels side by side in
+        lanes, the source's lanes left unkept when it has no channels. */
+    void gatherWeighted (const float* inputLeft, const float* inputRight, const float* sourceLeft, const float* sourceRight,
+                         int length, bool withSource) noexcept;
     /** Frames [start, start + length) of both points' chunks, gathered now or held for later. */
     void gatherOrHold (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source, int start, int length) noexcept;
     void gatherHeld() noexcept;

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <initializer_list>
 
+template <int N>
+void pushMonoSumInPieces (std::initializer_list<SpscSampleFifo<N>*> fifos, const juce::AudioBuffer<float>& buffer) noexcept;
+
 /** Pushes the mono sum of a block into sample FIFOs in pieces of 256 samples: (ch0 + ch1) / 2, or
     channel 0 alone for a mono block. The sum is made once for all the FIFOs, and not at all while
     none of them has room (a closed ring has none, nor a full one that no reader drains). Each piece takes
     each FIFO's try-lock on its own; a busy FIFO loses that piece whole and a full one the part that
     does not fit. Never allocates or waits. */
-template <int N>
-void pushMonoSumInPieces (std::initializer_list<SpscSampleFifo<N>*> fifos, const juce::AudioBuffer<float>& buffer) noexcept;
-
 template <int N>
 inline void pushMonoSummedToFifos (std::initializer_list<SpscSampleFifo<N>*> fifos, const juce::AudioBuffer<float>& buffer) noexcept
 {

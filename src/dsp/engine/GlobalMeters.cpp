@@ -226,7 +226,7 @@ void GlobalMeters::process (const juce::AudioBuffer<float>& input, const juce::A
     takeResetRequest();
 
     const int numSamples = input.getNumSamples();
-    if (input.getNumChannels() <= 0 || numSamples <= 0)
+    if (input.getNumChannels() <= 0 || numSamples <= 0 || held.samples.empty()) // nothing, or not prepared
         return;
 
     // By default the source point is the output, whose peaks it gathers.

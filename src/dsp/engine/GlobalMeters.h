@@ -9,9 +9,9 @@
 #include <vector>
 
 /**
-    The level meters: the audio thread gathers both meter points sample by sample in `process` and finishes them
-    once per stretch of `stretchLength` frames, whatever length the host's blocks have, publishing the values of
-    MeterReadings, which the editor reads. `prepare` and `prepareLufs` size and set up everything, so `process` is
+    The level meters: `process` takes both meter points' frames, gathers a stretch of `stretchLength` frames once it
+    is complete (holding the frames of a stretch that the host's blocks cut into pieces) and finishes it, whatever
+    length the host's blocks have, publishing the values of MeterReadings, which the editor reads. `prepare` and `prepareLufs` size and set up everything, so `process` is
     allocation-free.
 */
 class GlobalMeters : public MeterReadings

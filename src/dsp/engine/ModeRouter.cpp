@@ -82,7 +82,7 @@ void ModeRouter::prepare (double sampleRate, int maxBlock, int channels, int fac
     liveCore.prepare (processSpec, processSpec);
     postCore.prepare ({ sampleRate * factor, (juce::uint32) (maxBlock * factor), (juce::uint32) channels }, processSpec);
 
-    postOversampler.prepare (sampleRate, maxBlock, channels);
+    postOversampler.prepare (sampleRate, channels);
     postOversampler.factor = factor == 2 ? OversamplingManager::twoTimes : OversamplingManager::off;
 
     oversampledScratch.setSize (channels, 4 * maxBlock);

@@ -63,9 +63,8 @@ void OversamplingManager::Sections<Count, Shared>::snapStatesToZero() noexcept
             state = select ((state < below) | (state > above), state, zero);
 }
 
-void OversamplingManager::prepare (double newSampleRate, int maxBlock, int channels)
+void OversamplingManager::prepare (double newSampleRate, int channels)
 {
-    juce::ignoreUnused (maxBlock);
     sampleRate = newSampleRate;
     numChannels = std::max (channels, 1);
 

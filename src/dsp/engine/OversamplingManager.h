@@ -29,7 +29,7 @@ struct OversamplingManager
 
     // Designs the filters and clears their states for up to `channels` channels (at least one). Allocates: never
     // call it on the audio thread.
-    void prepare (double newSampleRate, int maxBlock, int channels);
+    void prepare (double newSampleRate, int channels);
 
     // True when the owner has switched oversampling on and the filters are prepared.
     bool isActive() const noexcept { return factor == twoTimes && upSections.designed && downSections.designed; }

@@ -99,6 +99,16 @@ TEST (GlobalMeters, ASourceWithoutChannelsLeavesItsPointSilent)
     EXPECT_FALSE (meters->sourceLufsReady.load());
 }
 
+TEST (GlobalMeters, MetersNotYetPreparedTakeAudioWithoutReadingIt)
+{
+    GlobalMeters meters; // a host may run a block before preparing; a stretch cut into pieces must not be held then
+    auto buffer = sine (2, 100, 750.0, 0.5f);
+    meters.process (buffer, buffer, buffer);
+
+    for (float reading : { meters.inputPeakLeft.load(), meters.sourcePeakLeft.load(), meters.outputPeakLeft.load() })
+        EXPECT_EQ (reading, 0.0f);
+}
+
 TEST (GlobalMeters, LoudnessReadsTheChannelAverage)
 {
     // A -20 dBFS 997 Hz sine reads the same whether it is mono or on both channels: the mean

@@ -47,7 +47,7 @@ TEST (OversamplingManager, PrepareDesignsTheFiltersWithTheFrameworksLatency)
     OversamplingManager manager;
     EXPECT_FALSE (manager.isActive());
 
-    manager.prepare (48000.0, 512, 2);
+    manager.prepare (48000.0, 2);
     EXPECT_EQ (manager.factor, OversamplingManager::off);
     EXPECT_FALSE (manager.isActive());
     manager.factor = OversamplingManager::twoTimes;
@@ -56,7 +56,7 @@ TEST (OversamplingManager, PrepareDesignsTheFiltersWithTheFrameworksLatency)
     EXPECT_EQ (manager.latencySamples, (int) manager.latency);
     EXPECT_GT (manager.latencySamples, 0);
 
-    manager.prepare (48000.0, 512, 0);
+    manager.prepare (48000.0, 0);
     EXPECT_EQ (manager.numChannels, 1);
 }
 
@@ -73,7 +73,7 @@ TEST (OversamplingManager, EverySampleIsTheFrameworksOverBlocksOfAnyLengthAndCha
     {
         constexpr int maxBlock = 96;
         OversamplingManager manager;
-        manager.prepare (48000.0, maxBlock, c.prepared);
+        manager.prepare (48000.0, c.prepared);
         auto framework = frameworkOversampler (c.prepared, maxBlock);
 
         juce::Random random (c.prepared * 10 + c.perBlock);
@@ -113,11 +113,11 @@ TEST (OversamplingManager, EverySampleIsTheFrameworksOverBlocksOfAnyLengthAndCha
 TEST (OversamplingManager, SineRoundTripKeepsItsLevelBelowFortyPercentOfTheRate)
 {
     OversamplingManager manager;
-    manager.prepare (48000.0, 512, 2);
+    manager.prepare (48000.0, 2);
 
     for (double frequency : { 100.0, 1000.0, 5000.0, 12000.0, 17000.0, 19000.0 })
     {
-        manager.prepare (48000.0, 512, 2);
+        manager.prepare (48000.0, 2);
         const double step = juce::MathConstants<double>::twoPi * frequency / 48000.0;
         const auto output = roundTrip (manager, 512, 40, [step] (int n)
                                        { return (float) (0.5 * std::sin (step * n)); });
@@ -130,7 +130,7 @@ TEST (OversamplingManager, SineRoundTripKeepsItsLevelBelowFortyPercentOfTheRate)
 TEST (OversamplingManager, ReportedLatencyIsTheMeasuredDelayOfAnImpulse)
 {
     OversamplingManager manager;
-    manager.prepare (48000.0, 256, 2);
+    manager.prepare (48000.0, 2);
 
     const auto response = roundTrip (manager, 256, 16, [] (int n)
                                      { return n == 0 ? 1.0f : 0.0f; });

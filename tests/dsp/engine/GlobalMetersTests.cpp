@@ -220,8 +220,7 @@ TEST (GlobalMeters, KWeightingRunsAsTheFrameworksFiltersToTheBit)
                                           if (c.atSource)
                                               meters->process (tone, view, view);
                                           else
-                                              meters->process (view, tone, tone);
-                                      });
+                                              meters->process (view, tone, tone); });
 
         juce::dsp::IIR::Filter<float> shelf[2], highPass[2];
         for (int ch = 0; ch < 2; ++ch)

@@ -1,5 +1,6 @@
 #include "dsp/engine/GlobalMeters.h"
 
+#include "dsp/common/BiquadLanes.h"
 #include "dsp/common/FloatLanes.h"
 #include "dsp/common/OnePole.h"
 
@@ -78,12 +79,8 @@ void GlobalMeters::prepare (double sampleRate)
     rmsWindowLength = std::max (1, (int) std::lround (rmsWindowSeconds * rate));
     inputWindow.resize (rmsWindowLength);
     sourceWindow.resize (rmsWindowLength);
-    stretchFill = 0;
-    inputStretch = sourceStretch = {};
-    outputStretchPeakLeft = outputStretchPeakRight = 0.0f;
-    outputFollowsSource = false;
     held.samples.assign (4 * (size_t) stretchLength, 0.0f);
-    held.frames = 0;
+    startStretchAgain();
 }
 
 void GlobalMeters::prepareLufs (double sampleRate)
@@ -165,12 +162,17 @@ void GlobalMeters::resetAll() noexcept
 
     inputWindow.clear();
     sourceWindow.clear();
+    startStretchAgain();
+    resetLufs();
+}
+
+void GlobalMeters::startStretchAgain() noexcept
+{
     stretchFill = 0;
     inputStretch = sourceStretch = {};
     outputStretchPeakLeft = outputStretchPeakRight = 0.0f;
     outputFollowsSource = false;
     held.frames = 0;
-    resetLufs();
 }
 
 void GlobalMeters::takeResetRequest() noexcept
@@ -183,33 +185,28 @@ void GlobalMeters::takeResetRequest() noexcept
 namespace
 {
 /** One K-weighting stage of the four channels of both points (the input's left and right, then the source's), its
-    coefficients and states held in lanes over a run of samples; each lane runs its channel's sums in their order. */
-struct BiquadLanes
+    coefficients and states taken into lanes for a run of samples; each lane runs its channel's sums in their order. */
+struct KWeightingLanes
 {
     std::array<GlobalMeters::Biquad*, 4> stages;
-    FloatLanes4 b0 = of (&GlobalMeters::Biquad::b0), b1 = of (&GlobalMeters::Biquad::b1), b2 = of (&GlobalMeters::Biquad::b2),
-                a1 = of (&GlobalMeters::Biquad::a1), a2 = of (&GlobalMeters::Biquad::a2);
-    FloatLanes4 state1 = of (&GlobalMeters::Biquad::state1), state2 = of (&GlobalMeters::Biquad::state2);
+    BiquadLanes::Coefficients coefficients { of (&GlobalMeters::Biquad::b0), of (&GlobalMeters::Biquad::b1),
+                                             of (&GlobalMeters::Biquad::b2), of (&GlobalMeters::Biquad::a1),
+                                             of (&GlobalMeters::Biquad::a2) };
+    BiquadLanes::State state { of (&GlobalMeters::Biquad::state1), of (&GlobalMeters::Biquad::state2) };
 
     FloatLanes4 of (float GlobalMeters::Biquad::*field) const noexcept
     {
         return FloatLanes4::of (stages[0]->*field, stages[1]->*field, stages[2]->*field, stages[3]->*field);
     }
 
-    FloatLanes4 step (FloatLanes4 input) noexcept
-    {
-        const auto output = (input * b0) + state1;
-        state1 = (input * b1) - (output * a1) + state2;
-        state2 = (input * b2) - (output * a2);
-        return output;
-    }
+    FloatLanes4 step (FloatLanes4 input) noexcept { return BiquadLanes::process (coefficients, state, input); }
 
     /** Keeps the states of the first `lanes` stages. */
     void store (int lanes) noexcept
     {
         float first[4], second[4];
-        state1.storeTo (first);
-        state2.storeTo (second);
+        state.s1.storeTo (first);
+        state.s2.storeTo (second);
         for (int n = 0; n < lanes; ++n)
         {
             stages[(size_t) n]->state1 = first[n];
@@ -354,7 +351,7 @@ void GlobalMeters::gatherWeighted (const float* inputLeft, const float* inputRig
                                    const float* sourceRight, int length, bool withSource) noexcept
 {
     auto &input = inputKWeighting, &source = sourceKWeighting;
-    BiquadLanes shelf { { &input.leftShelf, &input.rightShelf, &source.leftShelf, &source.rightShelf } },
+    KWeightingLanes shelf { { &input.leftShelf, &input.rightShelf, &source.leftShelf, &source.rightShelf } },
         highPass { { &input.leftHighPass, &input.rightHighPass, &source.leftHighPass, &source.rightHighPass } };
 
     // Each point adds the mean of its channels' squares, in sample order.

@@ -171,6 +171,8 @@ private:
         lanes, the source's lanes left unkept when it has no channels. */
     void gatherWeighted (const float* inputLeft, const float* inputRight, const float* sourceLeft, const float* sourceRight,
                          int length, bool withSource) noexcept;
+    /** A stretch begun anew: nothing gathered, nothing held. */
+    void startStretchAgain() noexcept;
     /** Frames [start, start + length) of both points' chunks, gathered now or held for later. */
     void gatherOrHold (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& source, int start, int length) noexcept;
     void gatherHeld() noexcept;

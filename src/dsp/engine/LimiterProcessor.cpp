@@ -283,7 +283,6 @@ void LimiterProcessor::prepare (double newSampleRate, int channels, int blockSiz
     reductionDb = 0.0f;
     envelopeCoefficients = {};
     ceilingGains = {};
-    lookaheadSetting = {};
     readingGain = std::numeric_limits<float>::quiet_NaN();
 }
 
@@ -487,7 +486,7 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     if (channels <= 0 || frames <= 0 || window.empty())
         return;
 
-    const int32_t la = lookaheadInForce();
+    const int32_t la = computeLookaheadSamples();
     lookaheadSamples = la;
     const bool estimateNewest = la < LimiterPeakEstimate::delaySamples; // the points come too late for the sample
     const float marginDb = estimateNewest ? unforeseenMarginDb : 0.0f;
@@ -603,14 +602,6 @@ void LimiterProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         readingGain = lowestGain;
         reductionDb = DecibelGain::fromGain (lowestGain, readingFloorDb);
     }
-}
-
-int32_t LimiterProcessor::lookaheadInForce() noexcept
-{
-    auto& l = lookaheadSetting;
-    if (live != l.live || ! (lookaheadMs == l.ms))
-        l = { lookaheadMs, live, computeLookaheadSamples() };
-    return l.samples;
 }
 
 const LimiterProcessor::EnvelopeCoefficients& LimiterProcessor::envelopeCoefficientsFor (int32_t lookahead) noexcept

@@ -112,20 +112,11 @@ private:
         float ceilingDb = std::numeric_limits<float>::quiet_NaN(), marginDb = 0.0f;
         float ceiling = 1.0f, kneeStart = 1.0f; // the ceiling's gain and the gain where the knee starts
     };
-    struct LookaheadSetting
-    {
-        float ms = std::numeric_limits<float>::quiet_NaN();
-        bool live = false;
-        int32_t samples = 0;
-    };
     EnvelopeCoefficients envelopeCoefficients;
     CeilingGains ceilingGains;
-    LookaheadSetting lookaheadSetting;
     float readingGain = std::numeric_limits<float>::quiet_NaN(); // the gain whose reading reductionDb holds
 
     const EnvelopeCoefficients& envelopeCoefficientsFor (int32_t lookahead) noexcept;
-    /** computeLookaheadSamples, worked out again only when the lookahead time or LIVE changes. */
-    int32_t lookaheadInForce() noexcept;
     void followCeiling (float ceiling, float marginDb) noexcept;
 
     float lowestWantedGain (float wanted, int32_t lookahead, int64_t frameIndex) noexcept;

@@ -2,6 +2,7 @@
 
 #include "bridge/MonoSumToFifo.h"
 #include "dsp/clean/analyzers/AnalyzerCapture.h"
+#include "dsp/common/FiniteOrZero.h"
 #include "dsp/common/FloatLanes.h"
 #include "dsp/common/RingDelay.h"
 #include "processor/TransportJump.h"
@@ -28,12 +29,12 @@ juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChanne
     return { buffer.getArrayOfWritePointers(), numChannels, numSamples };
 }
 
-/** A non-finite sample becomes 0 and any other is held within +-limit: x - x is 0 for a finite x and NaN for NaN and
-    the infinities. */
+/** A non-finite sample becomes 0 and any other is held within +-limit. */
 float sanitised (float x, float limit) noexcept
 {
-    const float aboveLow = x > -limit ? x : -limit;
-    return x - x == 0.0f ? (aboveLow < limit ? aboveLow : limit) : 0.0f;
+    const float finite = finiteOrZero (x);
+    const float aboveLow = finite > -limit ? finite : -limit;
+    return aboveLow < limit ? aboveLow : limit;
 }
 
 /** Every sample as `sanitised` gives it, four at a time: the bounds are the vector unit's maximum and minimum. */

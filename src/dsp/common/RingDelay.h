@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/common/FiniteOrZero.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -25,7 +27,7 @@ inline int store (const float* samples, int numSamples, float* ring, int ringLen
     {
         const int piece = std::min (kept - done, ringLength - pos);
         for (int i = 0; i < piece; ++i)
-            ring[pos + i] = in[done + i] - in[done + i] == 0.0f ? in[done + i] : 0.0f; // x - x is NaN for NaN and the infinities
+            ring[pos + i] = finiteOrZero (in[done + i]);
         pos = pos + piece == ringLength ? 0 : pos + piece;
         done += piece;
     }
@@ -43,7 +45,7 @@ inline int process (float* samples, int numSamples, float* ring, int ringLength,
     if (delay == 0)
     {
         for (int i = 0; i < numSamples; ++i)
-            samples[i] = samples[i] - samples[i] == 0.0f ? samples[i] : 0.0f;
+            samples[i] = finiteOrZero (samples[i]);
 
         return store (samples, numSamples, ring, ringLength, writePos);
     }
@@ -61,7 +63,7 @@ inline int process (float* samples, int numSamples, float* ring, int ringLength,
 
         float* const in = samples + done;
         for (int i = 0; i < piece; ++i)
-            ring[writePos + i] = in[i] - in[i] == 0.0f ? in[i] : 0.0f; // x - x is NaN for NaN and the infinities
+            ring[writePos + i] = finiteOrZero (in[i]);
         std::copy_n (ring + readPos, piece, in);
 
         writePos = writePos + piece == ringLength ? 0 : writePos + piece;

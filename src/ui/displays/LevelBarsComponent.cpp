@@ -168,18 +168,12 @@ void LevelBarsComponent::paint (juce::Graphics& g)
 void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayout& layout, const LevelBarsLook& look)
 {
     using namespace LevelBarsDrawing;
-    const auto paintUnderneathImage = [&]
-    {
-        underneath.draw (g, layout.width, layout.height, [&] (juce::Graphics& picture)
-                         {
-                             paintBackground (picture);
-                             paintUnderneath (picture, layout, look); });
-    };
+    underneath.draw (g, layout.width, layout.height, [&] (juce::Graphics& picture)
+                     {
+                         paintBackground (picture);
+                         paintUnderneath (picture, layout, look); });
     if (! layout.hasContent() || ! layout.drawsBars())
-    {
-        paintUnderneathImage();
         return;
-    }
 
     const auto surface = surfaceArea (layout);
     const auto drawSurface = [&] (PictureCache& cache, auto paintLayer)
@@ -195,7 +189,6 @@ void LevelBarsComponent::paintFromImages (juce::Graphics& g, const LevelBarsLayo
     // A tick repaints little but the lit columns and the markers: every layer is laid over the whole clip, each once,
     // and the lit columns and markers clip themselves to where they draw.
     const auto levels = effectiveLevels (look, channels);
-    paintUnderneathImage();
     paintLevels (g, layout, levels, look, &wellCorners);
     drawSurface (bed, paintBed);
     paintBloom (g, layout, levels, look, &glowCorners);

@@ -73,16 +73,12 @@ void fill (juce::Graphics& g, const std::vector<float>& xy, juce::Rectangle<int>
     { return juce::Rectangle<int>::leftTopRightBottom (x, plot.getY(), std::min (x + runColumns, plot.getRight()), plot.getBottom()); };
     for (auto x = plot.getX(); x < plot.getRight();)
     {
-        if (! g.clipRegionIntersects (columnsFrom (x)))
-        {
-            x += runColumns;
-            continue;
-        }
         auto end = x;
         while (end < plot.getRight() && g.clipRegionIntersects (columnsFrom (end)))
             end = std::min (end + runColumns, plot.getRight());
-        fillRun (g, xy, plot, plot.withLeft (x).withRight (end), outline);
-        x = end;
+        if (end > x)
+            fillRun (g, xy, plot, plot.withLeft (x).withRight (end), outline);
+        x = std::max (end, x + runColumns);
     }
 }
 } // namespace ScopeTraceArea

@@ -208,7 +208,7 @@ inline void measureColumn (const Segment& segment, const Segment* ghost, float x
     const auto lower = [] (const Segment& s, float column, FloatLanes4 y, float* stored)
     {
         const auto measured = squaredDistances (s, column, y), before = FloatLanes4::loadFrom (stored);
-        select (measured < before, measured, before).storeTo (stored);
+        smaller (measured, before).storeTo (stored);
     };
     auto row = top;
 #if CORVANE_TRACE_ROWS_AVX
